@@ -1,5 +1,6 @@
 // CGameState: the units, wars, rebel factions and map objects of the world, the victory race and the
 // western provinces' ratio.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -290,7 +291,10 @@ void CGameState::UpdateClanStandings() {
 }
 
 void CGameState::UpdateClanStandings(const std::vector<int32_t>& provinces) {
-    m_clanStandings.Clear();
+    // The standings are ranked in an array of the game's few places and listed once at the end: a list
+    // rebuilt node by node at every entry made tens of thousands of allocations a year.
+    std::array<SClanStanding, MAX_CLAN_STANDINGS + 1> ranked{};
+    size_t count = 0;
     // A map without land provinces gives every clan a share of 0 rather than a division by zero.
     const int32_t land = GetLandProvinceCount();
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
@@ -299,35 +303,26 @@ void CGameState::UpdateClanStandings(const std::vector<int32_t>& provinces) {
         if (n < 0) continue;
         CCharacter* character = characters[i];
         bool insert = true;
-        if (m_clanStandings.GetCount() >= MAX_CLAN_STANDINGS) {
-            const int32_t smallest = m_clanStandings.GetTail()->GetValue().m_value;
-            bool listed = false;
-            for (const SClanStanding& standing : m_clanStandings) {
-                listed = standing.m_character == character;
-                if (listed) break;
-            }
+        if (count >= static_cast<size_t>(MAX_CLAN_STANDINGS)) {
+            const int32_t smallest = ranked[count - 1].m_value;
+            const bool listed =
+                std::any_of(ranked.begin(), ranked.begin() + count,
+                            [character](const SClanStanding& s) { return s.m_character == character; });
             insert = n > smallest && !listed;
         }
         if (insert) {
-            // After every entry whose value is at least n.
-            CList<SClanStanding> ordered;
-            bool placed = false;
-            for (const SClanStanding& standing : m_clanStandings) {
-                if (!placed && standing.m_value < n) {
-                    ordered.AddTail({character, n});
-                    placed = true;
-                }
-                ordered.AddTail(standing);
-            }
-            if (!placed) ordered.AddTail({character, n});
-            m_clanStandings = std::move(ordered);
-            if (m_clanStandings.GetCount() > MAX_CLAN_STANDINGS)
-                m_clanStandings.RemoveNode(m_clanStandings.GetTail());
+            // After every entry whose value is at least n; the last falls off past the places.
+            const auto place = std::find_if(ranked.begin(), ranked.begin() + count,
+                                            [n](const SClanStanding& s) { return s.m_value < n; });
+            std::move_backward(place, ranked.begin() + count, ranked.begin() + count + 1);
+            *place = {character, n};
+            count = std::min(count + 1, static_cast<size_t>(MAX_CLAN_STANDINGS));
         }
         if (character == m_localPlayerCharacter) m_localPlayerShare = land > 0 ? n * 100 / land : 0;
     }
-    for (SClanStanding& standing : m_clanStandings)
-        standing.m_value = land > 0 ? standing.m_value * 100 / land : 0;
+    m_clanStandings.Clear();
+    for (size_t i = 0; i < count; ++i)
+        m_clanStandings.AddTail({ranked[i].m_character, land > 0 ? ranked[i].m_value * 100 / land : 0});
     if (m_clanStandings.GetCount() == 1) {
         m_claimActive = true;
         m_claimant = m_clanStandings.GetHead()->GetValue().m_character;

@@ -2,7 +2,9 @@
 // parallel pass.
 #include "source/characters/borderingclancache.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "brennagardlib/core/random.h"
@@ -13,45 +15,77 @@
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 
+namespace {
+
+// The lists of the caches gone, kept with their room for the next: a cache is built every day, and the
+// province and holder lists of each clan made and freed with it were hundreds of allocations a day.
+struct SListRoom {
+    std::vector<std::vector<int32_t>> provinces;
+    std::vector<std::vector<CCharacter*>> holders;
+};
+
+SListRoom& ListRoom() {
+    thread_local SListRoom room;
+    return room;
+}
+
+}  // namespace
+
 CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters,
                                          const IndexRunner& runner) {
     CheckNotInParallelPass("the bordering clans' cache");
     // The clans of the characters with provinces, each with the positions of its provinces from one walk
-    // over the province table (instead of one walk per clan).
-    std::unordered_map<const CLandedTitle*, std::vector<int32_t>> provinces;
+    // over the province table (instead of one walk per clan). The clans stand in the order of their
+    // addresses only to be found again: each clan's list depends on its provinces alone, so the order in
+    // which the lists are made does not matter.
     for (const CCharacter* character : characters) {
         if (character && !character->GetDemesne().GetProvinces().empty())
-            provinces.emplace(character->GetClan(), std::vector<int32_t>());
+            m_clans.push_back(character->GetClan());
+    }
+    const std::less<const CLandedTitle*> before;
+    std::sort(m_clans.begin(), m_clans.end(), before);
+    m_clans.erase(std::unique(m_clans.begin(), m_clans.end()), m_clans.end());
+    const size_t count = m_clans.size();
+    SListRoom& room = ListRoom();
+    if (room.provinces.size() < count) room.provinces.resize(count);
+    for (size_t i = 0; i < count; ++i) room.provinces[i].clear();
+    m_lists.reserve(count);
+    while (m_lists.size() < count) {
+        if (room.holders.empty()) {
+            m_lists.emplace_back();
+        } else {
+            m_lists.push_back(std::move(room.holders.back()));
+            room.holders.pop_back();
+        }
     }
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
         const CProvince* province = lists->GetProvinceSlot(i);
         if (!province) continue;
-        const auto it = provinces.find(province->GetOwner()->GetClan());
-        if (it != provinces.end()) it->second.push_back(i);
+        const CLandedTitle* clan = province->GetOwner()->GetClan();
+        const auto it = std::lower_bound(m_clans.begin(), m_clans.end(), clan, before);
+        if (it != m_clans.end() && *it == clan)
+            room.provinces[static_cast<size_t>(it - m_clans.begin())].push_back(i);
     }
-    // Each clan's list depends on its provinces alone, so the order of the clans does not matter: the
-    // entries are made here, and each step fills its own.
-    std::vector<std::pair<const CLandedTitle*, const std::vector<int32_t>*>> clans;
-    std::vector<std::vector<CCharacter*>*> holders;
-    clans.reserve(provinces.size());
-    holders.reserve(provinces.size());
-    for (const auto& entry : provinces) {
-        clans.emplace_back(entry.first, &entry.second);
-        holders.push_back(&m_lists[entry.first]);
-    }
-    const std::function<void(size_t)> step = [&clans, &holders](size_t i) {
-        CDemesne::CollectBorderingClanHolders(clans[i].first, *clans[i].second, *holders[i]);
+    const std::vector<std::vector<int32_t>>& provinces = room.provinces;
+    const std::function<void(size_t)> step = [this, &provinces](size_t i) {
+        CDemesne::CollectBorderingClanHolders(m_clans[i], provinces[i], m_lists[i]);
     };
     if (runner) {
-        runner(clans.size(), step);
+        runner(count, step);
     } else {
-        for (size_t i = 0; i < clans.size(); ++i) step(i);
+        for (size_t i = 0; i < count; ++i) step(i);
     }
 }
 
+CBorderingClanCache::~CBorderingClanCache() {
+    SListRoom& room = ListRoom();
+    for (std::vector<CCharacter*>& list : m_lists) room.holders.push_back(std::move(list));
+}
+
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {
-    const auto it = m_lists.find(clan);
-    return it == m_lists.end() ? nullptr : &it->second;
+    const auto it = std::lower_bound(m_clans.begin(), m_clans.end(), clan, std::less<const CLandedTitle*>());
+    if (it == m_clans.end() || *it != clan) return nullptr;
+    return &m_lists[static_cast<size_t>(it - m_clans.begin())];
 }

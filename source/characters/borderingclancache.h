@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class CCharacter;
@@ -25,6 +24,7 @@ public:
     // runner when one is given (the daily update shares them out among threads), else one after another.
     explicit CBorderingClanCache(const std::vector<CCharacter*>& characters,
                                  const IndexRunner& runner = nullptr);
+    ~CBorderingClanCache();
     CBorderingClanCache(const CBorderingClanCache&) = delete;
     CBorderingClanCache& operator=(const CBorderingClanCache&) = delete;
 
@@ -32,5 +32,7 @@ public:
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
 
 private:
-    std::unordered_map<const CLandedTitle*, std::vector<CCharacter*>> m_lists;
+    // The clans in the order of their addresses (for a binary search alone), and each clan's list.
+    std::vector<const CLandedTitle*> m_clans;
+    std::vector<std::vector<CCharacter*>> m_lists;
 };

@@ -238,11 +238,8 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     size_t most = 0;
     for (const std::vector<SReadId>& pending : m_pendingNeighbours) most = std::max(most, pending.size());
     if (most == 0) return;
-    // Room as UpdateNeighbours makes it (a neighbour a province at the most), or for the lists read.
-    const CWorldLists* lists = GetWorldLists();
-    const int32_t capacity =
-        std::max<int32_t>(lists ? lists->GetProvinceSlotCount() + 1 : 0, static_cast<int32_t>(most) + 1);
-    ReserveNeighbourArrays(capacity);
+    // Room for the longest list read and its terminator (UpdateNeighbours grows it when a list outgrows it).
+    ReserveNeighbourArrays(static_cast<int32_t>(most) + 1);
     CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
     int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
     for (int i = 0; i < 3; ++i) {
@@ -507,8 +504,34 @@ void CDemesne::ApplyCapital() {
 
 int32_t CDemesne::CountProvinces(bool withVassals) const {
     int32_t count = GetProvinceCount();
-    if (!withVassals) return count;
-    // Breadth first over the realm; the visited set keeps a vassal loop (bad data) from counting for ever.
+    if (!withVassals || m_vassals.empty()) return count;
+    // Breadth first over the realm, in a thread's lists kept from call to call: the count is asked for
+    // many realms a day, and a set and a queue made for each call were most of the day's allocations.
+    // Past a realm of kMostWalked the walk, or when a vassal comes twice (bad data: a vassal loop, or one
+    // listed by two lieges), the walk that keeps a visited set gives the count.
+    constexpr size_t kMostWalked = size_t{1} << 16;
+    thread_local std::vector<const CCharacter*> queue;
+    thread_local std::vector<const CCharacter*> met;
+    queue.assign(m_vassals.begin(), m_vassals.end());
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (queue.size() > kMostWalked) return CountProvincesVisited();
+        const CCharacter* vassal = queue[i];
+        if (!vassal) continue;
+        const CDemesne& demesne = vassal->GetDemesne();
+        count += demesne.GetProvinceCount();
+        queue.insert(queue.end(), demesne.m_vassals.begin(), demesne.m_vassals.end());
+    }
+    met.assign(queue.begin(), queue.end());
+    met.push_back(m_owner);
+    met.erase(std::remove(met.begin(), met.end(), nullptr), met.end());
+    std::sort(met.begin(), met.end());
+    if (std::adjacent_find(met.begin(), met.end()) != met.end()) return CountProvincesVisited();
+    return count;
+}
+
+int32_t CDemesne::CountProvincesVisited() const {
+    int32_t count = GetProvinceCount();
+    // The visited set keeps a vassal loop from counting for ever, and a vassal met twice from counting twice.
     std::set<const CCharacter*> visited{m_owner};
     std::vector<const CCharacter*> queue(m_vassals.begin(), m_vassals.end());
     for (size_t i = 0; i < queue.size(); ++i) {

@@ -240,6 +240,8 @@ public:
     static int32_t GetDemesneLimit();
 
 private:
+    // CountProvinces(true) with a visited set: the walk for a realm whose vassal lists name one twice.
+    int32_t CountProvincesVisited() const;
     // The collections of UpdateNeighbours (demesneneighbours.cpp).
     class CVisitedProvinces;
     struct SNeighbourScan;

@@ -243,8 +243,7 @@ void CDemesne::ReserveNeighbourArrays(int32_t capacity) {
     if (m_neighbourCapacity >= capacity) return;
     if (m_neighbourCapacity > 0) delete[] m_neighbours;
     // One block for the three arrays, left unwritten but for the terminators: the arrays are read up to
-    // their terminators, and a landed character's first scan would otherwise write three arrays of the
-    // province table's size, which a large world's first day pays for in every landed character.
+    // their terminators.
     const size_t room = static_cast<size_t>(capacity);
     CCharacter** block = new CCharacter*[3 * room];
     m_neighbours = block;
@@ -261,42 +260,55 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     if (m_provinces.empty() || !lists) return;
     const int32_t n = lists->GetProvinceSlotCount();
     if (n <= 0) return;
-    // Arrays of their own, sized once by the province count and rewritten in place afterwards.
-    ReserveNeighbourArrays(n + 1);
+    // The scans write into a thread's room of the province table's size (a neighbour a province at the
+    // most), kept from call to call; the demesne's own arrays get only what was found, and grow when a
+    // list outgrows them. Arrays of the province table's size in every landed character made the first
+    // day fault in tens of megabytes of a large world and spread the lists over as many pages.
+    const size_t room = static_cast<size_t>(n);
     thread_local CVisitedProvinces visited;
-    auto collect = [&](CCharacter** array, int32_t& count, auto&& fill) {
+    thread_local std::vector<CCharacter*> found;
+    if (found.size() < 3 * room) found.resize(3 * room);
+    CCharacter** const scratch[3] = {found.data(), found.data() + room, found.data() + 2 * room};
+    int32_t counts[3] = {0, 0, 0};
+    auto collect = [&](int which, auto&& fill) {
         visited.Begin(n);
-        SNeighbourScan scan{*lists, visited, array, 0, 0};
+        SNeighbourScan scan{*lists, visited, scratch[which], 0, 0};
         fill(scan);
-        count = scan.count;
-        array[count] = nullptr;
+        counts[which] = scan.count;
     };
-    collect(m_neighbours, m_neighbourCount,
-            [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    collect(0, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
     // The day's lists hold the list of the clan when the pass has them (the same scan, made once a clan).
     const std::vector<CCharacter*>* cached =
         borderingClans ? borderingClans->Find(m_owner->GetClan()) : nullptr;
-    if (cached && static_cast<int32_t>(cached->size()) < m_neighbourCapacity) {
-        std::copy(cached->begin(), cached->end(), m_borderingClanHolders);
-        m_borderingClanHolderCount = static_cast<int32_t>(cached->size());
-        m_borderingClanHolders[m_borderingClanHolderCount] = nullptr;
+    if (cached && cached->size() <= room) {
+        std::copy(cached->begin(), cached->end(), scratch[1]);
+        counts[1] = static_cast<int32_t>(cached->size());
     } else {
         thread_local std::vector<int32_t> clanProvinces;
         ListClanProvinces(m_owner->GetClan(), clanProvinces);
-        collect(m_borderingClanHolders, m_borderingClanHolderCount, [&](SNeighbourScan& scan) {
+        collect(1, [&](SNeighbourScan& scan) {
             CollectBorderingClanHolders(scan, m_owner->GetClan(), clanProvinces);
         });
     }
-    collect(m_realmNeighbourLeaders, m_realmNeighbourLeaderCount,
-            [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });
+    collect(2, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, true, false); });
+    // Room for the longest list and its terminator, with some to spare so that a list growing by one does
+    // not move the arrays again.
+    const int32_t most = std::max({counts[0], counts[1], counts[2]});
+    if (most + 1 > m_neighbourCapacity) ReserveNeighbourArrays(most + 1 + (most + 1) / 2);
     // In the order of their ids: the scans meet them in the order of the demesne's titles, which a loaded
     // game lists otherwise than the game that gained them, and the arrays are walked, drawn from and saved.
     const auto byId = [](const CCharacter* a, const CCharacter* b) {
         return a->GetId().GetId() < b->GetId().GetId();
     };
-    std::sort(m_neighbours, m_neighbours + m_neighbourCount, byId);
-    std::sort(m_borderingClanHolders, m_borderingClanHolders + m_borderingClanHolderCount, byId);
-    std::sort(m_realmNeighbourLeaders, m_realmNeighbourLeaders + m_realmNeighbourLeaderCount, byId);
+    CCharacter** const arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
+    int32_t* const ownCounts[3] = {&m_neighbourCount, &m_borderingClanHolderCount,
+                                   &m_realmNeighbourLeaderCount};
+    for (int i = 0; i < 3; ++i) {
+        std::sort(scratch[i], scratch[i] + counts[i], byId);
+        std::copy(scratch[i], scratch[i] + counts[i], arrays[i]);
+        arrays[i][counts[i]] = nullptr;
+        *ownCounts[i] = counts[i];
+    }
 }
 
 bool CDemesne::IsNeighbour(const CCharacter* character) const {

@@ -176,11 +176,15 @@ void CAIKing::UpdateDefence() {
     } else {
         ClearKnownProvinces();
     }
-    // A copy: a plan's step may change the list.
-    const std::vector<CAIPlanDefend*> plans = m_defencePlans;
+    // A copy: a plan's step may change the list. The copy borrows the member's room, kept from day to day,
+    // and gives it back after the walk (a walk begun inside this one would find no room and make its own).
+    std::vector<CAIPlanDefend*> plans;
+    plans.swap(m_defenceWalk);
+    plans.assign(m_defencePlans.begin(), m_defencePlans.end());
     m_planPass = ++g_planPasses;
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
+    plans.swap(m_defenceWalk);
 }
 
 void CAIKing::OnTimer() {

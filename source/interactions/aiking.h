@@ -137,6 +137,8 @@ private:
     CList<CAgent*> m_released;
     CList<CUnit*> m_units;
     std::vector<CAIPlanDefend*> m_defencePlans;
+    // The defence plans UpdateDefence walks, kept between days instead of a copy made each day.
+    std::vector<CAIPlanDefend*> m_defenceWalk;
     CFixedPoint m_freeMoney;
     bool m_hostileBorder = false;
     int64_t m_planPass = 0;

@@ -281,6 +281,37 @@ TEST_F(DemesneTest, TheSaveBlockComesBackWithCourtAbroadCapitalAndOldHoldings) {
     EXPECT_EQ(bad->GetDemesne().GetProvinceCount(), 0);
 }
 
+// The realm's count walks the vassal lists as they stand: a vassal listed by two lieges counts once, and a
+// loop of vassal lists (bad data) ends; each lord holds one county of his own.
+TEST_F(DemesneTest, TheRealmsProvincesCountEachVassalOnceWhateverTheListsHold) {
+    struct SCase {
+        const char* name;
+        std::vector<std::pair<int, int>> links;  // liege, vassal (indexes of the lords)
+        int32_t lord0;
+        int32_t lord1;
+    };
+    const SCase cases[] = {
+        {"none", {}, 1, 1},
+        {"tree", {{0, 1}, {0, 2}, {1, 3}}, 4, 2},
+        {"diamond", {{0, 1}, {0, 2}, {1, 3}, {2, 3}}, 4, 2},
+        {"loop", {{0, 1}, {1, 2}, {2, 0}}, 3, 3},
+        {"a vassal of himself through another", {{0, 1}, {1, 0}, {1, 3}}, 3, 3},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const SCase& test = cases[c];
+        CCharacter* lords[4];
+        for (int i = 0; i < 4; ++i) {
+            const int32_t id = static_cast<int32_t>(10 * c + i + 10);
+            lords[i] = AddCharacter(id, "Lord");
+            Give(Title("c_realm_" + std::to_string(id), 2, i + 1), lords[i]);
+        }
+        for (const auto& [liege, vassal] : test.links) lords[liege]->GetDemesne().AddVassal(lords[vassal]);
+        EXPECT_EQ(lords[0]->GetDemesne().CountProvinces(true), test.lord0) << test.name;
+        EXPECT_EQ(lords[1]->GetDemesne().CountProvinces(true), test.lord1) << test.name;
+        EXPECT_EQ(lords[0]->GetDemesne().CountProvinces(false), 1) << test.name;
+    }
+}
+
 TEST_F(DemesneTest, VassalsAreRebuiltThroughTheRealmAndTheClanIsRecorded) {
     CCharacter* emperor = AddCharacter(1, "Emperor");
     CCharacter* king = AddCharacter(2, "King");

@@ -1,8 +1,10 @@
 // Tests of the three neighbour arrays of a demesne over a small drawn map of three clans.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/random.h"
@@ -125,6 +127,40 @@ TEST_F(DemesneNeighboursTest, ALandlessCharacterKeepsHisLastArraysAndOneNeverLan
     EXPECT_EQ(m_uesugi->GetDemesne().GetProvinceCount(), 0);
     m_uesugi->GetDemesne().UpdateNeighbours();
     EXPECT_TRUE(m_uesugi->GetDemesne().IsNeighbour(m_oda));
+}
+
+// A demesne's arrays have room for the lists it last found: when a later scan finds more, they grow and
+// hold the whole lists. Takeda first holds the whole map (bordering no one), then gives the land back.
+TEST_F(DemesneNeighboursTest, TheArraysGrowWhenTheListsOutgrowThem) {
+    const auto ids = [](CCharacter* const* array) {
+        std::vector<uint32_t> out;
+        for (; *array; ++array) out.push_back((*array)->GetId().GetId());
+        return out;
+    };
+    CDemesne& takeda = m_takeda->GetDemesne();
+    const std::pair<const char*, CCharacter*> owned[] = {
+        {"c_1", m_oda}, {"c_2", m_shibata}, {"c_4", m_uesugi}};
+    const auto move = [](CLandedTitle* title, CCharacter* from, CCharacter* to) {
+        from->GetDemesne().RemoveTitle(title);
+        title->AssignHolder(to);
+        to->GetDemesne().AddTitle(title);
+    };
+    for (const auto& [key, holder] : owned) move(GetTitleDatabase()->GetLandedTitle(key), holder, m_takeda);
+    ASSERT_EQ(takeda.GetProvinceCount(), 5);
+    takeda.UpdateNeighbours();
+    EXPECT_TRUE(ids(takeda.GetNeighbours()).empty());
+    EXPECT_TRUE(ids(takeda.GetBorderingClanHolders()).empty());
+    EXPECT_TRUE(ids(takeda.GetRealmNeighbourLeaders()).empty());
+
+    for (const auto& [key, holder] : owned) move(GetTitleDatabase()->GetLandedTitle(key), m_takeda, holder);
+    GetTitleDatabase()->GetLandedTitle("c_2")->SetDeFactoLiege(m_odaClan);
+    m_oda->GetDemesne().RebuildRealmVassals();
+    m_shibata->GetDemesne().RebuildRealmVassals();
+    ASSERT_EQ(takeda.GetProvinceCount(), 2);
+    takeda.UpdateNeighbours();
+    EXPECT_EQ(ids(takeda.GetNeighbours()), (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(ids(takeda.GetBorderingClanHolders()), (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(ids(takeda.GetRealmNeighbourLeaders()), (std::vector<uint32_t>{1, 4}));
 }
 
 // The daily update copies each clan's bordering clan holders from the day's lists: the arrays, in
