@@ -390,6 +390,10 @@ void CDemesne::MoveTitlesToOldHoldings() {
 
 void CDemesne::CountTitles() {
     m_titleCount = m_titles.GetLiveCount();
+    m_titleProvinceIds.clear();
+    for (const CLandedTitle* title : m_titles) {
+        if (title->GetProvince() != 0) m_titleProvinceIds.push_back(title->GetProvince());
+    }
     m_primaryTitle = nullptr;
     for (CLandedTitle* title : m_titles) {
         m_primaryTitle = title;

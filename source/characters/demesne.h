@@ -60,6 +60,8 @@ public:
     void RemoveTitle(CLandedTitle* title);
     // The held titles, highest rank first.
     const CList<CLandedTitle*>& GetTitles() const { return m_titles; }
+    // The province ids other than 0 that the held titles name, in the order of GetTitles.
+    const std::vector<int32_t>& GetTitleProvinceIds() const { return m_titleProvinceIds; }
     // True when a title is held: the count kept by every change of the list, so that the daily walks ask
     // it of every character without walking the list's nodes.
     bool HasTitles() const { return m_titleCount > 0; }
@@ -275,8 +277,11 @@ private:
     CLandedTitle* m_primaryTitle = nullptr;
     // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
     std::vector<CProvince*> m_provinces;
-    // On the next line, together: what the daily realm strength of every character reads (the titles,
-    // the armies and the vassals).
+    // On the next line, together: what the daily realm strength of every character reads (the titles'
+    // provinces, the titles, the armies and the vassals).
+    // The province ids other than 0 of the held titles, in held-title order (CountTitles): the daily
+    // strength sums and neighbour scans read them without a walk over the list's nodes and the titles.
+    std::vector<int32_t> m_titleProvinceIds;
     CList<CLandedTitle*> m_titles;
     CList<CUnit*> m_army;
     std::vector<CCharacter*> m_vassals;
