@@ -159,7 +159,7 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
                                  bool followClan) const {
     if (scan.depth >= MAX_REALM_DEPTH) return;
     const CCharacter* owner = demesne.m_owner;
-    for (const int32_t id : demesne.m_titleProvinceIds) {
+    for (const int32_t id : demesne.GetTitleProvinceIds()) {
         if (scan.IsVisited(id)) continue;
         scan.Visit(id);
         const CProvince* province = scan.lists.GetProvinceSlot(id);

@@ -139,11 +139,13 @@ TEST_F(DemesneTest, HoldingTitlesAndThePrimaryTitleFollowEveryChangeOfEitherList
         EXPECT_EQ(listed(), step.primary) << step.step;
         EXPECT_EQ(demesne.GetPrimaryTitle(), step.primary ? step.primary : GetNullLandedTitle()) << step.step;
         EXPECT_EQ(demesne.IsPrimaryTitleEmperorTier(), step.primary == empire) << step.step;
-        EXPECT_EQ(demesne.GetTitleProvinceIds(), provinceIds()) << step.step;
+        const SProvinceIdRange ids = demesne.GetTitleProvinceIds();
+        EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), provinceIds()) << step.step;
     }
     demesne.AddTitle(second);
     demesne.AddTitle(first);
-    EXPECT_EQ(demesne.GetTitleProvinceIds(), (std::vector<int32_t>{5, 3}));
+    const SProvinceIdRange ids = demesne.GetTitleProvinceIds();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{5, 3}));
 }
 
 TEST_F(DemesneTest, APlaceIsTheSeatOfTheHostElseOfTheEmployerElseTheProvinceZero) {
