@@ -602,7 +602,11 @@ public:
     CDate GetDeathDate() const { return m_deathDate; }
     // The start of his reign (the default date when he never ruled).
     CDate GetReignStart() const { return m_reignStart; }
-    void SetDeathDate(CDate date) { m_deathDate = date; }
+    // A death date set outside Die (a history's) is noted for the opinion lists towards him.
+    void SetDeathDate(CDate date) {
+        m_deathDate = date;
+        CCharacterOpinions::NoteDeathDate(date);
+    }
     // True when the date lies in [birth date, death date).
     bool IsAliveOn(CDate date) const { return m_birthDate <= date && date < m_deathDate; }
     // The living test on a date: the death date's year is 1 or less (he has not died), or IsAliveOn.

@@ -102,13 +102,12 @@ uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
     m_nextImpregnation = NDefines::NCharacter::DEFAULT_IMPREGNATION_INTERVAL + wait % 10;
     const int32_t highest = CharacterDefine(CDefines::CHARACTER_MAX_PREGNANCY_AGE);
     if (!m_female || !m_unborn.empty() || m_age < GetAdultAge() || m_prisoner || m_age > highest) return read;
-    CCharacter* partner = IsMarried() ? GetCurrentSpouse() : nullptr;
+    // The current spouse is looked up once (the null character when he has none).
+    CCharacter* partner = GetCurrentSpouse();
     if (!IsValidCharacter(partner) || partner->IsPrisoner()) return read;
 
-    int32_t partnerChildren = 0;
-    for (const CCharacter* child : partner->GetChildren()) {
-        if (child && child->IsLiving()) ++partnerChildren;
-    }
+    // Her last child's date is asked before his living children are counted: a recent birth ends the
+    // step without the walk over his children's records.
     const CList<CCharacter*>& children = GetChildren();
     const int32_t ownChildren = children.GetCount();
     if (ownChildren > 0) {
@@ -118,6 +117,10 @@ uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
             allowed.AddMonths(CharacterDefine(CDefines::CHARACTER_MONTHS_BETWEEN_CHILDREN));
             if (!(allowed < day.GetDate())) return read;
         }
+    }
+    int32_t partnerChildren = 0;
+    for (const CCharacter* child : partner->GetChildren()) {
+        if (child && child->IsLiving()) ++partnerChildren;
     }
     // A younger wife waits longer: one factor for each living wife before her.
     int32_t factor = 1;

@@ -172,6 +172,10 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
     // Nobody holds opinion modifiers of him or towards him any more.
     m_opinions.Clear();
     if (GetWorldCharacterManager()) CCharacterOpinions::ForgetEverywhere(this);
+    // A list made towards him from here on (or every list, when none was dropped) is left to the next
+    // expiry walk, which his death date below must then call for.
+    const bool forgotten = GetWorldCharacterManager() != nullptr;
+    const uint32_t listsMade = CCharacterOpinions::GetListsMade();
     // His delayed events die with him (one firing now was taken out of the list first).
     m_pendingEvents.Clear();
 
@@ -184,6 +188,8 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
         const bool local = localPlayer == this;
         if (CCharacterManager* manager = GetWorldCharacterManager()) manager->MarkDead(this);
         m_deathDate = today;
+        if (!forgotten || CCharacterOpinions::GetListsMade() != listsMade)
+            CCharacterOpinions::MarkEveryWalk();
         UpdateAge();
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
                                            << "), reason " << reason << ", age " << m_age << std::endl;

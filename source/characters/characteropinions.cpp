@@ -29,6 +29,9 @@ SOpinionHolders& OpinionHolders() {
 
 }  // namespace
 
+std::atomic<uint32_t> CCharacterOpinions::s_listsMade{0};
+CDate CCharacterOpinions::s_latestDeathDate{std::numeric_limits<int32_t>::min()};
+
 CCharacterOpinions::CCharacterOpinions() = default;
 
 CCharacterOpinions::~CCharacterOpinions() {
@@ -45,7 +48,7 @@ void CCharacterOpinions::Register() {
     if (m_registered != NOT_REGISTERED) return;
     SOpinionHolders& holders = OpinionHolders();
     std::lock_guard<std::mutex> lock(holders.m_mutex);
-    m_registered = holders.m_objects.size();
+    m_registered = static_cast<uint32_t>(holders.m_objects.size());
     holders.m_objects.push_back(this);
 }
 
@@ -59,15 +62,34 @@ void CCharacterOpinions::ForgetEverywhere(CCharacter* target) {
     }
 }
 
+void CCharacterOpinions::MarkEveryWalk() {
+    CheckNotInParallelPass("the opinion lists marked for a walk");
+    for (CCharacterOpinions* opinions : OpinionHolders().m_objects)
+        opinions->m_nextExpiry = CDate(std::numeric_limits<int32_t>::min());
+}
+
+void CCharacterOpinions::NoteDeathDate(CDate deathDate) {
+    MarkEveryWalk();
+    if (s_latestDeathDate < deathDate) s_latestDeathDate = deathDate;
+}
+
 void CCharacterOpinions::Clear() { m_lists.clear(); }
 
-COpinionModifierEntryList& CCharacterOpinions::GetOrCreate(CCharacter* target) {
+COpinionModifierEntryList& CCharacterOpinions::GetOrCreateList(CCharacter* target) {
     std::unique_ptr<COpinionModifierEntryList>& list = m_lists[target];
     if (!list) {
         list = std::make_unique<COpinionModifierEntryList>();
+        s_listsMade.fetch_add(1, std::memory_order_relaxed);
         Register();
+        // A list towards a man not living (a dead man's, or one not yet born) leaves at the next walk.
+        if (!target->IsLivingOn(GetWorldDate())) m_nextExpiry = CDate(std::numeric_limits<int32_t>::min());
     }
     return *list;
+}
+
+COpinionModifierEntryList& CCharacterOpinions::GetOrCreate(CCharacter* target) {
+    m_nextExpiry = CDate(std::numeric_limits<int32_t>::min());
+    return GetOrCreateList(target);
 }
 
 void CCharacterOpinions::AddByKey(CCharacter* target, const std::string& key) {
@@ -79,7 +101,8 @@ void CCharacterOpinions::AddByKey(CCharacter* target, const std::string& key) {
 void CCharacterOpinions::Add(CCharacter* target, COpinionModifier* modifier, CDate expiry) {
     if (!target || !target->IsValid() || !modifier || !modifier->IsValid() || modifier->GetOpinion() == 0)
         return;
-    GetOrCreate(target).AddOrExtend(modifier, expiry);
+    GetOrCreateList(target).AddOrExtend(modifier, expiry);
+    if (expiry < m_nextExpiry) m_nextExpiry = expiry;
 }
 
 bool CCharacterOpinions::Has(const CCharacter* target, const COpinionModifier* modifier) const {
@@ -100,15 +123,23 @@ void CCharacterOpinions::Remove(CCharacter* target, const std::string& key) {
     if (found->second->IsEmpty()) m_lists.erase(found);
 }
 
+bool CCharacterOpinions::IsExpireIdle(CDate today) const {
+    return !(m_nextExpiry < today) && s_latestDeathDate < today;
+}
+
 void CCharacterOpinions::Expire(CDate today) {
+    if (m_lists.empty() || IsExpireIdle(today)) return;
+    CDate next(std::numeric_limits<int32_t>::max());
     for (auto it = m_lists.begin(); it != m_lists.end();) {
         if (it->first->IsLivingOn(today)) {
             it->second->RemoveExpiredBefore(today);
             if (!it->second->IsEmpty()) {
+                if (it->second->GetEarliestExpiry() < next) next = it->second->GetEarliestExpiry();
                 ++it;
                 continue;
             }
         }
         it = m_lists.erase(it);
     }
+    m_nextExpiry = next;
 }

@@ -1,7 +1,10 @@
 // CCharacterOpinions: the opinion modifiers one character holds towards others.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +32,8 @@ public:
     CCharacterOpinions(const CCharacterOpinions&) = delete;
     CCharacterOpinions& operator=(const CCharacterOpinions&) = delete;
 
-    // The list of entries towards the target, created when missing.
+    // The list of entries towards the target, created when missing. Its entries may be added without this
+    // object seeing them (a save read fills it), so the next Expire walks every list.
     COpinionModifierEntryList& GetOrCreate(CCharacter* target);
     // Gives the modifier of the key towards the target, lasting its months from the world's date (until
     // removed when it has none). Nothing for a key the database lacks or a modifier of opinion 0.
@@ -50,6 +54,15 @@ public:
     // Every object of the process that holds a list drops the one towards the target (he has died): the
     // walk goes over the objects that have ever held a list, not over every character of the world.
     static void ForgetEverywhere(CCharacter* target);
+    // The number of lists ever made: a death that sees it change since its ForgetEverywhere has had a
+    // list made towards the dying man, which the next Expire must find (MarkEveryWalk).
+    static uint32_t GetListsMade() { return s_listsMade.load(std::memory_order_relaxed); }
+    // Some list may be towards a man who is no longer living: every object walks its lists at its next
+    // Expire. Called on the main thread, outside the parallel passes.
+    static void MarkEveryWalk();
+    // A death date set outside a death in play (a history's, which may lie ahead): MarkEveryWalk, and
+    // every Expire walks until the date has passed.
+    static void NoteDeathDate(CDate deathDate);
     void Clear();
     bool IsEmpty() const { return m_lists.empty(); }
     // Every list, by target.
@@ -58,9 +71,24 @@ public:
 private:
     // Files this object among those that have held a list, once.
     void Register();
+    // GetOrCreate without the mark of a full walk, for the additions this object sees.
+    COpinionModifierEntryList& GetOrCreateList(CCharacter* target);
+    // Whether Expire(today) may leave every list as it is: no list holds an entry expired before the day,
+    // and no list is towards a character who is not living on it. The second holds between two walks as
+    // long as nobody has marked the walk and no noted death date has been reached: a death in play drops
+    // the lists towards the dead man everywhere (ForgetEverywhere), a list made later towards a man not
+    // living marks the walk of its holder, and one made during the death marks every walk.
+    bool IsExpireIdle(CDate today) const;
 
-    static constexpr size_t NOT_REGISTERED = static_cast<size_t>(-1);
+    static constexpr uint32_t NOT_REGISTERED = static_cast<uint32_t>(-1);
     Map m_lists;
     // This object's position among the filed objects (NOT_REGISTERED until its first list).
-    size_t m_registered = NOT_REGISTERED;
+    uint32_t m_registered = NOT_REGISTERED;
+    // No list's entry expires before this date (a bound, see COpinionModifierEntryList::GetEarliestExpiry);
+    // the earliest date when every list must be walked.
+    CDate m_nextExpiry{std::numeric_limits<int32_t>::min()};
+
+    static std::atomic<uint32_t> s_listsMade;
+    // The latest date given to NoteDeathDate (main thread alone).
+    static CDate s_latestDeathDate;
 };

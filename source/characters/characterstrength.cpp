@@ -24,21 +24,18 @@ namespace {
 // A realm whose vassal links loop (bad data) is walked this deep at most.
 constexpr int32_t MAX_REALM_DEPTH = 64;
 
-// The province of a county title; null for none or an id the province table lacks.
-const CProvince* CountyProvince(const CLandedTitle* title) {
-    const CMap* map = CMap::GetCurrent();
-    const int32_t id = title->GetProvince();
-    if (!map || id <= 0 || id >= map->GetProvinceCount()) return nullptr;
-    return map->GetProvince(id);
-}
-
-// Adds, over his held titles with a province, what `levy` reads of the province's levy, and over his
-// retinue what `regiment` reads of each regiment.
+// Adds, over his held titles with a province the map has, what `levy` reads of the province's levy, and
+// over his retinue what `regiment` reads of each regiment.
 template <typename LevyValue, typename RegimentValue>
 CFixedPoint SumDemesne(const CDemesne& demesne, LevyValue levy, RegimentValue regiment) {
     CFixedPoint sum;
-    for (const CLandedTitle* title : demesne.GetTitles()) {
-        if (const CProvince* province = CountyProvince(title)) sum += levy(province->GetCastle().GetLevy());
+    if (const CMap* map = CMap::GetCurrent()) {
+        const int32_t provinces = map->GetProvinceCount();
+        for (const int32_t id : demesne.GetTitleProvinceIds()) {
+            if (id <= 0 || id >= provinces) continue;
+            if (const CProvince* province = map->GetProvince(id))
+                sum += levy(province->GetCastle().GetLevy());
+        }
     }
     // The retinue: the regiments without a home province in his armies. His held-regiments vector
     // replaces this walk when the armies keep one.

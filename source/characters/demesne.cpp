@@ -387,6 +387,13 @@ void CDemesne::MoveTitlesToOldHoldings() {
 
 void CDemesne::CountTitles() {
     m_titleCount = m_titles.GetLiveCount();
+    int32_t named = 0;
+    for (const CLandedTitle* title : m_titles) named += title->GetProvince() != 0 ? 1 : 0;
+    m_titleProvinceIds.reset(named > 0 ? new int32_t[static_cast<size_t>(named)] : nullptr);
+    m_titleProvinceIdCount = 0;
+    for (const CLandedTitle* title : m_titles) {
+        if (title->GetProvince() != 0) m_titleProvinceIds[m_titleProvinceIdCount++] = title->GetProvince();
+    }
     m_primaryTitle = nullptr;
     for (CLandedTitle* title : m_titles) {
         m_primaryTitle = title;

@@ -2,7 +2,9 @@
 // neighbours and the lines of succession of his titles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,15 @@ struct SRecordTable;
 // "demesne". It keeps his units, the landed titles he holds and held (highest rank first; the first held
 // title is the primary title), his court, the provinces of his titles with the seat first, the vassals of
 // his realm and three arrays of neighbours. None of these lists owns its entries.
+// A run of province ids in an array, for a range-for.
+struct SProvinceIdRange {
+    const int32_t* first;
+    const int32_t* last;
+    const int32_t* begin() const { return first; }
+    const int32_t* end() const { return last; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+};
+
 class CDemesne : public CPersistent {
 public:
     // An empty demesne of the owner; the neighbour arrays are the shared empty array.
@@ -60,6 +71,10 @@ public:
     void RemoveTitle(CLandedTitle* title);
     // The held titles, highest rank first.
     const CList<CLandedTitle*>& GetTitles() const { return m_titles; }
+    // The province ids other than 0 that the held titles name, in the order of GetTitles.
+    SProvinceIdRange GetTitleProvinceIds() const {
+        return {m_titleProvinceIds.get(), m_titleProvinceIds.get() + m_titleProvinceIdCount};
+    }
     // True when a title is held: the count kept by every change of the list, so that the daily walks ask
     // it of every character without walking the list's nodes.
     bool HasTitles() const { return m_titleCount > 0; }
@@ -277,11 +292,16 @@ private:
     CLandedTitle* m_primaryTitle = nullptr;
     // Next to the count: a place's walk asks a court whether it holds titles, then for its seat.
     std::vector<CProvince*> m_provinces;
-    // On the next line, together: what the daily realm strength of every character reads (the titles,
-    // the armies and the vassals).
-    CList<CLandedTitle*> m_titles;
+    // On the next line, filling it: what the daily realm strength of every character reads (his titles'
+    // provinces, his armies and his vassals).
+    // The province ids other than 0 of the held titles, in held-title order, and their count
+    // (CountTitles): the daily strength sums and neighbour scans read them without a walk over the title
+    // list's nodes and the titles.
+    std::unique_ptr<int32_t[]> m_titleProvinceIds;
+    int32_t m_titleProvinceIdCount = 0;
     CList<CUnit*> m_army;
     std::vector<CCharacter*> m_vassals;
+    CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
     std::vector<SReadId> m_pendingCourtiers;

@@ -159,9 +159,8 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
                                  bool followClan) const {
     if (scan.depth >= MAX_REALM_DEPTH) return;
     const CCharacter* owner = demesne.m_owner;
-    for (const CLandedTitle* title : demesne.m_titles) {
-        const int32_t id = title->GetProvince();
-        if (id == 0 || scan.IsVisited(id)) continue;
+    for (const int32_t id : demesne.GetTitleProvinceIds()) {
+        if (scan.IsVisited(id)) continue;
         scan.Visit(id);
         const CProvince* province = scan.lists.GetProvinceSlot(id);
         const CProvinceTemplate* provinceTemplate = province ? province->GetTemplate() : nullptr;

@@ -15,6 +15,7 @@ COpinionModifierEntryList::~COpinionModifierEntryList() {
 
 void COpinionModifierEntryList::Add(COpinionModifier* modifier, CDate expiry) {
     m_entries.AddTail(new COpinionModifierEntry(modifier, expiry));
+    if (expiry < m_earliestExpiry) m_earliestExpiry = expiry;
 }
 
 void COpinionModifierEntryList::AddOrExtend(COpinionModifier* modifier, CDate expiry) {
@@ -52,7 +53,14 @@ void COpinionModifierEntryList::RemoveKey(const std::string& key) {
 }
 
 void COpinionModifierEntryList::RemoveExpiredBefore(CDate today) {
-    RemoveIf([today](const COpinionModifierEntry& entry) { return entry.GetExpiry() < today; });
+    if (!(m_earliestExpiry < today)) return;
+    CDate earliest(std::numeric_limits<int32_t>::max());
+    RemoveIf([today, &earliest](const COpinionModifierEntry& entry) {
+        if (entry.GetExpiry() < today) return true;
+        if (entry.GetExpiry() < earliest) earliest = entry.GetExpiry();
+        return false;
+    });
+    m_earliestExpiry = earliest;
 }
 
 void COpinionModifierEntryList::WriteFields(CWriter& writer) const {

@@ -1,6 +1,8 @@
 // COpinionModifierEntryList: the timed opinion modifiers that a character holds towards one other character.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "brennagardlib/core/gregoriandate.h"
@@ -39,6 +41,9 @@ public:
     const CList<COpinionModifierEntry*>& GetEntries() const { return m_entries; }
     // True when the list holds no entry.
     bool IsEmpty() const { return m_entries.GetCount() == 0; }
+    // No entry expires before this date (a bound: an extended or removed entry may leave it earlier than
+    // the earliest expiry held); the latest date for an empty list.
+    CDate GetEarliestExpiry() const { return m_earliestExpiry; }
 
 private:
     // Removes and deletes every entry the predicate picks. The list is never walked from outside (its
@@ -47,4 +52,6 @@ private:
     void RemoveIf(Predicate pick);
 
     CList<COpinionModifierEntry*> m_entries;
+    // See GetEarliestExpiry: the daily expiry walks the entries only once the day has passed it.
+    CDate m_earliestExpiry{std::numeric_limits<int32_t>::max()};
 };

@@ -95,6 +95,16 @@ TEST_F(DemesneTest, HoldingTitlesAndThePrimaryTitleFollowEveryChangeOfEitherList
     CLandedTitle* first = Title("c_first", 2);
     CLandedTitle* second = Title("c_second", 2);
     CLandedTitle* empire = Title("e_empire", CLandedTitle::TIER_EMPEROR);
+    first->SetProvince(3);
+    second->SetProvince(5);
+    // The provinces the held titles name, as the strength sums and neighbour scans read them.
+    const auto provinceIds = [&demesne]() {
+        std::vector<int32_t> ids;
+        for (const CLandedTitle* title : demesne.GetTitles()) {
+            if (title->GetProvince() != 0) ids.push_back(title->GetProvince());
+        }
+        return ids;
+    };
     // The primary title as the lists give it: the first held title, else the first old holding.
     const auto listed = [&demesne]() -> const CLandedTitle* {
         for (const CLandedTitle* title : demesne.GetTitles()) return title;
@@ -129,7 +139,13 @@ TEST_F(DemesneTest, HoldingTitlesAndThePrimaryTitleFollowEveryChangeOfEitherList
         EXPECT_EQ(listed(), step.primary) << step.step;
         EXPECT_EQ(demesne.GetPrimaryTitle(), step.primary ? step.primary : GetNullLandedTitle()) << step.step;
         EXPECT_EQ(demesne.IsPrimaryTitleEmperorTier(), step.primary == empire) << step.step;
+        const SProvinceIdRange ids = demesne.GetTitleProvinceIds();
+        EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), provinceIds()) << step.step;
     }
+    demesne.AddTitle(second);
+    demesne.AddTitle(first);
+    const SProvinceIdRange ids = demesne.GetTitleProvinceIds();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{5, 3}));
 }
 
 TEST_F(DemesneTest, APlaceIsTheSeatOfTheHostElseOfTheEmployerElseTheProvinceZero) {

@@ -124,6 +124,38 @@ TEST_F(HeldOpinionModifierTest, ExpiryKeepsTheLastDayAndDropsDeadTargets) {
     EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
 }
 
+TEST_F(HeldOpinionModifierTest, ExpiryBetweenWalksMissesNoEntryOrDeadTargetDue) {
+    // The days between two walks are skipped: each step below must still drop what is due on its day.
+    m_taro->AddOpinionModifier(m_jiro, "oath");
+    m_taro->AddOpinionModifierEntry(m_saburo, Modifier("insult"), CDate("1600.3.1"));
+    m_taro->ExpireOpinionModifiers(CDate("1600.2.1"));
+    // An entry given after the walk that expires before every other.
+    m_taro->AddOpinionModifierEntry(m_jiro, Modifier("sent_gift"), CDate("1600.2.10"));
+    m_taro->ExpireOpinionModifiers(CDate("1600.2.10"));
+    EXPECT_EQ(Entries(m_jiro).size(), 2u);
+    m_taro->ExpireOpinionModifiers(CDate("1600.2.11"));
+    EXPECT_EQ(Entries(m_jiro).size(), 1u);
+    // A death date set ahead (as a history sets one) takes the list on its day, not before.
+    m_jiro->SetDeathDate(CDate("1600.5.1"));
+    m_taro->ExpireOpinionModifiers(CDate("1600.4.1"));
+    EXPECT_TRUE(Entries(m_saburo).empty());
+    EXPECT_EQ(Entries(m_jiro).size(), 1u);
+    m_taro->ExpireOpinionModifiers(CDate("1600.4.30"));
+    EXPECT_EQ(Entries(m_jiro).size(), 1u);
+    m_taro->ExpireOpinionModifiers(CDate("1600.5.1"));
+    EXPECT_TRUE(m_taro->GetOpinionModifiers().empty());
+    // A list made towards a man already dead goes at the next walk, however late its entry expires.
+    m_taro->AddOpinionModifier(m_saburo, "oath");
+    m_taro->ExpireOpinionModifiers(CDate("1600.5.2"));
+    CCharacter* shiro = AddCharacter(4, "Shiro");
+    shiro->SetDeathDate(CDate("1599.1.1"));
+    m_taro->ExpireOpinionModifiers(CDate("1600.5.3"));
+    m_taro->AddOpinionModifier(shiro, "oath");
+    m_taro->ExpireOpinionModifiers(CDate("1600.5.4"));
+    EXPECT_EQ(m_taro->GetOpinionModifiers().size(), 1u);
+    EXPECT_EQ(m_taro->GetOpinionModifiers().count(m_saburo), 1u);
+}
+
 TEST_F(HeldOpinionModifierTest, DailySecondPassExpiresTheEntries) {
     m_taro->AddOpinionModifierEntry(m_jiro, Modifier("insult"), CDate("1600.3.1"));
     m_taro->ProcessIncomingActions(CDayContext(CDate("1600.3.1"), true, 13, std::vector<int32_t>(64, 7)));
