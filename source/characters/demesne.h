@@ -20,10 +20,6 @@
 
 struct SRecordTable;
 
-// Every character carries one demesne, constructed and destroyed with him, and saved in his record under
-// "demesne". It keeps his units, the landed titles he holds and held (highest rank first; the first held
-// title is the primary title), his court, the provinces of his titles with the seat first, the vassals of
-// his realm and three arrays of neighbours. None of these lists owns its entries.
 // A run of province ids in an array, for a range-for.
 struct SProvinceIdRange {
     const int32_t* first;
@@ -33,6 +29,10 @@ struct SProvinceIdRange {
     size_t size() const { return static_cast<size_t>(last - first); }
 };
 
+// Every character carries one demesne, constructed and destroyed with him, and saved in his record under
+// "demesne". It keeps his units, the landed titles he holds and held (highest rank first; the first held
+// title is the primary title), his court, the provinces of his titles with the seat first, the vassals of
+// his realm and three arrays of neighbours. None of these lists owns its entries.
 class CDemesne : public CPersistent {
 public:
     // An empty demesne of the owner; the neighbour arrays are the shared empty array.
