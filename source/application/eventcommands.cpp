@@ -195,9 +195,18 @@ void CSelectEventOptionCommand::Execute() {
 void CSelectEventOptionCommand::LogOption(const CEvent& event) {
     // The tooltip restarts from the same seed as the execution after it: it names what the option does.
     m_scope.RestartRandom();
-    std::string tooltip = event.GetOptionTooltip(m_scope, m_option);
-    for (char& c : tooltip) {
-        if (c == '\n' || c == '\r') c = ' ';
+    // The log is plain text: the renderer's colour codes ("\xA7" and the code byte) are left out and
+    // line breaks become spaces, so each option is one readable line.
+    const std::string text = event.GetOptionTooltip(m_scope, m_option);
+    std::string tooltip;
+    tooltip.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\xA7') {
+            ++i;  // the code byte after it
+        } else {
+            tooltip += (c == '\n' || c == '\r') ? ' ' : c;
+        }
     }
     const CEventOption* option = event.GetOption(m_option);
     const CCharacter* recipient = RecipientOf(m_scope);

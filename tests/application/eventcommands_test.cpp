@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     void Execute(CEventScope& scope) const override {
         Journal().push_back("draw " + std::to_string(scope.Random()));
     }
+    // A line as the real effects write them: coloured, ending in a line break.
+    std::string GetTooltipLine(CEventScope& /*scope*/) const override { return "\xA7GHealth\xA7! +1\n"; }
 };
 
 std::unique_ptr<CEffect> MakeDraw(int /*token*/) { return std::make_unique<CDrawDouble>(); }
@@ -170,6 +173,20 @@ TEST_F(EventCommandsTest, OrdersAreRefusedWithALogLineNamingTheSender) {
         }
         if (c.eventGone) LoadEvents("character_event = { id = 100 desc = D option = { name = A } }");
     }
+}
+
+TEST_F(EventCommandsTest, TheOptionsLogLineIsPlainTextWithoutColourCodesOrLineBreaks) {
+    m_log.clear();
+    Order(0)->Execute();
+    const auto line = std::find_if(m_log.begin(), m_log.end(), [](const auto& entry) {
+        return entry.m_text.find("Event #100 option 0 (A)") != std::string::npos;
+    });
+    ASSERT_NE(line, m_log.end());
+    std::string text = line->m_text;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    EXPECT_NE(text.find(": Health +1 Health +1"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\xA7'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
 }
 
 TEST_F(EventCommandsTest, TheGamesHostPostsTheAIsChoiceAsAnOrder) {
