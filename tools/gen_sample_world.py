@@ -723,6 +723,12 @@ def check(world):
             for who in (person, world.people[spouse]):
                 if not world.alive(who, when):
                     raise SystemExit("%s marries on %s but is not alive" % (who["name"], date_text(when)))
+        # An office is held at a lord's court: a lord who is his own employer would sit in his own council,
+        # where his court's office step finds him as the holder and hands the office from courtier to
+        # courtier every month.
+        for when, job in person["jobs"]:
+            if job.startswith("job_") and explicit_employer(world, person, when) == person["id"]:
+                raise SystemExit("%s takes %s on %s in his own court" % (person["name"], job, date_text(when)))
         for key in ("father", "mother"):
             parent = world.people.get(person.get(key))
             if parent and (parent["born"] >= add_years(person["born"], -14) or

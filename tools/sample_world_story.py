@@ -256,6 +256,7 @@ PEOPLE = [
       employer=[("1557.5.20", 63)],
       note="Masachika, Masanobu's son: the heir of the Hinoe at seven."),
     P(67, "Masayori", 11, "1529.11.1", father=63, dip=5, mar=8, itr=8, wealth=45.0, traits=["wrathful"],
+      employer=[("1557.6.1", 63)],
       jobs=[("1557.6.1", "title_regent"), ("1557.6.1", "job_marshal")],
       note="Masayori, Masanobu's younger brother, named regent for the boy and marshal of the Hinoe; he "
            "took the war to the Kurogane again in 1559."),
