@@ -163,7 +163,10 @@ void CAIKing::Update() {
 }
 
 bool CAIKing::UpdatePlans() {
-    if (!IsActive()) return false;
+    if (!IsActive()) {
+        m_prefetchedCount = 0;
+        return false;
+    }
     if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
@@ -185,6 +188,8 @@ void CAIKing::UpdateDefence() {
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
+    // The step has just walked every agent: they are listed now, while in the caches, for tomorrow's.
+    NoteAgents();
 }
 
 void CAIKing::OnTimer() {
@@ -280,12 +285,16 @@ bool CAIKing::IsPretender() const {
 }
 
 void CAIKing::PrepareRun(int64_t runKey) {
-    m_prefetchedCount = 0;
     if (!IsActive() || !m_character || !m_religionPlan) return;
     SFunding funding;
     CollectFunding(funding);
     m_funding.Set(funding, runKey);
     m_religionPlan->PrepareRun(runKey);
+}
+
+void CAIKing::NoteAgents() {
+    m_prefetchedCount = 0;
+    if (!IsActive()) return;
     const auto note = [this](const void* address) {
         if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
     };
