@@ -188,8 +188,9 @@ void CAIKing::UpdateDefence() {
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
-    // The step has just walked every agent: they are listed now, while in the caches, for tomorrow's.
-    NoteAgents();
+    // Unless the run's preparation listed them (off the main thread), the agents are listed for the next
+    // step now, while the walk has just brought them into the caches.
+    if (m_notedRun != CAIDayTables::GetRunKey()) NoteAgents();
 }
 
 void CAIKing::OnTimer() {
@@ -285,6 +286,8 @@ bool CAIKing::IsPretender() const {
 }
 
 void CAIKing::PrepareRun(int64_t runKey) {
+    NoteAgents();
+    m_notedRun = runKey;
     if (!IsActive() || !m_character || !m_religionPlan) return;
     SFunding funding;
     CollectFunding(funding);

@@ -68,13 +68,13 @@ public:
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
     // Asks the processor to fetch into its caches the agents the step walks (the children and their list
-    // nodes, the defence plans), as the end of the last step listed them; changes nothing. The queue asks
+    // nodes, the defence plans), as NoteAgents last listed them; changes nothing. The queue asks
     // it of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and
     // the step of one holder is short next to the wait for memory it would otherwise begin with.
     void PrefetchAgents() const;
-    // Lists the agents PrefetchAgents fetches (none while inactive). The end of the step calls it, when
-    // the walk has just brought them into the caches: listing them in the run's preparation would wait for
-    // each again.
+    // Lists the agents PrefetchAgents fetches (none while inactive). The run's preparation calls it when
+    // it runs (shared out among threads), else the end of the step, when the walk has just brought them
+    // into the caches: listing them on the main thread ahead of the step would wait for each again.
     void NoteAgents();
     // Makes, moves and fails defence plans to fit the provinces worth defending.
     void RebuildDefencePlans();
@@ -165,4 +165,6 @@ private:
     static constexpr int32_t PREFETCHED_AGENTS = 24;
     std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
     int32_t m_prefetchedCount = 0;
+    // The run key of the preparation that last listed them (-1: none).
+    int64_t m_notedRun = -1;
 };
