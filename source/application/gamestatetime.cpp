@@ -622,6 +622,10 @@ void CGameState::PrepareAIRun() {
     // The day's tables are gathered here, with the run's preparation, rather than in the slice of the
     // first holder that reads them.
     CAIDayTables::Current();
+    // The holders' own preparations pay only when shared out among threads: on the main thread alone
+    // they would wait for the records that the steps then read again (the steps gather the same values
+    // themselves when nothing was prepared).
+    if (GetParallelPassThreads() <= 1 || m_aiQueue.size() < GetHeavyParallelPassMinimum()) return;
     const int64_t runKey = CAIDayTables::GetRunKey();
     RunParallelRange(
         0, m_aiQueue.size(),

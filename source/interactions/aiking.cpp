@@ -163,7 +163,10 @@ void CAIKing::Update() {
 }
 
 bool CAIKing::UpdatePlans() {
-    if (!IsActive()) return false;
+    if (!IsActive()) {
+        m_prefetchedCount = 0;
+        return false;
+    }
     if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
@@ -185,6 +188,9 @@ void CAIKing::UpdateDefence() {
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
+    // Unless the run's preparation listed them (off the main thread), the agents are listed for the next
+    // step now, while the walk has just brought them into the caches.
+    if (m_notedRun != CAIDayTables::GetRunKey()) NoteAgents();
 }
 
 void CAIKing::OnTimer() {
@@ -280,12 +286,18 @@ bool CAIKing::IsPretender() const {
 }
 
 void CAIKing::PrepareRun(int64_t runKey) {
-    m_prefetchedCount = 0;
+    NoteAgents();
+    m_notedRun = runKey;
     if (!IsActive() || !m_character || !m_religionPlan) return;
     SFunding funding;
     CollectFunding(funding);
     m_funding.Set(funding, runKey);
     m_religionPlan->PrepareRun(runKey);
+}
+
+void CAIKing::NoteAgents() {
+    m_prefetchedCount = 0;
+    if (!IsActive()) return;
     const auto note = [this](const void* address) {
         if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
     };

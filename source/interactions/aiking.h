@@ -68,10 +68,14 @@ public:
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
     // Asks the processor to fetch into its caches the agents the step walks (the children and their list
-    // nodes, the defence plans), as the last preparation listed them; changes nothing. The queue asks it
-    // of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and the
-    // step of one holder is short next to the wait for memory it would otherwise begin with.
+    // nodes, the defence plans), as NoteAgents last listed them; changes nothing. The queue asks
+    // it of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and
+    // the step of one holder is short next to the wait for memory it would otherwise begin with.
     void PrefetchAgents() const;
+    // Lists the agents PrefetchAgents fetches (none while inactive). The run's preparation calls it when
+    // it runs (shared out among threads), else the end of the step, when the walk has just brought them
+    // into the caches: listing them on the main thread ahead of the step would wait for each again.
+    void NoteAgents();
     // Makes, moves and fails defence plans to fit the provinces worth defending.
     void RebuildDefencePlans();
     // The provinces to defend with a budget of `troops` whole regiments: the first province of the
@@ -156,9 +160,11 @@ private:
     // The funding's reads as the preparation of the run found them. The plans' requests change in the
     // King's own step: the step takes the value once, and a second step in the same run reads afresh.
     CAIRunValue<SFunding> m_funding;
-    // The addresses PrefetchAgents fetches: listed by PrepareRun, only ever handed to the processor's
+    // The addresses PrefetchAgents fetches: listed by NoteAgents, only ever handed to the processor's
     // prefetch (an address gone stale since costs nothing but the fetch).
     static constexpr int32_t PREFETCHED_AGENTS = 24;
     std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
     int32_t m_prefetchedCount = 0;
+    // The run key of the preparation that last listed them (-1: none).
+    int64_t m_notedRun = -1;
 };
