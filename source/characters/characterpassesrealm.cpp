@@ -126,7 +126,8 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day) || IsMonthlyFinanceDue(day))
         return REALM_PASS_BUSY;
-    if (m_pendingEvents.GetCount() > 0 || m_ambition) return REALM_PASS_BUSY;
+    // A job action is checked for its place every day (CheckJobAction).
+    if (m_pendingEvents.GetCount() > 0 || m_ambition || m_jobAction) return REALM_PASS_BUSY;
     if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;

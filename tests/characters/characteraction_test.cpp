@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
@@ -173,6 +174,22 @@ TEST_F(CharacterActionTest, TheOrderStartsAnActionWhichAddsItsModifiersAndEndsWh
     EXPECT_FALSE(m_ninja->GetJobAction()->IsValid());
     EXPECT_EQ(m_ninja->GetActionProvinceId(), 0);
     EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
+}
+
+// Pass 3 checks the place of a job action every day: its forecast, which lets the pass skip the step of
+// a character it finds quiet on more than one thread, must never find one with a job action quiet.
+TEST_F(CharacterActionTest, PassThreeForecastsACharacterWithAJobActionBusy) {
+    m_state->SetGameStarted(true);
+    m_state->SetDate(CDate("1600.3.10"));
+    const CDayContext day(m_state->GetDate(), true, 4, std::vector<int32_t>(DAILY_DRAW_COUNT, 5));
+    m_ninja->SetHonor(CFixedPoint(10));
+    m_ninja->SetMonthlyStepDone(true);
+    ASSERT_FALSE(m_ninja->IsMonthlySlot(day));
+    EXPECT_EQ(m_ninja->ForecastRealmPass(day, false),
+              GetNaturalDeathThreshold(m_ninja->GetAge(), m_ninja->GetHealth()));
+    CCharacterActionCommand(m_oda, m_ninja, "act_demesne", 1).Execute();
+    ASSERT_TRUE(m_ninja->GetJobAction()->IsValid());
+    EXPECT_EQ(m_ninja->ForecastRealmPass(day, false), CCharacter::REALM_PASS_BUSY);
 }
 
 TEST_F(CharacterActionTest, LosingTheOfficeTakesTheActionsModifiersOffTheProvinceAtOnce) {
