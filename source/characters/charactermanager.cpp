@@ -297,7 +297,11 @@ void CCharacterManager::ResolvePendingReferences() {
     for (const auto& entry : m_pendingDynasties) entry.first->JoinReadDynasty(entry.second, m_readingFile);
     // The offer queues name their characters by id only: those naming none are dropped now.
     for (int32_t vector : {FILED_LIVING, FILED_NOT_YET_BORN, FILED_DEAD}) {
-        for (CCharacter* character : GetVector(vector)) character->DropLostOfferRecords(m_readingFile);
+        for (CCharacter* character : GetVector(vector)) {
+            character->DropLostOfferRecords(m_readingFile);
+            // The spouse entries read name their characters only now.
+            character->RefreshLastSpouse();
+        }
     }
     m_pendingDynasties.clear();
     m_pendingDynasties.shrink_to_fit();
