@@ -754,7 +754,8 @@ public:
     int32_t GetOwnAttribute(int32_t attribute) const;
     // True while he holds at least one landed title.
     bool IsPlayable() const { return m_playable; }
-    void SetPlayable(bool playable) { m_playable = playable; }
+    // A change is noted with the character manager that files him (CCharacterManager::TakeHolderChanges).
+    void SetPlayable(bool playable);
 
     // ---- Death, succession and clans ----
 
