@@ -240,6 +240,11 @@ public:
     void SyncAIHolders();
     // The AI holder of the character id, or null.
     CCharacterAI* GetAIHolder(uint32_t characterId) const;
+    // SyncAIHolders over every holder and every living character, and over the characters of the ids
+    // alone (sorted and without repeats): the same releases and creations, in the same order, when every
+    // other character stands as the last sync left him.
+    void SyncAllAIHolders(CDate today);
+    void SyncChangedAIHolders(const std::vector<uint32_t>& ids, CDate today);
     // The character of an AI holder's id, as GetCharacterById finds him (the null character for none).
     CCharacter* FindAIHolderCharacter(uint32_t characterId) const;
     // The AI work queue and the released holders.
@@ -480,6 +485,10 @@ private:
     std::vector<CCharacterAI*> m_aiQueue;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;
+    // True while the AI holders match the playable characters as of the last SyncAIHolders, and no
+    // holder or controller changed since: the next sync then looks only at the characters whose
+    // playability or filing changed (CCharacterManager::TakeHolderChanges).
+    bool m_aiHoldersFollowed = false;
     // The AI state a save held, put back into the holders when the AI starts.
     std::shared_ptr<CAIStateBlock> m_readAIState;
     CList<CCharacterAI*> m_releasedAIHolders;

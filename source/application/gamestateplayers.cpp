@@ -67,6 +67,7 @@ void CGameState::DestroyAIHolders(bool detachLedgers) {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHoldersFollowed = false;
     m_aiQueue.clear();
 }
 
@@ -100,12 +101,14 @@ void CGameState::RemovePlayer(const CPlayerInfo& player) {
 void CGameState::ClearPlayers() {
     m_players.Clear();
     m_controllers.clear();
+    m_aiHoldersFollowed = false;
     m_localPlayerCharacter = nullptr;
     m_playersChanged = true;
 }
 
 void CGameState::ResetPlayerCharacters() {
     m_controllers.clear();
+    m_aiHoldersFollowed = false;
     for (CPlayerInfo& player : m_players) player.SetCharacter(nullptr);
     m_playersChanged = true;
 }
@@ -139,6 +142,7 @@ void CGameState::ReleaseAIHolder(uint32_t characterId) {
     if (it == m_aiHolders.end() || it->first != id) return;
     CCharacterAI* holder = it->second;
     m_aiHolders.erase(it);
+    m_aiHoldersFollowed = false;
     if (!holder) return;
     // Never destroyed at once: it may stand in the AI work queue. It waits, disabled, on the released list.
     m_releasedAIHolders.AddTail(holder);
@@ -154,6 +158,7 @@ void CGameState::CreateAIHolder(CCharacter* character) {
     CCharacterAI* holder = AIHolderHooks().m_create(character);
     if (!holder) return;
     character->SetMoneyLedger(holder);
+    m_aiHoldersFollowed = false;
     const auto slot = FindAIHolderSlot(m_aiHolders, id);
     if (slot != m_aiHolders.end() && slot->first == id) {
         m_aiHolders[static_cast<size_t>(slot - m_aiHolders.begin())].second = holder;
@@ -182,6 +187,7 @@ void CGameState::SetController(const CObjectRef& reference, int32_t controller) 
     const uint32_t id = character->GetId().GetId();
     int32_t& entry = m_controllers[static_cast<int32_t>(id)];
     const int32_t old = entry;
+    m_aiHoldersFollowed = false;
     if (old == CONTROLLER_AI && controller != CONTROLLER_AI && m_host && IsGameStarted()) ReleaseAIHolder(id);
     // ReleaseAIHolder leaves the controller map alone, so the reference stays good.
     entry = controller;
@@ -201,6 +207,7 @@ void CGameState::RemoveHumanController(const CObjectRef& reference) {
     CCharacter* character = GetCharacterById(reference.GetId());
     const uint32_t id = reference.GetId().GetId();
     m_controllers.erase(static_cast<int32_t>(id));
+    m_aiHoldersFollowed = false;
     if (character->IsValid()) character->SetHuman(false);
     Log("gamestate", __LINE__, LOGCAT_AI) << "RPC: Removing human status of a  " << id << std::endl;
     if (m_host) ReleaseAIHolder(id);
@@ -229,6 +236,7 @@ void CGameState::TransferPlayerCharacter(const CObjectRef& newReference, const C
         return;
     }
     m_controllers[static_cast<int32_t>(character->GetId().GetId())] = kind;
+    m_aiHoldersFollowed = false;
     if (kind != CONTROLLER_AI) {
         character->SetHuman(true);
         if (kind == CONTROLLER_LOCAL_PLAYER) {
@@ -259,6 +267,7 @@ void CGameState::ReleaseOrphanControllers() {
         int32_t& entry = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
         if (entry == CONTROLLER_AI) continue;
         entry = CONTROLLER_AI;
+        m_aiHoldersFollowed = false;
         Log("gamestate", __LINE__, LOGCAT_ERROR) << "Controller set for " << character->GetFullName()
                                                  << ", human does not exist. AI takes over" << std::endl;
         character->SetHuman(false);
@@ -277,10 +286,59 @@ bool IsAIHolderKept(const CCharacter* character, CDate today) {
 }  // namespace
 
 void CGameState::SyncAIHolders() {
-    if (!m_host || !IsGameStarted()) return;
+    std::vector<uint32_t> changed;
+    const bool noted = m_characterManager.TakeHolderChanges(changed);
+    if (!m_host || !IsGameStarted()) {
+        m_aiHoldersFollowed = false;
+        return;
+    }
     // The holders follow who is playable, as a loaded game's start makes them: a character who became
     // playable during the day gets his holder now, one who stopped being playable loses his. Otherwise a
     // game saved and loaded would run (and save) the AI of other characters than the unbroken game.
+    // Once they match, a holder can come or go only for a character whose playability or filing (his
+    // death above all) changed, for one whose holder is not kept (his death date passed while he is still
+    // filed as living: the walk over everyone releases his holder and makes him a new one every day), or
+    // by a change of holders or controllers outside the sync, which marks them no longer followed: the
+    // walk over everyone is left to that case, and to a game without the AI's making of holders (made
+    // for everyone at once when it comes).
+    const CDate today = GetDate();
+    if (m_aiHoldersFollowed && noted) {
+        for (const auto& holder : m_aiHolders) {
+            if (!IsAIHolderKept(FindAIHolderCharacter(static_cast<uint32_t>(holder.first)), today))
+                changed.push_back(static_cast<uint32_t>(holder.first));
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        SyncChangedAIHolders(changed, today);
+    } else {
+        SyncAllAIHolders(today);
+    }
+    m_aiHoldersFollowed = AIHolderHooks().m_create != nullptr;
+}
+
+void CGameState::SyncChangedAIHolders(const std::vector<uint32_t>& ids, CDate today) {
+    // The tests of SyncAllAIHolders, for these characters alone; the releases in id order, the creations
+    // in the order of the living.
+    std::vector<uint32_t> gone;
+    std::vector<std::pair<size_t, CCharacter*>> wanting;
+    for (const uint32_t id : ids) {
+        const int32_t key = static_cast<int32_t>(id);
+        const auto slot = FindAIHolderSlot(m_aiHolders, key);
+        if (slot != m_aiHolders.end() && slot->first == key &&
+            (GetController(id) != CONTROLLER_AI || !IsAIHolderKept(FindAIHolderCharacter(id), today)))
+            gone.push_back(id);
+        CCharacter* character = m_characterManager.FindHeld(CId(ID_TYPE_CHARACTER, id));
+        const size_t position = character ? m_characterManager.GetLivingPosition(character) : SIZE_MAX;
+        if (position == SIZE_MAX || !character->IsPlayable()) continue;
+        const bool kept = GetAIHolder(id) && IsAIHolderKept(character, today);
+        if (!kept && GetController(id) == CONTROLLER_AI) wanting.emplace_back(position, character);
+    }
+    std::sort(wanting.begin(), wanting.end());
+    for (const uint32_t id : gone) ReleaseAIHolder(id);
+    for (const auto& entry : wanting) CreateAIHolder(entry.second);
+}
+
+void CGameState::SyncAllAIHolders(CDate today) {
     // The releases and creations follow in order on this thread; neither changes who controls whom.
     // The holders' controllers are read in one walk beside the holder table: both are in id order, and
     // a look-up per holder costs more than the whole walk.
@@ -299,7 +357,6 @@ void CGameState::SyncAIHolders() {
     // character id that names nobody is looked up as the shared null character, which is made on the
     // first call: made here, before the workers ask for it at once.
     GetNullCharacter();
-    const CDate today = GetDate();
     const std::vector<CCharacter*>& living = m_characterManager.GetLivingCharacters();
     std::vector<uint8_t> wanting(living.size(), 0);
     RunParallelRange(
@@ -350,6 +407,7 @@ void CGameState::StartAI() {
         if (AIHolderHooks().m_destroy) AIHolderHooks().m_destroy(entry.second);
     }
     m_aiHolders.clear();
+    m_aiHoldersFollowed = false;
     // The AI draws from its own generator, which starts from the game's seed; a loaded game puts back
     // the generator and the agents it saved once the holders are made.
     m_aiGenerator.Seed(GetGameRandomSeed());

@@ -120,6 +120,7 @@ void CCharacter::Reset() {
     m_health[0] = CFixedPoint(5);
     m_family.SetSlots(null);
     m_spouses.Clear();
+    m_lastSpouse = nullptr;
     m_family.GetChildren().Clear();
     m_flags.Clear();
     m_variables.Clear();
@@ -251,6 +252,7 @@ void CCharacter::ValidateRelations() {
         }
         node = next;
     }
+    RefreshLastSpouse();
     RepairNullLinks();
     CCharacter* father = GetFather();
     if (father->IsValid() && !father->GetChildren().Contains(this)) {

@@ -185,6 +185,9 @@ public:
     bool HasSpouseEntries() const { return !m_spouses.IsEmpty(); }
     // The last living spouse of the list; the null character when none.
     CCharacter* GetCurrentSpouse() const;
+    // Takes the spouse list's last entry again into the value kept beside the list (after a change of the
+    // list that did not go through AddSpouse or RemoveSpouse: a save's references resolved).
+    void RefreshLastSpouse();
     bool IsMarried() const;
     // Living spouses, plus one for a living betrothed.
     int32_t CountLivingSpouses() const;
@@ -751,7 +754,8 @@ public:
     int32_t GetOwnAttribute(int32_t attribute) const;
     // True while he holds at least one landed title.
     bool IsPlayable() const { return m_playable; }
-    void SetPlayable(bool playable) { m_playable = playable; }
+    // A change is noted with the character manager that files him (CCharacterManager::TakeHolderChanges).
+    void SetPlayable(bool playable);
 
     // ---- Death, succession and clans ----
 
@@ -1438,6 +1442,11 @@ private:
     CDemesne m_demesne;
     // Of the first two passes.
     CList<CCharacter*> m_spouses;
+    // The value of the list's last entry not marked removed (null when there is none), kept beside the
+    // list by every change of it (RefreshLastSpouse): the current spouse is nearly always this one, and
+    // reading it here spares the first two passes a miss on the list's tail node for every married
+    // character.
+    CCharacter* m_lastSpouse = nullptr;
     CCharacterOpinions m_opinions;
     CAttributes m_attributes;
     // The attributes of the morning, for the birthday's growth step.

@@ -118,10 +118,6 @@ uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
             if (!(allowed < day.GetDate())) return read;
         }
     }
-    int32_t partnerChildren = 0;
-    for (const CCharacter* child : partner->GetChildren()) {
-        if (child && child->IsLiving()) ++partnerChildren;
-    }
     // A younger wife waits longer: one factor for each living wife before her.
     int32_t factor = 1;
     for (const CCharacter* wife : partner->GetSpouses()) {
@@ -132,15 +128,27 @@ uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
 
     const CFixedPoint fertility = GetFertility() * AgeFactor(m_age, highest);
     const CFixedPoint own = fertility - CFixedPoint::FromRaw(50) * CFixedPoint(ownChildren);
-    const CFixedPoint his =
-        partner->GetFertility() - CFixedPoint::FromRaw(150) * CFixedPoint(partnerChildren);
-    CFixedPoint chance = std::min(own, his) * CFixedPoint(50);
-    chance = std::min(std::max(chance, CFixedPoint(1)), CFixedPoint(50));
-    const int32_t k = chance.ToIntRounded();
+    // The chance in whole percent with his living children counted (each lowers it).
+    auto chanceWith = [&own, partner](int32_t partnerChildren) {
+        const CFixedPoint his =
+            partner->GetFertility() - CFixedPoint::FromRaw(150) * CFixedPoint(partnerChildren);
+        CFixedPoint chance = std::min(own, his) * CFixedPoint(50);
+        chance = std::min(std::max(chance, CFixedPoint(1)), CFixedPoint(50));
+        return chance.ToIntRounded();
+    };
 
     read |= PREGNANCY_READ_CONCEPTION;
     const int32_t conception = GetDailyDraw(day, DAILY_DRAW_OFFSET_CONCEPTION);
-    if (conception % 9125 >= k * NDefines::NCharacter::KING_IMPREGNATION_INTERVAL) return read;
+    const int32_t roll = conception % 9125;
+    // The chance without his children is never below the chance with them: a roll that fails the first
+    // fails the second, and nearly every roll fails it, so his children's records are read only for a
+    // roll that may succeed.
+    if (roll >= chanceWith(0) * NDefines::NCharacter::KING_IMPREGNATION_INTERVAL) return read;
+    int32_t partnerChildren = 0;
+    for (const CCharacter* child : partner->GetChildren()) {
+        if (child && child->IsLiving()) ++partnerChildren;
+    }
+    if (roll >= chanceWith(partnerChildren) * NDefines::NCharacter::KING_IMPREGNATION_INTERVAL) return read;
     Impregnate(partner, false);
     read |= PREGNANCY_READ_TWINS;
     if (GetDailyDraw(day, DAILY_DRAW_OFFSET_TWINS) % 100 < 3) Impregnate(partner, false);

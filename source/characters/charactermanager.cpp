@@ -2,6 +2,7 @@
 #include "source/characters/charactermanager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "brennagardlib/core/list.h"
@@ -93,6 +94,7 @@ std::vector<CCharacter*>& CCharacterManager::GetVector(int32_t vector) {
 
 void CCharacterManager::File(CCharacter* character, int32_t vector) {
     Unfile(character);
+    NoteHolderChange(character);
     std::vector<CCharacter*>& target = GetVector(vector);
     character->m_filedBy = this;
     character->m_filedVector = vector;
@@ -103,6 +105,7 @@ void CCharacterManager::File(CCharacter* character, int32_t vector) {
 
 bool CCharacterManager::Unfile(CCharacter* character) {
     if (!Holds(character)) return false;
+    NoteHolderChange(character);
     // The last element takes his place, as a removal always did: the order of the others is that of a
     // search and swap.
     std::vector<CCharacter*>& vector = GetVector(character->m_filedVector);
@@ -156,6 +159,29 @@ void CCharacterManager::ClearAll() {
     m_byNumber.clear();
     m_byLargeNumber.clear();
     m_highestId = 0;
+    m_holderChanges.clear();
+    m_holderChangesLost = true;
+}
+
+bool CCharacterManager::TakeHolderChanges(std::vector<uint32_t>& ids) {
+    ids.swap(m_holderChanges);
+    m_holderChanges.clear();
+    const bool whole = !m_holderChangesLost;
+    m_holderChangesLost = false;
+    return whole;
+}
+
+void CCharacterManager::NoteHolderChange(const CCharacter* character) const {
+    CheckNotInParallelPass("a character list");
+    if (m_holderChanges.size() >= HOLDER_CHANGE_LIMIT) {
+        m_holderChanges.clear();
+        m_holderChangesLost = true;
+    }
+    if (!m_holderChangesLost) m_holderChanges.push_back(character->GetId().GetId());
+}
+
+size_t CCharacterManager::GetLivingPosition(const CCharacter* character) const {
+    return IsFiledIn(character, FILED_LIVING) ? character->m_filedIndex : SIZE_MAX;
 }
 
 void CCharacterManager::WriteFields(CWriter& writer) const {
@@ -297,7 +323,11 @@ void CCharacterManager::ResolvePendingReferences() {
     for (const auto& entry : m_pendingDynasties) entry.first->JoinReadDynasty(entry.second, m_readingFile);
     // The offer queues name their characters by id only: those naming none are dropped now.
     for (int32_t vector : {FILED_LIVING, FILED_NOT_YET_BORN, FILED_DEAD}) {
-        for (CCharacter* character : GetVector(vector)) character->DropLostOfferRecords(m_readingFile);
+        for (CCharacter* character : GetVector(vector)) {
+            character->DropLostOfferRecords(m_readingFile);
+            // The spouse entries read name their characters only now.
+            character->RefreshLastSpouse();
+        }
     }
     m_pendingDynasties.clear();
     m_pendingDynasties.shrink_to_fit();

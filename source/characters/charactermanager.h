@@ -73,6 +73,17 @@ public:
     void Revive(CCharacter* character);
     // Deletes every character, empties the vectors and sets the highest id to 0.
     void ClearAll();
+
+    // The ids of the characters filed here whose playability changed, or who were filed, moved or unfiled,
+    // since the last call (in the order noted, an id possibly more than once), and the list emptied: the AI
+    // holders follow only these characters from one day to the next. False when the list overflowed, or
+    // when the manager was emptied: then anyone may have changed.
+    bool TakeHolderChanges(std::vector<uint32_t>& ids);
+    // Notes the character's id for TakeHolderChanges (main thread only). Const: the characters know their
+    // manager as const, and the list is no part of what the manager holds.
+    void NoteHolderChange(const CCharacter* character) const;
+    // The position of the character in the living vector; SIZE_MAX when he is not filed there.
+    size_t GetLivingPosition(const CCharacter* character) const;
     // Before a save is loaded or a new game is set up from history: every character is reset, the ones
     // not from history deleted, and the historical ones wait in the not-yet-born vector.
     void ResetToHistory();
@@ -192,6 +203,11 @@ private:
     static constexpr uint32_t DENSE_NUMBER_LIMIT = 1u << 20;
     std::vector<CCharacter*> m_byNumber;
     std::unordered_map<uint32_t, CCharacter*> m_byLargeNumber;
+    // See TakeHolderChanges; the overflow mark is set when the list passed HOLDER_CHANGE_LIMIT (a world
+    // whose holders are never followed) or the manager was emptied.
+    mutable std::vector<uint32_t> m_holderChanges;
+    mutable bool m_holderChangesLost = false;
+    static constexpr size_t HOLDER_CHANGE_LIMIT = 1u << 16;
     // The character filed under the number, or null.
     CCharacter* FindFiled(uint32_t number) const;
     // The slot of the number, made when it does not exist.

@@ -24,11 +24,29 @@ int64_t MarriageWeight(const CCharacter* character) {
 
 void CCharacter::AddSpouse(CCharacter* spouse) {
     if (!m_spouses.Contains(spouse)) m_spouses.AddTail(spouse);
+    RefreshLastSpouse();
 }
 
-void CCharacter::RemoveSpouse(CCharacter* spouse) { m_spouses.Remove(spouse); }
+void CCharacter::RemoveSpouse(CCharacter* spouse) {
+    m_spouses.Remove(spouse);
+    RefreshLastSpouse();
+}
+
+void CCharacter::RefreshLastSpouse() {
+    m_lastSpouse = nullptr;
+    for (auto* node = m_spouses.GetTail(); node; node = node->GetPrevious()) {
+        if (!node->IsRemoved()) {
+            m_lastSpouse = node->GetValue();
+            return;
+        }
+    }
+}
 
 CCharacter* CCharacter::GetCurrentSpouse() const {
+    // The last entry answers when he lives; with no other entry there is no one else to ask. Only then is
+    // the list walked (from its tail, the last entry again included).
+    if (IsLivingCharacter(m_lastSpouse)) return m_lastSpouse;
+    if (m_spouses.GetCount() <= 1) return GetNullCharacter();
     for (auto* node = m_spouses.GetTail(); node; node = node->GetPrevious()) {
         if (!node->IsRemoved() && IsLivingCharacter(node->GetValue())) return node->GetValue();
     }

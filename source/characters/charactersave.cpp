@@ -239,7 +239,10 @@ SRecordTable CCharacter::Table() {
                           for (const CCharacter* spouse : Self(r).m_spouses)
                               WriteCharacter(w, key, spouse ? spouse : GetNullCharacter());
                       },
-                      [](CPersistent& r, const CId& id) { Self(r).m_spouses.AddTail(Named(id)); }}),
+                      [](CPersistent& r, const CId& id) {
+                          Self(r).m_spouses.AddTail(Named(id));
+                          Self(r).RefreshLastSpouse();
+                      }}),
         RecordCustom(
             TOKEN_CHILD, RECORD_FORM_BLOCK,
             {[](CParser& p, CPersistent& r) { Self(r).ReadListEntry(p); },
@@ -603,6 +606,9 @@ void CCharacter::ReadListEntry(CParser& parser) {
     CList<CCharacter*>& list = parser.GetKeyId() == TOKEN_SPOUSE ? m_spouses : m_family.GetChildren();
     // An entry that names no character is taken out of the list again.
     ReadPendingCharacterReference(parser, &list.AddTail(nullptr)->GetValue(), nullptr, &list);
+    // The entry names its spouse once the save's references are resolved (ResolvePendingReferences
+    // takes the last entry again then).
+    if (&list == &m_spouses) RefreshLastSpouse();
 }
 
 bool CCharacter::HoldsReferenceSlot(CCharacter* const* slot) const {

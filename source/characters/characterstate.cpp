@@ -6,6 +6,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/modifier.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -324,6 +325,12 @@ bool CCharacter::SetTechnologyFocus(int32_t group, int32_t technology) {
     if (group < 0 || group >= GetTechnologyFocusCount()) return false;
     m_technologyFocus[static_cast<size_t>(group)] = technology;
     return true;
+}
+
+void CCharacter::SetPlayable(bool playable) {
+    if (playable == m_playable) return;
+    m_playable = playable;
+    if (m_filedBy) m_filedBy->NoteHolderChange(this);
 }
 
 void CCharacter::SetFaction(int32_t faction) {

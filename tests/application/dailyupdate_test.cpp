@@ -172,6 +172,43 @@ TEST_F(DailyUpdateTest, TheQueueFollowsTheHoldersMadeAndReleasedBetweenDays) {
     EXPECT_EQ(queued(), std::vector<uint32_t>{2});
 }
 
+// Once the holders match, the sync looks only at the characters who changed and at the holders not
+// kept: a death releases the holder, a new lord gets one, the others keep theirs, and a lord still filed
+// as living past his death date has his holder released and made anew every day, as the walk over
+// everyone does.
+TEST_F(DailyUpdateTest, TheSyncBetweenDaysFollowsDeathsNewLordsAndLapsedLords) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    m_state->SetGameStarted(true);
+    CCharacter* taro = AddCharacter(1, "Taro");
+    CCharacter* jiro = AddCharacter(2, "Jiro");
+    CCharacter* saburo = AddCharacter(3, "Saburo");
+    taro->SetPlayable(true);
+    jiro->SetPlayable(true);
+    m_state->StartAI();
+    m_state->SyncAIHolders();
+    CCharacterAI* taros = m_state->GetAIHolder(1);
+    ASSERT_NE(taros, nullptr);
+    ASSERT_NE(m_state->GetAIHolder(2), nullptr);
+
+    jiro->SetDeathDate(m_state->GetDate());
+    m_state->GetCharacterManager().MarkDead(jiro);
+    saburo->SetPlayable(true);
+    m_state->SyncAIHolders();
+    EXPECT_EQ(m_state->GetAIHolder(1), taros);
+    EXPECT_EQ(m_state->GetAIHolder(2), nullptr);
+    EXPECT_NE(m_state->GetAIHolder(3), nullptr);
+
+    // His death date passes while he is still filed as living: nothing of him is noted as changed.
+    taro->SetDeathDate(CDate(m_state->GetDate().GetRaw() - CDate::HOURS_PER_DAY));
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        m_state->SyncAIHolders();
+        // Jiro's holder waits on the released list too.
+        EXPECT_EQ(m_state->GetReleasedAIHolders().GetCount(), day + 2);
+        EXPECT_NE(m_state->GetAIHolder(1), nullptr);
+    }
+}
+
 TEST_F(DailyUpdateTest, TheSyncReleasesTheHoldersOfCharactersNoLongerRunByTheAI) {
     CGameState::SetAIHolderHooks(GetCharacterAIHooks());
     m_state->SetGameStarted(true);

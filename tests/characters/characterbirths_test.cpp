@@ -155,6 +155,37 @@ TEST_F(CharacterBirthsTest, AnOlderWifeHasAShareOfHerFertility) {
     }
 }
 
+TEST_F(CharacterBirthsTest, TheHusbandsLivingChildrenLowerTheChanceAndHisDeadOnesNot) {
+    // A wife of 20 with fertility 0.6 and a husband of 0.6: K is 30; each living child of his takes 0.15
+    // from his share, so two make K 15. A draw between the two bounds conceives only without them.
+    const struct {
+        int32_t living;
+        int32_t dead;
+        int32_t draw;
+        bool conceives;
+    } cases[] = {
+        {0, 0, 30, true}, {0, 2, 30, true}, {2, 0, 29, true}, {2, 0, 30, false}, {2, 2, 30, false},
+    };
+    const int32_t king = NDefines::NCharacter::KING_IMPREGNATION_INTERVAL;
+    ASSERT_EQ(king, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.living) + " living, " + std::to_string(c.dead) + " dead, draw " +
+                     std::to_string(c.draw));
+        CCharacter* wife = Couple();
+        CCharacter* husband = wife->GetCurrentSpouse();
+        wife->SetBirthDate(CDate(m_state->GetDate().GetRaw() - 20 * CDate::HOURS_PER_YEAR));
+        wife->UpdateAge();
+        for (int32_t i = 0; i < c.living + c.dead; ++i) {
+            CCharacter* child = AddCharacter(m_nextId++, "Child");
+            child->SetFather(husband);
+            husband->AddChild(child);
+            if (i >= c.living) child->SetDeathDate(CDate("1599.1.1"));
+        }
+        wife->UpdatePregnancy(Day(c.draw));
+        EXPECT_EQ(wife->GetPregnancies().size(), c.conceives ? 1u : 0u);
+    }
+}
+
 TEST_F(CharacterBirthsTest, ADueChildIsBornAtHisMothersCourtAndNothingBeforeTheDay) {
     m_husband->SetDynastyById(1, true);
     m_wife->SetDynastyById(2, true);

@@ -178,6 +178,22 @@ TEST_F(CharacterFamilyTest, SpousesAndBetrothals) {
     EXPECT_TRUE(man->HasSpouseEntries());
     man->RemoveSpouse(first);
     EXPECT_EQ(man->GetSpouses().GetLiveCount(), 1);
+    // A widower who weds again: the new wife is his spouse; when she leaves the list, the one before her
+    // (who died) is not, and neither is anyone once the list is empty.
+    Wed(man, bride);
+    EXPECT_EQ(man->GetCurrentSpouse(), bride);
+    man->RemoveSpouse(bride);
+    EXPECT_FALSE(man->IsMarried());
+    man->RemoveSpouse(second);
+    EXPECT_FALSE(man->HasSpouseEntries());
+    EXPECT_FALSE(man->IsMarried());
+    // A later wife taken out of the list leaves the earlier living one as his spouse.
+    CCharacter* third = Person(6, "Third", true);
+    CCharacter* fourth = Person(7, "Fourth", true);
+    Wed(man, third);
+    Wed(man, fourth);
+    man->RemoveSpouse(fourth);
+    EXPECT_EQ(man->GetCurrentSpouse(), third);
 }
 
 TEST_F(CharacterFamilyTest, MarriageTest) {

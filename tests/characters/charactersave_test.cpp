@@ -71,6 +71,8 @@ TEST_F(CharacterSaveTest, SaveOfCharactersReadsAndWritesBackByteForByte) {
     const CCharacter* taro = GetCharacterById(1u);
     const CCharacter* hana = GetCharacterById(2u);
     EXPECT_EQ(taro->GetSpouses().GetHead()->GetValue(), hana);
+    // The spouse entries name their characters only once the references are resolved.
+    EXPECT_EQ(taro->GetCurrentSpouse(), hana);
     EXPECT_EQ(GetCharacterById(4u)->GetFather(), taro);
     EXPECT_EQ(GetCharacterById(4u)->GetRegent(), GetNullCharacter());
     EXPECT_EQ(taro->GetTraits().front()->GetKey(), "scholar_of_the_court");  // education sorts first
