@@ -218,10 +218,11 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
         if (province) province->GetPendingEvents().ResolveAfterLoad();
     }
 
-    // 11. The dynasties' extinction sweep, once their members have joined them (a dynasty that died out
-    // gives up its clan titles).
+    // 11. No extinction sweep: the running game sweeps on the first of each month, so a dynasty whose last
+    // member died since then still holds its prestige and clan titles in the save. Swept here, the loaded
+    // game would go on without them and part from the unbroken one; the next monthly sweep frees them in
+    // both.
     GetDynastyDatabase()->DeferSweepAfterRead(false);
-    GetDynastyDatabase()->ExtinctionSweep();
 
     // ---- The validation: every character's relations (spouses, the parents' child lists) ----
     m_characterManager.ValidateAll();

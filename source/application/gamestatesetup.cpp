@@ -150,7 +150,8 @@ void CGameState::ReadRegionColours(CParser& parser) {
 
 void CGameState::StartDynasties() {
     GetDynastyDatabase()->GenerateMissingCoatsOfArms();
-    GetDynastyDatabase()->ExtinctionSweep();
+    // A loaded game is swept on the first of the month, as the game it was saved from (see the load).
+    if (!m_loadedFromSave) GetDynastyDatabase()->ExtinctionSweep();
 }
 
 void CGameState::StartTitleLaws() {

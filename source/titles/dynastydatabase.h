@@ -33,7 +33,8 @@ public:
     void PostRead() override;
     // A game's save lists the dynasties before their members: swept right after its own block, every
     // dynasty would be found without a living member and lose its prestige and clan holders. The game
-    // defers the sweep while it reads a save and sweeps once the characters have joined.
+    // defers the sweep while it reads a save and leaves it to the first of the next month, as the running
+    // game does.
     void DeferSweepAfterRead(bool defer) { m_deferSweep = defer; }
 
     // Reads the dynasties file (replacing every dynasty), then adds one static dynasty for every name of

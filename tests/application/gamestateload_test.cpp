@@ -1,7 +1,8 @@
 // Loading a save in one order, on the sample world and its start save: a save cut short or lacking a
 // block is refused whole and the world stays; references that name nothing are logged with file and line
 // and dropped, never written back; the order of the blocks in the file changes nothing; the link pass
-// leaves the realms as a started game has them.
+// leaves the realms as a started game has them; a dynasty that died out since the last monthly sweep keeps
+// what the running game still gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
+#include "source/titles/dynasty.h"
+#include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/application/sampleworldtest.h"
@@ -359,6 +362,44 @@ TEST_F(GameStateLoadTest, TheLinkPassLeavesTheRealmsAsAStartedGameHasThem) {
     ASSERT_NE(describe(), linked);
     state->SeatCouncils();
     EXPECT_EQ(describe(), linked);
+}
+
+// The running game sweeps the dynasties that died out on the first of each month: until then such a dynasty
+// keeps its prestige, and a game saved in between goes on with it after the load as the unbroken one does.
+TEST_F(GameStateLoadTest, ADynastyWithoutLivingMembersKeepsItsPrestigeThroughALoadUntilTheMonthlySweep) {
+    bool loaded = false;
+    SaveAndLoad("start", m_start, loaded);
+    ASSERT_TRUE(loaded);
+    auto memberless = []() -> CDynasty* {
+        CDynastyDatabase* dynasties = GetDynastyDatabase();
+        for (int32_t i = 0; i < dynasties->GetCount(); ++i) {
+            CDynasty* dynasty = dynasties->GetDynasty(i);
+            const auto& members = dynasty->GetLivingList();
+            if (dynasty->IsValid() && std::none_of(members.begin(), members.end(),
+                                                   [](const CCharacter* c) { return c->IsLiving(); }))
+                return dynasty;
+        }
+        return nullptr;
+    };
+    CDynasty* dynasty = memberless();
+    ASSERT_NE(dynasty, nullptr);
+    const uint32_t id = dynasty->GetId().GetId();
+    dynasty->SetPrestige(CFixedPoint(25));
+    const std::string saved = WorldText();
+
+    SaveAndLoad("midmonth", saved, loaded);
+    ASSERT_TRUE(loaded);
+    dynasty = nullptr;
+    for (int32_t i = 0; i < GetDynastyDatabase()->GetCount(); ++i) {
+        if (GetDynastyDatabase()->GetDynasty(i)->GetId().GetId() == id)
+            dynasty = GetDynastyDatabase()->GetDynasty(i);
+    }
+    ASSERT_NE(dynasty, nullptr);
+    EXPECT_EQ(dynasty->GetPrestige(), CFixedPoint(25));
+    EXPECT_EQ(FirstDifference(WorldText(), saved), "");
+    // The month's sweep takes it, as in the running game.
+    GetDynastyDatabase()->ExtinctionSweep();
+    EXPECT_EQ(dynasty->GetPrestige(), CFixedPoint(0));
 }
 
 }  // namespace
