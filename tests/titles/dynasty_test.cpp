@@ -523,7 +523,7 @@ TEST_F(DynastyLinkTest, ClanTitlesTakeTheirTemplatesDataAndTheKingClanServesTheE
     EXPECT_EQ(oda->GetEmperorClanTitle()->GetDeJureVassals().size(), 1u);
 }
 
-TEST_F(DynastyLinkTest, ALoadedGameSweepsOnlyAfterTheMembersHaveJoined) {
+TEST_F(DynastyLinkTest, ALoadedGameKeepsItsDynastiesAsSavedUntilTheMonthlySweep) {
     ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n");
     ASSERT_TRUE(
         gametest::LoadText(*m_state,
@@ -532,9 +532,13 @@ TEST_F(DynastyLinkTest, ALoadedGameSweepsOnlyAfterTheMembersHaveJoined) {
                            "2={ name=\"Ito\" prestige=20.000 } }\n"
                            "character={ 5={ birth_name=\"Taro\" birth_date=\"1570.1.1\" dynasty=1 } }\n"));
     CDynastyDatabase* database = GetDynastyDatabase();
-    // Oda has a living member and keeps its prestige; Ito has none and died out.
+    // Oda's member has joined it. Ito has none, but the game it was saved from keeps its prestige until
+    // the first of the month: so does the loaded one. The month's sweep then takes Ito's alone.
     EXPECT_EQ(database->FindDynasty(1)->GetPrestige(), CFixedPoint(30));
     EXPECT_EQ(database->FindDynasty(1)->GetLivingList(), std::vector<CCharacter*>{GetCharacterById(5u)});
+    EXPECT_EQ(database->FindDynasty(2)->GetPrestige(), CFixedPoint(20));
+    database->ExtinctionSweep();
+    EXPECT_EQ(database->FindDynasty(1)->GetPrestige(), CFixedPoint(30));
     EXPECT_EQ(database->FindDynasty(2)->GetPrestige(), CFixedPoint(0));
     // The database read alone still sweeps at its end.
     std::unique_ptr<CParser> block = TextParser("1={ name=\"Oda\" prestige=30.000 }\n");
