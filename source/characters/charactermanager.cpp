@@ -93,8 +93,8 @@ std::vector<CCharacter*>& CCharacterManager::GetVector(int32_t vector) {
 }
 
 void CCharacterManager::File(CCharacter* character, int32_t vector) {
-    Unfile(character);
-    NoteHolderChange(character);
+    // Unfiling notes him for the AI holders' sync; one filed for the first time is noted here.
+    if (!Unfile(character)) NoteHolderChange(character);
     std::vector<CCharacter*>& target = GetVector(vector);
     character->m_filedBy = this;
     character->m_filedVector = vector;

@@ -389,11 +389,7 @@ TEST_F(GameStateLoadTest, ADynastyWithoutLivingMembersKeepsItsPrestigeThroughALo
 
     SaveAndLoad("midmonth", saved, loaded);
     ASSERT_TRUE(loaded);
-    dynasty = nullptr;
-    for (int32_t i = 0; i < GetDynastyDatabase()->GetCount(); ++i) {
-        if (GetDynastyDatabase()->GetDynasty(i)->GetId().GetId() == id)
-            dynasty = GetDynastyDatabase()->GetDynasty(i);
-    }
+    dynasty = GetDynastyDatabase()->FindDynasty(static_cast<int32_t>(id));
     ASSERT_NE(dynasty, nullptr);
     EXPECT_EQ(dynasty->GetPrestige(), CFixedPoint(25));
     EXPECT_EQ(FirstDifference(WorldText(), saved), "");
