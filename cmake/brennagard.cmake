@@ -128,3 +128,22 @@ function(brennagard_game_rules)
     endif()
   endforeach()
 endfunction()
+
+# brennagard_scalable_allocator(<target>)
+# The program allocates through the thread library's scalable allocator in place of the C library's: every
+# malloc and new of the process goes to it once its proxy is loaded. Loading a save and the daily update
+# make and free many small records; the proxy keeps freed blocks per thread and per size, where the C
+# library's allocator spends its time merging free chunks. Not with the sanitizers, which bring their own
+# allocator.
+function(brennagard_scalable_allocator target)
+  if(BRENNAGARD_SANITIZE OR BRENNAGARD_FUZZ)
+    return()
+  endif()
+  # The thread library's targets are known in the directory that found it: found again for this one.
+  find_package(TBB REQUIRED)
+  if(NOT TARGET TBB::tbbmalloc_proxy)
+    return()
+  endif()
+  # Nothing of the proxy is called by name: the linker must keep it even where it drops unused libraries.
+  target_link_libraries(${target} PRIVATE "-Wl,--no-as-needed" TBB::tbbmalloc_proxy "-Wl,--as-needed")
+endfunction()
