@@ -15,6 +15,7 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/largepages.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/tokenregistry.h"
 
@@ -324,11 +325,15 @@ bool CTextLexer::ReadWholeFile(const std::string& path, STextFile& file) {
         if (size > 0) capacity += static_cast<size_t>(size);
     }
     std::rewind(stream);
+    // A large file (a save above all) is read into large pages: written page by page, the buffer would
+    // cost more in page faults than the read itself.
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    platform::AdviseLargePages(bytes.get(), capacity);
     size_t used = 0;
     for (;;) {
         if (used == capacity) {
             std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
+            platform::AdviseLargePages(larger.get(), capacity * 2);
             std::memcpy(larger.get(), bytes.get(), used);
             bytes = std::move(larger);
             capacity *= 2;

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include <sys/mman.h>
-
 #include "brennagardlib/core/sanitizerpoison.h"
+#include "brennagardlib/platform/largepages.h"
 
 CCharacterPool& CCharacterPool::GetInstance() {
     static CCharacterPool* pool = new CCharacterPool();
@@ -21,10 +20,10 @@ CCharacterPool::~CCharacterPool() {
 
 size_t CCharacterPool::ChunkBytes() const {
     const size_t bytes = m_slotBytes * CHUNK_SLOTS;
-    return (bytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+    return (bytes + platform::LARGE_PAGE_BYTES - 1) / platform::LARGE_PAGE_BYTES * platform::LARGE_PAGE_BYTES;
 }
 
-size_t CCharacterPool::ChunkAlignment() const { return std::max(m_alignment, HUGE_PAGE_BYTES); }
+size_t CCharacterPool::ChunkAlignment() const { return std::max(m_alignment, platform::LARGE_PAGE_BYTES); }
 
 void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -40,8 +39,7 @@ void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
     }
     if (m_left == 0) {
         m_next = static_cast<char*>(::operator new(ChunkBytes(), std::align_val_t(ChunkAlignment())));
-        // Only a request: where the kernel gives no large pages the chunk is written page by page.
-        (void)madvise(m_next, ChunkBytes(), MADV_HUGEPAGE);
+        platform::AdviseLargePages(m_next, ChunkBytes());
         m_chunks.push_back(m_next);
         m_left = ChunkBytes() / m_slotBytes;
         PoisonForSanitizer(m_next, ChunkBytes());

@@ -39,8 +39,7 @@ private:
     // pages: the first writes into a fresh chunk then fault once per 2 MiB instead of once per 4 KiB page.
     // On the first day of a large world the threads of a parallel pass make ten thousand characters'
     // modifier sets at once, and their page faults, one per small page, queue in the kernel one after
-    // another.
-    static constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+    // another (platform::LARGE_PAGE_BYTES).
     // The bytes of a chunk: CHUNK_SLOTS slots, rounded up to whole large pages (filled with slots too).
     size_t ChunkBytes() const;
     size_t ChunkAlignment() const;
