@@ -138,11 +138,6 @@ bool CCharacterAI::UpdateSlice() {
     return false;
 }
 
-void CCharacterAI::PrepareRun(int64_t runKey) {
-    if (m_disabled || !m_owner || !m_owner->IsPlayable() || m_owner->IsRebel() || !m_king) return;
-    m_king->PrepareRun(runKey);
-}
-
 namespace {
 
 // Asks the processor to bring the cache lines of the object into its second-level cache.
