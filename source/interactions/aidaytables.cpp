@@ -20,6 +20,20 @@ int64_t g_builds = 0;
 
 }  // namespace
 
+SAICalendarDay GetAICalendarDay() {
+    thread_local int32_t s_date = 0;
+    thread_local bool s_known = false;
+    thread_local SAICalendarDay s_day;
+    const CDate today = GetWorldDate();
+    if (!s_known || s_date != today.GetRaw()) {
+        s_day.m_day = today.GetDay();
+        s_day.m_month = today.GetMonth();
+        s_date = today.GetRaw();
+        s_known = true;
+    }
+    return s_day;
+}
+
 const CAIDayTables& CAIDayTables::Current() {
     CWorldLists* lists = GetWorldLists();
     const int32_t slots = lists ? std::max(lists->GetProvinceSlotCount(), 0) : 0;

@@ -18,6 +18,15 @@ struct SAINeighbour {
     const CAdjacency* m_adjacency;
 };
 
+// The world date's day of the month and month (CDate::GetDay and GetMonth).
+struct SAICalendarDay {
+    int32_t m_day = 0;
+    int32_t m_month = 0;
+};
+// Today's SAICalendarDay, worked out once for each date on each thread: every holder's step asks for it,
+// and taking a date apart costs divisions and a walk of the months.
+SAICalendarDay GetAICalendarDay();
+
 // A run of neighbours, for range-for.
 struct SAINeighbours {
     const SAINeighbour* m_begin = nullptr;

@@ -167,7 +167,7 @@ bool CAIKing::UpdatePlans() {
         m_prefetchedCount = 0;
         return false;
     }
-    if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
+    if (GetAICalendarDay().m_day == 15) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
     return true;

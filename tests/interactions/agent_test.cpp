@@ -357,6 +357,19 @@ TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {
     }
 }
 
+TEST_F(AgentTest, TheAIsCalendarDayFollowsTheWorldDateAcrossMonthsAndYears) {
+    // Asked twice a day, over the turn of two months and of the year.
+    m_state->SetDate(CDate("1600.11.20"));
+    for (int day = 0; day < 50; ++day) {
+        for (int ask = 0; ask < 2; ++ask) {
+            const SAICalendarDay today = GetAICalendarDay();
+            ASSERT_EQ(today.m_day, GetWorldDate().GetDay()) << GetWorldDate().ToString();
+            ASSERT_EQ(today.m_month, GetWorldDate().GetMonth()) << GetWorldDate().ToString();
+        }
+        m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
+    }
+}
+
 TEST_F(AgentTest, TheGeneratorPutBackFromSeedAndCountDrawsOnWhereItStood) {
     CAIGenerator straight;
     straight.Seed(12345);
