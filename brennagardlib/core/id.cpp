@@ -1,6 +1,7 @@
 // The id registry (two chained hash tables of holders and a name table), CIdHolder and the id block.
 #include "brennagardlib/core/id.h"
 
+#include <atomic>
 #include <cstddef>
 #include <ostream>
 
@@ -13,6 +14,31 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
+
+namespace {
+
+// Moves on whenever an entry is made or removed: the look-ups remembered under an older value may no
+// longer be the registry's answers. Registering is never shared out among threads, but looking up is.
+std::atomic<uint64_t> g_registryGeneration{1};
+
+void NoteRegistryChange() { g_registryGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+// The last few answers of the registry on this thread, good while the registry's generation is the one
+// they were found under. A test of an interaction resolves the same few parties over and over (the actor
+// and his candidate for each candidate of a search), and each search of the table waits for its bucket
+// and its entry in memory.
+struct SRecentFinds {
+    static constexpr uint32_t SIZE = 4;
+    uint64_t m_generation = 0;
+    uint32_t m_count = 0;
+    uint32_t m_next = 0;
+    CId m_ids[SIZE];
+    CIdHolder* m_holders[SIZE] = {};
+};
+
+thread_local SRecentFinds t_recentFinds;
+
+}  // namespace
 
 // The registry's state and the operations that reach into the holders. One per process.
 struct SIdRegistry {
@@ -104,6 +130,7 @@ struct SIdRegistry {
                 entry->m_holder->m_registered = false;
                 entry->m_holder->m_registryEntry = nullptr;
                 delete entry;
+                NoteRegistryChange();
                 entry = next;
             }
             head = nullptr;
@@ -132,6 +159,27 @@ struct SIdRegistry {
         return GenerateLocked();
     }
 
+    // Find, answered from this thread's recent look-ups when the registry has not changed since.
+    CIdHolder* FindRemembered(const CId& id) const {
+        SRecentFinds& recent = t_recentFinds;
+        const uint64_t generation = g_registryGeneration.load(std::memory_order_relaxed);
+        if (recent.m_generation != generation) {
+            recent.m_generation = generation;
+            recent.m_count = 0;
+            recent.m_next = 0;
+        }
+        for (uint32_t i = 0; i < recent.m_count; ++i) {
+            if (recent.m_ids[i] == id) return recent.m_holders[i];
+        }
+        CIdHolder* const holder = Find(id);
+        const uint32_t slot = recent.m_next;
+        recent.m_ids[slot] = id;
+        recent.m_holders[slot] = holder;
+        recent.m_next = (slot + 1) % SRecentFinds::SIZE;
+        if (recent.m_count < SRecentFinds::SIZE) ++recent.m_count;
+        return holder;
+    }
+
     CIdHolder* Find(const CId& id) const {
         const STable* const table = TableFor(id.GetType());
         if (!table) return nullptr;
@@ -150,6 +198,7 @@ struct SIdRegistry {
         SEntry* const entry = new SEntry{holder.m_id, &holder, head, nullptr};
         if (head) head->m_previous = entry;
         head = entry;
+        NoteRegistryChange();
         ++table->m_count;
         holder.m_registeredId = holder.m_id;
         holder.m_registryEntry = entry;
@@ -170,6 +219,7 @@ struct SIdRegistry {
         }
         if (entry->m_next) entry->m_next->m_previous = entry->m_previous;
         delete entry;
+        NoteRegistryChange();
         holder.m_registryEntry = nullptr;
         --table->m_count;
         return true;
@@ -208,7 +258,7 @@ void InitIdRegistry(uint32_t counterStart, uint16_t machineNumber) {
     registry.CreateMissingLocked();
 }
 
-CIdHolder* FindById(const CId& id) { return SIdRegistry::Get().Find(id); }
+CIdHolder* FindById(const CId& id) { return SIdRegistry::Get().FindRemembered(id); }
 
 CId GenerateId() { return SIdRegistry::Get().Generate(); }
 

@@ -382,8 +382,7 @@ public:
     // come out the same every time.
     void RunAIQueue(bool timed = true);
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
-    // the last run may have changed owners) and the queued holders gather, in parallel, what their steps
-    // will read of the world.
+    // the last run may have changed owners).
     void PrepareAIRun();
     // During a daily tick with smoothing on: when the smoothing interval of the speed has passed since the
     // last drawing, runs one frame of the main loop (without executing commands).

@@ -628,20 +628,12 @@ void CGameState::SmoothFrame() {
 
 void CGameState::PrepareAIRun() {
     CAIDayTables::Invalidate();
-    // The day's tables are gathered here, with the run's preparation, rather than in the slice of the
-    // first holder that reads them.
+    // The day's tables are gathered here, at the start of the run, rather than in the slice of the
+    // first holder that reads them. Nothing of the holders' own is gathered ahead on other threads: each
+    // holder's share is a few reads of records scattered on the heap, and the lines another core brings in
+    // are not in the main thread's caches when its slices read them, so such a preparation cost the main
+    // thread more in waiting for the threads than it saved the slices.
     CAIDayTables::Current();
-    // The holders' own preparations pay only when shared out among threads: on the main thread alone
-    // they would wait for the records that the steps then read again (the steps gather the same values
-    // themselves when nothing was prepared).
-    if (GetParallelPassThreads() <= 1 || m_aiQueue.size() < GetHeavyParallelPassMinimum()) return;
-    const int64_t runKey = CAIDayTables::GetRunKey();
-    RunParallelRange(
-        0, m_aiQueue.size(),
-        [this, runKey](size_t i) {
-            if (CCharacterAI* holder = m_aiQueue[i]) holder->PrepareRun(runKey);
-        },
-        GetHeavyParallelPassMinimum());
 }
 
 void CGameState::RunAIQueue(bool timed) {

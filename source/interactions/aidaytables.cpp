@@ -17,10 +17,22 @@ namespace {
 
 CAIDayTables g_tables;
 int64_t g_builds = 0;
-// Counts the calls of Invalidate: with the date it makes the run key.
-int64_t g_runs = 0;
 
 }  // namespace
+
+SAICalendarDay GetAICalendarDay() {
+    thread_local int32_t s_date = 0;
+    thread_local bool s_known = false;
+    thread_local SAICalendarDay s_day;
+    const CDate today = GetWorldDate();
+    if (!s_known || s_date != today.GetRaw()) {
+        s_day.m_day = today.GetDay();
+        s_day.m_month = today.GetMonth();
+        s_date = today.GetRaw();
+        s_known = true;
+    }
+    return s_day;
+}
 
 const CAIDayTables& CAIDayTables::Current() {
     CWorldLists* lists = GetWorldLists();
@@ -32,22 +44,14 @@ const CAIDayTables& CAIDayTables::Current() {
     return g_tables;
 }
 
-void CAIDayTables::Invalidate() {
-    g_tables.m_valid = false;
-    ++g_runs;
-}
+void CAIDayTables::Invalidate() { g_tables.m_valid = false; }
 
 void CAIDayTables::InvalidateMap() {
     g_tables.m_valid = false;
-    ++g_runs;
     g_tables.m_neighboursValid = false;
 }
 
 int64_t CAIDayTables::GetBuildCount() { return g_builds; }
-
-int64_t CAIDayTables::GetRunKey() {
-    return (g_runs << 32) | static_cast<int64_t>(static_cast<uint32_t>(GetWorldDate().GetRaw()));
-}
 
 void CAIDayTables::Gather(CWorldLists* lists, int32_t slots, int32_t date) {
     ++g_builds;

@@ -18,25 +18,14 @@ struct SAINeighbour {
     const CAdjacency* m_adjacency;
 };
 
-// A value an agent gathers ahead of its step, in the parallel preparation of a run of the AI queue, from
-// what nobody changes while the queue runs. Read back only under the same run key; otherwise the step
-// computes the value itself, the same way.
-template <class T>
-class CAIRunValue {
-public:
-    void Set(const T& value, int64_t key) {
-        m_value = value;
-        m_key = key;
-    }
-    // The value when it was gathered under the key, else null.
-    const T* Get(int64_t key) const { return m_key == key ? &m_value : nullptr; }
-    // Forgets the value: no key reads it back.
-    void Clear() { m_key = -1; }
-
-private:
-    T m_value{};
-    int64_t m_key = -1;
+// The world date's day of the month and month (CDate::GetDay and GetMonth).
+struct SAICalendarDay {
+    int32_t m_day = 0;
+    int32_t m_month = 0;
 };
+// Today's SAICalendarDay, worked out once for each date on each thread: every holder's step asks for it,
+// and taking a date apart costs divisions and a walk of the months.
+SAICalendarDay GetAICalendarDay();
 
 // A run of neighbours, for range-for.
 struct SAINeighbours {
@@ -62,9 +51,6 @@ public:
     static void InvalidateMap();
     // The number of times the tables were gathered since the program started.
     static int64_t GetBuildCount();
-    // Names the current run of the AI queue on the current day: it changes with every Invalidate and with
-    // the world's date. A value gathered ahead of a step under one key holds only while the key is the same.
-    static int64_t GetRunKey();
 
     // The land provinces whose owner is a valid character of the clan, in province id order; empty for
     // an unknown or null clan.

@@ -167,7 +167,7 @@ bool CAIKing::UpdatePlans() {
         m_prefetchedCount = 0;
         return false;
     }
-    if (GetWorldDate().GetDay() == 15) RebuildDefencePlans();
+    if (GetAICalendarDay().m_day == 15) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
     return true;
@@ -188,9 +188,8 @@ void CAIKing::UpdateDefence() {
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
-    // Unless the run's preparation listed them (off the main thread), the agents are listed for the next
-    // step now, while the walk has just brought them into the caches.
-    if (m_notedRun != CAIDayTables::GetRunKey()) NoteAgents();
+    // The agents are listed for the next step now, while the walk has just brought them into the caches.
+    NoteAgents();
 }
 
 void CAIKing::OnTimer() {
@@ -285,16 +284,6 @@ bool CAIKing::IsPretender() const {
            std::find(line.begin(), line.end(), m_character) != line.end();
 }
 
-void CAIKing::PrepareRun(int64_t runKey) {
-    NoteAgents();
-    m_notedRun = runKey;
-    if (!IsActive() || !m_character || !m_religionPlan) return;
-    SFunding funding;
-    CollectFunding(funding);
-    m_funding.Set(funding, runKey);
-    m_religionPlan->PrepareRun(runKey);
-}
-
 void CAIKing::NoteAgents() {
     m_prefetchedCount = 0;
     if (!IsActive()) return;
@@ -374,12 +363,7 @@ void CAIKing::CollectFunding(SFunding& funding) const {
 void CAIKing::FundPlans() {
     if (!m_character || !m_religionPlan) return;
     SFunding funding;
-    if (const SFunding* prepared = m_funding.Get(CAIDayTables::GetRunKey())) {
-        funding = *prepared;
-        m_funding.Clear();
-    } else {
-        CollectFunding(funding);
-    }
+    CollectFunding(funding);
     m_freeMoney = funding.m_wealth;
     std::array<int32_t, FUNDED_PLANS>& weights = funding.m_weights;
     const std::array<CAIPlan*, FUNDED_PLANS> plans = GetFundedPlans();

@@ -8,7 +8,6 @@
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "source/interactions/agent.h"
-#include "source/interactions/aidaytables.h"
 
 class CAIPlan;
 class CLandedTitle;
@@ -60,11 +59,6 @@ public:
 
     // Shares the character's wealth out among the plans' requests.
     void FundPlans();
-    // Gathers ahead of the step what it will read of the world and of its plans (what the funding weighs,
-    // the religion plan's reads when it steps today), for the run of the AI queue under `runKey`. Reads
-    // the world and writes only this King and its plans: runs in parallel with other holders'
-    // preparations. The step gives the same results with or without it.
-    void PrepareRun(int64_t runKey);
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
     // Asks the processor to fetch into its caches the agents the step walks (the children and their list
@@ -72,9 +66,9 @@ public:
     // it of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and
     // the step of one holder is short next to the wait for memory it would otherwise begin with.
     void PrefetchAgents() const;
-    // Lists the agents PrefetchAgents fetches (none while inactive). The run's preparation calls it when
-    // it runs (shared out among threads), else the end of the step, when the walk has just brought them
-    // into the caches: listing them on the main thread ahead of the step would wait for each again.
+    // Lists the agents PrefetchAgents fetches (none while inactive). The end of the step calls it, when
+    // the walk has just brought them into the caches: listing them ahead of the step would wait for each
+    // again.
     void NoteAgents();
     // Makes, moves and fails defence plans to fit the provinces worth defending.
     void RebuildDefencePlans();
@@ -157,14 +151,9 @@ private:
     };
     // Reads what the funding weighs, from the character's record and the plans.
     void CollectFunding(SFunding& funding) const;
-    // The funding's reads as the preparation of the run found them. The plans' requests change in the
-    // King's own step: the step takes the value once, and a second step in the same run reads afresh.
-    CAIRunValue<SFunding> m_funding;
     // The addresses PrefetchAgents fetches: listed by NoteAgents, only ever handed to the processor's
     // prefetch (an address gone stale since costs nothing but the fetch).
     static constexpr int32_t PREFETCHED_AGENTS = 24;
     std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
     int32_t m_prefetchedCount = 0;
-    // The run key of the preparation that last listed them (-1: none).
-    int64_t m_notedRun = -1;
 };

@@ -3,6 +3,7 @@
 #include "source/interactions/aiplanreligion.h"
 
 #include <algorithm>
+#include <array>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/sessionrole.h"
@@ -114,36 +115,12 @@ void CAIPlanReligion::SideWithFaction() {
     PostOrder(new CSideWithFactionCommand(x, m_chosenReligion));
 }
 
-CAIPlanReligion::SLeaderOpinion CAIPlanReligion::ViewOfLeader(const CCharacter* x) {
-    SLeaderOpinion view;
-    view.m_leader = x->GetClan()->GetHolder();
-    const CCharacter* leader = view.m_leader;
-    view.m_opinion = leader && leader->IsValid() && leader != x ? x->CalcOpinionOf(leader) : 0;
-    return view;
-}
-
-void CAIPlanReligion::PrepareRun(int64_t runKey) {
-    // Only a plan that steps today (its timer ends at this update) reads these.
-    if (!IsActive() || GetTimer() != 1 || !m_character || !IsAIDataReady(m_character)) return;
-    // The realm's religions are read when no religion is chosen after the step's choice; a plan without
-    // one now is likely to stay so (otherwise the step counts them itself).
-    if (m_chosenReligion < 0 || m_chosenReligion >= NO_RELIGION) {
-        std::array<int32_t, 3> counters = {0, 0, 0};
-        CountProvinceReligions(m_character->GetDemesne(), counters.data());
-        m_realmReligions.Set(counters, runKey);
-    }
-    // Only a plan that follows its clan reads the view of its leader.
-    if (m_character->GetHighestTier() != TOP_TIER) m_leaderOpinion.Set(ViewOfLeader(m_character), runKey);
-}
-
 void CAIPlanReligion::FollowClan() {
     CCharacter* x = m_character;
     const CCharacter* leader = x->GetClan()->GetHolder();
     const int32_t a = leader && leader->IsValid() ? x->GetAIData().GetFriendValue(leader) : 0;
     const int32_t b = leader && leader->IsValid() ? x->GetAIData().GetEnemyValue(leader) : 0;
-    const SLeaderOpinion* prepared = m_leaderOpinion.Get(CAIDayTables::GetRunKey());
-    const int32_t o =
-        prepared && prepared->m_leader == leader ? prepared->m_opinion : ViewOfLeader(x).m_opinion;
+    const int32_t o = leader && leader->IsValid() && leader != x ? x->CalcOpinionOf(leader) : 0;
     const int32_t c = x->GetAIData().GetAIFlag(AI_FLAG_RELIGION);
     int32_t d = NO_RELIGION;
     if (o < 0 && b > 0 && a < 1) {
@@ -166,11 +143,7 @@ void CAIPlanReligion::FundBuilding() {
         // Without a religion of his own he builds for one that his realm has least of: any but the most
         // common one (ties to the lower).
         std::array<int32_t, 3> counters = {0, 0, 0};
-        if (const std::array<int32_t, 3>* prepared = m_realmReligions.Get(CAIDayTables::GetRunKey())) {
-            counters = *prepared;
-        } else {
-            CountProvinceReligions(m_character->GetDemesne(), counters.data());
-        }
+        CountProvinceReligions(m_character->GetDemesne(), counters.data());
         int32_t common = 0;
         for (int32_t r = 1; r < 3; ++r) {
             if (counters[r] > counters[common]) common = r;

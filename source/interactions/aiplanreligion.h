@@ -2,11 +2,9 @@
 // clan leader of the top tier chooses it and sides with its faction, others follow their clan leader.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiplan.h"
 
 class CBuilding;
@@ -40,22 +38,8 @@ public:
     // The province's settlement has no temple yet and may build this one (not built, no exclusion
     // standing, every prerequisite built).
     static bool HasRoomForTemple(const CProvince* province, const CBuilding* temple);
-    // When the plan steps today: the character's opinion of his clan leader, and with no religion chosen
-    // the religions of his realm's provinces, gathered ahead of the step for the run under `runKey` (see
-    // CAIKing::PrepareRun).
-    void PrepareRun(int64_t runKey);
 
 private:
-    // A character's opinion of his clan leader (0 without a valid leader other than himself).
-    struct SLeaderOpinion {
-        const CCharacter* m_leader = nullptr;
-        int32_t m_opinion = 0;
-    };
-    static SLeaderOpinion ViewOfLeader(const CCharacter* character);
-
-    CAIRunValue<SLeaderOpinion> m_leaderOpinion;
-    // The provinces of the character's realm by religion (CountProvinceReligions).
-    CAIRunValue<std::array<int32_t, 3>> m_realmReligions;
     int32_t m_clanReligion = NO_RELIGION;
     int32_t m_chosenReligion = NO_RELIGION;
     bool m_decided = false;

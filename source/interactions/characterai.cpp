@@ -15,6 +15,7 @@
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/eventscope.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/aiplan.h"
 #include "source/interactions/aiplanarmy.h"
@@ -108,8 +109,8 @@ bool CCharacterAI::UpdateSlice() {
             m_slice = SLICE_DECISION;
             return true;
         case SLICE_DECISION: {
-            const CDate today = GetWorldDate();
-            if (IsDecisionDay(m_owner->GetId().GetId(), today.GetDay(), today.GetMonth())) {
+            const SAICalendarDay today = GetAICalendarDay();
+            if (IsDecisionDay(m_owner->GetId().GetId(), today.m_day, today.m_month)) {
                 ChooseDecision();
                 m_slice = SLICE_INTERACTIONS;
                 return true;
@@ -136,11 +137,6 @@ bool CCharacterAI::UpdateSlice() {
             return false;
     }
     return false;
-}
-
-void CCharacterAI::PrepareRun(int64_t runKey) {
-    if (m_disabled || !m_owner || !m_owner->IsPlayable() || m_owner->IsRebel() || !m_king) return;
-    m_king->PrepareRun(runKey);
 }
 
 namespace {

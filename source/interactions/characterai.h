@@ -54,11 +54,6 @@ public:
     virtual bool UpdateSlice();
     // The part of the step the next call of UpdateSlice runs.
     ESlice GetNextSlice() const { return m_slice; }
-    // Gathers ahead of Update what the owner's step will read of the world, for the run of the AI queue
-    // under `runKey` (CAIDayTables::GetRunKey). Reads the world and writes only this holder's agents: the
-    // game state runs it for the queued holders in parallel before a run. Update gives the same results
-    // with or without it.
-    void PrepareRun(int64_t runKey);
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
     // begin with (the holders, their owners' records, their Kings and the Kings' agents); changes nothing.
     // The queue calls it as each holder's step begins: the records lie scattered on the heap, last

@@ -232,6 +232,32 @@ TEST_F(IdTest, HoldersAreFoundByIdUntilDestroyed) {
     EXPECT_TRUE(m_log.empty());
 }
 
+TEST_F(IdTest, LookUpsFollowEveryChangeOfTheRegistry) {
+    // More holders than look-ups a thread remembers, each asked for twice in a row and in turn.
+    std::vector<std::unique_ptr<CTestHolder>> holders;
+    for (uint32_t i = 1; i <= 6; ++i) holders.push_back(std::make_unique<CTestHolder>(CId(45, i)));
+    for (int round = 0; round < 2; ++round) {
+        for (uint32_t i = 1; i <= 6; ++i) {
+            EXPECT_EQ(holders[i - 1].get(), FindById(CId(45, i)));
+            EXPECT_EQ(holders[i - 1].get(), FindById(CId(45, i)));
+        }
+    }
+    // A holder set aside, put back, and one that comes after a look-up found nothing.
+    holders[0]->LeaveRegistry();
+    EXPECT_EQ(nullptr, FindById(CId(45, 1)));
+    holders[0]->ReturnToRegistry();
+    EXPECT_EQ(holders[0].get(), FindById(CId(45, 1)));
+    EXPECT_EQ(nullptr, FindById(CId(45, 9)));
+    CTestHolder late(CId(45, 9));
+    EXPECT_EQ(&late, FindById(CId(45, 9)));
+    // A reset drops the generated ids' holders that were just found.
+    CTestHolder generated(CId(4713, 3));
+    EXPECT_EQ(&generated, FindById(CId(4713, 3)));
+    InitIdRegistry(0, 1);
+    EXPECT_EQ(nullptr, FindById(CId(4713, 3)));
+    EXPECT_EQ(&late, FindById(CId(45, 9)));
+}
+
 TEST_F(IdTest, LowAndHighTables) {
     const uint32_t low = GetLowIdTableCount();
     const uint32_t high = GetHighIdTableCount();

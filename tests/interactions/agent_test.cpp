@@ -283,9 +283,8 @@ TEST_F(AgentTest, FundingGivesTheWeightedPlansTheirRequestsInTurnAndCountsTheSho
     }
 }
 
-TEST_F(AgentTest, WhatTheRunGatheredAheadHoldsOnlyForThatRun) {
-    // The lord waits in the line of another's clan: a pretender's funding goes to strength and wealth
-    // alone; without the claim the army and the court are funded.
+TEST_F(AgentTest, APretenderFundsStrengthAndWealthAloneAndWithoutTheClaimTheArmyAndTheCourt) {
+    // The lord waits in the line of another's clan.
     CCharacter* leader = AddCharacter(2, "Leader");
     CLandedTitle* clan = AddClan("e_other", leader);
     m_lord->SetClan(clan);
@@ -306,39 +305,16 @@ TEST_F(AgentTest, WhatTheRunGatheredAheadHoldsOnlyForThatRun) {
     };
     const std::vector<CFixedPoint> pretender = {CFixedPoint(), CFixedPoint(), CFixedPoint(40)};
     const std::vector<CFixedPoint> noClaim = {CFixedPoint(30), CFixedPoint(50), CFixedPoint()};
-    // Gathered ahead or computed in the step: the same funding.
-    CAIDayTables::Invalidate();
-    king.PrepareRun(CAIDayTables::GetRunKey());
     EXPECT_EQ(granted(), pretender);
-    // The line changes between two runs: the next run does not read what the last one gathered.
+    // The line changes: the next funding reads it again.
     clan->ClearCandidates();
-    CAIDayTables::Invalidate();
     EXPECT_EQ(granted(), noClaim);
-    king.PrepareRun(CAIDayTables::GetRunKey());
-    EXPECT_EQ(granted(), noClaim);
-    // Nor does the next day.
     clan->AddCandidates({leader, m_lord});
-    m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
     EXPECT_EQ(granted(), pretender);
-}
-
-TEST_F(AgentTest, AFundingGatheredAheadServesOneStepAndASecondStepOfTheRunReadsThePlansAgain) {
-    m_lord->SetWealth(CFixedPoint(100));
-    CAIKing king(m_lord);
-    king.Init();
-    king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(30));
-    king.GetCourtPlan()->SetRequestedBudget(CFixedPoint(50));
-    CAIDayTables::Invalidate();
-    king.PrepareRun(CAIDayTables::GetRunKey());
-    king.FundPlans();
-    EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(30));
-    EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(20));
-    // The plans' own steps change their requests: a holder stepping twice in one run (queued again before
-    // the queue emptied) funds what they ask now, not what the preparation read.
+    // The plans' own steps change their requests: the next funding reads them again.
+    clan->ClearCandidates();
     king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(10));
-    king.FundPlans();
-    EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(10));
-    EXPECT_EQ(king.GetCourtPlan()->GetGrantedBudget(), CFixedPoint(50));
+    EXPECT_EQ(granted(), (std::vector<CFixedPoint>{CFixedPoint(10), CFixedPoint(50), CFixedPoint()}));
     EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(40));
 }
 
@@ -378,6 +354,19 @@ TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(CCharacterAI::IsDecisionDay(c.id, c.day, c.month), c.chooses) << c.id << " " << c.day;
+    }
+}
+
+TEST_F(AgentTest, TheAIsCalendarDayFollowsTheWorldDateAcrossMonthsAndYears) {
+    // Asked twice a day, over the turn of two months and of the year.
+    m_state->SetDate(CDate("1600.11.20"));
+    for (int day = 0; day < 50; ++day) {
+        for (int ask = 0; ask < 2; ++ask) {
+            const SAICalendarDay today = GetAICalendarDay();
+            ASSERT_EQ(today.m_day, GetWorldDate().GetDay()) << GetWorldDate().ToString();
+            ASSERT_EQ(today.m_month, GetWorldDate().GetMonth()) << GetWorldDate().ToString();
+        }
+        m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
     }
 }
 
