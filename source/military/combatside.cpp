@@ -123,6 +123,10 @@ void CCombatSide::RebuildParticipants() {
     for (const CUnit* unit : m_units) NoteParticipant(unit);
 }
 
+void CCombatSide::NoteOwnerChange(CUnit* unit) {
+    if (m_units.Contains(unit) && IsGameRunning()) RebuildParticipants();
+}
+
 bool CCombatSide::IsParticipant(const CCharacter* character) const {
     return std::find(m_participants.begin(), m_participants.end(), character) != m_participants.end();
 }

@@ -48,6 +48,9 @@ public:
     // Takes the army out; while the game runs the participants and the rebel faction are rebuilt from
     // the armies left. `flag` is handed on by the combat (kept for the battle rules).
     virtual void RemoveUnit(CUnit* unit, bool flag);
+    // One of the side's armies has passed to another owner: while the game runs the participants and
+    // the rebel faction are rebuilt from the armies, so that they stay what a reload rebuilds.
+    void NoteOwnerChange(CUnit* unit);
     // Forgets a regiment that left the combat (the base keeps no regiments).
     virtual void ForgetRegiment(CSubUnit* /*regiment*/) {}
     // ---- The day of a battle (landbattleday.cpp) ----

@@ -87,6 +87,28 @@ TEST_F(CombatRecordTest, AnArmyStandsAfterTheLastArmyOfItsOwnerAndParticipantsAr
     EXPECT_EQ(Attacker().GetParticipants(), std::vector<CCharacter*>{other});
 }
 
+// An army that passes to another owner mid-battle (an inheritance, a regrouping of levies) leaves its
+// old owner out of the participants as soon as he has no army left there, as a reload rebuilds them; the
+// battle's end draws once per participant. Before the game runs nothing is rebuilt.
+TEST_F(CombatRecordTest, ParticipantsFollowAnArmyThatChangesOwner) {
+    CCharacter* heir = AddCharacter(3, "Heir");
+    CCharacter* third = AddCharacter(4, "Third");
+    CUnit* a = MakeArmy(Loyal(), "foot", 1);
+    CUnit* b = MakeArmy(heir, "foot", 1);
+    CUnit* c = MakeArmy(third, "foot", 1);
+    for (CUnit* unit : {a, b, c}) m_battle->AddAttacker(unit);
+    m_battle->AddDefender(MakeArmy(Rebel(), "foot", 1));
+    a->SetOwner(heir);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{Loyal(), heir, third}));
+    m_state->SetGameStarted(true);
+    c->SetOwner(heir);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{heir}));
+    // The first army's new owner stands first; the other side keeps its own.
+    a->SetOwner(third);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{third, heir}));
+    EXPECT_EQ(Defender().GetParticipants(), std::vector<CCharacter*>{Rebel()});
+}
+
 TEST_F(CombatRecordTest, CommanderRanksByTierThenJobThenMartialAndKeepsTheEarlierOnTies) {
     CCharacter* low = AddCharacter(10, "Low");
     CCharacter* high = AddCharacter(11, "High");
