@@ -141,6 +141,10 @@ protected:
     static bool IsGameRunning();
     // Resolves a saved army entry; null (logged) when it names no army or one in another battle.
     CUnit* ReadUnitEntry(CParser& parser) const;
+    // Adds a saved army after the others, its owner to the participants when new (see Enlist).
+    void AddSavedUnit(CUnit* unit);
+    // The joining army's regiments forget their targets; its owner and faction are noted.
+    void Enlist(CUnit* unit);
     // Rebuilds the participants and the rebel faction from the armies.
     void RebuildParticipants();
     // Adds the army's owner to the participants and its faction to the side.
