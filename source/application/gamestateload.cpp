@@ -140,6 +140,8 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     // missions find their characters.
     m_characterManager.ResolvePendingReferences();
     m_characterManager.RepairLinks(true);
+    // The dynasties' living lists in the order the save gave, where it differs from that of the records.
+    GetDynastyDatabase()->ApplyReadLivingOrders(fileName);
     LinkReadObjectives(fileName);
     for (const std::unique_ptr<CMission>& mission : m_missions) mission->LinkAfterRead();
 

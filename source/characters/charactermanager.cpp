@@ -84,6 +84,18 @@ CCharacter*& CCharacterManager::FiledSlot(uint32_t number) {
     return m_byNumber[number];
 }
 
+bool CCharacterManager::IsInLivingOrder(const std::vector<CCharacter*>& characters) const {
+    bool any = false;
+    size_t last = 0;
+    for (const CCharacter* character : characters) {
+        if (!IsFiledLiving(character)) continue;
+        if (any && character->m_filedIndex <= last) return false;
+        last = character->m_filedIndex;
+        any = true;
+    }
+    return true;
+}
+
 bool CCharacterManager::IsFiledIn(const CCharacter* character, int32_t vector) const {
     return Holds(character) && character->m_filedVector == vector;
 }

@@ -58,6 +58,11 @@ public:
     // The character of this manager with the id (type 45), else null; no search. Characters of another
     // world registered under the same id are not this manager's.
     CCharacter* FindHeld(const CId& id) const;
+    // True when the character is filed among this manager's living characters (a save writes those first).
+    bool IsFiledLiving(const CCharacter* character) const { return IsFiledIn(character, FILED_LIVING); }
+    // True when those of the characters who are filed living stand in the list in the order of the
+    // living vector: the order in which a save writes them and a load makes them members again.
+    bool IsInLivingOrder(const std::vector<CCharacter*>& characters) const;
 
     // Takes ownership and appends to the living vector; raises the highest id to his number.
     void AddLiving(CCharacter* character);

@@ -222,6 +222,11 @@ void CCombat::ForgetUnit(CUnit* unit) {
     m_defender->RemoveUnit(unit, false);
 }
 
+void CCombat::NoteOwnerChange(CUnit* unit) {
+    m_attacker->NoteOwnerChange(unit);
+    m_defender->NoteOwnerChange(unit);
+}
+
 void CCombat::RemoveRegiment(CSubUnit* regiment) {
     m_attacker->RemoveRegiment(regiment);
     m_defender->RemoveRegiment(regiment);

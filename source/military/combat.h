@@ -80,6 +80,9 @@ public:
     // An army that is being deleted leaves: it drops its link and both sides remove it, and nothing ends
     // (a side left without armies ends the battle on its next day).
     void ForgetUnit(CUnit* unit);
+    // The army has passed to another owner: the side that holds it rebuilds its participants while the
+    // game runs.
+    void NoteOwnerChange(CUnit* unit);
     // True while the combat may go on: a land battle while both sides have parties and every party of
     // each side is hostile to every party of the other; a siege while its attacker has a party and one
     // of its armies' owners is hostile to the location's owner and is not that owner.

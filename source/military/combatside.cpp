@@ -89,7 +89,6 @@ bool CCombatSide::IsGameRunning() {
 
 void CCombatSide::AddUnit(CUnit* unit) {
     if (!unit || m_units.Contains(unit)) return;
-    for (CSubUnit* regiment : unit->GetRegiments()) regiment->SetTarget(nullptr);
     // After the last valid army of the same owner, so that one owner's armies stand together.
     std::vector<CUnit*> units;
     for (CUnit* listed : m_units) units.push_back(listed);
@@ -103,6 +102,16 @@ void CCombatSide::AddUnit(CUnit* unit) {
     units.insert(place, unit);
     m_units.Clear();
     for (CUnit* listed : units) m_units.AddTail(listed);
+    Enlist(unit);
+}
+
+void CCombatSide::AddSavedUnit(CUnit* unit) {
+    m_units.AddTail(unit);
+    Enlist(unit);
+}
+
+void CCombatSide::Enlist(CUnit* unit) {
+    for (CSubUnit* regiment : unit->GetRegiments()) regiment->SetTarget(nullptr);
     NoteParticipant(unit);
 }
 
@@ -121,6 +130,10 @@ void CCombatSide::RebuildParticipants() {
     m_participants.clear();
     m_rebelFaction = nullptr;
     for (const CUnit* unit : m_units) NoteParticipant(unit);
+}
+
+void CCombatSide::NoteOwnerChange(CUnit* unit) {
+    if (m_units.Contains(unit) && IsGameRunning()) RebuildParticipants();
 }
 
 bool CCombatSide::IsParticipant(const CCharacter* character) const {
@@ -302,14 +315,15 @@ SRecordTable CCombatSide::Table() {
     typedef CCombatSide T;
     static const SRecordField FIELDS[] = {
         RecordField<&T::m_die>(TOKEN_DICE),
-        // One id block per army. An army read joins through the base's AddUnit only: the men at start and
-        // the line are read from the block, so the battle side must not count the army's men again nor
-        // queue its regiments.
+        // One id block per army. An army read joins at the end, in the saved order, which an army that
+        // changed owner during the battle may have left out of its owner's group. It joins as in the base
+        // only: the men at start and the line are read from the block, so the battle side must not count
+        // the army's men again nor queue its regiments.
         RecordCustom(TOKEN_UNIT, RECORD_FORM_BLOCK,
                      {[](CParser& p, CPersistent& r) {
                           T& side = static_cast<T&>(r);
                           CUnit* unit = side.ReadUnitEntry(p);
-                          if (unit) side.CCombatSide::AddUnit(unit);
+                          if (unit) side.AddSavedUnit(unit);
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
                           for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());

@@ -48,6 +48,9 @@ public:
     // Takes the army out; while the game runs the participants and the rebel faction are rebuilt from
     // the armies left. `flag` is handed on by the combat (kept for the battle rules).
     virtual void RemoveUnit(CUnit* unit, bool flag);
+    // One of the side's armies has passed to another owner: while the game runs the participants and
+    // the rebel faction are rebuilt from the armies, so that they stay what a reload rebuilds.
+    void NoteOwnerChange(CUnit* unit);
     // Forgets a regiment that left the combat (the base keeps no regiments).
     virtual void ForgetRegiment(CSubUnit* /*regiment*/) {}
     // ---- The day of a battle (landbattleday.cpp) ----
@@ -138,6 +141,10 @@ protected:
     static bool IsGameRunning();
     // Resolves a saved army entry; null (logged) when it names no army or one in another battle.
     CUnit* ReadUnitEntry(CParser& parser) const;
+    // Adds a saved army after the others, its owner to the participants when new (see Enlist).
+    void AddSavedUnit(CUnit* unit);
+    // The joining army's regiments forget their targets; its owner and faction are noted.
+    void Enlist(CUnit* unit);
     // Rebuilds the participants and the rebel faction from the armies.
     void RebuildParticipants();
     // Adds the army's owner to the participants and its faction to the side.

@@ -368,9 +368,14 @@ void CUnit::SetOwner(CCharacter* owner) {
     CCharacter* local = LocalPlayer();
     CCharacter* old = GetOwner();
     if (context && old->IsValid() && old == local) context->RemoveLocalPlayerArmy(this);
-    // The combats rename their participants once they exist.
     m_owner = owner;
     if (context && owner->IsValid() && owner == local) context->AddLocalPlayerArmy(this);
+    // The combats it fights in list their participants anew, as a reload would from the armies.
+    if (owner != old) {
+        for (const std::shared_ptr<CCombat>& combat : {GetCombat(), GetSiege()}) {
+            if (combat) combat->NoteOwnerChange(this);
+        }
+    }
 }
 
 CCharacter* CUnit::GetLeader() const {

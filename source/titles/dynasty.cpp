@@ -13,9 +13,11 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/titles/coatofarmsmanager.h"
@@ -87,11 +89,22 @@ const CDynasty& Self(const CPersistent& record) { return static_cast<const CDyna
 
 const CRecordRegistration DYNASTY_RECORD({"dynasty", &CDynasty::Table, &MakeRecord<CDynasty>});
 
+// The ids of the living members in the living list's order. A load makes the characters members in the
+// order of their records; the running game lists them in the order they joined, which the succession
+// and the rebel titles follow. Written only when the two orders differ.
+const char* const LIVING_ORDER_KEY = "living_order";
+
+// True when a load would list the dynasty's living members in another order than the living list's.
+bool NeedsLivingOrder(const std::vector<CCharacter*>& living) {
+    const CCharacterManager* manager = GetWorldCharacterManager();
+    return living.size() > 1 && manager && !manager->IsInLivingOrder(living);
+}
+
 }  // namespace
 
 SRecordTable CDynasty::Table() {
     typedef CDynasty D;
-    static constexpr SRecordField FIELDS[] = {
+    static const SRecordField FIELDS[] = {
         RecordField<&D::m_name>(TOKEN_NAME),
         // The culture by its name.
         RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
@@ -131,6 +144,19 @@ SRecordTable CDynasty::Table() {
              }},
             [](const CPersistent& r) { return Self(r).m_civilWar.HasId() && Self(r).m_civilWar.Get(); }),
         RecordField<&D::m_isCivilWar>(TOKEN_IS_CIVIL_WAR, &WhenSet<&D::m_isCivilWar>),
+        RecordCustom(GetTokenId(LIVING_ORDER_KEY), RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) { p.ReadIntList(static_cast<D&>(r).m_readLivingOrder); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          const CCharacterManager* manager = GetWorldCharacterManager();
+                          std::vector<int> order;
+                          for (const CCharacter* member : Self(r).m_living) {
+                              if (manager->IsFiledLiving(member))
+                                  order.push_back(static_cast<int>(member->GetId().GetId()));
+                          }
+                          w.WriteIntList(key, order);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return NeedsLivingOrder(Self(r).m_living); }),
     };
     return RecordTable(FIELDS);
 }
@@ -235,6 +261,28 @@ void CDynasty::ClearMembers() {
     m_living.clear();
     m_dead.clear();
     m_memberLists.clear();
+}
+
+void CDynasty::ApplyReadLivingOrder(const std::string& fileName) {
+    if (m_readLivingOrder.empty()) return;
+    std::vector<CCharacter*> ordered;
+    for (const int id : m_readLivingOrder) {
+        const auto found = std::find_if(m_living.begin(), m_living.end(), [id](const CCharacter* member) {
+            return static_cast<int>(member->GetId().GetId()) == id;
+        });
+        if (found == m_living.end() || std::find(ordered.begin(), ordered.end(), *found) != ordered.end()) {
+            Log("dynasty", __LINE__, LOGCAT_ERROR)
+                << "living_order of dynasty " << GetId().GetId() << " names " << id
+                << ", no living member or named twice, in file " << fileName << ", skipped" << std::endl;
+            continue;
+        }
+        ordered.push_back(*found);
+    }
+    for (CCharacter* member : m_living) {
+        if (std::find(ordered.begin(), ordered.end(), member) == ordered.end()) ordered.push_back(member);
+    }
+    m_living = std::move(ordered);
+    m_readLivingOrder.clear();
 }
 
 void CDynasty::TakeMember(CCharacter* character, CDynasty* previous) {

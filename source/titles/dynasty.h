@@ -108,6 +108,10 @@ public:
     // is living today, else the dead list. The character's own dynasty reference is the caller's.
     void TakeMember(CCharacter* character, CDynasty* previous);
     const std::vector<CCharacter*>& GetLivingList() const { return m_living; }
+    // After the characters of a save have joined: the living list takes the order the save gave, its
+    // members named there first, in that order (see the living_order field of the .cpp); the others
+    // follow in the order they joined. An id that names no member of the list is logged and skipped.
+    void ApplyReadLivingOrder(const std::string& fileName);
     const std::vector<CCharacter*>& GetDeadList() const { return m_dead; }
     // The entries of the living list that are living today.
     int32_t CountLivingMembers() const;
@@ -151,6 +155,8 @@ private:
     CCulture* m_culture;
     std::vector<CCharacter*> m_living;
     std::vector<CCharacter*> m_dead;
+    // The ids of the living list's order as a save gave it, until ApplyReadLivingOrder.
+    std::vector<int> m_readLivingOrder;
     // Which of the two lists hold each member (MEMBER_LIVING, MEMBER_DEAD), so that adding one is no
     // search and removing one who is not a member costs nothing. Only looked up, never walked.
     std::unordered_map<const CCharacter*, uint8_t> m_memberLists;

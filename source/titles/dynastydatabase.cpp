@@ -290,6 +290,12 @@ void CDynastyDatabase::ExtinctionSweep() {
     for (CDynasty* dynasty : m_generated) dynasty->CheckExtinct();
 }
 
+void CDynastyDatabase::ApplyReadLivingOrders(const std::string& fileName) {
+    for (const std::vector<CDynasty*>* list : {&m_static, &m_generated}) {
+        for (CDynasty* dynasty : *list) dynasty->ApplyReadLivingOrder(fileName);
+    }
+}
+
 void CDynastyDatabase::DeleteGeneratedDynasties() {
     for (CDynasty* dynasty : m_generated) delete dynasty;
     m_generated.clear();

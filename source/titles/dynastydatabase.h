@@ -85,6 +85,8 @@ public:
     // none had been made early; one made early whose block the save lacks is logged with the file.
     void SettleReadOrder(const std::string& fileName);
 
+    // ApplyReadLivingOrder for every static and then every generated dynasty.
+    void ApplyReadLivingOrders(const std::string& fileName);
     // CheckExtinct for every static and then every generated dynasty.
     void ExtinctionSweep();
     // Deletes every generated dynasty and sets the id counter back to the highest static id.

@@ -337,6 +337,51 @@ TEST_F(CombatSaveTest, ABattleRoundTripsWithItsLineMenLostAndFractionsOfMen) {
     EXPECT_TRUE(m_log.empty());
 }
 
+// Attacking armies of Loyal, Heir and Third, in that order, against a rebel army.
+class OwnerChangeTest : public CombatSaveTest {
+protected:
+    void SetUp() override {
+        CombatSaveTest::SetUp();
+        m_heir = AddCharacter(3, "Heir");
+        m_third = AddCharacter(4, "Third");
+        for (CCharacter* owner : {Loyal(), m_heir, m_third}) m_armies.push_back(MakeArmy(owner, "foot", 1));
+        for (CUnit* unit : m_armies) m_battle->AddAttacker(unit);
+        m_battle->AddDefender(MakeArmy(Rebel(), "foot", 1));
+    }
+    CCharacter* m_heir = nullptr;
+    CCharacter* m_third = nullptr;
+    std::vector<CUnit*> m_armies;
+};
+
+// An army that passes to another owner mid-battle (an inheritance, a regrouping of levies) leaves its
+// old owner out of the participants as soon as he has no army left there, as a reload rebuilds them; the
+// battle's end draws once per participant. Before the game runs nothing is rebuilt.
+TEST_F(OwnerChangeTest, ParticipantsFollowAnArmyThatChangesOwner) {
+    m_armies[0]->SetOwner(m_heir);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{Loyal(), m_heir, m_third}));
+    m_state->SetGameStarted(true);
+    m_armies[2]->SetOwner(m_heir);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{m_heir}));
+    // The first army's new owner stands first; the other side keeps its own.
+    m_armies[0]->SetOwner(m_third);
+    EXPECT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{m_third, m_heir}));
+    EXPECT_EQ(Defender().GetParticipants(), std::vector<CCharacter*>{Rebel()});
+}
+
+// An army that changed owner mid-battle stands apart from its new owner's other armies; a reload keeps
+// the armies in their saved order, so that the order of arrival, the commander's ties and the retreat
+// go on as in the unbroken game.
+TEST_F(OwnerChangeTest, ArmiesLoadInTheirSavedOrderAfterAChangeOfOwner) {
+    m_state->SetGameStarted(true);
+    m_armies[0]->SetOwner(m_third);
+    m_state->SetGameStarted(false);
+    ASSERT_EQ(Attacker().GetParticipants(), (std::vector<CCharacter*>{m_third, m_heir}));
+    std::shared_ptr<CCombat> loaded = SaveAndLoad();
+    EXPECT_EQ(Units(*loaded->GetAttacker()), m_armies);
+    EXPECT_EQ(loaded->GetAttacker()->GetParticipants(), (std::vector<CCharacter*>{m_third, m_heir}));
+    EXPECT_EQ(WriteText([&](CWriter& w) { loaded->WriteFields(w); }), m_saved);
+}
+
 // A battle whose last attacker left was ended at once; an army arriving before its next day keeps it
 // going. Saved and loaded, it stays ended, so that its end is not processed (scored, its on-actions
 // fired) a second time, as in the unbroken game. A battle still running writes no mark.

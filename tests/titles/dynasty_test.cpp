@@ -547,4 +547,36 @@ TEST_F(DynastyLinkTest, ALoadedGameKeepsItsDynastiesAsSavedUntilTheMonthlySweep)
     EXPECT_EQ(database->FindDynasty(1)->GetPrestige(), CFixedPoint(0));
 }
 
+// The running game lists a dynasty's members in the order they joined, which the succession follows; a
+// load makes them members in the order of their records. The save gives the order where the two differ,
+// and the loaded list takes it: its members named first, an id of no member logged and skipped, the
+// others after them. A dynasty whose members stand in record order writes none (nor does an older save
+// hold one: it loads in record order).
+TEST_F(DynastyLinkTest, ALoadedDynastyListsItsLivingMembersInTheSavedOrder) {
+    ReadDynasties("1 = { name = \"Oda\" }\n2 = { name = \"Ito\" }\n");
+    m_log.clear();
+    ASSERT_TRUE(
+        gametest::LoadText(*m_state,
+                           "date=\"1600.1.1\"\n"
+                           "dynasties={ 1={ name=\"Oda\" living_order={ 7 99 5 } } 2={ name=\"Ito\" } }\n"
+                           "character={ 5={ birth_name=\"A\" birth_date=\"1570.1.1\" dynasty=1 }\n"
+                           "6={ birth_name=\"B\" birth_date=\"1570.1.1\" dynasty=1 }\n"
+                           "7={ birth_name=\"C\" birth_date=\"1570.1.1\" dynasty=1 }\n"
+                           "8={ birth_name=\"D\" birth_date=\"1570.1.1\" dynasty=2 }\n"
+                           "9={ birth_name=\"E\" birth_date=\"1570.1.1\" dynasty=2 } }\n"));
+    const auto members = [](uint32_t dynasty) {
+        std::vector<uint32_t> ids;
+        for (const CCharacter* member :
+             GetDynastyDatabase()->FindDynasty(static_cast<int32_t>(dynasty))->GetLivingList())
+            ids.push_back(member->GetId().GetId());
+        return ids;
+    };
+    EXPECT_EQ(members(1), (std::vector<uint32_t>{7, 5, 6}));
+    EXPECT_EQ(members(2), (std::vector<uint32_t>{8, 9}));
+    EXPECT_TRUE(Logged("living_order of dynasty 1 names 99, no living member or named twice"));
+    const std::string saved = gametest::SaveText(*m_state);
+    EXPECT_EQ(saved.find("living_order"), saved.rfind("living_order")) << saved;
+    EXPECT_NE(saved.find("7 5 6 "), std::string::npos) << saved;
+}
+
 }  // namespace
