@@ -90,18 +90,58 @@ void CRandom::Twist() {
     m_words[N - 1] = TwistWord(m_words[N - 1], m_words[0], m_words[M - 1]);
 }
 
-uint32_t CRandom::NextUInt() {
-    if (m_index == 0) {
-        Twist();
-    }
-    int32_t y = m_words[m_index];
-    m_index = (m_index + 1) % N;
+namespace {
+
+inline uint32_t Temper(int32_t y) {
     y ^= ShiftRight(y, 11);
     y ^= And(ShiftLeft(y, 7), 0x9d2c5680u);
     y ^= And(ShiftLeft(y, 15), 0xefc60000u);
     // The sign bit of y >> 18 copies that of y, so this step clears it: y is in 0..2147483647.
     y ^= ShiftRight(y, 18);
     return static_cast<uint32_t>(y);
+}
+
+// The remainder of a 32-bit value by a fixed divisor above 0, by two multiplications instead of a
+// division (exact for every 32-bit value and divisor: the fractional part of value / divisor is kept in 64
+// bits and scaled back by the divisor).
+class CFixedDivisor {
+public:
+    explicit CFixedDivisor(uint32_t divisor) : m_divisor(divisor), m_inverse(UINT64_MAX / divisor + 1) {}
+    uint32_t Remainder(uint32_t value) const {
+        const uint64_t fraction = m_inverse * value;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * m_divisor) >> 64);
+    }
+
+private:
+    uint64_t m_divisor;
+    uint64_t m_inverse;
+};
+
+}  // namespace
+
+uint32_t CRandom::NextUInt() {
+    if (m_index == 0) {
+        Twist();
+    }
+    const int32_t y = m_words[m_index];
+    m_index = (m_index + 1) % N;
+    return Temper(y);
+}
+
+size_t CRandom::DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t modulus, uint32_t& drawn) {
+    // The index moves on and the words are twisted as NextUInt does it, without its division of the index.
+    const CFixedDivisor divisor(modulus);
+    size_t i = 0;
+    for (; i < count; ++i) {
+        const int32_t threshold = thresholds[i];
+        if (threshold < 0) continue;
+        if (m_index == 0) Twist();
+        const uint32_t y = Temper(m_words[m_index]);
+        if (++m_index == N) m_index = 0;
+        ++drawn;
+        if (static_cast<int32_t>(divisor.Remainder(y)) < threshold) break;
+    }
+    return i;
 }
 
 float CRandom::OutputToFloat(uint32_t y) { return static_cast<float>(static_cast<double>(y) / 2147483648.0); }
@@ -141,6 +181,11 @@ int32_t GetGameRandomUnlogged() {
 }
 
 size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, int32_t site) {
+    if (modulus == 0) {
+        Log("random", __LINE__, LOGCAT_ERROR)
+            << "DrawUntilBelow: modulus 0 from " << site << ", no draw taken" << std::endl;
+        return count;
+    }
     if (g_randomLog) {
         // Every draw's log line as GetGameRandom writes it.
         for (size_t i = 0; i < count; ++i) {
@@ -149,14 +194,10 @@ size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, 
         return count;
     }
     CheckNotInParallelPass("a draw from the shared game generator");
-    CRandom& shared = SharedGameRandom();
+    // Every output is at least 0, so its remainder by a negative modulus is that by the modulus's size.
+    const uint32_t size = modulus > 0 ? static_cast<uint32_t>(modulus) : 0u - static_cast<uint32_t>(modulus);
     uint32_t drawn = 0;
-    size_t i = 0;
-    for (; i < count; ++i) {
-        if (thresholds[i] < 0) continue;
-        ++drawn;
-        if (static_cast<int32_t>(shared.NextUInt()) % modulus < thresholds[i]) break;
-    }
+    const size_t i = SharedGameRandom().DrawUntilBelow(thresholds, count, size, drawn);
     CSystem::SetRandomCount(ToSigned(static_cast<uint32_t>(CSystem::GetRandomCount()) + drawn));
     return i;
 }

@@ -37,6 +37,10 @@ public:
     // An output y as NextFloat delivers it: y * 2^-31 rounded to a float.
     static float OutputToFloat(uint32_t y);
 
+    // The draws of NextUInt, one for each entry of `thresholds` not below zero from the first, until one of
+    // them mod `modulus` (above 0) falls below its entry: returns that entry's position (its draw taken,
+    // none after it), or `count` when none falls below, and adds the draws taken to `drawn`.
+    size_t DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t modulus, uint32_t& drawn);
     // Moves the index on by `draws` draws without computing outputs: one twist each time the index
     // passes 0, exactly as the same number of draws would. Non-positive counts do nothing.
     void Skip(int64_t draws);
@@ -71,7 +75,7 @@ int32_t GetGameRandomUnlogged();
 // of them mod `modulus` falls below its entry; an entry below zero takes no draw. Returns that entry's
 // position (its draw taken, none after it), or `count` when no draw falls below. The same draws, count
 // and log lines as the calls one by one, in one loop: a walk that rolls for thousands in a row spends
-// little on each.
+// little on each. A modulus of 0 takes no draw and returns `count`, with a log line.
 size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, int32_t site);
 // The random log's line of a draw of GetGameRandom, with the caller's source line.
 void LogGameRandomDraw(int32_t site, int32_t detail, int32_t value, int32_t line);

@@ -389,11 +389,10 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
 
 // True when pass 3 is forecast: when the passes share the characters out among more than one thread. The
 // forecast reads much of what pass 3 reads, so on one thread it costs about what it saves; shared out, it
-// leaves pass 3 little more than the natural-death rolls. Not on the first of a month: every living
-// character's monthly finances are due then, so every forecast would be busy, and the forecasts made
-// again after each step that changes what they read would be waited for in vain.
-bool IsRealmPassForecast(const std::vector<CCharacter*>& characters, const CDayContext& day) {
-    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1 && day.GetDay() != 1;
+// leaves pass 3 little more than the natural-death rolls (and, on the first of a month, the monthly
+// finances).
+bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
+    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
@@ -426,11 +425,11 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
 }
 
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
-// forecasts of the positions. A character forecast quiet takes his natural-death roll alone, one passed
-// by is passed by; the others run their whole step. A step that changes what the forecasts read (a death
-// above all) has the forecasts of the positions after it made again, over the list as it then is, when
-// the walk reaches them. The quiet ones between two busy ones roll in one run of draws, which stops at
-// the first who dies (no one else's record is read).
+// forecasts of the positions. A character forecast quiet takes his natural-death roll alone (after his
+// monthly finances when they are due), one passed by is passed by; the others run their whole step. A step
+// that changes what the forecasts read (a death above all) has the forecasts of the positions after it made
+// again, over the list as it then is, when the walk reaches them. The quiet ones between two busy ones roll
+// in one run of draws, which stops at the first who dies (no one else's record is read).
 void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
                   CRealmPassForecast& forecasts) {
     const size_t count = list.size();
@@ -456,6 +455,13 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             const size_t died = day.IsGameStarted() ? DrawUntilBelow(forecasts.From(i), last + 1 - i,
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
+            // The finances of the quiet ones up to the one who died (his before his death, as in his step):
+            // each writes only his own treasury and draws nothing, so they run after the draws.
+            const size_t stepped = std::min(i + died, last);
+            for (size_t k = i; k <= stepped; ++k) {
+                if (forecasts.From(k)[0] >= 0 && list[k]->IsMonthlyFinanceDue(day))
+                    list[k]->UpdateMonthlyFinances();
+            }
             if (i + died <= last) {
                 i += died;
                 character = list[i];
@@ -489,7 +495,7 @@ void CGameState::DailyUpdate() {
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
     CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
-                                 IsRealmPassForecast(characters, day));
+                                 IsRealmPassForecast(characters));
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily step of every rebel faction, in order.

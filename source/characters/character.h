@@ -1051,12 +1051,16 @@ public:
     // marriage, a revolt, a hostage sent home, clans reunited, minor titles given or taken.
     bool DailyRealmUpdate(const CDayContext& day);
     // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
-    // REALM_PASS_BUSY when it may do more than the natural-death roll, else the threshold of that roll
-    // (0 or more; 0 before the game has started, when there is no roll). The forecast holds until a step
-    // of another character changes what it reads (DailyRealmUpdate tells). With autoMinorTitles (the
-    // title database has automatic minor titles) every living character is busy.
+    // REALM_PASS_BUSY when it may do more than the natural-death roll and his monthly finances (which the
+    // walk runs when they are due), else the threshold of that roll (0 or more; 0 before the game has
+    // started, when there is no roll). The forecast holds until a step of another character changes what
+    // it reads (DailyRealmUpdate tells). With autoMinorTitles (the title database has automatic minor
+    // titles) every living character is busy.
     int32_t ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const;
     static constexpr int32_t REALM_PASS_BUSY = -1;
+    // The monthly finances (UpdateMonthlyFinances) of pass 3: the second day of each month, or while the
+    // monthly step is not done.
+    bool IsMonthlyFinanceDue(const CDayContext& day) const;
     // The natural-death roll of pass 3 against the threshold (one draw of the shared generator); true
     // when he died of it.
     bool TakeNaturalDeathRoll(int32_t threshold);
@@ -1351,8 +1355,6 @@ private:
     bool IsSeppukuDue() const;
     bool IsMonthlyUpdateDue(const CDayContext& day) const;
     bool IsPlacelessDeathDue() const;
-    // The monthly finances: the second day of each month, or while the monthly step is not done.
-    bool IsMonthlyFinanceDue(const CDayContext& day) const;
     // The liege's share of his vassals' tax income; true when his clan title is his own.
     CFixedPoint CalcVassalTax() const;
     bool HoldsOwnClan() const;

@@ -124,8 +124,10 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // threads, where the forecast is made, ends otherwise than on one (GeneratedWorldThreadsTest).
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
-    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day) || IsMonthlyFinanceDue(day))
-        return REALM_PASS_BUSY;
+    // The monthly finances are not counted: they write his own treasury alone, which no forecast reads, and
+    // draw nothing, so the walk runs them for a quiet character whose finances are due (the first of a
+    // month; a character whose monthly step is not done is busy with it).
+    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
     // A job action is checked for its place every day (CheckJobAction).
     if (m_pendingEvents.GetCount() > 0 || m_ambition || m_jobAction) return REALM_PASS_BUSY;
     if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;

@@ -273,6 +273,12 @@ TEST_F(CharacterPassesTest, TheRealmPassForecastIsBusyForEveryStepThatWouldDoMor
         c.make(character, lord, keeperClan);
         EXPECT_EQ(character->ForecastRealmPass(Day(), false), CCharacter::REALM_PASS_BUSY) << c.name;
     }
+    // On the day of the monthly finances he stays quiet: the walk runs them with his roll.
+    m_state->SetDate(CDate("1600.1.2"));
+    ASSERT_TRUE(model->IsMonthlyFinanceDue(Day()));
+    ASSERT_FALSE(model->IsMonthlySlot(Day()));
+    EXPECT_EQ(model->ForecastRealmPass(Day(), false),
+              GetNaturalDeathThreshold(model->GetAge(), model->GetHealth()));
     // The monthly slot, automatic minor titles in the database, and a game not started.
     m_state->SetDate(CDate("1600.1.6"));
     ASSERT_TRUE(model->IsMonthlySlot(Day()));

@@ -169,6 +169,9 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
     longRun[650] = 1;
     std::vector<int32_t> skipped(30, -2);
     skipped[29] = 3;
+    // The natural-death roll's modulus, whose remainders are taken without a division: thresholds that
+    // stop a few hundred draws in.
+    const std::vector<int32_t> rare(1500, 200);
     const Case cases[] = {
         {"empty", {}, 7},
         {"none falls below 0", {0, 0, 0, 0}, 7},
@@ -177,6 +180,9 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
         {"every draw falls below the modulus", {0, 5, 5}, 5},
         {"across a twist, stopping late or never", longRun, 1},
         {"only the last entry draws", skipped, 3},
+        {"a large modulus", rare, 182500},
+        {"a negative modulus, as its size", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -2},
+        {"the largest modulus", std::vector<int32_t>(40, 1 << 30), 2147483647},
     };
     for (const Case& c : cases) {
         for (const int32_t start : {0, 600}) {
@@ -191,6 +197,7 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
                 }
             }
             const int32_t expectedCount = GetGameRandomCount();
+            if (c.thresholds == rare) EXPECT_LT(expected, rare.size()) << "the fixture stops nowhere";
             const int32_t expectedNext = GetGameRandomUnlogged();
 
             SetGameRandomSeed(5489);
@@ -202,6 +209,15 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
             EXPECT_EQ(GetGameRandomUnlogged(), expectedNext) << c.name << " from " << start;
         }
     }
+}
+
+TEST(RandomTest, DrawUntilBelowByModulusZeroTakesNoDraw) {
+    SetGameRandomSeed(5489);
+    SetGameRandomCount(0);
+    ResetGameRandom();
+    const std::vector<int32_t> thresholds = {1, 1, 1};
+    EXPECT_EQ(DrawUntilBelow(thresholds.data(), thresholds.size(), 0, 13), thresholds.size());
+    EXPECT_EQ(GetGameRandomCount(), 0);
 }
 
 TEST(RandomTest, ReplayAcrossTwistBoundaries) {
