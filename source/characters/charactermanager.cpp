@@ -101,11 +101,14 @@ void CCharacterManager::File(CCharacter* character, int32_t vector) {
     character->m_filedIndex = target.size();
     target.push_back(character);
     FiledSlot(character->GetId().GetId()) = character;
+    // Whatever his totals are, the next day's first step looks at them.
+    if (vector == FILED_LIVING) WatchModifiers(character);
 }
 
 bool CCharacterManager::Unfile(CCharacter* character) {
     if (!Holds(character)) return false;
     NoteHolderChange(character);
+    StopWatchingModifiers(character);
     // The last element takes his place, as a removal always did: the order of the others is that of a
     // search and swap.
     std::vector<CCharacter*>& vector = GetVector(character->m_filedVector);
@@ -125,6 +128,76 @@ bool CCharacterManager::Unfile(CCharacter* character) {
     character->m_filedVector = -1;
     character->m_filedIndex = 0;
     return true;
+}
+
+void CCharacterManager::WatchModifiers(CCharacter* character) const {
+    while (m_modifierWatchLock.test_and_set(std::memory_order_acquire)) {
+    }
+    m_modifierWatch.push_back(character);
+    m_modifierWatchLock.clear(std::memory_order_release);
+}
+
+namespace {
+
+// The order of the expiry watch's heap: the earliest date on top.
+bool ExpiresLater(const std::pair<CDate, CCharacter*>& a, const std::pair<CDate, CCharacter*>& b) {
+    return b.first < a.first;
+}
+
+}  // namespace
+
+void CCharacterManager::StopWatchingModifiers(CCharacter* character) {
+    m_modifierWatch.erase(std::remove(m_modifierWatch.begin(), m_modifierWatch.end(), character),
+                          m_modifierWatch.end());
+    const auto from = std::remove_if(
+        m_expiryWatch.begin(), m_expiryWatch.end(),
+        [character](const std::pair<CDate, CCharacter*>& entry) { return entry.second == character; });
+    if (from != m_expiryWatch.end()) {
+        m_expiryWatch.erase(from, m_expiryWatch.end());
+        std::make_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+    }
+    character->m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
+}
+
+std::vector<size_t> CCharacterManager::TakeModifierWatch(CDate today) {
+    CheckNotInParallelPass("the modifier watch");
+    std::vector<CCharacter*> taken;
+    taken.swap(m_modifierWatch);
+    // HasExpiredTimedModifier: an entry expired when its date lies before today.
+    while (!m_expiryWatch.empty() && m_expiryWatch.front().first < today) {
+        std::pop_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+        CCharacter* character = m_expiryWatch.back().second;
+        if (character->m_watchedExpiry == m_expiryWatch.back().first)
+            character->m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
+        m_expiryWatch.pop_back();
+        taken.push_back(character);
+    }
+    // Those not living now leave the watch: filed living again, they are noted again.
+    std::vector<size_t> positions;
+    positions.reserve(taken.size());
+    for (const CCharacter* character : taken) {
+        if (character->m_filedBy == this && character->m_filedVector == FILED_LIVING)
+            positions.push_back(character->m_filedIndex);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+void CCharacterManager::KeepWatchingModifiers(const std::vector<size_t>& positions) {
+    CheckNotInParallelPass("the modifier watch");
+    for (const size_t position : positions) {
+        if (position >= m_living.size()) continue;
+        CCharacter* character = m_living[position];
+        if (character->AreModifiersDirty()) m_modifierWatch.push_back(character);
+        // One entry for his earliest date: a later one waits until that comes.
+        const CDate first = character->GetTimedModifiers().GetFirstExpiry();
+        if (first < character->m_watchedExpiry) {
+            character->m_watchedExpiry = first;
+            m_expiryWatch.emplace_back(first, character);
+            std::push_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+        }
+    }
 }
 
 void CCharacterManager::RaiseHighestId(const CCharacter* character) {
@@ -156,6 +229,8 @@ void CCharacterManager::ClearAll() {
         for (CCharacter* character : *vector) delete character;
         vector->clear();
     }
+    m_modifierWatch.clear();
+    m_expiryWatch.clear();
     m_byNumber.clear();
     m_byLargeNumber.clear();
     m_highestId = 0;
