@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
@@ -108,7 +109,6 @@ void CCharacterManager::File(CCharacter* character, int32_t vector) {
 bool CCharacterManager::Unfile(CCharacter* character) {
     if (!Holds(character)) return false;
     NoteHolderChange(character);
-    StopWatchingModifiers(character);
     // The last element takes his place, as a removal always did: the order of the others is that of a
     // search and swap.
     std::vector<CCharacter*>& vector = GetVector(character->m_filedVector);
@@ -146,17 +146,21 @@ bool ExpiresLater(const std::pair<CDate, CCharacter*>& a, const std::pair<CDate,
 
 }  // namespace
 
-void CCharacterManager::StopWatchingModifiers(CCharacter* character) {
-    m_modifierWatch.erase(std::remove(m_modifierWatch.begin(), m_modifierWatch.end(), character),
+void CCharacterManager::StopWatchingModifiers(std::vector<const CCharacter*> deleted) {
+    // Addresses compared only: the records are gone.
+    std::sort(deleted.begin(), deleted.end());
+    const auto gone = [&deleted](const CCharacter* character) {
+        return std::binary_search(deleted.begin(), deleted.end(), character);
+    };
+    m_modifierWatch.erase(std::remove_if(m_modifierWatch.begin(), m_modifierWatch.end(), gone),
                           m_modifierWatch.end());
-    const auto from = std::remove_if(
-        m_expiryWatch.begin(), m_expiryWatch.end(),
-        [character](const std::pair<CDate, CCharacter*>& entry) { return entry.second == character; });
+    const auto from =
+        std::remove_if(m_expiryWatch.begin(), m_expiryWatch.end(),
+                       [&gone](const std::pair<CDate, CCharacter*>& entry) { return gone(entry.second); });
     if (from != m_expiryWatch.end()) {
         m_expiryWatch.erase(from, m_expiryWatch.end());
         std::make_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
     }
-    character->m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
 }
 
 std::vector<size_t> CCharacterManager::TakeModifierWatch(CDate today) {
@@ -508,6 +512,7 @@ void CCharacterManager::ResetToHistory() {
 void CCharacterManager::PurgeNonHistorical(int32_t which) {
     CheckNotInParallelPass("a character list");
     std::vector<CCharacter*>& vector = GetVector(which);
+    std::vector<const CCharacter*> deleted;
     for (size_t i = 0; i < vector.size();) {
         CCharacter* character = vector[i];
         if (character->IsHistorical()) {
@@ -517,8 +522,10 @@ void CCharacterManager::PurgeNonHistorical(int32_t which) {
         // Leaving the host's court and the employer's abroad list comes with those records.
         character->LeaveDynasty();
         Unfile(character);
+        deleted.push_back(character);
         delete character;
     }
+    if (!deleted.empty()) StopWatchingModifiers(std::move(deleted));
 }
 
 void CCharacterManager::ValidateAll() {

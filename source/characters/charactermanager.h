@@ -231,8 +231,9 @@ private:
     mutable std::vector<CCharacter*> m_modifierWatch;
     mutable std::atomic_flag m_modifierWatchLock = ATOMIC_FLAG_INIT;
     std::vector<std::pair<CDate, CCharacter*>> m_expiryWatch;
-    // Takes the character out of both watches (he leaves this manager's vectors).
-    void StopWatchingModifiers(CCharacter* character);
+    // Takes the deleted characters out of both watches. One who is only unfiled may stay: the watch
+    // passes over those not filed living.
+    void StopWatchingModifiers(std::vector<const CCharacter*> deleted);
     static constexpr size_t HOLDER_CHANGE_LIMIT = 1u << 16;
     // The character filed under the number, or null.
     CCharacter* FindFiled(uint32_t number) const;
