@@ -482,7 +482,7 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
 void CGameState::DailyUpdate() {
     // Totals that went out of date since yesterday's passes are brought up to date first, as the
     // list-order walk would (the independent ones shared out among threads).
-    BringModifiersUpToDate(m_characterManager.GetLivingCharacters(), GetDate());
+    BringModifiersUpToDate(m_characterManager, GetDate());
     EndEmptyWars();
     // The claim's daily check and the victory at the claim date.
     UpdateClaim();

@@ -143,7 +143,7 @@ void CCharacter::Reset() {
     m_portraitRefreshPending = true;
     m_portraitRefreshRead = false;
     m_readClan = nullptr;
-    m_modifiersDirty = true;
+    MarkModifiersDirty();
     m_aiData.Clear();
     m_knownPlots.clear();
     DropAmbitionAndPlots();

@@ -318,7 +318,7 @@ public:
     // Every change of the treasury goes through SetWealth: crossing into debt or out of it marks his
     // total, which holds the debt's penalty.
     void SetWealth(CFixedPoint wealth) {
-        if ((wealth < CFixedPoint()) != (m_wealth < CFixedPoint())) m_modifiersDirty = true;
+        if ((wealth < CFixedPoint()) != (m_wealth < CFixedPoint())) MarkModifiersDirty();
         m_wealth = wealth;
     }
     void AddWealth(CFixedPoint amount) { SetWealth(m_wealth + amount); }
@@ -539,12 +539,12 @@ public:
     void AddHeldRegiment(CSubUnit* regiment) {
         m_holdings.AddHeldRegiment(regiment);
         m_retinueStale = true;
-        m_modifiersDirty = true;
+        MarkModifiersDirty();
     }
     void RemoveHeldRegiment(CSubUnit* regiment) {
         m_holdings.RemoveHeldRegiment(regiment);
         m_retinueStale = true;
-        m_modifiersDirty = true;
+        MarkModifiersDirty();
     }
 
     // ---- Appearance ----
@@ -1158,8 +1158,17 @@ public:
 
     // ---- Modifiers ----
 
-    // Marks the modifier totals for recalculation (parallel pass B).
-    void MarkModifiersDirty() { m_modifiersDirty = true; }
+    // Marks the modifier totals for recalculation (parallel pass B). Every mark goes through here: one
+    // that was not set yet puts him on his manager's watch (WatchModifiers).
+    void MarkModifiersDirty() {
+        if (m_modifiersDirty) return;
+        m_modifiersDirty = true;
+        WatchModifiers();
+    }
+    // Puts him on the list of his manager (if one files him) of the characters whose totals may be out
+    // of date at the next day's start: a mark, or a timed modifier added (its expiry). Safe from a task
+    // of a parallel pass (CCharacterManager::WatchModifiers).
+    void WatchModifiers();
     bool AreModifiersDirty() const { return m_modifiersDirty; }
     // True when he is marked and one of his valid, living spouses is marked too (RecalculateDirtySpouses).
     bool HasDirtySpouse() const;
@@ -1532,6 +1541,9 @@ private:
     const CCharacterManager* m_filedBy = nullptr;
     int32_t m_filedVector = -1;
     size_t m_filedIndex = 0;
+    // The expiry date under which his manager's expiry watch holds him (NEVER_EXPIRES: none), kept by
+    // that manager alone.
+    CDate m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
     // Last: the record is large and only the daily due test reads it on every walk (its marks).
     CCharacterAIData m_aiData{this};
 };

@@ -87,10 +87,10 @@ void CCharacter::GrowAttribute(int32_t attributeDraw, int32_t amountDraw) {
             AddAttribute(kind, increase);
             // His total scales the attribute modifiers by the attribute, and a landed spouse's takes a
             // share of it: both are marked, as a game loaded today builds them with the grown value.
-            m_modifiersDirty = true;
+            MarkModifiersDirty();
             if (!IsInParallelPass()) {
                 for (CCharacter* spouse : m_spouses) {
-                    if (spouse && spouse->IsValid()) spouse->m_modifiersDirty = true;
+                    if (spouse && spouse->IsValid()) spouse->MarkModifiersDirty();
                 }
             }
             return;

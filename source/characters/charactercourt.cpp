@@ -35,9 +35,9 @@ void CCharacter::SetHost(CCharacter* host) {
         if (old && old->IsValid()) old->m_demesne.RemoveCouncillor(this);
         if (host && host->IsValid() && living) {
             host->m_demesne.AddCouncillor(this);
-            host->m_modifiersDirty = true;
+            host->MarkModifiersDirty();
         }
-        if (old && old->IsValid()) old->m_modifiersDirty = true;
+        if (old && old->IsValid()) old->MarkModifiersDirty();
     }
     m_host = host;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
@@ -113,6 +114,8 @@ void CCharacterManager::File(CCharacter* character, int32_t vector) {
     character->m_filedIndex = target.size();
     target.push_back(character);
     FiledSlot(character->GetId().GetId()) = character;
+    // Whatever his totals are, the next day's first step looks at them.
+    if (vector == FILED_LIVING) WatchModifiers(character);
 }
 
 bool CCharacterManager::Unfile(CCharacter* character) {
@@ -137,6 +140,80 @@ bool CCharacterManager::Unfile(CCharacter* character) {
     character->m_filedVector = -1;
     character->m_filedIndex = 0;
     return true;
+}
+
+void CCharacterManager::WatchModifiers(CCharacter* character) const {
+    while (m_modifierWatchLock.test_and_set(std::memory_order_acquire)) {
+    }
+    m_modifierWatch.push_back(character);
+    m_modifierWatchLock.clear(std::memory_order_release);
+}
+
+namespace {
+
+// The order of the expiry watch's heap: the earliest date on top.
+bool ExpiresLater(const std::pair<CDate, CCharacter*>& a, const std::pair<CDate, CCharacter*>& b) {
+    return b.first < a.first;
+}
+
+}  // namespace
+
+void CCharacterManager::StopWatchingModifiers(std::vector<const CCharacter*> deleted) {
+    // Addresses compared only: the records are gone.
+    std::sort(deleted.begin(), deleted.end());
+    const auto gone = [&deleted](const CCharacter* character) {
+        return std::binary_search(deleted.begin(), deleted.end(), character);
+    };
+    m_modifierWatch.erase(std::remove_if(m_modifierWatch.begin(), m_modifierWatch.end(), gone),
+                          m_modifierWatch.end());
+    const auto from =
+        std::remove_if(m_expiryWatch.begin(), m_expiryWatch.end(),
+                       [&gone](const std::pair<CDate, CCharacter*>& entry) { return gone(entry.second); });
+    if (from != m_expiryWatch.end()) {
+        m_expiryWatch.erase(from, m_expiryWatch.end());
+        std::make_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+    }
+}
+
+std::vector<size_t> CCharacterManager::TakeModifierWatch(CDate today) {
+    CheckNotInParallelPass("the modifier watch");
+    std::vector<CCharacter*> taken;
+    taken.swap(m_modifierWatch);
+    // HasExpiredTimedModifier: an entry expired when its date lies before today.
+    while (!m_expiryWatch.empty() && m_expiryWatch.front().first < today) {
+        std::pop_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+        CCharacter* character = m_expiryWatch.back().second;
+        if (character->m_watchedExpiry == m_expiryWatch.back().first)
+            character->m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
+        m_expiryWatch.pop_back();
+        taken.push_back(character);
+    }
+    // Those not living now leave the watch: filed living again, they are noted again.
+    std::vector<size_t> positions;
+    positions.reserve(taken.size());
+    for (const CCharacter* character : taken) {
+        if (character->m_filedBy == this && character->m_filedVector == FILED_LIVING)
+            positions.push_back(character->m_filedIndex);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+void CCharacterManager::KeepWatchingModifiers(const std::vector<size_t>& positions) {
+    CheckNotInParallelPass("the modifier watch");
+    for (const size_t position : positions) {
+        if (position >= m_living.size()) continue;
+        CCharacter* character = m_living[position];
+        if (character->AreModifiersDirty()) m_modifierWatch.push_back(character);
+        // One entry for his earliest date: a later one waits until that comes.
+        const CDate first = character->GetTimedModifiers().GetFirstExpiry();
+        if (first < character->m_watchedExpiry) {
+            character->m_watchedExpiry = first;
+            m_expiryWatch.emplace_back(first, character);
+            std::push_heap(m_expiryWatch.begin(), m_expiryWatch.end(), ExpiresLater);
+        }
+    }
 }
 
 void CCharacterManager::RaiseHighestId(const CCharacter* character) {
@@ -168,6 +245,8 @@ void CCharacterManager::ClearAll() {
         for (CCharacter* character : *vector) delete character;
         vector->clear();
     }
+    m_modifierWatch.clear();
+    m_expiryWatch.clear();
     m_byNumber.clear();
     m_byLargeNumber.clear();
     m_highestId = 0;
@@ -445,6 +524,7 @@ void CCharacterManager::ResetToHistory() {
 void CCharacterManager::PurgeNonHistorical(int32_t which) {
     CheckNotInParallelPass("a character list");
     std::vector<CCharacter*>& vector = GetVector(which);
+    std::vector<const CCharacter*> deleted;
     for (size_t i = 0; i < vector.size();) {
         CCharacter* character = vector[i];
         if (character->IsHistorical()) {
@@ -454,8 +534,10 @@ void CCharacterManager::PurgeNonHistorical(int32_t which) {
         // Leaving the host's court and the employer's abroad list comes with those records.
         character->LeaveDynasty();
         Unfile(character);
+        deleted.push_back(character);
         delete character;
     }
+    if (!deleted.empty()) StopWatchingModifiers(std::move(deleted));
 }
 
 void CCharacterManager::ValidateAll() {

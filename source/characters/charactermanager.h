@@ -1,6 +1,7 @@
 // CCharacterManager: the owner of every character (living, not yet born, dead) and its save block.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/characterstypes.h"
@@ -78,6 +80,21 @@ public:
     void Revive(CCharacter* character);
     // Deletes every character, empties the vectors and sets the highest id to 0.
     void ClearAll();
+
+    // The modifier watch: the living characters whose totals may be out of date at a day's start, so
+    // that the day's first step looks at these alone instead of at every living character. A character
+    // is put on it when filed living, when his totals are marked (CCharacter::MarkModifiersDirty) and
+    // when he gains a timed modifier; the step keeps on it those still marked and, until that date,
+    // those whose timed modifiers expire. Notes the character (from any thread: a task of a parallel
+    // pass marks its own character).
+    void WatchModifiers(CCharacter* character) const;
+    // The positions in the living vector, ascending and each once, of the watched characters whose
+    // totals may be out of date today: every one whose totals are marked or whose timed modifier expired
+    // before today is among them. They leave the watch: KeepWatchingModifiers puts back those that stay.
+    std::vector<size_t> TakeModifierWatch(CDate today);
+    // After the step over the positions TakeModifierWatch gave: those still marked stay watched, and
+    // those with a timed modifier that can expire are watched until its date.
+    void KeepWatchingModifiers(const std::vector<size_t>& positions);
 
     // The ids of the characters filed here whose playability changed, or who were filed, moved or unfiled,
     // since the last call (in the order noted, an id possibly more than once), and the list emptied: the AI
@@ -212,6 +229,16 @@ private:
     // whose holders are never followed) or the manager was emptied.
     mutable std::vector<uint32_t> m_holderChanges;
     mutable bool m_holderChangesLost = false;
+    // See WatchModifiers: the characters noted since the last day's step (possibly more than once),
+    // guarded by the lock for the notes of parallel tasks; and those whose timed modifiers expire, a
+    // heap by the earliest date (an entry whose character's first expiry moved later since is taken on
+    // its date all the same, and put back under the new one).
+    mutable std::vector<CCharacter*> m_modifierWatch;
+    mutable std::atomic_flag m_modifierWatchLock = ATOMIC_FLAG_INIT;
+    std::vector<std::pair<CDate, CCharacter*>> m_expiryWatch;
+    // Takes the deleted characters out of both watches. One who is only unfiled may stay: the watch
+    // passes over those not filed living.
+    void StopWatchingModifiers(std::vector<const CCharacter*> deleted);
     static constexpr size_t HOLDER_CHANGE_LIMIT = 1u << 16;
     // The character filed under the number, or null.
     CCharacter* FindFiled(uint32_t number) const;

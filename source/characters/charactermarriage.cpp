@@ -126,6 +126,6 @@ void CCharacter::Marry(CCharacter* other) {
         CCharacter* stayer = mover == this ? other : this;
         manager->MoveToCourt(mover, stayer->GetEmployer(), stayer, CourtMoveOptions());
     }
-    m_modifiersDirty = true;
-    other->m_modifiersDirty = true;
+    MarkModifiersDirty();
+    other->MarkModifiersDirty();
 }

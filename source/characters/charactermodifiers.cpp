@@ -12,6 +12,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/province.h"
@@ -422,9 +423,13 @@ void CCharacter::RecalculateModifiers() {
     m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
 }
 
+void CCharacter::WatchModifiers() {
+    if (m_filedBy) m_filedBy->WatchModifiers(this);
+}
+
 void CCharacter::FinishLoadedModifiers() {
     m_modifiers.DropSavedTotal();
-    if (m_savedDirty) m_modifiersDirty = true;
+    if (m_savedDirty) MarkModifiersDirty();
     m_savedDirty = false;
 }
 
@@ -434,6 +439,8 @@ void CCharacter::AddTimedModifier(const std::string& name, int32_t days, bool in
                                             << GetId().GetId() << " skipped" << std::endl;
         return;
     }
+    // His first expiry may be earlier now: the watch learns it.
+    WatchModifiers();
     RecalculateModifiers();
 }
 

@@ -395,7 +395,10 @@ SRecordTable CCharacter::Table() {
                                         [](const CPersistent& r) { return Self(r).m_regnalNumber > 0; }),
         RecordCustom(
             TOKEN_MODIFIER, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { Self(r).m_timedModifiers.ReadEntry(p); },
+            {[](CParser& p, CPersistent& r) {
+                 Self(r).m_timedModifiers.ReadEntry(p);
+                 Self(r).WatchModifiers();
+             },
              [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
              nullptr}),
         RecordCustom(GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,

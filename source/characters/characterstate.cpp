@@ -122,11 +122,11 @@ void CCharacter::AfterTraitChange(bool recalculate) {
     RecountTraitSummary();
     if (recalculate) {
         // Mended: the change is applied at once even when nothing else had marked the modifiers dirty.
-        m_modifiersDirty = true;
+        MarkModifiersDirty();
         RecalculateModifiers();
         RegeneratePortraitProperties();
     } else {
-        m_modifiersDirty = true;
+        MarkModifiersDirty();
         m_portraitRefreshPending = true;
     }
 }
@@ -150,12 +150,11 @@ bool CCharacter::CanLead() const {
 void CCharacter::AddMinorTitle(CMinorTitle* title) {
     if (!title || !title->IsValid()) return;
     m_minorTitles.push_back(title);
-    m_modifiersDirty = true;
+    MarkModifiersDirty();
 }
 
 void CCharacter::RemoveMinorTitle(CMinorTitle* title, bool markDirty) {
-    if (RemoveFirst(m_minorTitles, static_cast<const CMinorTitle*>(title)) && markDirty)
-        m_modifiersDirty = true;
+    if (RemoveFirst(m_minorTitles, static_cast<const CMinorTitle*>(title)) && markDirty) MarkModifiersDirty();
 }
 
 bool CCharacter::HasMinorTitle(const CMinorTitle* title) const {
@@ -197,7 +196,7 @@ bool CCharacter::UpdateMinorTitles() {
     for (size_t i = 0; i < m_minorTitles.size();) {
         if (m_minorTitles[i]->IsAuto() && !IsTitleAllowed(m_minorTitles[i], this)) {
             m_minorTitles.erase(m_minorTitles.begin() + static_cast<std::ptrdiff_t>(i));
-            m_modifiersDirty = true;
+            MarkModifiersDirty();
             changed = true;
         } else {
             ++i;
@@ -239,9 +238,9 @@ bool CCharacter::SetJobTitle(CJobTitle* title) {
     m_jobTitle = title;
     if (m_host) {
         m_host->GetDemesne().AddCouncillor(this);
-        m_host->m_modifiersDirty = true;
+        m_host->MarkModifiersDirty();
     }
-    m_modifiersDirty = true;
+    MarkModifiersDirty();
     m_portraitRefreshPending = true;
     return true;
 }
@@ -257,8 +256,8 @@ void CCharacter::RemoveJobTitle(bool markDirty) {
     // Mended: he leaves the council he joined, his host's, rather than his employer's.
     if (m_host) m_host->GetDemesne().RemoveCouncillor(this);
     if (markDirty) {
-        m_modifiersDirty = true;
-        if (m_host) m_host->m_modifiersDirty = true;
+        MarkModifiersDirty();
+        if (m_host) m_host->MarkModifiersDirty();
         m_portraitRefreshPending = true;
     }
 }
@@ -336,7 +335,7 @@ void CCharacter::SetPlayable(bool playable) {
 void CCharacter::SetFaction(int32_t faction) {
     if (faction == m_faction) return;
     m_faction = faction;
-    m_modifiersDirty = true;
+    MarkModifiersDirty();
 }
 
 // ---- Age ----

@@ -260,6 +260,7 @@ void CTitleHandOver::PassToMainHeir() {
                                               true);
     }
     m_mainHeir->MarkModifiersDirty();
+    m_mainHeir->WatchModifiers();
     // The retinue passes to the main heir (else to the new top) with the death's TransferRetinue.
     PassCouncil();
 }

@@ -3,6 +3,7 @@
 // whose regents are out of date too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,7 +66,7 @@ std::vector<int64_t> TotalsAfter(Step step, size_t* outOfDate, size_t* landedWit
         *withOutOfDateRegent +=
             AreModifiersOutOfDate(c, state->GetDate()) && ReadsOutOfDateRegent(c, state->GetDate());
     }
-    step(living, state->GetDate());
+    step(state->GetCharacterManager(), state->GetDate());
     std::vector<int64_t> values;
     for (const CCharacter* c : living) {
         EXPECT_FALSE(AreModifiersOutOfDate(c, state->GetDate()));
@@ -87,8 +88,8 @@ TEST(OutOfDateModifiersTest, SharedOutOnFourThreadsEqualsTheListOrderWalk) {
     size_t wards = 0;
     CGameState::SetParallelThreadCount(1);
     const std::vector<int64_t> walked =
-        TotalsAfter([](const std::vector<CCharacter*>& living,
-                       CDate today) { RecalculateOutOfDateModifiers(living, today); },
+        TotalsAfter([](CCharacterManager& manager,
+                       CDate today) { RecalculateOutOfDateModifiers(manager.GetLivingCharacters(), today); },
                     &outOfDate, &ordered, &wards);
     // The fixture holds both kinds: recalculations that depend on their order and independent ones.
     EXPECT_GT(ordered, 0u);
@@ -103,6 +104,39 @@ TEST(OutOfDateModifiersTest, SharedOutOnFourThreadsEqualsTheListOrderWalk) {
     CGameState::SetCommandPoster(nullptr);
     ASSERT_EQ(shared.size(), walked.size());
     EXPECT_TRUE(shared == walked);
+}
+
+// Between the days of a played world (whose characters gain and lose timed modifiers, are marked, are
+// born and die), every living character whose totals are out of date is on the watch that the next day's
+// first step takes its characters from.
+TEST(OutOfDateModifiersTest, TheWatchHoldsEveryOutOfDateCharacterBetweenDays) {
+    CGameState::SetCommandPoster([](CCommand* command) { delete command; });
+    benchdb::LoadDatabases();
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
+    CCharacterManager& manager = state->GetCharacterManager();
+    size_t outOfDate = 0;
+    for (int32_t day = 0; day < 60; ++day) {
+        generatedworld::PlayDays(*state, 1);
+        // As the next day's step finds them (the tick moves the date on first), and then as they were: the
+        // watch is put back as it stood.
+        const CDate today(state->GetDate().GetRaw() + CDate::HOURS_PER_DAY);
+        const std::vector<size_t> watched = manager.TakeModifierWatch(today);
+        const std::vector<CCharacter*>& living = manager.GetLivingCharacters();
+        for (size_t i = 0; i < living.size(); ++i) {
+            if (!AreModifiersOutOfDate(living[i], today)) continue;
+            ++outOfDate;
+            EXPECT_TRUE(std::binary_search(watched.begin(), watched.end(), i))
+                << "day " << day << " at " << i;
+        }
+        manager.KeepWatchingModifiers(watched);
+    }
+    // The fixture does hold out-of-date characters between days.
+    EXPECT_GT(outOfDate, 0u);
+    DestroyGameState();
+    provinces.clear();
+    benchdb::UnloadDatabases();
+    CGameState::SetCommandPoster(nullptr);
 }
 
 }  // namespace

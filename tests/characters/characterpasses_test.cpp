@@ -9,6 +9,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/charactermanager.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifierlist.h"
@@ -167,6 +168,56 @@ TEST_F(CharacterPassesTest, ATimedModifierThatRanOutHasHimRecalculatedThatDay) {
     RecalculateOutOfDateModifiers({lord}, Day().GetDate());
     EXPECT_TRUE(lord->GetTimedModifiers().IsEmpty());
     EXPECT_EQ(lord->GetModifierTotal().GetValue(MODIFIER_DIPLOMACY), scandal + CFixedPoint(2));
+    CStaticModifierManager::DestroyInstance();
+    CModifierType::DestroyAll();
+}
+
+TEST_F(CharacterPassesTest, TheModifierWatchTakesTheMarkedAndTheExpiredInListOrder) {
+    CModifierType::CreateAll();
+    CStaticModifierManager::GetInstance()->Read(*TextParser("court_scandal = { diplomacy = -2 }\n"));
+    CCharacterManager& manager = m_state->GetCharacterManager();
+    CCharacter* first = AddCharacter(1, "First");
+    CCharacter* second = AddCharacter(2, "Second");
+    CCharacter* third = AddCharacter(3, "Third");
+    // The day's first step as the daily update takes it: the watched ones out of date recalculate. The
+    // ids of those taken, in the order given.
+    const auto step = [&manager, this]() {
+        const std::vector<size_t> positions = manager.TakeModifierWatch(Day().GetDate());
+        std::string names;
+        for (const size_t position : positions) {
+            CCharacter* c = manager.GetLivingCharacters()[position];
+            names += std::to_string(c->GetId().GetId()) + " ";
+            if (AreModifiersOutOfDate(c, Day().GetDate())) c->RecalculateModifiers();
+        }
+        manager.KeepWatchingModifiers(positions);
+        return names;
+    };
+    // Filed living: everyone, in list order; then no one until something changes.
+    EXPECT_EQ(step(), "1 2 3 ");
+    EXPECT_EQ(step(), "");
+    // Marked, twice: once.
+    third->MarkModifiersDirty();
+    first->MarkModifiersDirty();
+    third->MarkModifiersDirty();
+    EXPECT_EQ(step(), "1 3 ");
+    // A timed modifier of two days: noted when added, then again the day after its last.
+    second->AddTimedModifier("court_scandal", 2, false, false);
+    EXPECT_EQ(step(), "2 ");
+    for (int day = 0; day < 2; ++day) {
+        NextDay();
+        EXPECT_EQ(step(), "") << day;
+    }
+    NextDay();
+    EXPECT_EQ(step(), "2 ");
+    EXPECT_TRUE(second->GetTimedModifiers().IsEmpty());
+    EXPECT_FALSE(second->AreModifiersDirty());
+    // A mark that waits while he is dead, and is taken once he lives again.
+    first->MarkModifiersDirty();
+    manager.MarkDead(first);
+    EXPECT_EQ(step(), "");
+    manager.Revive(first);
+    EXPECT_EQ(step(), "1 ");
+    EXPECT_FALSE(first->AreModifiersDirty());
     CStaticModifierManager::DestroyInstance();
     CModifierType::DestroyAll();
 }
