@@ -145,7 +145,10 @@ SRecordTable CDynasty::Table() {
             [](const CPersistent& r) { return Self(r).m_civilWar.HasId() && Self(r).m_civilWar.Get(); }),
         RecordField<&D::m_isCivilWar>(TOKEN_IS_CIVIL_WAR, &WhenSet<&D::m_isCivilWar>),
         RecordCustom(GetTokenId(LIVING_ORDER_KEY), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { p.ReadIntList(static_cast<D&>(r).m_readLivingOrder); },
+                     {[](CParser& p, CPersistent& r) {
+                          static_cast<D&>(r).m_readLivingOrderLine = p.GetLineNumber();
+                          p.ReadIntList(static_cast<D&>(r).m_readLivingOrder);
+                      },
                       [](CWriter& w, int key, const CPersistent& r) {
                           const CCharacterManager* manager = GetWorldCharacterManager();
                           std::vector<int> order;
@@ -265,21 +268,28 @@ void CDynasty::ClearMembers() {
 
 void CDynasty::ApplyReadLivingOrder(const std::string& fileName) {
     if (m_readLivingOrder.empty()) return;
+    // Each living member by id, emptied as the saved order takes him: an id found no more is unknown or
+    // named twice.
+    std::unordered_map<int, CCharacter*> unplaced;
+    unplaced.reserve(m_living.size());
+    for (CCharacter* member : m_living) unplaced.emplace(static_cast<int>(member->GetId().GetId()), member);
     std::vector<CCharacter*> ordered;
+    ordered.reserve(m_living.size());
     for (const int id : m_readLivingOrder) {
-        const auto found = std::find_if(m_living.begin(), m_living.end(), [id](const CCharacter* member) {
-            return static_cast<int>(member->GetId().GetId()) == id;
-        });
-        if (found == m_living.end() || std::find(ordered.begin(), ordered.end(), *found) != ordered.end()) {
+        const auto found = unplaced.find(id);
+        if (found == unplaced.end()) {
             Log("dynasty", __LINE__, LOGCAT_ERROR)
                 << "living_order of dynasty " << GetId().GetId() << " names " << id
-                << ", no living member or named twice, in file " << fileName << ", skipped" << std::endl;
+                << ", no living member or named twice, in file " << fileName << " line "
+                << m_readLivingOrderLine << ", skipped" << std::endl;
             continue;
         }
-        ordered.push_back(*found);
+        ordered.push_back(found->second);
+        unplaced.erase(found);
     }
+    // The members the list did not name follow in their order.
     for (CCharacter* member : m_living) {
-        if (std::find(ordered.begin(), ordered.end(), member) == ordered.end()) ordered.push_back(member);
+        if (unplaced.count(static_cast<int>(member->GetId().GetId()))) ordered.push_back(member);
     }
     m_living = std::move(ordered);
     m_readLivingOrder.clear();

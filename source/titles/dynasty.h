@@ -157,6 +157,8 @@ private:
     std::vector<CCharacter*> m_dead;
     // The ids of the living list's order as a save gave it, until ApplyReadLivingOrder.
     std::vector<int> m_readLivingOrder;
+    // The line of the save the order was read at, for the log.
+    int m_readLivingOrderLine = 0;
     // Which of the two lists hold each member (MEMBER_LIVING, MEMBER_DEAD), so that adding one is no
     // search and removing one who is not a member costs nothing. Only looked up, never walked.
     std::unordered_map<const CCharacter*, uint8_t> m_memberLists;

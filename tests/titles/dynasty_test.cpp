@@ -558,7 +558,7 @@ TEST_F(DynastyLinkTest, ALoadedDynastyListsItsLivingMembersInTheSavedOrder) {
     ASSERT_TRUE(
         gametest::LoadText(*m_state,
                            "date=\"1600.1.1\"\n"
-                           "dynasties={ 1={ name=\"Oda\" living_order={ 7 99 5 } } 2={ name=\"Ito\" } }\n"
+                           "dynasties={ 1={ name=\"Oda\" living_order={ 7 99 5 7 } } 2={ name=\"Ito\" } }\n"
                            "character={ 5={ birth_name=\"A\" birth_date=\"1570.1.1\" dynasty=1 }\n"
                            "6={ birth_name=\"B\" birth_date=\"1570.1.1\" dynasty=1 }\n"
                            "7={ birth_name=\"C\" birth_date=\"1570.1.1\" dynasty=1 }\n"
@@ -574,6 +574,9 @@ TEST_F(DynastyLinkTest, ALoadedDynastyListsItsLivingMembersInTheSavedOrder) {
     EXPECT_EQ(members(1), (std::vector<uint32_t>{7, 5, 6}));
     EXPECT_EQ(members(2), (std::vector<uint32_t>{8, 9}));
     EXPECT_TRUE(Logged("living_order of dynasty 1 names 99, no living member or named twice"));
+    // A member named twice keeps his first place; the log gives the save's line.
+    EXPECT_TRUE(Logged("names 7, no living member or named twice"));
+    EXPECT_TRUE(Logged("line 2, skipped"));
     const std::string saved = gametest::SaveText(*m_state);
     EXPECT_EQ(saved.find("living_order"), saved.rfind("living_order")) << saved;
     EXPECT_NE(saved.find("7 5 6 "), std::string::npos) << saved;
