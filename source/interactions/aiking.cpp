@@ -24,6 +24,7 @@
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
@@ -47,6 +48,15 @@ enum { FUND_RELIGION, FUND_ARMY, FUND_COURT, FUND_NINJA, FUND_STRENGTH_WEALTH, F
 
 int32_t WholeNeed(const CProvince* province) {
     return std::min(GetDefenceNeed(province).ToInt(), MAX_DEFENCE_NEED);
+}
+
+// True when at least `count` of the regiments the character holds are his own: counted only that far, as
+// a lord may hold many and each is a record of its own.
+bool HasOwnRegiments(const CCharacter* character, int32_t count) {
+    for (const CSubUnit* regiment : character->GetHeldRegiments()) {
+        if (regiment->GetOwner() == character && --count <= 0) return true;
+    }
+    return count <= 0;
 }
 
 CProvince* ProvinceById(int32_t id) {
@@ -300,13 +310,15 @@ void CAIKing::NoteAgents() {
 
 void CAIKing::PrefetchAgents() const {
     // The first bytes of each agent: the timer, the flags, the children and the budgets. An agent starts
-    // anywhere in a line, so its first bytes may reach into one line more than their size fills.
+    // anywhere in a line, so its first bytes may reach into one line more than their size fills. They are
+    // asked into the first-level cache: the step reads them two holders on, and fetched only as far as
+    // the second level they cost the queue a few percent more.
     constexpr uintptr_t LINE = 64;
     constexpr uintptr_t BYTES = 4 * LINE;
     for (int32_t i = 0; i < m_prefetchedCount; ++i) {
         const uintptr_t address = reinterpret_cast<uintptr_t>(m_prefetched[static_cast<size_t>(i)]);
         for (uintptr_t line = address & ~(LINE - 1); line < address + BYTES; line += LINE)
-            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
     }
 }
 
@@ -349,7 +361,7 @@ void CAIKing::CollectFunding(SFunding& funding) const {
             weights[FUND_STRENGTH_WEALTH] += 1;
         } else {
             // War targets come with the AI's records; no character has any yet.
-            if (m_character->GetPersonalRetinueSize(nullptr) < 2) weights[FUND_ARMY] += 1;
+            if (!HasOwnRegiments(m_character, 2)) weights[FUND_ARMY] += 1;
             weights[FUND_COURT] += 1;
         }
     }

@@ -94,8 +94,10 @@ public:
     static int32_t ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInteraction& offer,
                               int32_t bestScore);
     // k's score as q's partner from their own fields alone (into `score`); false when they rule the
-    // match out. The cheap half of ScoreMatch.
-    static bool PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& score);
+    // match out. The cheap half of ScoreMatch. `qLivingSons` is q's count of living sons when the
+    // caller has it (a search asks this of many candidates for the same q), else negative.
+    static bool PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& score,
+                              int32_t qLivingSons = -1);
     // The full half of ScoreMatch: `score` when the offer to k is possible and k's answer reaches 40,
     // else 0 (the offer keeps k when it is possible, else stays as it was).
     static int32_t TestMatch(CCharacter* k, COfferMarrigeInteraction& offer, int32_t score);

@@ -323,6 +323,8 @@ bool CCharacterAI::ContinueMarriageSearch(bool& sent) {
     SMarriageSearch* search = m_marriage.get();
     if (!search) return true;
     CCharacter* a = m_owner;
+    // Counted once a share: nothing the share does changes q's children.
+    search->qLivingSons = search->q->CountLivingSons();
     int32_t budget = MATCH_SHARE_BUDGET;
     if (search->phase == SMarriageSearch::THREATS) {
         const std::vector<CAICharacterList::SEntry>& threats = a->GetAIData().GetThreats().GetEntries();
@@ -390,7 +392,7 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
             return true;
         if (h->HasIncomingActionFrom(a)) return true;
         int32_t s = 0;
-        const bool full = PreScoreMatch(h, search.q, s) && s > 0;
+        const bool full = PreScoreMatch(h, search.q, s, search.qLivingSons) && s > 0;
         budget -= full ? MATCH_FULL_TEST : 1;
         if (full && TestMatch(h, search.offer, s) > 0) {
             search.best = h;
@@ -416,7 +418,7 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         ++search.courtier;
         if (!IsValidCharacter(k)) continue;
         int32_t s = 0;
-        const bool full = PreScoreMatch(k, search.q, s) && s > search.bestScore;
+        const bool full = PreScoreMatch(k, search.q, s, search.qLivingSons) && s > search.bestScore;
         budget -= full ? MATCH_FULL_TEST : 1;
         if (full && TestMatch(k, search.offer, s) > 0) {
             search.bestScore = s;
@@ -435,19 +437,25 @@ int32_t CCharacterAI::ScoreMatch(CCharacter* k, CCharacter* q, COfferMarrigeInte
     return TestMatch(k, offer, s);
 }
 
-bool CCharacterAI::PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& s) {
+bool CCharacterAI::PreScoreMatch(const CCharacter* k, const CCharacter* q, int32_t& s, int32_t qLivingSons) {
     // The tests of the candidate's own fields first and the walk of his spouses (and their lives) last:
     // a search asks this of every courtier of many courts, and most fail on sex or age. Each test only
     // asks, so the order changes no answer.
     if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return false;
     if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return false;
     if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return false;
+    // A woman is weighed by her fertility for a man of few sons; past bearing age she is ruled out, which
+    // is asked before her base value (her modifiers and her employer's titles) is added up.
+    const bool fertility = k->IsFemale() && (qLivingSons < 0 ? q->CountLivingSons() : qLivingSons) < 3;
+    const int32_t g =
+        fertility
+            ? CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_MAX_PREGNANCY_AGE).GetRaw() /
+                  1000
+            : 0;
+    const int32_t age = fertility ? k->GetAge() : 0;
+    if (fertility && age > g) return false;
     s = GetMatchBaseValue(k);
-    if (k->IsFemale() && q->CountLivingSons() < 3) {
-        const int32_t g =
-            CDefines::GetInstance()->GetCharacterValue(CDefines::CHARACTER_MAX_PREGNANCY_AGE).GetRaw() / 1000;
-        const int32_t age = k->GetAge();
-        if (age > g) return false;
+    if (fertility) {
         int64_t h = k->GetFertility().GetRaw();
         if (age > g - 5) {
             h = h * 330 / 1000;

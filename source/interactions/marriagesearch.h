@@ -26,4 +26,6 @@ struct CCharacterAI::SMarriageSearch {
     bool familyOpen = false;
     size_t courtier = 0;
     CCharacter* familyBest = nullptr;
+    // q's living sons, counted at the start of each share for the candidates' scores.
+    int32_t qLivingSons = -1;
 };

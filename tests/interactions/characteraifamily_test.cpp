@@ -79,6 +79,10 @@ TEST_F(CharacterAIFamilyTest, AWomanPastTheFertilityAgeIsAMatchOnlyForAManWithTh
     EXPECT_EQ(CCharacterAI::ScoreMatch(m_ume, m_kenshin, offer, -1000), 0);
     EXPECT_EQ(offer.GetRecipient(), m_kenshin);
     EXPECT_EQ(offer.GetSecondCharacter(), m_kenshin);
+    // A search hands in the sons it counted once for all its candidates: that count decides, not his own.
+    int32_t score = 0;
+    EXPECT_FALSE(CCharacterAI::PreScoreMatch(m_ume, m_kenshin, score, 2));
+    EXPECT_TRUE(CCharacterAI::PreScoreMatch(m_ume, m_kenshin, score, 3));
     for (uint32_t id = 20; id < 22; ++id)
         Member(m_kenshin, id, "Son" + std::to_string(id), "1585.1.1", false, m_kenshin);
     ASSERT_EQ(m_kenshin->CountLivingSons(), 3);
