@@ -66,8 +66,9 @@ inline size_t GetParallelPassThreads() {
 
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
 // than `inlineBelow` are to be visited, or when a single thread is allowed), cut into chunks of `grain`
-// positions that the calling thread and the pass workers (passworkers.h) claim as they come; returns when
-// every chunk has ended. The step is given each position.
+// positions that the calling thread and the pass workers share out (passworkers.h: each takes a run of
+// consecutive chunks first, then helps with the others'); returns when every chunk has ended. The step is
+// given each position; the results do not depend on which thread runs it.
 // A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
