@@ -174,7 +174,10 @@ private:
             Relax();
             if (++spins % SPINS_PER_CLOCK_READ != 0) continue;
             // A worker that the last pass did not take sleeps at once when the day's part is not awake.
-            const bool awake = m_awake.load(std::memory_order_relaxed) > 0 &&
+            // The wake calls are counted before the look at the awake count: a call made after it keeps the
+            // worker from sleeping.
+            const uint32_t wakeCalls = m_wakeCalls.load(std::memory_order_seq_cst);
+            const bool awake = m_awake.load(std::memory_order_seq_cst) > 0 &&
                                index < m_helpers.load(std::memory_order_relaxed);
             const auto waited = std::chrono::steady_clock::now() - since;
             if (waited < (awake ? AWAKE_SPIN : IDLE_SPIN)) {
@@ -185,7 +188,6 @@ private:
                 continue;
             }
             std::unique_lock<std::mutex> lock(m_sleepLock);
-            const uint32_t wakeCalls = m_wakeCalls.load(std::memory_order_seq_cst);
             m_sleepers.fetch_add(1, std::memory_order_seq_cst);
             m_wake.wait(lock, [this, seen, wakeCalls] {
                 return m_pass.load(std::memory_order_seq_cst) != seen ||
