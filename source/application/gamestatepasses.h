@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_group.h>
 
 #include "brennagardlib/core/random.h"
+#include "source/application/passworkers.h"
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -68,36 +65,41 @@ inline size_t GetParallelPassThreads() {
 }
 
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
-// than `inlineBelow` are to be visited), cut into chunks of grain / 2 to grain positions (the simple
-// partitioner: the automatic one adapts its cuts to the thread that steals them, through counters that
-// the thread sanitizer cannot follow into the scheduler's library); a fresh task group context; returns
-// when every task has ended. The step is given each position.
+// than `inlineBelow` are to be visited, or when a single thread is allowed), cut into chunks of `grain`
+// positions that the calling thread and the pass workers share out (passworkers.h: each takes a run of
+// consecutive chunks first, then helps with the others'); returns when every chunk has ended. The step is
+// given each position; the results do not depend on which thread runs it.
 // A task writes only what belongs to its positions: each runs with the parallel-pass mark set, so that a
 // shared write from it fails loudly in builds that check.
 template <typename Step>
 void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum(),
                       size_t grain = PARALLEL_PASS_GRAIN) {
     if (first >= count) return;
-    if (count - first < inlineBelow) {
+    const size_t threads = GetParallelPassThreads();
+    if (count - first < inlineBelow || threads < 2) {
         const CParallelPassMark mark;
         for (size_t i = first; i < count; ++i) step(i);
         return;
     }
-    tbb::task_group_context context;
-    // Two tokens: the start is released by the main thread only, the end by the tasks only.
-    char start = 0;
-    char end = 0;
-    AnnouncePassHandOff(&start);
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(first, count, grain),
-        [&step, &start, &end](const tbb::blocked_range<size_t>& range) {
-            AwaitPassHandOff(&start);
-            const CParallelPassMark mark;
-            for (size_t i = range.begin(); i != range.end(); ++i) step(i);
-            AnnouncePassHandOff(&end);
-        },
-        tbb::simple_partitioner(), context);
-    AwaitPassHandOff(&end);
+    // Two tokens: the start is released by the calling thread only, the end by the chunks only.
+    struct SChunks {
+        Step* step;
+        char start;
+        char end;
+    } chunks{&step, 0, 0};
+    AnnouncePassHandOff(&chunks.start);
+    const SPassJob job{[](void* context, size_t begin, size_t end) {
+                           SChunks& pass = *static_cast<SChunks*>(context);
+                           AwaitPassHandOff(&pass.start);
+                           {
+                               const CParallelPassMark mark;
+                               for (size_t i = begin; i != end; ++i) (*pass.step)(i);
+                           }
+                           AnnouncePassHandOff(&pass.end);
+                       },
+                       &chunks, first, count, grain};
+    RunPassJob(job, threads);
+    AwaitPassHandOff(&chunks.end);
 }
 
 // Asks for the front of the record CCharacter::WALK_PREFETCH_AHEAD positions after i in a list of

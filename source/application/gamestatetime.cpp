@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/outofdatemodifiers.h"
+#include "source/application/passworkers.h"
 #include "source/application/qz_application.h"
 #include "source/application/realmpassforecast.h"
 #include "source/characters/borderingclancache.h"
@@ -74,6 +76,11 @@ float g_smoothingFactor = 1.0f;
 std::unique_ptr<tbb::global_control> g_threadLimit;
 // The fewest characters a pass shares out (GetParallelPassMinimum).
 size_t g_parallelPassMinimum = DEFAULT_PARALLEL_PASS_MINIMUM;
+// Keeps the pass workers spinning from the start of the daily tick to the end of the day's last parallel
+// pass (pass C): woken before the steps that lead up to the first pass, they are not waited for there.
+// The parallel passes of the day come a fraction of a millisecond apart, and a wake-up of each worker
+// costs about as much as its share of a pass.
+std::optional<CPassWorkersAwake> g_passWorkersAwake;
 
 double Now() { return CSystem::GetInstance()->GetTime(); }
 
@@ -269,6 +276,8 @@ void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
 }
 
 void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
+    // The pass workers wake while the steps before the day's first pass run.
+    g_passWorkersAwake.emplace();
     // The AI holders follow who became or stopped being playable since the last day, once that day's AI
     // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
     SyncAIHolders();
@@ -480,6 +489,8 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
 }  // namespace
 
 void CGameState::DailyUpdate() {
+    // Called without the daily tick (whose start wakes them), the pass workers wake here.
+    if (!g_passWorkersAwake) g_passWorkersAwake.emplace();
     // Totals that went out of date since yesterday's passes are brought up to date first, as the
     // list-order walk would (the independent ones shared out among threads).
     BringModifiersUpToDate(m_characterManager, GetDate());
@@ -575,6 +586,7 @@ void CGameState::DailyUpdate() {
     const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
     RunCostlyParallelPass(due,
                           [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    g_passWorkersAwake.reset();
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
