@@ -79,8 +79,9 @@ size_t g_parallelPassMinimum = DEFAULT_PARALLEL_PASS_MINIMUM;
 // Keeps the pass workers spinning from the start of the daily tick to the end of the day's last parallel
 // pass (pass C): woken before the steps that lead up to the first pass, they are not waited for there.
 // The parallel passes of the day come a fraction of a millisecond apart, and a wake-up of each worker
-// costs about as much as its share of a pass.
-std::optional<CPassWorkersAwake> g_passWorkersAwake;
+// costs about as much as its share of a pass. One per thread: games played on two threads at once (the
+// tests of a host and its peers) each keep the workers awake for their own day.
+thread_local std::optional<CPassWorkersAwake> g_passWorkersAwake;
 
 double Now() { return CSystem::GetInstance()->GetTime(); }
 
