@@ -456,11 +456,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
             // The finances of the quiet ones up to the one who died (his before his death, as in his step):
-            // each writes only his own treasury and draws nothing, so they run after the draws.
-            const size_t stepped = std::min(i + died, last);
-            for (size_t k = i; k <= stepped; ++k) {
-                if (forecasts.From(k)[0] >= 0 && list[k]->IsMonthlyFinanceDue(day))
-                    list[k]->UpdateMonthlyFinances();
+            // each writes only his own treasury and draws nothing, so they run after the draws. A quiet
+            // one has done his monthly step (else the forecast made him busy), and nothing in the walk
+            // undoes it, so his finances are due on the first of the month alone: on the other days the
+            // run does not fetch the records of its characters at all.
+            if (day.GetDay() == 1) {
+                const size_t stepped = std::min(i + died, last);
+                for (size_t k = i; k <= stepped; ++k) {
+                    if (forecasts.From(k)[0] >= 0) list[k]->UpdateMonthlyFinances();
+                }
             }
             if (i + died <= last) {
                 i += died;
