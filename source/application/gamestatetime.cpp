@@ -26,6 +26,7 @@
 #include "source/application/passworkers.h"
 #include "source/application/qz_application.h"
 #include "source/application/realmpassforecast.h"
+#include "source/application/realmprefetch.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
@@ -58,10 +59,11 @@ constexpr float SMOOTHING_INTERVAL[CGameState::SPEED_COUNT] = {0.03f, 0.03f, 0.0
 constexpr double AI_QUEUE_BUDGET = 0.05;
 // The sequential passes offer a frame after every this many characters.
 constexpr size_t SMOOTH_EVERY = 1000;
-// How many positions ahead pass 3 asks for the record of a character whose whole step runs, and (half as
-// far) for his courts' demesnes. Farther than the first passes' walks (CCharacter::WALK_PREFETCH_AHEAD):
-// the step reads eight lines of each record and a line of his court's, so that the records asked for
-// eight positions ahead had not all come when the walk reached them. Chosen by measurement
+// How many positions ahead pass 3, when everyone is busy (no forecast), asks for the record of a
+// character whose whole step runs, and (half as far) for his courts' demesnes. Farther than the first
+// passes' walks (CCharacter::WALK_PREFETCH_AHEAD): the step reads eight lines of each record and a line of
+// his court's, so that the records asked for eight positions ahead had not all come when the walk reached
+// them. Chosen by measurement
 // (bench/daily_bench.cpp, one thread, days alternating in one run: 16 and 8 took about 15% off the pass
 // against 8 and none; 12 and 6, 20 and 10 did about as well, 8 and 4 less).
 constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
@@ -108,21 +110,6 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
         CCharacter* character = list[i];
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
-    }
-}
-
-// Asks for the front of the demesnes of the character's host and employer (their first fields after the
-// base class: the title and province counts and the seat's id), which CCharacter::GetLocationId reads at
-// the end of his step of pass 3: the courts' records lie elsewhere on the heap, and the walk would
-// otherwise wait for each. His own record must have come (its front holds both references).
-// Always inlined: as a function of its own, which has no effect the compiler must keep (a prefetch is
-// only a hint), GCC finds it pure and drops every call to it.
-[[gnu::always_inline]] inline void PrefetchCourtDemesnes(const CCharacter* character) {
-    const CCharacter* host = character->GetHost();
-    const CCharacter* employer = character->GetEmployer();
-    for (const CCharacter* court : {host, employer == host ? nullptr : employer}) {
-        if (!court) continue;
-        __builtin_prefetch(reinterpret_cast<const char*>(&court->GetDemesne()) + sizeof(CPersistent));
     }
 }
 
@@ -448,12 +435,25 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
         bool changed = false;
         if (forecasts.IsBusy(i)) {
             // A character whose whole step runs has more of his record read than the others.
-            const size_t ahead = i + REALM_WALK_PREFETCH_AHEAD;
-            if (ahead < list.size() && forecasts.IsKnownBusy(ahead)) list[ahead]->PrefetchForRealmPass();
-            // Half as far ahead, the record asked for above has come: its courts' demesnes, which the
-            // placeless-death test at the end of the step reads, are asked for in turn.
-            const size_t nearer = i + REALM_WALK_PREFETCH_AHEAD / 2;
-            if (nearer < list.size() && forecasts.IsKnownBusy(nearer)) PrefetchCourtDemesnes(list[nearer]);
+            if (forecasts.IsEnabled()) {
+                // The busy ones lie a few dozen positions apart, and the quiet runs between them take
+                // little time: the record of the busy one after next is asked for, and the courts'
+                // demesnes of the next, whose record was asked for at the busy step before.
+                const size_t next = forecasts.FindKnownBusy(i + 1);
+                if (next < list.size()) {
+                    PrefetchCourtDemesnes(list[next]);
+                    const size_t after = forecasts.FindKnownBusy(next + 1);
+                    if (after < list.size()) list[after]->PrefetchForRealmPass();
+                }
+            } else {
+                // Everyone is busy: the record REALM_WALK_PREFETCH_AHEAD positions ahead is asked for,
+                // and, half as far ahead, where the record asked for before has come, its courts'
+                // demesnes, which the placeless-death test at the end of the step reads.
+                const size_t ahead = i + REALM_WALK_PREFETCH_AHEAD;
+                if (ahead < list.size()) list[ahead]->PrefetchForRealmPass();
+                const size_t nearer = i + REALM_WALK_PREFETCH_AHEAD / 2;
+                if (nearer < list.size()) PrefetchCourtDemesnes(list[nearer]);
+            }
             changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
         } else {
             // The quiet run from here to the last quiet position before the next busy one, the list's end
@@ -466,11 +466,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
             // The finances of the quiet ones up to the one who died (his before his death, as in his step):
-            // each writes only his own treasury and draws nothing, so they run after the draws.
-            const size_t stepped = std::min(i + died, last);
-            for (size_t k = i; k <= stepped; ++k) {
-                if (forecasts.From(k)[0] >= 0 && list[k]->IsMonthlyFinanceDue(day))
-                    list[k]->UpdateMonthlyFinances();
+            // each writes only his own treasury and draws nothing, so they run after the draws. A quiet
+            // one has done his monthly step (else the forecast made him busy), and nothing in the walk
+            // undoes it, so his finances are due on the first of the month alone: on the other days the
+            // run does not fetch the records of its characters at all.
+            if (day.GetDay() == 1) {
+                const size_t stepped = std::min(i + died, last);
+                for (size_t k = i; k <= stepped; ++k) {
+                    if (forecasts.From(k)[0] >= 0) list[k]->UpdateMonthlyFinances();
+                }
             }
             if (i + died <= last) {
                 i += died;

@@ -12,6 +12,7 @@
 
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
+#include "source/application/realmprefetch.h"
 #include "source/characters/character.h"
 
 const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
@@ -47,7 +48,11 @@ void CRealmPassForecast::MakeBlock(size_t i) {
     RunParallelRange(
         first, end,
         [this, characters, end](size_t j) {
-            PrefetchAhead(characters, j, end);
+            // The forecast reads the front of the record and, for the placeless test, the front of his
+            // courts' demesnes: the record is asked for PREFETCH_AHEAD positions ahead, and the courts'
+            // half as far ahead, where the record asked for before has come.
+            if (j + PREFETCH_AHEAD < end) characters[j + PREFETCH_AHEAD]->PrefetchForRealmPass();
+            if (j + PREFETCH_AHEAD / 2 < end) PrefetchCourtDemesnes(characters[j + PREFETCH_AHEAD / 2]);
             m_values[j] = Forecast(characters[j]);
         },
         GetHeavyParallelPassMinimum());

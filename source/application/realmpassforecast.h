@@ -2,6 +2,7 @@
 // in two blocks, after a step that may change what they read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,11 @@ public:
     // The positions forecast again, on the main thread, after a change; the next block is the rest of
     // the list.
     static constexpr size_t FIRST_BLOCK = 64;
+    // How far FindKnownBusy looks (the busy ones of a day lie a few dozen positions apart).
+    static constexpr size_t LOOK_AHEAD = 256;
+    // How many positions ahead the forecasts made again ask for a record (as pass 3's walk does when
+    // everyone is busy).
+    static constexpr size_t PREFETCH_AHEAD = 16;
 
     // Over the list as it is at each request (a death may shorten it); nothing is forecast yet.
     // Without `enabled` every position is busy and nothing is forecast.
@@ -42,6 +48,15 @@ public:
     // Whether the forecast of position i is known without making it (for asking ahead, which must not
     // make any).
     bool IsKnownBusy(size_t i) const { return !m_enabled || (i < m_known && m_values[i] == BUSY); }
+    // The first position from i on whose forecast is known busy, looking at most LOOK_AHEAD positions
+    // ahead and never past the known ones (it makes none); the list's size when there is none.
+    size_t FindKnownBusy(size_t i) const {
+        const size_t end = std::min(m_known, i + LOOK_AHEAD);
+        for (; i < end; ++i) {
+            if (m_values[i] == BUSY) return i;
+        }
+        return m_list.size();
+    }
     // The known forecasts from position i on; At(j) was asked for every position used.
     const int32_t* From(size_t i) const { return m_values.data() + i; }
     // A step at a position before `first` may have changed what the forecasts read: those from `first` on

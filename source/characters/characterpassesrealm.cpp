@@ -75,7 +75,12 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     // The missions (for a playable character) come with their own records.
     // A birth adds a character and marks his family's titles for a new line of succession.
     if (!m_unborn.empty()) changed |= DeliverBirths();
-    changed |= UpdateRegency();
+    // A regency that begins or ends changes what no forecast reads of another character: his own regent
+    // and marks, and the regent's minor titles and marks. The forecast reads another's minor titles only
+    // for an automatic one (HoldsAutoMinorTitle), and when the regent title is automatic, the database
+    // has automatic minor titles and every forecast is busy (ForecastRealmPass) whatever he holds. It is
+    // therefore not reported.
+    UpdateRegency();
     if (IsSeppukuDue()) {
         CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;

@@ -83,4 +83,28 @@ TEST_F(RealmPassForecastTest, WithoutForecastingEveryoneIsBusy) {
     EXPECT_TRUE(forecasts.IsKnownBusy(7));
 }
 
+// The walk asks ahead for the records of the next busy positions: the search finds them among the known
+// forecasts alone, without making any.
+TEST_F(RealmPassForecastTest, TheNextKnownBusyPositionIsFoundWithoutForecasting) {
+    const CDayContext day = Day();
+    const std::vector<CCharacter*>& list = List();
+    for (size_t i : {20, 30, 120}) list[i]->GetDemesne().SetTitlesDirty();
+    CRealmPassForecast forecasts(list, day, false, true);
+    forecasts.SetAllKnown();
+    for (size_t i = 0; i < list.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(list[i]);
+
+    EXPECT_EQ(forecasts.FindKnownBusy(0), 20u);
+    EXPECT_EQ(forecasts.FindKnownBusy(20), 20u);
+    EXPECT_EQ(forecasts.FindKnownBusy(21), 30u);
+    EXPECT_EQ(forecasts.FindKnownBusy(121), list.size()) << "none after the last";
+
+    // Forgotten forecasts are not looked at: the busy one past the change is not found until it is made
+    // again.
+    forecasts.ForgetFrom(25);
+    EXPECT_EQ(forecasts.FindKnownBusy(21), list.size());
+    EXPECT_FALSE(forecasts.IsKnownBusy(30));
+    EXPECT_TRUE(forecasts.IsBusy(30));
+    EXPECT_EQ(forecasts.FindKnownBusy(21), 30u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/messageinterest.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
@@ -241,6 +242,49 @@ TEST_F(CharacterRegencyTest, AMessageReachesThePlayerOnlyWhenOneOfItsSubjectsCon
     EXPECT_EQ(receiver.m_messages.size(), 2u);
     handler->SetReceiver(nullptr);
     CMessageHandler::DestroyInstance();
+}
+
+// Pass 3 does not make the forecasts of the positions after a ward again when his regency begins or ends:
+// no other character's forecast may read what changes (the regent's minor titles, both men's marks). With
+// an automatic regent title every forecast is busy, whatever anyone holds.
+TEST_F(CharacterRegencyTest, ARegencyThatBeginsOrEndsChangesNoOtherCharactersForecast) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        GetTitleDatabase()->ReadMinorTitles(*TextParser(automatic
+                                                            ? "title_regent = { regent = yes auto = yes }\n"
+                                                            : "title_regent = { regent = yes }\n"));
+        const bool autoMinorTitles = CCharacter::HasAutoMinorTitles();
+        ASSERT_EQ(autoMinorTitles, automatic);
+        m_lord->SetBirthDate(CDate("1594.1.1"));
+        m_lord->UpdateAge();
+        std::vector<CCharacter*> others;
+        for (uint32_t id = automatic ? 20 : 10; others.size() < 3; ++id) {
+            CCharacter* courtier = Courtier(id, 1, static_cast<int32_t>(id));
+            courtier->SetHonor(CFixedPoint(10));
+            courtier->SetMonthlyStepDone(true);
+            others.push_back(courtier);
+        }
+        // Before the start: the forecast of one with nothing to do is quiet (0), not a death roll.
+        const CDayContext day(CDate("1600.1.1"), false, 1, std::vector<int32_t>(DAILY_DRAW_COUNT, 0));
+        const auto forecasts = [&] {
+            std::vector<int32_t> values;
+            for (const CCharacter* c : others) values.push_back(c->ForecastRealmPass(day, autoMinorTitles));
+            return values;
+        };
+        const std::vector<int32_t> before = forecasts();
+        for (int32_t value : before) EXPECT_EQ(value == CCharacter::REALM_PASS_BUSY, automatic);
+
+        ASSERT_TRUE(m_lord->UpdateRegency());
+        ASSERT_EQ(m_lord->GetRegent(), others.back());
+        EXPECT_EQ(forecasts(), before) << "appointed";
+
+        m_lord->SetBirthDate(CDate("1580.1.1"));
+        m_lord->UpdateAge();
+        ASSERT_TRUE(m_lord->UpdateRegency());
+        ASSERT_EQ(m_lord->GetRegent(), GetNullCharacter());
+        EXPECT_EQ(forecasts(), before) << "stepped down";
+        for (CCharacter* c : others) c->SetDeathDate(CDate("1599.1.1"));
+    }
 }
 
 }  // namespace
