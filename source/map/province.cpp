@@ -385,6 +385,43 @@ void CProvince::DailyUpdate(const CDate& date) {
     RefreshModifiers(date);
 }
 
+namespace {
+
+// How many provinces ahead the daily walk asks for a record (chosen by measurement, bench/daily_bench.cpp:
+// 2 to 8 ahead all halve the walk's time on one thread).
+constexpr size_t DAILY_PREFETCH_AHEAD = 4;
+constexpr size_t CACHE_LINE_BYTES = 64;
+
+// Asks the processor for every cache line of the record. Always inlined: a function of its own, having
+// no effect the compiler must keep (a prefetch is only a hint), could be dropped as pure.
+[[gnu::always_inline]] inline void PrefetchRecord(const void* record, size_t bytes) {
+    const char* start = static_cast<const char*>(record);
+    for (size_t at = 0; at < bytes; at += CACHE_LINE_BYTES) __builtin_prefetch(start + at);
+}
+
+}  // namespace
+
+void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date) {
+    const size_t count = provinces.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The province's own record first; half way there its county title, whose record has come by
+        // then; the next province's owner (his validity and rebel mark, and the total whose revolt risk
+        // the refresh reads) last. Each step reads the links as they stand now, never one kept from an
+        // earlier step, so that a step that changed them (a revolt) leaves no stale pointer behind.
+        if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
+            PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+        const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
+        if (half < count && provinces[half] && provinces[half]->m_countyTitle)
+            __builtin_prefetch(provinces[half]->m_countyTitle);
+        if (i + 1 < count && provinces[i + 1]) {
+            const CCharacter* owner = provinces[i + 1]->GetOwner();
+            PrefetchRecord(owner, 2 * CACHE_LINE_BYTES);
+            __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
+        }
+        if (CProvince* province = provinces[i]) province->DailyUpdate(date);
+    }
+}
+
 void CProvince::MonthlyUpdate() {
     RefreshModifiers(GetWorldDate());
     // The garrison grows only while no siege of the province is alive.

@@ -183,6 +183,10 @@ public:
     // The province's step of a game day, run by the game state's daily update in table order: the looted
     // and conquered marks, the revolt decay and the modifier sum.
     void DailyUpdate(const CDate& date);
+    // Every province's daily step, in table order (null entries are passed over). Each record and its
+    // owner's are asked of the processor a few provinces ahead: the records lie apart on the heap, and
+    // the walk would otherwise wait for each in turn.
+    static void RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date);
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
 

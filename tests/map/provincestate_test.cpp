@@ -247,6 +247,36 @@ TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifi
     EXPECT_EQ(province.GetFortLevel(), 2);
 }
 
+TEST_F(ProvinceStateTest, TheDailyWalkStepsEveryProvinceOfTheTableAndPassesOverEmptySlots) {
+    // Empty slots at the front, amid the provinces, at the walk's look-ahead distance and at the end;
+    // tables shorter than the look-ahead too.
+    const std::vector<std::vector<bool>> layouts = {
+        {},
+        {true},
+        {false},
+        {true, true},
+        {false, true, false},
+        {false, true, true, false, true, true, true, false, true, true, true, true, false},
+    };
+    for (const std::vector<bool>& layout : layouts) {
+        std::vector<std::unique_ptr<CProvince>> owned;
+        std::vector<CProvince*> table;
+        for (size_t i = 0; i < layout.size(); ++i) {
+            if (!layout[i]) {
+                table.push_back(nullptr);
+                continue;
+            }
+            owned.push_back(std::make_unique<CProvince>(static_cast<int32_t>(i + 1)));
+            owned.back()->SetRevoltRisk(CFixedPoint(1));
+            if (i % 2 == 0) GiveOwner(*owned.back());
+            table.push_back(owned.back().get());
+        }
+        CProvince::RunDailySteps(table, TODAY);
+        for (const std::unique_ptr<CProvince>& province : owned)
+            EXPECT_EQ(province->GetStoredRevoltRisk(), CFixedPoint(0.95)) << province->GetId();
+    }
+}
+
 TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk) {
     CProvince province(3);
     GiveOwner(province);
