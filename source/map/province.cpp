@@ -365,6 +365,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DropSavedSum() {
+    // Written only when there is something to drop: every province passes here every day.
+    if (!m_useSavedRevoltRisk && !m_savedSum) return;
     m_useSavedRevoltRisk = false;
     m_savedSum.reset();
 }
@@ -405,9 +407,9 @@ void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CD
     const size_t count = provinces.size();
     for (size_t i = 0; i < count; ++i) {
         // The province's own record first; half way there its county title, whose record has come by
-        // then; the next province's owner (his validity and rebel mark, and the total whose revolt risk
-        // the refresh reads) last. Each step reads the links as they stand now, never one kept from an
-        // earlier step, so that a step that changed them (a revolt) leaves no stale pointer behind.
+        // then; the next province's owner (the front of his record and the value of his total that the
+        // refresh's revolt risk reads) last. Each step reads the links as they stand now, never one kept from
+        // an earlier step, so that a step that changed them (a revolt) leaves no stale pointer behind.
         if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
             PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
         const size_t half = i + DAILY_PREFETCH_AHEAD / 2;

@@ -244,7 +244,7 @@ void CSettlement::RefreshModifier() {
     m_modifier.Clear();
     // A holding type the data files give no modifier adds nothing.
     if (const CNamedModifier* holding =
-            CStaticModifierManager::GetInstance()->GetModifier(HoldingTypeName(m_holdingType)))
+            CStaticModifierManager::GetInstance()->GetHoldingModifier(m_holdingType))
         m_modifier.Add(*holding);
     for (const CBuilding* type : m_buildings) {
         m_modifier.Add(*type);
