@@ -209,9 +209,10 @@ public:
     // The game's start drops them (so does the daily step); an older save without them builds the sum
     // afresh.
     void DropSavedSum();
-    // Adds to the sum, for every character carrying out a job action here, the action's `simple` block
-    // and its `multiplied` block scaled by his skill in the action's attribute (empty blocks are left).
-    void AddJobActionModifiers();
+    // Adds to the sum being built, for every character carrying out a job action here, the action's
+    // `simple` block and its `multiplied` block scaled by his skill in the action's attribute (empty
+    // blocks are left).
+    void AddJobActionModifiers(CModifier& sum);
 
     // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
     std::string GetRevoltRiskTooltip() const;
@@ -324,6 +325,10 @@ private:
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
+    // ComputeRevoltRisk and GetRevoltRisk with the local values of the sum given (the refresh's, built
+    // aside) instead of the province's.
+    CFixedPoint ComputeRevoltRisk(const CModifier& sum) const;
+    CFixedPoint GetRevoltRisk(const CModifier& sum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
     CFixedPoint m_garrison;

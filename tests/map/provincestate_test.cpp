@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/adjacency.h"
+#include "source/map/building.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -274,6 +276,43 @@ TEST_F(ProvinceStateTest, TheDailyWalkStepsEveryProvinceOfTheTableAndPassesOverE
         CProvince::RunDailySteps(table, TODAY);
         for (const std::unique_ptr<CProvince>& province : owned)
             EXPECT_EQ(province->GetStoredRevoltRisk(), CFixedPoint(0.95)) << province->GetId();
+    }
+}
+
+TEST_F(ProvinceStateTest, TheOwnerIsMarkedWhenARefreshChangesTheSumAndOnlyThen) {
+    // Each input of the sum in turn; the owner is marked by the step that changes it, and by the step
+    // after only while the input goes on changing (a stored revolt risk decays every day).
+    CBuilding keep("keep", 0, HOLDING_CASTLE);
+    keep.SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    keep.SetUnset(false);
+    struct {
+        const char* name;
+        std::function<void(CProvince&)> change;
+        bool marks;
+        bool marksAgain;
+    } cases[] = {
+        {"nothing", [](CProvince&) {}, false, false},
+        {"a looting", [](CProvince& p) { p.SetLooted(TODAY); }, true, false},
+        {"a stored revolt risk", [](CProvince& p) { p.SetRevoltRisk(CFixedPoint(5)); }, true, true},
+        {"a building placed without a refresh",
+         [&keep](CProvince& p) { p.GetCastle().AddBuilding(&keep, false, false); }, true},
+    };
+    for (const auto& c : cases) {
+        CProvince province(3);
+        GiveOwner(province);
+        province.DailyUpdate(TODAY);
+        m_owner->RecalculateModifiers();
+        c.change(province);
+        province.DailyUpdate(TODAY);
+        EXPECT_EQ(m_owner->AreModifiersDirty(), c.marks) << c.name;
+        const CModifier* looted =
+            CStaticModifierManager::GetInstance()->GetStaticModifier(STATIC_MODIFIER_LOOTED);
+        const std::vector<const CModifier*>& sources = province.GetModifiers().GetSources();
+        EXPECT_EQ(std::count(sources.begin(), sources.end(), looted), province.IsRecentlyLooted() ? 1 : 0)
+            << c.name;
+        m_owner->RecalculateModifiers();
+        province.DailyUpdate(TODAY);
+        EXPECT_EQ(m_owner->AreModifiersDirty(), c.marksAgain) << c.name;
     }
 }
 
