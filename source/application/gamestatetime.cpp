@@ -597,9 +597,7 @@ void CGameState::DailyUpdate() {
     GetTitleDatabase()->UpdateFactionHeads();
     m_retinueManager->DailyUpdate();
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
-    for (CProvince* province : m_provinces) {
-        if (province) province->DailyUpdate(day.GetDate());
-    }
+    CProvince::RunDailySteps(m_provinces, day.GetDate());
     m_combatManager->DailyUpdate();
     SmoothFrame();
     // The event pulse, once the events are loaded; then the interface recomputes the fog of war.

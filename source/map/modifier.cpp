@@ -207,6 +207,14 @@ void CModifier::CopyValues(const CModifier& other) {
     }
 }
 
+bool CModifier::TakeSum(const CModifier& built) {
+    const bool changed = std::memcmp(m_values, built.m_values, sizeof(m_values)) != 0;
+    if (changed) std::memcpy(static_cast<void*>(m_values), built.m_values, sizeof(m_values));
+    if (m_unset != built.m_unset) m_unset = built.m_unset;
+    if (m_sources != built.m_sources) m_sources = built.m_sources;
+    return changed;
+}
+
 void CModifier::Scale(CFixedPoint factor) {
     // A set holds few values: the zeros, which stay zero, are passed over without the 64-bit product
     // (the province scales its revolt-risk set every day).

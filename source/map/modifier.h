@@ -66,6 +66,10 @@ public:
     void Add(const CModifier& other);
     // Takes the unset flag and the values of other; sources and icon stay.
     void CopyValues(const CModifier& other);
+    // Takes the values, the unset flag and the sources of a total built aside (tag and icon stay), writing
+    // only what differs: a total rebuilt every day that comes out as it stood is left untouched, so the
+    // cache lines that other threads read from it stay shared. True when a value changed.
+    bool TakeSum(const CModifier& built);
     // Every value becomes value x factor / 1000 (64-bit intermediate, truncated toward zero).
     void Scale(CFixedPoint factor);
     // Explains the value of one type: a leaf (or depth 0) gives its own line; a total gives its sources'

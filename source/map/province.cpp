@@ -40,6 +40,13 @@ void AddStatic(CModifier& sum, EStaticModifier slot) {
 
 CFixedPoint NotNegative(CFixedPoint value) { return std::max(value, CFixedPoint()); }
 
+// Stores the value only when it differs: the daily step passes over every province, and a line left
+// unwritten stays shared with the threads that read it.
+template <typename T>
+void Store(T& field, T value) {
+    if (field != value) field = value;
+}
+
 }  // namespace
 
 CProvince::CProvince(int32_t id) : m_id(id), m_modifiers(this) {
@@ -319,7 +326,9 @@ CFixedPoint CProvince::GetBattleGarrison() const {
     return levy.IsRaised() ? m_garrison : m_garrison + levy.GetTotal();
 }
 
-void CProvince::ClampGarrison() { m_garrison = std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)); }
+void CProvince::ClampGarrison() {
+    Store(m_garrison, std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)));
+}
 
 void CProvince::SetFogOfWar(bool fog) {
     m_fogOfWar = fog;
@@ -365,6 +374,8 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 // Daily and monthly steps
 
 void CProvince::DropSavedSum() {
+    // Written only when there is something to drop: every province passes here every day.
+    if (!m_useSavedRevoltRisk && !m_savedSum) return;
     m_useSavedRevoltRisk = false;
     m_savedSum.reset();
 }
@@ -378,11 +389,48 @@ void CProvince::DailyUpdate(const CDate& date) {
     m_pendingEvents.DailyPass();
     UpdateUnits(&CUnit::DailyUpdate);
     // Marking the holder for its realm values joins here with the realm values.
-    m_recentlyLooted = CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate;
-    m_recentlyConquered =
-        CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS * CDate::HOURS_PER_DAY) < m_conqueredDate;
-    m_revoltRisk = NotNegative(m_revoltRisk - DAILY_REVOLT_DECAY);
+    Store(m_recentlyLooted, CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate);
+    Store(m_recentlyConquered, CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS *
+                                                         CDate::HOURS_PER_DAY) < m_conqueredDate);
+    Store(m_revoltRisk, NotNegative(m_revoltRisk - DAILY_REVOLT_DECAY));
     RefreshModifiers(date);
+}
+
+namespace {
+
+// How many provinces ahead the daily walk asks for a record (chosen by measurement, bench/daily_bench.cpp:
+// 2 to 8 ahead all halve the walk's time on one thread).
+constexpr size_t DAILY_PREFETCH_AHEAD = 4;
+constexpr size_t CACHE_LINE_BYTES = 64;
+
+// Asks the processor for every cache line of the record. Always inlined: a function of its own, having
+// no effect the compiler must keep (a prefetch is only a hint), could be dropped as pure.
+[[gnu::always_inline]] inline void PrefetchRecord(const void* record, size_t bytes) {
+    const char* start = static_cast<const char*>(record);
+    for (size_t at = 0; at < bytes; at += CACHE_LINE_BYTES) __builtin_prefetch(start + at);
+}
+
+}  // namespace
+
+void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date) {
+    const size_t count = provinces.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The province's own record first; half way there its county title, whose record has come by
+        // then; the next province's owner (the front of his record and the value of his total that the
+        // refresh's revolt risk reads) last. Each step reads the links as they stand now, never one kept from
+        // an earlier step, so that a step that changed them (a revolt) leaves no stale pointer behind.
+        if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
+            PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+        const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
+        if (half < count && provinces[half] && provinces[half]->m_countyTitle)
+            __builtin_prefetch(provinces[half]->m_countyTitle);
+        if (i + 1 < count && provinces[i + 1]) {
+            const CCharacter* owner = provinces[i + 1]->GetOwner();
+            PrefetchRecord(owner, 2 * CACHE_LINE_BYTES);
+            __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
+        }
+        if (CProvince* province = provinces[i]) province->DailyUpdate(date);
+    }
 }
 
 void CProvince::MonthlyUpdate() {
@@ -415,8 +463,10 @@ void CProvince::UpdateUnits(bool (CUnit::*step)()) {
 // ---------------------------------------------------------------------------------------------------------
 // Revolt risk and modifier sum
 
-CFixedPoint CProvince::ComputeRevoltRisk() const {
-    return m_revoltRisk + m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK) +
+CFixedPoint CProvince::ComputeRevoltRisk() const { return ComputeRevoltRisk(m_modifiers); }
+
+CFixedPoint CProvince::ComputeRevoltRisk(const CModifier& sum) const {
+    return m_revoltRisk + sum.GetValue(MODIFIER_LOCAL_REVOLT_RISK) +
            GetOwner()->GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) + GetRebelNeighbourRisk();
 }
 
@@ -432,37 +482,49 @@ CFixedPoint CProvince::GetRebelNeighbourRisk() const {
     return risk;
 }
 
-CFixedPoint CProvince::GetRevoltRisk() const {
+CFixedPoint CProvince::GetRevoltRisk() const { return GetRevoltRisk(m_modifiers); }
+
+CFixedPoint CProvince::GetRevoltRisk(const CModifier& sum) const {
     if (GetOwner()->IsRebel()) return CFixedPoint();
-    return std::max(ComputeRevoltRisk(), m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+    return std::max(ComputeRevoltRisk(sum), sum.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
 }
 
 void CProvince::RefreshModifiers(CDate today) {
-    // The owner's total holds this sum: when the sum changes he is marked for recalculation, so that his
-    // total follows the province's as a game loaded today (which builds every total afresh) has it.
-    CFixedPoint before[MODIFIER_TYPE_COUNT];
-    std::copy(m_modifiers.GetValues(), m_modifiers.GetValues() + MODIFIER_TYPE_COUNT, before);
-    m_modifiers.Clear();
-    AddStatic(m_modifiers, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
-    AddJobActionModifiers();
-    if (m_recentlyConquered) AddStatic(m_modifiers, STATIC_MODIFIER_RECENTLY_CONQUERED);
-    if (m_recentlyLooted) AddStatic(m_modifiers, STATIC_MODIFIER_LOOTED);
-    if (HasSiege()) AddStatic(m_modifiers, STATIC_MODIFIER_UNDER_SIEGE);
-    if (IsLand()) AddStatic(m_modifiers, STATIC_MODIFIER_LAND_PROVINCE);
-    m_timedModifiers.AddTo(m_modifiers, today);
+    // The sum is built aside and taken only where it differs (CModifier::TakeSum): every province is
+    // refreshed every day, its sum nearly always comes out as it stood, and other threads read it. One
+    // per thread: refreshes may run in parallel passes. The castle builds its own aside in its own.
+    thread_local CModifier built;
+    built.Clear();
+    built.SetUnset(m_modifiers.IsUnset());
+    AddStatic(built, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
+    AddJobActionModifiers(built);
+    if (m_recentlyConquered) AddStatic(built, STATIC_MODIFIER_RECENTLY_CONQUERED);
+    if (m_recentlyLooted) AddStatic(built, STATIC_MODIFIER_LOOTED);
+    if (HasSiege()) AddStatic(built, STATIC_MODIFIER_UNDER_SIEGE);
+    if (IsLand()) AddStatic(built, STATIC_MODIFIER_LAND_PROVINCE);
+    m_timedModifiers.AddTo(built, today);
 
-    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk();
-    m_builtRevoltRisk = risk;
+    // The revolt risk reads the local values of the sum as built so far.
+    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk(built);
+    Store(m_builtRevoltRisk, risk);
     const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
     if (risk > CFixedPoint() && riskModifier) {
         m_revoltRiskModifier.CopyFrom(*riskModifier);
         m_revoltRiskModifier.Scale(risk);
-        m_modifiers.Add(m_revoltRiskModifier);
+        built.Add(m_revoltRiskModifier);
     }
     // The castle's own modifier is rebuilt first, so that buildings placed without a refresh (the
     // scenario history's) count in a new game exactly as they do once the game is saved and loaded.
     m_castle.RefreshModifier();
-    m_modifiers.Add(m_castle.GetModifier());
+    built.Add(m_castle.GetModifier());
+    // The owner's total holds this sum: when its values change he is marked for recalculation, so that
+    // his total follows the province's as a game loaded today (which builds every total afresh) has it.
+    // With a loaded sum in use the values that stand are the loaded ones.
+    const bool loadedChanged =
+        m_savedSum && !std::equal(m_modifiers.GetValues(), m_modifiers.GetValues() + MODIFIER_TYPE_COUNT,
+                                  m_savedSum->GetValues());
+    const bool builtChanged = m_modifiers.TakeSum(built);
+    // The levy reads the sum as built.
     m_castle.RefreshLevy();
     // A loaded sum's values stand for the ones just built; the sources stay for the breakdowns.
     if (m_savedSum) {
@@ -474,11 +536,10 @@ void CProvince::RefreshModifiers(CDate today) {
     // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
     // every building of the castle block of the building types counts once.
     const bool owned = HasValidOwner();
-    m_fortLevel = owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0;
-    m_castleCount = owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0;
+    Store(m_fortLevel, owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0);
+    Store(m_castleCount, owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0);
     if (!m_holdGarrison) ClampGarrison();
-    if (owned && !IsInParallelPass() &&
-        !std::equal(before, before + MODIFIER_TYPE_COUNT, m_modifiers.GetValues()))
+    if (owned && !IsInParallelPass() && (m_savedSum ? loadedChanged : builtChanged))
         GetOwner()->MarkModifiersDirty();
 }
 

@@ -183,6 +183,10 @@ public:
     // The province's step of a game day, run by the game state's daily update in table order: the looted
     // and conquered marks, the revolt decay and the modifier sum.
     void DailyUpdate(const CDate& date);
+    // Every province's daily step, in table order (null entries are passed over). Each record and its
+    // owner's are asked of the processor a few provinces ahead: the records lie apart on the heap, and
+    // the walk would otherwise wait for each in turn.
+    static void RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date);
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
 
@@ -205,9 +209,10 @@ public:
     // The game's start drops them (so does the daily step); an older save without them builds the sum
     // afresh.
     void DropSavedSum();
-    // Adds to the sum, for every character carrying out a job action here, the action's `simple` block
-    // and its `multiplied` block scaled by his skill in the action's attribute (empty blocks are left).
-    void AddJobActionModifiers();
+    // Adds to the sum being built, for every character carrying out a job action here, the action's
+    // `simple` block and its `multiplied` block scaled by his skill in the action's attribute (empty
+    // blocks are left).
+    void AddJobActionModifiers(CModifier& sum);
 
     // The revolt risk explained: the stored part and its daily decay, the local breakdown, the minimum.
     std::string GetRevoltRiskTooltip() const;
@@ -320,6 +325,10 @@ private:
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
+    // ComputeRevoltRisk and GetRevoltRisk with the local values of the sum given (the refresh's, built
+    // aside) instead of the province's.
+    CFixedPoint ComputeRevoltRisk(const CModifier& sum) const;
+    CFixedPoint GetRevoltRisk(const CModifier& sum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
     CFixedPoint m_garrison;

@@ -98,17 +98,17 @@ CColor CProvince::GetDisplayColor(const CCharacter* player) const {
     return CSettlement::GetColor(player, m_castle.GetOwner());
 }
 
-void CProvince::AddJobActionModifiers() {
+void CProvince::AddJobActionModifiers(CModifier& sum) {
     m_jobActionModifiers.clear();
     // Reserved first: the sum keeps pointers to the scaled copies.
     m_jobActionModifiers.reserve(m_charactersPresent.size());
     for (const CCharacter* character : m_charactersPresent) {
         const CCharacterAction* action = character->GetJobAction();
         if (!action->IsValid() || character->GetActionProvinceId() != GetId()) continue;
-        if (!action->GetSimple().IsUnset()) m_modifiers.Add(action->GetSimple());
+        if (!action->GetSimple().IsUnset()) sum.Add(action->GetSimple());
         if (action->GetMultiplied().IsUnset()) continue;
         m_jobActionModifiers.push_back(action->GetMultiplied());
         m_jobActionModifiers.back().Scale(CFixedPoint(action->GetSkillOf(character)));
-        m_modifiers.Add(m_jobActionModifiers.back());
+        sum.Add(m_jobActionModifiers.back());
     }
 }

@@ -240,16 +240,23 @@ void CSettlement::FireOnAction(const char* prefix, const CBuilding* type) const 
 void CSettlement::SetOnActionFirer(OnActionFirer firer) { g_onActionFirer = firer; }
 
 void CSettlement::RefreshModifier() {
-    m_religion = 3;
-    m_modifier.Clear();
+    // Built aside and taken only where it differs (CModifier::TakeSum): every castle is refreshed every
+    // day, and its modifier nearly always comes out as it stood. One per thread: refreshes may run in
+    // parallel passes.
+    thread_local CModifier built;
+    built.Clear();
+    built.SetUnset(m_modifier.IsUnset());
+    int32_t religion = 3;
     // A holding type the data files give no modifier adds nothing.
     if (const CNamedModifier* holding =
-            CStaticModifierManager::GetInstance()->GetModifier(HoldingTypeName(m_holdingType)))
-        m_modifier.Add(*holding);
+            CStaticModifierManager::GetInstance()->GetHoldingModifier(m_holdingType))
+        built.Add(*holding);
     for (const CBuilding* type : m_buildings) {
-        m_modifier.Add(*type);
-        if (type->GetReligion() != 3) m_religion = type->GetReligion();
+        built.Add(*type);
+        if (type->GetReligion() != 3) religion = type->GetReligion();
     }
+    m_modifier.TakeSum(built);
+    if (m_religion != religion) m_religion = religion;
 }
 
 bool CSettlement::CanBuild(const CBuilding* type) const {

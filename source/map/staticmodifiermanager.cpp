@@ -8,6 +8,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/map/building.h"
 #include "source/map/namedmodifierreader.h"
 
 namespace {
@@ -94,6 +95,7 @@ struct SInstanceReleaser {
 
 CStaticModifierManager::CStaticModifierManager() {
     for (const CNamedModifier*& slot : m_slots) slot = nullptr;
+    for (const CNamedModifier*& slot : m_holdingSlots) slot = nullptr;
 }
 
 CStaticModifierManager::~CStaticModifierManager() = default;
@@ -137,6 +139,11 @@ const CNamedModifier* CStaticModifierManager::GetStaticModifier(EStaticModifier 
     return slot >= 0 && slot < STATIC_MODIFIER_SLOT_COUNT ? m_slots[slot] : nullptr;
 }
 
+const CNamedModifier* CStaticModifierManager::GetHoldingModifier(int32_t holdingType) const {
+    return m_holdingSlots[holdingType >= 0 && holdingType < HOLDING_TYPE_COUNT ? holdingType
+                                                                               : HOLDING_TYPE_COUNT];
+}
+
 const char* CStaticModifierManager::GetStaticModifierName(EStaticModifier slot) {
     return slot >= 0 && slot < STATIC_MODIFIER_SLOT_COUNT ? STATIC_MODIFIER_NAMES[slot] : "";
 }
@@ -172,6 +179,9 @@ void CStaticModifierManager::LogModifiers() const {
 void CStaticModifierManager::FillSlots() {
     for (int32_t i = 0; i < STATIC_MODIFIER_SLOT_COUNT; ++i)
         m_slots[i] = FindModifier(STATIC_MODIFIER_NAMES[i]);
+    static_assert(HOLDING_SLOT_COUNT == HOLDING_TYPE_COUNT + 1, "a slot per holding type and one for none");
+    for (int32_t type = 0; type < HOLDING_SLOT_COUNT; ++type)
+        m_holdingSlots[type] = FindModifier(HoldingTypeName(type));
 }
 
 void CStaticModifierManager::BuildSeries() {

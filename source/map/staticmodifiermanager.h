@@ -115,6 +115,10 @@ public:
     const CNamedModifier* GetModifier(const std::string& tag) const { return FindModifier(tag); }
     // A well-known modifier; null when the data files do not define it (or for a slot out of range).
     const CNamedModifier* GetStaticModifier(EStaticModifier slot) const;
+    // The modifier named after a holding type (HoldingTypeName's name: "castle" ... "trade_post", "none"
+    // for any other type), looked up once after each file is read; null when the data files do not
+    // define it. Each castle adds it to its own modifier every day.
+    const CNamedModifier* GetHoldingModifier(int32_t holdingType) const;
     // The tag of a well-known slot; empty out of range.
     static const char* GetStaticModifierName(EStaticModifier slot);
 
@@ -138,5 +142,8 @@ private:
 
     CNamedRegistry<CNamedModifier, SModifierTag<CNamedModifier>> m_registry;
     const CNamedModifier* m_slots[STATIC_MODIFIER_SLOT_COUNT];
+    // The holding types' modifiers, then the one of "none" (every other type).
+    static constexpr int32_t HOLDING_SLOT_COUNT = 5;
+    const CNamedModifier* m_holdingSlots[HOLDING_SLOT_COUNT];
     CNamedModifier m_series[MODIFIER_SERIES_COUNT][SERIES_LENGTH];
 };

@@ -132,14 +132,20 @@ void CSettlementLevy::SetMaximumFrom(std::initializer_list<const CModifier*> set
         shares[REGIMENT_ARQUEBUSIERS] += set->GetValue(MODIFIER_ARTILLERY_LEVY);
     }
     // A negative sum (buildings that shrink the levy below nothing) gives no troops, not negative ones.
-    for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind)
-        m_maximum[kind] = std::max(
+    // Only a changed value is written: every castle's levy is refreshed every day, and other threads read
+    // it.
+    for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind) {
+        const CFixedPoint maximum = std::max(
             WholePart(shares[kind] * size * NDefines::NMilitary::TROOPAMOUNT_PER_LEVY_SIZE), CFixedPoint());
+        if (m_maximum[kind] != maximum) m_maximum[kind] = maximum;
+    }
 }
 
 void CSettlementLevy::Clamp() {
-    for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind)
-        m_current[kind] = std::min(std::max(m_current[kind], CFixedPoint()), m_maximum[kind]);
+    for (int32_t kind = 0; kind < REGIMENT_CATEGORY_COUNT; ++kind) {
+        const CFixedPoint current = std::min(std::max(m_current[kind], CFixedPoint()), m_maximum[kind]);
+        if (m_current[kind] != current) m_current[kind] = current;
+    }
 }
 
 void CSettlementLevy::Refill() {

@@ -309,6 +309,44 @@ TEST_F(ModifierTest, ClearCopyAndCopyValuesKeepWhatTheyShould) {
     EXPECT_EQ(target.GetSources().size(), 1u);
 }
 
+TEST_F(ModifierTest, TakeSumTakesValuesUnsetFlagAndSourcesAndTellsWhetherAValueChanged) {
+    CModifier a;
+    a.SetValue(MODIFIER_TAX_INCOME, Raw(1000));
+    a.SetUnset(false);
+    CModifier b;
+    b.SetValue(MODIFIER_LEVY_SIZE, Raw(-250));
+    b.SetUnset(false);
+    CModifier zero;  // set, all values 0: adds a source but no value
+    zero.SetUnset(false);
+    struct {
+        const char* name;
+        std::vector<const CModifier*> before;
+        std::vector<const CModifier*> built;
+        bool changed;
+    } cases[] = {
+        {"the same sum", {&a, &b}, {&a, &b}, false},
+        {"a value more", {&a}, {&a, &b}, true},
+        {"a value less", {&a, &b}, {&b}, true},
+        {"a source adding no value", {&a}, {&a, &zero}, false},
+        {"the same values from other sources in another order", {&a, &b}, {&b, &a}, false},
+        {"nothing built over a sum", {&a}, {}, true},
+    };
+    for (const auto& c : cases) {
+        CModifier total;
+        total.SetIcon(7);
+        for (const CModifier* source : c.before) total.Add(*source);
+        CModifier built;
+        built.SetUnset(true);
+        for (const CModifier* source : c.built) built.Add(*source);
+        EXPECT_EQ(total.TakeSum(built), c.changed) << c.name;
+        for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i)
+            EXPECT_EQ(total.GetValue(i), built.GetValue(i)) << c.name;
+        EXPECT_EQ(total.GetSources(), built.GetSources()) << c.name;
+        EXPECT_EQ(total.IsUnset(), built.IsUnset()) << c.name;
+        EXPECT_EQ(total.GetIcon(), 7) << c.name;
+    }
+}
+
 TEST_F(ModifierTest, ScaleMultipliesEveryValueWithA64BitIntermediateTruncatingTowardZero) {
     struct SCase {
         int32_t value;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/adjacency.h"
+#include "source/map/building.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -245,6 +247,73 @@ TEST_F(ProvinceStateTest, DailyStepDecaysRiskRefreshesMarksAndDropsExpiredModifi
     ASSERT_EQ(province.GetTimedModifiers().GetCount(), 1u);
     EXPECT_EQ(province.GetRevoltRisk(), CFixedPoint());
     EXPECT_EQ(province.GetFortLevel(), 2);
+}
+
+TEST_F(ProvinceStateTest, TheDailyWalkStepsEveryProvinceOfTheTableAndPassesOverEmptySlots) {
+    // Empty slots at the front, amid the provinces, at the walk's look-ahead distance and at the end;
+    // tables shorter than the look-ahead too.
+    const std::vector<std::vector<bool>> layouts = {
+        {},
+        {true},
+        {false},
+        {true, true},
+        {false, true, false},
+        {false, true, true, false, true, true, true, false, true, true, true, true, false},
+    };
+    for (const std::vector<bool>& layout : layouts) {
+        std::vector<std::unique_ptr<CProvince>> owned;
+        std::vector<CProvince*> table;
+        for (size_t i = 0; i < layout.size(); ++i) {
+            if (!layout[i]) {
+                table.push_back(nullptr);
+                continue;
+            }
+            owned.push_back(std::make_unique<CProvince>(static_cast<int32_t>(i + 1)));
+            owned.back()->SetRevoltRisk(CFixedPoint(1));
+            if (i % 2 == 0) GiveOwner(*owned.back());
+            table.push_back(owned.back().get());
+        }
+        CProvince::RunDailySteps(table, TODAY);
+        for (const std::unique_ptr<CProvince>& province : owned)
+            EXPECT_EQ(province->GetStoredRevoltRisk(), CFixedPoint(0.95)) << province->GetId();
+    }
+}
+
+TEST_F(ProvinceStateTest, TheOwnerIsMarkedWhenARefreshChangesTheSumAndOnlyThen) {
+    // Each input of the sum in turn; the owner is marked by the step that changes it, and by the step
+    // after only while the input goes on changing (a stored revolt risk decays every day).
+    CBuilding keep("keep", 0, HOLDING_CASTLE);
+    keep.SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(1));
+    keep.SetUnset(false);
+    struct {
+        const char* name;
+        std::function<void(CProvince&)> change;
+        bool marks;
+        bool marksAgain;
+    } cases[] = {
+        {"nothing", [](CProvince&) {}, false, false},
+        {"a looting", [](CProvince& p) { p.SetLooted(TODAY); }, true, false},
+        {"a stored revolt risk", [](CProvince& p) { p.SetRevoltRisk(CFixedPoint(5)); }, true, true},
+        {"a building placed without a refresh",
+         [&keep](CProvince& p) { p.GetCastle().AddBuilding(&keep, false, false); }, true},
+    };
+    for (const auto& c : cases) {
+        CProvince province(3);
+        GiveOwner(province);
+        province.DailyUpdate(TODAY);
+        m_owner->RecalculateModifiers();
+        c.change(province);
+        province.DailyUpdate(TODAY);
+        EXPECT_EQ(m_owner->AreModifiersDirty(), c.marks) << c.name;
+        const CModifier* looted =
+            CStaticModifierManager::GetInstance()->GetStaticModifier(STATIC_MODIFIER_LOOTED);
+        const std::vector<const CModifier*>& sources = province.GetModifiers().GetSources();
+        EXPECT_EQ(std::count(sources.begin(), sources.end(), looted), province.IsRecentlyLooted() ? 1 : 0)
+            << c.name;
+        m_owner->RecalculateModifiers();
+        province.DailyUpdate(TODAY);
+        EXPECT_EQ(m_owner->AreModifiersDirty(), c.marksAgain) << c.name;
+    }
 }
 
 TEST_F(ProvinceStateTest, MonthlyStepGrowsTheGarrisonToTheFortLevelAndDecaysRisk) {

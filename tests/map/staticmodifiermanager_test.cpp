@@ -12,6 +12,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textdatabase.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/map/building.h"
 #include "source/map/modifiertype.h"
 #include "tests/support/plainfile.h"
 #include "tests/support/recordinglogsink.h"
@@ -95,6 +96,20 @@ TEST_F(StaticModifierManagerTest, WellKnownSlotsAreFilledAfterEachFile) {
     EXPECT_STREQ(CStaticModifierManager::GetStaticModifierName(STATIC_MODIFIER_COUNT_TIER), "COUNT_modifier");
     EXPECT_STREQ(CStaticModifierManager::GetStaticModifierName(STATIC_MODIFIER_SLOT_COUNT), "");
     EXPECT_EQ(Manager().GetStaticModifier(STATIC_MODIFIER_SLOT_COUNT), nullptr);
+}
+
+TEST_F(StaticModifierManagerTest, EachHoldingTypeFindsTheModifierOfItsNameAsDefinedLast) {
+    const int32_t types[] = {
+        -1, HOLDING_CASTLE, HOLDING_CITY, HOLDING_TEMPLE, HOLDING_TRADE_POST, HOLDING_NONE, 9};
+    EXPECT_EQ(Manager().GetHoldingModifier(HOLDING_CASTLE), nullptr);
+    Read("castle = { fort_level = 1 }\ntemple = { local_tax_modifier = 0.1 }\n");
+    // A later file shadows an earlier name and fills names it did not have; any other type reads "none".
+    Read("castle = { fort_level = 2 }\nnone = { supply_limit = 1 }\n");
+    for (const int32_t type : types)
+        EXPECT_EQ(Manager().GetHoldingModifier(type), Manager().FindModifier(HoldingTypeName(type))) << type;
+    EXPECT_EQ(Value(*Manager().GetHoldingModifier(HOLDING_CASTLE), MODIFIER_FORT_LEVEL), CFixedPoint(2));
+    EXPECT_EQ(Manager().GetHoldingModifier(HOLDING_CITY), nullptr);
+    EXPECT_NE(Manager().GetHoldingModifier(-1), nullptr);
 }
 
 TEST_F(StaticModifierManagerTest, SeriesHoldScaledCopiesAndAnUndefinedSeriesAddsNothing) {
