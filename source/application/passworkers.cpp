@@ -1,8 +1,8 @@
-// The pool of the parallel passes' threads. A pass is published by a store of its number with the next
-// chunk to claim (0) in one word; a thread claims a chunk by a compare-and-swap of that word, which fails
-// once the pass has changed, so that a worker that comes late to a pass never runs a chunk of the next
-// one. The caller counts the chunks that ended and returns at the last: it never waits for a worker that
-// has not come.
+// The pool of the parallel passes' threads. A pass is published by a store, in one word per thread's
+// block, of its number with the block's next chunk to claim and its end; a thread claims a chunk by a
+// compare-and-swap of that word, which fails once the pass has changed, so that a worker that comes late
+// to a pass never runs a chunk of the next one. The caller counts the chunks that ended and returns at the
+// last: it never waits for a worker that has not come.
 #include "source/application/passworkers.h"
 
 #include <atomic>
@@ -47,14 +47,32 @@ inline void Relax() {
 #endif
 }
 
-// The chunks [claim's low half, end) of a pass that fall to one thread first, the next one claimed first;
-// a thread that has run its own claims from the others' in turn. The claim word holds the pass's number in
-// its high half, so that a claim made late fails once the pass has changed. On a line of its own: the
-// threads claim from their own blocks at once.
+// The chunks [next, end) of a pass that fall to one thread first, the next one claimed first; a thread
+// that has run its own claims from the others' in turn. The pass's number, the next chunk and the end are
+// one word, so that a claim is taken against all three at once: a thread that read the word of an ended
+// pass fails its claim whatever the caller has since written, and never runs a chunk of a later pass with
+// the bounds of an earlier one (or the reverse). On a line of its own: the threads claim from their own
+// blocks at once.
 struct alignas(64) SBlock {
     std::atomic<uint64_t> claim{0};
-    std::atomic<uint32_t> end{0};
 };
+
+// The claim word: the pass's number (its low PASS_BITS), the next chunk and the end.
+constexpr unsigned CHUNK_BITS = 20;
+constexpr unsigned PASS_BITS = 64 - 2 * CHUNK_BITS;
+constexpr uint64_t CHUNK_MASK = (uint64_t{1} << CHUNK_BITS) - 1;
+constexpr uint64_t PASS_MASK = (uint64_t{1} << PASS_BITS) - 1;
+// The most chunks a pass shares out; a longer pass runs on the calling thread alone.
+constexpr size_t MAX_CHUNKS = CHUNK_MASK;
+
+constexpr uint64_t PackClaim(uint32_t pass, uint64_t next, uint64_t end) {
+    return (pass & PASS_MASK) << (2 * CHUNK_BITS) | next << CHUNK_BITS | end;
+}
+constexpr bool IsOfPass(uint64_t claim, uint32_t pass) {
+    return claim >> (2 * CHUNK_BITS) == (pass & PASS_MASK);
+}
+constexpr uint64_t NextChunk(uint64_t claim) { return claim >> CHUNK_BITS & CHUNK_MASK; }
+constexpr uint64_t EndChunk(uint64_t claim) { return claim & CHUNK_MASK; }
 
 class CPassWorkers {
 public:
@@ -75,7 +93,7 @@ public:
         helpers = StartWorkers(helpers);
         const size_t grain = job.grain > 0 ? job.grain : 1;
         const size_t chunks = (job.count - job.first + grain - 1) / grain;
-        if (chunks > UINT32_MAX) {
+        if (chunks > MAX_CHUNKS) {
             m_busy.store(false, std::memory_order_release);
             return false;
         }
@@ -92,9 +110,8 @@ public:
         // earlier passes, and the threads write next to each other's positions only at the ends of runs.
         const size_t threads = helpers + 1;
         for (size_t t = 0; t < threads; ++t) {
-            SBlock& block = m_blocks[t];
-            block.end.store(static_cast<uint32_t>(chunks * (t + 1) / threads), std::memory_order_relaxed);
-            block.claim.store(uint64_t{pass} << 32 | chunks * t / threads, std::memory_order_release);
+            m_blocks[t].claim.store(PackClaim(pass, chunks * t / threads, chunks * (t + 1) / threads),
+                                    std::memory_order_release);
         }
         m_pass.store(pass, std::memory_order_seq_cst);
         WakeSleepers();
@@ -214,12 +231,11 @@ private:
     bool RunBlock(uint32_t pass, SBlock& block) {
         uint64_t claim = block.claim.load(std::memory_order_acquire);
         for (;;) {
-            if (static_cast<uint32_t>(claim >> 32) != pass) return false;
-            const uint32_t chunk = static_cast<uint32_t>(claim);
-            // Read before the claim, the end may be a later pass's; the claim then fails.
-            if (chunk >= block.end.load(std::memory_order_relaxed)) return true;
-            if (!block.claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
-                                                   std::memory_order_acquire))
+            if (!IsOfPass(claim, pass)) return false;
+            const uint64_t chunk = NextChunk(claim);
+            if (chunk >= EndChunk(claim)) return true;
+            if (!block.claim.compare_exchange_weak(claim, claim + (uint64_t{1} << CHUNK_BITS),
+                                                   std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
             // The claim holds the pass open: its job stays as published until this chunk is counted.
             const size_t grain = m_grain.load(std::memory_order_relaxed);
