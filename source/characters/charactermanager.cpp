@@ -242,7 +242,13 @@ void CCharacterManager::MarkDead(CCharacter* character) {
 void CCharacterManager::ClearAll() {
     CheckNotInParallelPass("a character list");
     for (std::vector<CCharacter*>* vector : {&m_living, &m_notYetBorn, &m_dead}) {
-        for (CCharacter* character : *vector) delete character;
+        // The next record's history is fetched while this record goes: the histories lie apart from the
+        // records, and their misses would otherwise come one after another.
+        const size_t count = vector->size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 1 < count && (*vector)[i + 1]) __builtin_prefetch((*vector)[i + 1]->GetHistory());
+            delete (*vector)[i];
+        }
         vector->clear();
     }
     m_modifierWatch.clear();

@@ -22,7 +22,15 @@ void* CHistory::operator new(size_t size) { return CHistoryNodePool::Allocate(si
 void CHistory::operator delete(void* memory, size_t size) { CHistoryNodePool::Free(memory, size); }
 
 CHistory::~CHistory() {
-    for (CHistory* child : m_children) Release(child);
+    // A world destroyed whole lets go of hundreds of thousands of nodes scattered over the pool: the next
+    // child is fetched while the current one (and its subtree) is released, so that the misses on the
+    // reference counts overlap instead of queueing one after another.
+    const size_t count = m_children.size();
+    CHistory* const* const children = m_children.begin();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) __builtin_prefetch(children[i + 1], 1);
+        Release(children[i]);
+    }
 }
 
 void CHistory::Release(CHistory* child) {
