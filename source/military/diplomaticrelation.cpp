@@ -1,6 +1,7 @@
 // CDiplomaticRelation: the record between two clans and its save block; the shared default relation.
 #include "source/military/diplomaticrelation.h"
 
+#include <atomic>
 #include <string>
 
 #include "brennagardlib/core/luadefines.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-CDiplomaticRelation* g_defaultRelation = nullptr;
+// Made at start-up, or at its first use, which may come from several threads of a parallel pass at once
+// (the AI records' rebuild reads relations): the first one made is kept, the others are deleted.
+std::atomic<CDiplomaticRelation*> g_defaultRelation{nullptr};
 
 // The unset date: raw hour 0, far before any date of play.
 constexpr CDate UNSET_DATE(0);
@@ -219,14 +222,18 @@ void CDiplomaticRelation::PostRead() {
 
 CDiplomaticRelation* CDiplomaticRelation::GetDefault() {
     CreateDefault();
-    return g_defaultRelation;
+    return g_defaultRelation.load(std::memory_order_acquire);
 }
 
 void CDiplomaticRelation::CreateDefault() {
-    if (!g_defaultRelation) g_defaultRelation = new CDefaultDiplomaticRelation();
+    if (g_defaultRelation.load(std::memory_order_acquire)) return;
+    CDiplomaticRelation* made = new CDefaultDiplomaticRelation();
+    CDiplomaticRelation* none = nullptr;
+    if (!g_defaultRelation.compare_exchange_strong(none, made, std::memory_order_acq_rel,
+                                                   std::memory_order_acquire))
+        delete made;
 }
 
 void CDiplomaticRelation::DestroyDefault() {
-    delete g_defaultRelation;
-    g_defaultRelation = nullptr;
+    delete g_defaultRelation.exchange(nullptr, std::memory_order_acq_rel);
 }

@@ -2,7 +2,10 @@
 // its dissolution.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "source/military/diplomaticrelation.h"
 #include "tests/support/worldfixture.h"
@@ -64,6 +67,30 @@ TEST_F(DiplomaticRelationTest, TheDefaultRelationIgnoresAWar) {
     EXPECT_FALSE(relation->HasWar());
     EXPECT_EQ(relation->GetWar(), nullptr);
     EXPECT_FALSE(relation->IsReal());
+}
+
+// The default relation may first be asked for by several threads of a parallel pass at once: they all
+// get the same one, and no other is left behind (the leak checker of the sanitizer build sees one).
+TEST_F(DiplomaticRelationTest, TheDefaultRelationFirstAskedForOnManyThreadsIsOne) {
+    // Made once first on this thread, as the game's start-up does: the tables a relation's making reads
+    // (the script's tokens) are then built before the threads race.
+    CDiplomaticRelation::GetDefault();
+    for (int round = 0; round < 20; ++round) {
+        CDiplomaticRelation::DestroyDefault();
+        std::atomic<bool> go{false};
+        std::vector<CDiplomaticRelation*> got(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < got.size(); ++t) {
+            threads.emplace_back([&go, &got, t] {
+                while (!go.load(std::memory_order_acquire)) {
+                }
+                got[t] = CDiplomaticRelation::GetDefault();
+            });
+        }
+        go.store(true, std::memory_order_release);
+        for (std::thread& thread : threads) thread.join();
+        for (CDiplomaticRelation* relation : got) EXPECT_EQ(relation, CDiplomaticRelation::GetDefault());
+    }
 }
 
 TEST_F(DiplomaticRelationTest, SaveBlockKeysAndContent) {
