@@ -17,10 +17,10 @@
 
 class CCharacter;
 
-// The thread sanitizer does not see the scheduler's hand-offs (its library is not instrumented): the pass
-// tells it that everything the main thread did before the pass happens before every task, and every task
-// before what follows the pass. The tasks stay unordered among themselves, so a race between two of them
-// is still reported. Nothing in other builds.
+// The pass marks for the thread sanitizer that everything the main thread did before the pass happens
+// before every task, and every task before what follows the pass: the pass workers' atomics order them
+// already, and the marks keep that order stated whatever runs the chunks. The tasks stay unordered among
+// themselves, so a race between two of them is still reported. Nothing in other builds.
 inline void AnnouncePassHandOff(const void* token) {
 #if defined(__SANITIZE_THREAD__)
     __tsan_release(const_cast<void*>(token));
@@ -40,7 +40,7 @@ inline void AwaitPassHandOff(const void* token) {
 // hand-offs between threads than the work it carries. Chosen by measurement (bench/daily_bench.cpp);
 // since a task writes only its own character, the results do not depend on it.
 constexpr size_t PARALLEL_PASS_GRAIN = 64;
-// The default of GetParallelPassMinimum: on a small world the hand-off to the scheduler's threads costs
+// The default of GetParallelPassMinimum: on a small world the hand-off to the pass workers costs
 // more than the work it shares out. Chosen by measurement (bench/daily_bench.cpp). Under the thread
 // sanitizer every pass is shared out, so that the small worlds of the tests still show a race between two
 // tasks.
