@@ -2,6 +2,7 @@
 #include "source/titles/dynastydatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
@@ -24,7 +25,9 @@ namespace {
 
 const char* const SOURCE = "dynastydatabase";
 
-CDynastyDatabase* g_dynasties = nullptr;
+// Made at start-up, or at its first use, which may come from several threads of a parallel pass at once
+// (the AI records' rebuild reads dynasties): the first one made is kept, the others are deleted.
+std::atomic<CDynastyDatabase*> g_dynasties{nullptr};
 
 // The dynasty number of a statement key: a decimal number of 1 or more. 0 for any other text, which
 // would name the null dynasty.
@@ -377,11 +380,13 @@ void CDynastyDatabase::PostRead() {
 }
 
 CDynastyDatabase* GetDynastyDatabase() {
-    if (!g_dynasties) g_dynasties = new CDynastyDatabase();
-    return g_dynasties;
+    if (CDynastyDatabase* database = g_dynasties.load(std::memory_order_acquire)) return database;
+    CDynastyDatabase* made = new CDynastyDatabase();
+    CDynastyDatabase* none = nullptr;
+    if (g_dynasties.compare_exchange_strong(none, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    delete made;
+    return none;
 }
 
-void DestroyDynastyDatabase() {
-    delete g_dynasties;
-    g_dynasties = nullptr;
-}
+void DestroyDynastyDatabase() { delete g_dynasties.exchange(nullptr, std::memory_order_acq_rel); }
