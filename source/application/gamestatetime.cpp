@@ -446,13 +446,9 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                     if (after < list.size()) list[after]->PrefetchForRealmPass();
                 }
             } else {
-                // Everyone is busy: the record REALM_WALK_PREFETCH_AHEAD positions ahead is asked for,
-                // and, half as far ahead, where the record asked for before has come, its courts'
-                // demesnes, which the placeless-death test at the end of the step reads.
-                const size_t ahead = i + REALM_WALK_PREFETCH_AHEAD;
-                if (ahead < list.size()) list[ahead]->PrefetchForRealmPass();
-                const size_t nearer = i + REALM_WALK_PREFETCH_AHEAD / 2;
-                if (nearer < list.size()) PrefetchCourtDemesnes(list[nearer]);
+                // Everyone is busy: the records ahead and their courts' demesnes, which the placeless-death
+                // test at the end of the step reads.
+                PrefetchRealmStepAhead(list.data(), i, list.size(), REALM_WALK_PREFETCH_AHEAD);
             }
             changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
         } else {

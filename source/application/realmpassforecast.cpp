@@ -49,10 +49,8 @@ void CRealmPassForecast::MakeBlock(size_t i) {
         first, end,
         [this, characters, end](size_t j) {
             // The forecast reads the front of the record and, for the placeless test, the front of his
-            // courts' demesnes: the record is asked for PREFETCH_AHEAD positions ahead, and the courts'
-            // half as far ahead, where the record asked for before has come.
-            if (j + PREFETCH_AHEAD < end) characters[j + PREFETCH_AHEAD]->PrefetchForRealmPass();
-            if (j + PREFETCH_AHEAD / 2 < end) PrefetchCourtDemesnes(characters[j + PREFETCH_AHEAD / 2]);
+            // courts' demesnes.
+            PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
             m_values[j] = Forecast(characters[j]);
         },
         GetHeavyParallelPassMinimum());

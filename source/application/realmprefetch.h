@@ -1,6 +1,8 @@
 // Prefetches of the records that pass 3's steps and its forecasts read beyond the character's own.
 #pragma once
 
+#include <cstddef>
+
 #include "source/characters/character.h"
 
 // Asks for the front of the demesnes of the character's host and employer (their first fields after the
@@ -16,4 +18,13 @@
         if (!court) continue;
         __builtin_prefetch(reinterpret_cast<const char*>(&court->GetDemesne()) + sizeof(CPersistent));
     }
+}
+
+// Asks, at position i of a walk over a list of `end` characters, for the record `distance` positions ahead
+// and, half as far ahead, where the record asked for before has come, for that character's courts'
+// demesnes: what a step of pass 3 or its forecast reads. Always inlined, as PrefetchCourtDemesnes.
+[[gnu::always_inline]] inline void PrefetchRealmStepAhead(CCharacter* const* list, size_t i, size_t end,
+                                                          size_t distance) {
+    if (i + distance < end) list[i + distance]->PrefetchForRealmPass();
+    if (i + distance / 2 < end) PrefetchCourtDemesnes(list[i + distance / 2]);
 }
