@@ -2,10 +2,12 @@
 // choice of an employer, the daily pass and the target tests.
 #include "source/interactions/ninjaclanmanager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/keytable.h"
@@ -24,7 +26,7 @@ namespace {
 
 const char* const SOURCE = "ninjaclanmanager";
 
-CNinjaClanManager* g_instance = nullptr;
+std::atomic<CNinjaClanManager*> g_instance{nullptr};
 
 // The religion number of a province without one.
 constexpr int32_t NO_RELIGION = 3;
@@ -42,16 +44,12 @@ CNinjaClanManager::CNinjaClanManager() {
 CNinjaClanManager::~CNinjaClanManager() = default;
 
 CNinjaClanManager* CNinjaClanManager::CreateInstance() {
-    if (!g_instance) g_instance = new CNinjaClanManager();
-    return g_instance;
+    return CreateOnce(g_instance, [] { return new CNinjaClanManager(); });
 }
 
-CNinjaClanManager* CNinjaClanManager::GetExisting() { return g_instance; }
+CNinjaClanManager* CNinjaClanManager::GetExisting() { return g_instance.load(std::memory_order_acquire); }
 
-void CNinjaClanManager::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void CNinjaClanManager::DestroyInstance() { delete TakeOnce(g_instance); }
 
 // ---------------------------------------------------------------------------------------------------------
 // The file

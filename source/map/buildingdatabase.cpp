@@ -2,9 +2,11 @@
 #include "source/map/buildingdatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -15,21 +17,17 @@ namespace {
 
 const char* const SOURCE = "buildingdatabase";
 
-CBuildingDatabase* g_instance = nullptr;
+std::atomic<CBuildingDatabase*> g_instance{nullptr};
 
 const std::vector<CBuilding*> NO_BUILDINGS;
 
 }  // namespace
 
 CBuildingDatabase* CBuildingDatabase::GetInstance() {
-    if (!g_instance) g_instance = new CBuildingDatabase();
-    return g_instance;
+    return CreateOnce(g_instance, [] { return new CBuildingDatabase(); });
 }
 
-void CBuildingDatabase::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void CBuildingDatabase::DestroyInstance() { delete TakeOnce(g_instance); }
 
 CBuildingDatabase::CBuildingDatabase() : m_noBuilding(std::make_unique<CNullBuilding>()) { Clear(); }
 

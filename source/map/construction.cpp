@@ -3,7 +3,9 @@
 #include "source/map/construction.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/textcontext.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-CNullConstruction* g_nullConstruction = nullptr;
+std::atomic<CNullConstruction*> g_nullConstruction{nullptr};
 
 std::string DisplayDate(CDate date) { return date.ToDisplayString(false, CTextContext()); }
 
@@ -201,10 +203,10 @@ CNullConstruction::CNullConstruction() : CSettlementConstruction(nullptr) {}
 int CNullConstruction::GetSaveKey() const { return TOKEN_NONE; }
 
 void CreateNullConstruction() {
-    if (!g_nullConstruction) g_nullConstruction = new CNullConstruction();
+    CreateOnce(g_nullConstruction, [] { return new CNullConstruction(); });
 }
 
 CConstruction* GetNullConstruction() {
     CreateNullConstruction();
-    return g_nullConstruction;
+    return g_nullConstruction.load(std::memory_order_acquire);
 }

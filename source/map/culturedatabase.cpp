@@ -1,9 +1,11 @@
 // CCultureDatabase: reading the culture file and the lookups of cultures and groups.
 #include "source/map/culturedatabase.h"
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -14,19 +16,15 @@ namespace {
 
 const char* const SOURCE = "culturedatabase";
 
-CCultureDatabase* g_instance = nullptr;
+std::atomic<CCultureDatabase*> g_instance{nullptr};
 
 }  // namespace
 
 CCultureDatabase* CCultureDatabase::GetInstance() {
-    if (!g_instance) g_instance = new CCultureDatabase();
-    return g_instance;
+    return CreateOnce(g_instance, [] { return new CCultureDatabase(); });
 }
 
-void CCultureDatabase::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void CCultureDatabase::DestroyInstance() { delete TakeOnce(g_instance); }
 
 CCultureDatabase::CCultureDatabase() { ResetToNull(); }
 

@@ -3,9 +3,11 @@
 #include "source/map/settlement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 #include <string>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-CNullSettlement* g_nullSettlement = nullptr;
+std::atomic<CNullSettlement*> g_nullSettlement{nullptr};
 CSettlement::OnActionFirer g_onActionFirer = nullptr;
 
 }  // namespace
@@ -371,10 +373,10 @@ int32_t CSettlement::GetLevyState(const CCharacter* character) const {
 // The null settlement
 
 void CreateNullSettlement() {
-    if (!g_nullSettlement) g_nullSettlement = new CNullSettlement();
+    CreateOnce(g_nullSettlement, [] { return new CNullSettlement(); });
 }
 
 CSettlement* GetNullSettlement() {
     CreateNullSettlement();
-    return g_nullSettlement;
+    return g_nullSettlement.load(std::memory_order_acquire);
 }

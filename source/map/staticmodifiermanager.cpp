@@ -2,8 +2,10 @@
 // the series.
 #include "source/map/staticmodifiermanager.h"
 
+#include <atomic>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
@@ -84,7 +86,7 @@ const char* const SERIES_NAMES[MODIFIER_SERIES_COUNT] = {
     "cannot_afford_levy_modifier",
 };
 
-CStaticModifierManager* g_instance = nullptr;
+std::atomic<CStaticModifierManager*> g_instance{nullptr};
 
 // Deletes the manager at program exit, after everything that holds its modifiers.
 struct SInstanceReleaser {
@@ -101,14 +103,10 @@ CStaticModifierManager::CStaticModifierManager() {
 CStaticModifierManager::~CStaticModifierManager() = default;
 
 CStaticModifierManager* CStaticModifierManager::GetInstance() {
-    if (!g_instance) g_instance = new CStaticModifierManager;
-    return g_instance;
+    return CreateOnce(g_instance, [] { return new CStaticModifierManager; });
 }
 
-void CStaticModifierManager::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void CStaticModifierManager::DestroyInstance() { delete TakeOnce(g_instance); }
 
 void CStaticModifierManager::Read(CParser& parser) {
     ReadNamedModifiers(m_registry, parser, SOURCE, "modifier");

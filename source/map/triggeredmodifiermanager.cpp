@@ -1,8 +1,10 @@
 // CTriggeredModifierManager: reading the triggered modifiers.
 #include "source/map/triggeredmodifiermanager.h"
 
+#include <atomic>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
@@ -13,7 +15,7 @@ namespace {
 
 const char* const SOURCE = "triggeredmodifiermanager";
 
-CTriggeredModifierManager* g_instance = nullptr;
+std::atomic<CTriggeredModifierManager*> g_instance{nullptr};
 
 // Deletes the manager at program exit, after everything that holds its modifiers.
 struct SInstanceReleaser {
@@ -27,14 +29,10 @@ CTriggeredModifierManager::CTriggeredModifierManager() = default;
 CTriggeredModifierManager::~CTriggeredModifierManager() = default;
 
 CTriggeredModifierManager* CTriggeredModifierManager::GetInstance() {
-    if (!g_instance) g_instance = new CTriggeredModifierManager;
-    return g_instance;
+    return CreateOnce(g_instance, [] { return new CTriggeredModifierManager; });
 }
 
-void CTriggeredModifierManager::DestroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void CTriggeredModifierManager::DestroyInstance() { delete TakeOnce(g_instance); }
 
 void CTriggeredModifierManager::Read(CParser& parser) {
     // A second reading replaces the first; its modifiers are deleted rather than left behind unowned.

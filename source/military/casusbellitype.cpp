@@ -1,6 +1,9 @@
 // CCasusBelliType: a casus-belli type's block and validity test; the shared null type.
 #include "source/military/casusbellitype.h"
 
+#include <atomic>
+
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/conditions/trigger.h"
@@ -8,7 +11,7 @@
 
 namespace {
 
-CCasusBelliType* g_nullType = nullptr;
+std::atomic<CCasusBelliType*> g_nullType{nullptr};
 
 }  // namespace
 
@@ -92,14 +95,11 @@ bool CCasusBelliType::IsValidFor(const CEventScope* characterScope, const CEvent
 
 CCasusBelliType* GetNullCasusBelliType() {
     CreateNullCasusBelliType();
-    return g_nullType;
+    return g_nullType.load(std::memory_order_acquire);
 }
 
 void CreateNullCasusBelliType() {
-    if (!g_nullType) g_nullType = new CNullCasusBelliType();
+    CreateOnce(g_nullType, [] { return new CNullCasusBelliType(); });
 }
 
-void DestroyNullCasusBelliType() {
-    delete g_nullType;
-    g_nullType = nullptr;
-}
+void DestroyNullCasusBelliType() { delete TakeOnce(g_nullType); }

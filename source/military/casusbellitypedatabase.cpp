@@ -1,11 +1,14 @@
 // CCasusBelliTypeDatabase: the registry of casus-belli types.
 #include "source/military/casusbellitypedatabase.h"
 
+#include <atomic>
+
+#include "brennagardlib/core/createonce.h"
 #include "source/military/casusbellitype.h"
 
 namespace {
 
-CCasusBelliTypeDatabase* g_database = nullptr;
+std::atomic<CCasusBelliTypeDatabase*> g_database{nullptr};
 
 }  // namespace
 
@@ -26,11 +29,7 @@ CCasusBelliType* CCasusBelliTypeDatabase::GetType(int32_t index) const {
 }
 
 CCasusBelliTypeDatabase* GetCasusBelliTypeDatabase() {
-    if (!g_database) g_database = new CCasusBelliTypeDatabase();
-    return g_database;
+    return CreateOnce(g_database, [] { return new CCasusBelliTypeDatabase(); });
 }
 
-void DestroyCasusBelliTypeDatabase() {
-    delete g_database;
-    g_database = nullptr;
-}
+void DestroyCasusBelliTypeDatabase() { delete TakeOnce(g_database); }

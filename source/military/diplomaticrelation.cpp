@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/parser.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // Made at start-up, or at its first use, which may come from several threads of a parallel pass at once
-// (the AI records' rebuild reads relations): the first one made is kept, the others are deleted.
+// (the AI records' rebuild reads relations): made once, see CreateOnce.
 std::atomic<CDiplomaticRelation*> g_defaultRelation{nullptr};
 
 // The unset date: raw hour 0, far before any date of play.
@@ -226,14 +227,7 @@ CDiplomaticRelation* CDiplomaticRelation::GetDefault() {
 }
 
 void CDiplomaticRelation::CreateDefault() {
-    if (g_defaultRelation.load(std::memory_order_acquire)) return;
-    CDiplomaticRelation* made = new CDefaultDiplomaticRelation();
-    CDiplomaticRelation* none = nullptr;
-    if (!g_defaultRelation.compare_exchange_strong(none, made, std::memory_order_acq_rel,
-                                                   std::memory_order_acquire))
-        delete made;
+    CreateOnce(g_defaultRelation, [] { return new CDefaultDiplomaticRelation(); });
 }
 
-void CDiplomaticRelation::DestroyDefault() {
-    delete g_defaultRelation.exchange(nullptr, std::memory_order_acq_rel);
-}
+void CDiplomaticRelation::DestroyDefault() { delete TakeOnce(g_defaultRelation); }

@@ -1,8 +1,10 @@
 // CRebelTypeDatabase: the rebel types, found by key and chosen for the provinces where rebels rise.
 #include "source/military/rebeltypedatabase.h"
 
+#include <atomic>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-CRebelTypeDatabase* g_database = nullptr;
+std::atomic<CRebelTypeDatabase*> g_database{nullptr};
 
 // The draws of the type choice.
 constexpr int32_t CHOOSE_DRAW_SITE = 59;
@@ -26,14 +28,10 @@ constexpr int32_t CHOOSE_DRAW_SITE = 59;
 }  // namespace
 
 CRebelTypeDatabase* CRebelTypeDatabase::GetInstance() {
-    if (!g_database) g_database = new CRebelTypeDatabase();
-    return g_database;
+    return CreateOnce(g_database, [] { return new CRebelTypeDatabase(); });
 }
 
-void CRebelTypeDatabase::Destroy() {
-    delete g_database;
-    g_database = nullptr;
-}
+void CRebelTypeDatabase::Destroy() { delete TakeOnce(g_database); }
 
 void CRebelTypeDatabase::Load(CParser& parser) {
     // The key table is emptied with the types: a type of an earlier load must not be found by key.

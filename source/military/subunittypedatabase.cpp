@@ -1,14 +1,16 @@
 // CSubUnitTypeDatabase: the regiment types, found by name.
 #include "source/military/subunittypedatabase.h"
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "source/military/definitionreader.h"
 
 namespace {
-CSubUnitTypeDatabase* g_database = nullptr;
+std::atomic<CSubUnitTypeDatabase*> g_database{nullptr};
 }
 
 CSubUnitTypeDatabase::CSubUnitTypeDatabase() {
@@ -16,14 +18,10 @@ CSubUnitTypeDatabase::CSubUnitTypeDatabase() {
 }
 
 CSubUnitTypeDatabase* CSubUnitTypeDatabase::GetInstance() {
-    if (!g_database) g_database = new CSubUnitTypeDatabase();
-    return g_database;
+    return CreateOnce(g_database, [] { return new CSubUnitTypeDatabase(); });
 }
 
-void CSubUnitTypeDatabase::Destroy() {
-    delete g_database;
-    g_database = nullptr;
-}
+void CSubUnitTypeDatabase::Destroy() { delete TakeOnce(g_database); }
 
 void CSubUnitTypeDatabase::Load(CParser& parser) {
     Reset();

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <unordered_set>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/keytable.h"
@@ -26,7 +27,7 @@ namespace {
 const char* const SOURCE = "dynastydatabase";
 
 // Made at start-up, or at its first use, which may come from several threads of a parallel pass at once
-// (the AI records' rebuild reads dynasties): the first one made is kept, the others are deleted.
+// (the AI records' rebuild reads dynasties): made once, see CreateOnce.
 std::atomic<CDynastyDatabase*> g_dynasties{nullptr};
 
 // The dynasty number of a statement key: a decimal number of 1 or more. 0 for any other text, which
@@ -380,13 +381,7 @@ void CDynastyDatabase::PostRead() {
 }
 
 CDynastyDatabase* GetDynastyDatabase() {
-    if (CDynastyDatabase* database = g_dynasties.load(std::memory_order_acquire)) return database;
-    CDynastyDatabase* made = new CDynastyDatabase();
-    CDynastyDatabase* none = nullptr;
-    if (g_dynasties.compare_exchange_strong(none, made, std::memory_order_acq_rel, std::memory_order_acquire))
-        return made;
-    delete made;
-    return none;
+    return CreateOnce(g_dynasties, [] { return new CDynastyDatabase(); });
 }
 
-void DestroyDynastyDatabase() { delete g_dynasties.exchange(nullptr, std::memory_order_acq_rel); }
+void DestroyDynastyDatabase() { delete TakeOnce(g_dynasties); }

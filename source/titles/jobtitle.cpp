@@ -1,8 +1,10 @@
 // CJobTitle: a court office of "job_titles.txt".
 #include "source/titles/jobtitle.h"
 
+#include <atomic>
 #include <string>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -43,14 +45,14 @@ void CJobTitle::AddAction(CParser& parser, const std::string& name) {
 }
 
 namespace {
-CJobTitle* g_nullJobTitle = nullptr;
+std::atomic<CJobTitle*> g_nullJobTitle{nullptr};
 }
 
 void CreateNullJobTitle() {
-    if (!g_nullJobTitle) g_nullJobTitle = new CNullJobTitle();
+    CreateOnce(g_nullJobTitle, [] { return new CNullJobTitle(); });
 }
 
 CJobTitle* GetNullJobTitle() {
     CreateNullJobTitle();
-    return g_nullJobTitle;
+    return g_nullJobTitle.load(std::memory_order_acquire);
 }

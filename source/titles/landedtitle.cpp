@@ -2,9 +2,11 @@
 #include "source/titles/landedtitle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -549,16 +551,16 @@ void CLandedTitlesSnapshot::Restore() const {
 CNullLandedTitle::CNullLandedTitle() : CLandedTitle("---", 0, 2) {}
 
 namespace {
-CLandedTitle* g_nullLandedTitle = nullptr;
+std::atomic<CLandedTitle*> g_nullLandedTitle{nullptr};
 }
 
 void CreateNullLandedTitle() {
-    if (!g_nullLandedTitle) g_nullLandedTitle = new CNullLandedTitle();
+    CreateOnce(g_nullLandedTitle, [] { return new CNullLandedTitle(); });
 }
 
 CLandedTitle* GetNullLandedTitle() {
     CreateNullLandedTitle();
-    return g_nullLandedTitle;
+    return g_nullLandedTitle.load(std::memory_order_acquire);
 }
 
 std::string GetTierName(int32_t tier) {

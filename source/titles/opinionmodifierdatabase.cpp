@@ -1,15 +1,17 @@
 // COpinionModifierDatabase: the opinion modifiers, found by key and by fixed slot.
 #include "source/titles/opinionmodifierdatabase.h"
 
+#include <atomic>
 #include <memory>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/titles/opinionmodifier.h"
 
 namespace {
-COpinionModifierDatabase* g_opinionModifiers = nullptr;
+std::atomic<COpinionModifierDatabase*> g_opinionModifiers{nullptr};
 
 // The key of each fixed slot, in slot order.
 const char* const SLOT_KEYS[OPINION_SLOT_COUNT] = {
@@ -88,11 +90,7 @@ COpinionModifier* COpinionModifierDatabase::GetModifier(const std::string& key) 
 }
 
 COpinionModifierDatabase* GetOpinionModifierDatabase() {
-    if (!g_opinionModifiers) g_opinionModifiers = new COpinionModifierDatabase();
-    return g_opinionModifiers;
+    return CreateOnce(g_opinionModifiers, [] { return new COpinionModifierDatabase(); });
 }
 
-void DestroyOpinionModifierDatabase() {
-    delete g_opinionModifiers;
-    g_opinionModifiers = nullptr;
-}
+void DestroyOpinionModifierDatabase() { delete TakeOnce(g_opinionModifiers); }

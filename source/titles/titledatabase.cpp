@@ -2,9 +2,11 @@
 #include "source/titles/titledatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 
 #include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/core/parallelpassmark.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-CTitleDatabase* g_titleDatabase = nullptr;
+std::atomic<CTitleDatabase*> g_titleDatabase{nullptr};
 
 // The title entered last under the key in the table, else null.
 template <class T>
@@ -319,13 +321,9 @@ void CTitleDatabase::LeaveFactions(const CLandedTitle* clan) {
 }
 
 CTitleDatabase* GetTitleDatabase() {
-    if (!g_titleDatabase) g_titleDatabase = new CTitleDatabase();
-    return g_titleDatabase;
+    return CreateOnce(g_titleDatabase, [] { return new CTitleDatabase(); });
 }
 
-void DestroyTitleDatabase() {
-    delete g_titleDatabase;
-    g_titleDatabase = nullptr;
-}
+void DestroyTitleDatabase() { delete TakeOnce(g_titleDatabase); }
 
 CMinorTitle* GetNullMinorTitle() { return GetTitleDatabase()->GetNullMinorTitle(); }

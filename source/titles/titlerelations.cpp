@@ -2,8 +2,10 @@
 #include "source/titles/titlerelations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-CTitleRelations* g_emptyTable = nullptr;
+std::atomic<CTitleRelations*> g_emptyTable{nullptr};
 
 // The landed title at the index; the null landed title outside the list.
 CLandedTitle* TitleAt(int32_t index) { return GetTitleDatabase()->GetLandedTitleByIndex(index); }
@@ -130,14 +132,10 @@ CDiplomaticRelation* CEmptyTitleRelations::GetOrCreateRelation(CLandedTitle* /*t
 }
 
 CTitleRelations* GetEmptyTitleRelations() {
-    if (!g_emptyTable) g_emptyTable = new CEmptyTitleRelations();
-    return g_emptyTable;
+    return CreateOnce(g_emptyTable, [] { return new CEmptyTitleRelations(); });
 }
 
-void DestroyEmptyTitleRelations() {
-    delete g_emptyTable;
-    g_emptyTable = nullptr;
-}
+void DestroyEmptyTitleRelations() { delete TakeOnce(g_emptyTable); }
 
 void STitleRelationsDeleter::operator()(CTitleRelations* table) const { delete table; }
 

@@ -2,7 +2,9 @@
 #include "source/titles/trait.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keytable.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-CTrait* g_nullTrait = nullptr;
+std::atomic<CTrait*> g_nullTrait{nullptr};
 
 }  // namespace
 
@@ -162,15 +164,12 @@ std::string CTrait::GetTraitTooltip() const {
 }
 
 void CreateNullTrait() {
-    if (!g_nullTrait) g_nullTrait = new CNullTrait();
+    CreateOnce(g_nullTrait, [] { return new CNullTrait(); });
 }
 
 CTrait* GetNullTrait() {
     CreateNullTrait();
-    return g_nullTrait;
+    return g_nullTrait.load(std::memory_order_acquire);
 }
 
-void DestroyNullTrait() {
-    delete g_nullTrait;
-    g_nullTrait = nullptr;
-}
+void DestroyNullTrait() { delete TakeOnce(g_nullTrait); }

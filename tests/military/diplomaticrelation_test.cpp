@@ -2,12 +2,11 @@
 // its dissolution.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "source/military/diplomaticrelation.h"
+#include "tests/support/threadsatonce.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -77,18 +76,8 @@ TEST_F(DiplomaticRelationTest, TheDefaultRelationFirstAskedForOnManyThreadsIsOne
     CDiplomaticRelation::GetDefault();
     for (int round = 0; round < 20; ++round) {
         CDiplomaticRelation::DestroyDefault();
-        std::atomic<bool> go{false};
         std::vector<CDiplomaticRelation*> got(8, nullptr);
-        std::vector<std::thread> threads;
-        for (size_t t = 0; t < got.size(); ++t) {
-            threads.emplace_back([&go, &got, t] {
-                while (!go.load(std::memory_order_acquire)) {
-                }
-                got[t] = CDiplomaticRelation::GetDefault();
-            });
-        }
-        go.store(true, std::memory_order_release);
-        for (std::thread& thread : threads) thread.join();
+        RunOnThreadsAtOnce(got.size(), [&got](size_t t) { got[t] = CDiplomaticRelation::GetDefault(); });
         for (CDiplomaticRelation* relation : got) EXPECT_EQ(relation, CDiplomaticRelation::GetDefault());
     }
 }
