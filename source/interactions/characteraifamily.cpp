@@ -444,6 +444,9 @@ bool CCharacterAI::PreScoreMatch(const CCharacter* k, const CCharacter* q, int32
     if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return false;
     if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return false;
     if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return false;
+    // A candidate at his own father's court can get no offer (TestMatch would find it impossible and leave
+    // the offer as it was): ruled out here, before his base value is added up and the offer is built.
+    if (COfferMarrigeInteraction::RulesOutRecipient(k)) return false;
     // A woman is weighed by her fertility for a man of few sons; past bearing age she is ruled out, which
     // is asked before her base value (her modifiers and her employer's titles) is added up.
     const bool fertility = k->IsFemale() && (qLivingSons < 0 ? q->CountLivingSons() : qLivingSons) < 3;

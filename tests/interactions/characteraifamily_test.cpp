@@ -114,6 +114,46 @@ TEST_F(CharacterAIFamilyTest, NoMatchAcrossSexOrAgeOrWithAMarriedCandidate) {
     EXPECT_EQ(CCharacterAI::ScoreMatch(m_nene, m_kagetora, offer, -1000), 0) << "a married woman";
 }
 
+// A candidate living at his own father's court is ruled out before the full test, since no offer to him
+// can be possible: the cheap test must agree with the offer's own, rule out no one else, and leave the
+// offer naming the last candidate it could be made to. Each bride is 25 and comes of a landed house.
+TEST_F(CharacterAIFamilyTest, OnlyACandidateAtHisFathersCourtIsRuledOutBeforeTheOfferIsTested) {
+    CCharacter* ujiyasu = Lord(8, "Ujiyasu");
+    const struct {
+        const char* name;
+        CCharacter* father;
+        CCharacter* employer;
+        bool allPossible;
+        bool ruledOut;
+    } CASES[] = {
+        {"a lord's daughter serving another lord", ujiyasu, m_shingen, false, false},
+        {"a lord's daughter at her father's court", m_shingen, m_shingen, false, true},
+        {"a lord's daughter serving the suitor", m_shingen, m_kenshin, false, false},
+        {"at her father's court, every interaction made possible", m_shingen, m_shingen, true, false},
+    };
+    uint32_t id = 40;
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        CCharacter* bride = Member(c.employer, id++, "Bride", "1575.1.1", true, c.father);
+        SetAllInteractionsPossible(c.allPossible);
+        int32_t score = 0;
+        EXPECT_EQ(CCharacterAI::PreScoreMatch(bride, m_kenshin, score), !c.ruledOut);
+        COfferMarrigeInteraction toBride(m_kenshin, bride);
+        toBride.SetFirstCharacter(m_kenshin);
+        EXPECT_EQ(toBride.IsPossible(), !c.ruledOut);
+        // The search's offer keeps naming the last candidate it could be made to (Nene here) until another.
+        COfferMarrigeInteraction offer(m_kenshin, m_kenshin);
+        offer.SetFirstCharacter(m_kenshin);
+        offer.SetRecipient(m_nene);
+        const int32_t matched = CCharacterAI::ScoreMatch(bride, m_kenshin, offer, -1000);
+        EXPECT_EQ(matched > 0, !c.ruledOut);
+        EXPECT_EQ(offer.GetRecipient(), c.ruledOut ? m_nene : bride);
+        SetAllInteractionsPossible(false);
+        bride->SetEmployer(nullptr);
+        bride->SetHost(nullptr);
+    }
+}
+
 TEST_F(CharacterAIFamilyTest, MarriageSearchesOfOneHolderAreThirtyDaysApart) {
     CCharacterAI holder(m_kenshin);
     holder.SetLastMarriageSearch(Today() - 29);
