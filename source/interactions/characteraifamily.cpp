@@ -21,6 +21,7 @@
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
@@ -402,9 +403,14 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         search.courtier = 0;
         search.familyBest = nullptr;
     }
+    const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead();
     size_t position = 0;
-    for (const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead(); node;
-         node = node->GetNext()) {
+    if (search.resumeNode && search.resumeFamily == h && search.resumeRun == CAIDayTables::GetBuildCount()) {
+        node = search.resumeNode;
+        position = search.courtier;
+    }
+    search.resumeNode = nullptr;
+    for (; node; node = node->GetNext()) {
         if (node->IsRemoved()) continue;
         // Most courtiers are ruled out by a few of their own fields: the walk waits mostly for memory.
         // The processor is asked for the next courtier's record and the node after him meanwhile.
@@ -414,7 +420,12 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         }
         CCharacter* k = node->GetValue();
         if (position++ < search.courtier) continue;
-        if (budget <= 0) return false;
+        if (budget <= 0) {
+            search.resumeNode = node;
+            search.resumeFamily = h;
+            search.resumeRun = CAIDayTables::GetBuildCount();
+            return false;
+        }
         ++search.courtier;
         if (!IsValidCharacter(k)) continue;
         int32_t s = 0;

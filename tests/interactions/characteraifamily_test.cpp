@@ -13,6 +13,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/offermarrigeinteraction.h"
@@ -200,6 +201,60 @@ TEST_F(CharacterAIFamilyTest, TheMarriageSearchFindsABrideBehindManySharesOfCour
         EXPECT_EQ(g_proposals[0].second, found->GetId().GetId());
         found->SetEmployer(nullptr);
         found->SetHost(nullptr);
+    }
+    CCharacterInteraction::SetSender(nullptr);
+}
+
+// A share goes on at the courtier where the last one stopped only within the same run of the AI queue
+// (commands run between runs and may change the court): a share of a later run counts its way from the
+// head of the court again, and a bride who moved up past that count since is taken as asked. Kenshin's
+// court holds Kagetora, 100 suitors, the bride and 200 more suitors; the first share stops among the
+// first 100 suitors, and 50 suitors it asked leave before the next.
+TEST_F(CharacterAIFamilyTest, AShareOfALaterRunOfTheQueueCountsTheCourtFromItsHead) {
+    CCharacterInteraction::SetSender(&RecordProposal);
+    CCharacter* ujiyasu = Lord(8, "Ujiyasu");
+    for (const bool laterRun : {false, true}) {
+        SCOPED_TRACE(laterRun);
+        g_proposals.clear();
+        const uint32_t first = laterRun ? 2000 : 1000;
+        std::vector<CCharacter*> suitors;
+        for (uint32_t id = first; id < first + 300; ++id) {
+            if (id == first + 100) {
+                Member(m_kenshin, first + 900, "Bride", "1575.1.1", true, ujiyasu);
+            }
+            suitors.push_back(Member(m_kenshin, id, "Suitor", "1570.1.1", false, nullptr));
+        }
+        CCharacterAI holder(m_kenshin);
+        holder.SetLastMarriageSearch(Today() - 30);
+        ASSERT_TRUE(holder.StartMarriageSearch());
+        bool sent = false;
+        ASSERT_FALSE(holder.ContinueMarriageSearch(sent));
+        if (laterRun) {
+            for (size_t i = 0; i < 50; ++i) {
+                suitors[i]->SetEmployer(nullptr);
+                suitors[i]->SetHost(nullptr);
+            }
+            // The start of the next run, as the queue makes it.
+            CAIDayTables::Invalidate();
+            CAIDayTables::Current();
+        }
+        while (!holder.ContinueMarriageSearch(sent)) {
+        }
+        if (laterRun) {
+            EXPECT_TRUE(g_proposals.empty());
+        } else {
+            ASSERT_EQ(g_proposals.size(), 1u);
+            EXPECT_EQ(g_proposals[0].second, first + 900);
+        }
+        std::vector<CCharacter*> leaving;
+        for (const CListNode<CCharacter*>* node = m_kenshin->GetDemesne().GetCourtiers().GetHead(); node;
+             node = node->GetNext()) {
+            if (node->GetValue() != m_kagetora) leaving.push_back(node->GetValue());
+        }
+        for (CCharacter* c : leaving) {
+            c->SetEmployer(nullptr);
+            c->SetHost(nullptr);
+        }
     }
     CCharacterInteraction::SetSender(nullptr);
 }
