@@ -80,6 +80,11 @@ public:
     bool SendGift();
     // The whole marriage search at once (the queue's slices run it a share at a time).
     bool SeekMarriage();
+    // The marriage search's first part: false (and no search) when no search is due or no one is to wed.
+    bool StartMarriageSearch();
+    // Goes on with the started search for a bounded share of its candidates; true once it is over (then
+    // `sent` tells whether a proposal went out).
+    bool ContinueMarriageSearch(bool& sent);
     bool FormClan();
     bool DemandSeppukuOrRevoke();
     // A land grant; `ended` is set when a grant was asked about, which ends the day's call either way.
@@ -172,11 +177,6 @@ public:
 
 private:
     struct SMarriageSearch;
-    // The marriage search's first part: false (and no search) when no search is due or no one is to wed.
-    bool StartMarriageSearch();
-    // Goes on with the started search for a bounded share of its candidates; true once it is over (then
-    // `sent` tells whether a proposal went out).
-    bool ContinueMarriageSearch(bool& sent);
     // Runs the started search to its end; true when a proposal went out.
     bool FinishMarriageSearch();
     // The family walk of the search: h, else his courtiers from where the last share stopped.

@@ -21,6 +21,7 @@
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
@@ -402,9 +403,14 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         search.courtier = 0;
         search.familyBest = nullptr;
     }
+    const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead();
     size_t position = 0;
-    for (const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead(); node;
-         node = node->GetNext()) {
+    if (search.resumeNode && search.resumeFamily == h && search.resumeRun == CAIDayTables::GetBuildCount()) {
+        node = search.resumeNode;
+        position = search.courtier;
+    }
+    search.resumeNode = nullptr;
+    for (; node; node = node->GetNext()) {
         if (node->IsRemoved()) continue;
         // Most courtiers are ruled out by a few of their own fields: the walk waits mostly for memory.
         // The processor is asked for the next courtier's record and the node after him meanwhile.
@@ -414,7 +420,12 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         }
         CCharacter* k = node->GetValue();
         if (position++ < search.courtier) continue;
-        if (budget <= 0) return false;
+        if (budget <= 0) {
+            search.resumeNode = node;
+            search.resumeFamily = h;
+            search.resumeRun = CAIDayTables::GetBuildCount();
+            return false;
+        }
         ++search.courtier;
         if (!IsValidCharacter(k)) continue;
         int32_t s = 0;
@@ -444,6 +455,9 @@ bool CCharacterAI::PreScoreMatch(const CCharacter* k, const CCharacter* q, int32
     if (k->IsFemale() == q->IsFemale() || IsAdult(k) != IsAdult(q)) return false;
     if (!IsAdult(q) && std::abs(k->GetAge() - q->GetAge()) > 5) return false;
     if (k->GetEmployer() != k->GetHost() || k->IsMarried()) return false;
+    // A candidate at his own father's court can get no offer (TestMatch would find it impossible and leave
+    // the offer as it was): ruled out here, before his base value is added up and the offer is built.
+    if (COfferMarrigeInteraction::RulesOutRecipient(k)) return false;
     // A woman is weighed by her fertility for a man of few sons; past bearing age she is ruled out, which
     // is asked before her base value (her modifiers and her employer's titles) is added up.
     const bool fertility = k->IsFemale() && (qLivingSons < 0 ? q->CountLivingSons() : qLivingSons) < 3;

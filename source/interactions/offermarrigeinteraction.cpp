@@ -14,8 +14,10 @@ namespace {
 
 bool IsUnderAge(const CCharacter* character) { return character->GetAge() < CCharacter::GetAdultAge(); }
 
+// The pointers are compared first: most characters serve someone else, and the father's record then
+// need not be read.
 bool LivesAtFathersCourt(const CCharacter* character) {
-    return IsValidCharacter(character->GetFather()) && character->GetEmployer() == character->GetFather();
+    return character->GetEmployer() == character->GetFather() && IsValidCharacter(character->GetFather());
 }
 
 bool HasLivingBetrothed(const CCharacter* character) {
@@ -71,6 +73,10 @@ void COfferMarrigeInteraction::SetRecipient(CCharacter* recipient) {
 
 bool COfferMarrigeInteraction::CanMarryPair(const CCharacter* a, const CCharacter* b) {
     return IsValidCharacter(a) && IsValidCharacter(b) && a->CanMarry(b);
+}
+
+bool COfferMarrigeInteraction::RulesOutRecipient(const CCharacter* recipient) {
+    return LivesAtFathersCourt(recipient) && !IsAllInteractionsPossible();
 }
 
 bool COfferMarrigeInteraction::CanArrangeAnyMarriage(const CCharacter* actor,

@@ -36,6 +36,10 @@ public:
 
     // Both are valid characters and a can marry b.
     static bool CanMarryPair(const CCharacter* a, const CCharacter* b);
+    // Whether an offer to the character can never be possible, whoever the actor and the partners: he lives
+    // at his own father's court (the first rule of IsPossibleForClass). False while the debug switch makes
+    // every interaction possible. A search over many recipients asks this before it builds an offer.
+    static bool RulesOutRecipient(const CCharacter* recipient);
 
 protected:
     COfferMarrigeInteraction(const COfferMarrigeInteraction& other) = default;

@@ -13,6 +13,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/interactions/agent.h"
+#include "source/interactions/aidaytables.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/offermarrigeinteraction.h"
@@ -114,6 +115,46 @@ TEST_F(CharacterAIFamilyTest, NoMatchAcrossSexOrAgeOrWithAMarriedCandidate) {
     EXPECT_EQ(CCharacterAI::ScoreMatch(m_nene, m_kagetora, offer, -1000), 0) << "a married woman";
 }
 
+// A candidate living at his own father's court is ruled out before the full test, since no offer to him
+// can be possible: the cheap test must agree with the offer's own, rule out no one else, and leave the
+// offer naming the last candidate it could be made to. Each bride is 25 and comes of a landed house.
+TEST_F(CharacterAIFamilyTest, OnlyACandidateAtHisFathersCourtIsRuledOutBeforeTheOfferIsTested) {
+    CCharacter* ujiyasu = Lord(8, "Ujiyasu");
+    const struct {
+        const char* name;
+        CCharacter* father;
+        CCharacter* employer;
+        bool allPossible;
+        bool ruledOut;
+    } CASES[] = {
+        {"a lord's daughter serving another lord", ujiyasu, m_shingen, false, false},
+        {"a lord's daughter at her father's court", m_shingen, m_shingen, false, true},
+        {"a lord's daughter serving the suitor", m_shingen, m_kenshin, false, false},
+        {"at her father's court, every interaction made possible", m_shingen, m_shingen, true, false},
+    };
+    uint32_t id = 40;
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        CCharacter* bride = Member(c.employer, id++, "Bride", "1575.1.1", true, c.father);
+        SetAllInteractionsPossible(c.allPossible);
+        int32_t score = 0;
+        EXPECT_EQ(CCharacterAI::PreScoreMatch(bride, m_kenshin, score), !c.ruledOut);
+        COfferMarrigeInteraction toBride(m_kenshin, bride);
+        toBride.SetFirstCharacter(m_kenshin);
+        EXPECT_EQ(toBride.IsPossible(), !c.ruledOut);
+        // The search's offer keeps naming the last candidate it could be made to (Nene here) until another.
+        COfferMarrigeInteraction offer(m_kenshin, m_kenshin);
+        offer.SetFirstCharacter(m_kenshin);
+        offer.SetRecipient(m_nene);
+        const int32_t matched = CCharacterAI::ScoreMatch(bride, m_kenshin, offer, -1000);
+        EXPECT_EQ(matched > 0, !c.ruledOut);
+        EXPECT_EQ(offer.GetRecipient(), c.ruledOut ? m_nene : bride);
+        SetAllInteractionsPossible(false);
+        bride->SetEmployer(nullptr);
+        bride->SetHost(nullptr);
+    }
+}
+
 TEST_F(CharacterAIFamilyTest, MarriageSearchesOfOneHolderAreThirtyDaysApart) {
     CCharacterAI holder(m_kenshin);
     holder.SetLastMarriageSearch(Today() - 29);
@@ -160,6 +201,60 @@ TEST_F(CharacterAIFamilyTest, TheMarriageSearchFindsABrideBehindManySharesOfCour
         EXPECT_EQ(g_proposals[0].second, found->GetId().GetId());
         found->SetEmployer(nullptr);
         found->SetHost(nullptr);
+    }
+    CCharacterInteraction::SetSender(nullptr);
+}
+
+// A share goes on at the courtier where the last one stopped only within the same run of the AI queue
+// (commands run between runs and may change the court): a share of a later run counts its way from the
+// head of the court again, and a bride who moved up past that count since is taken as asked. Kenshin's
+// court holds Kagetora, 100 suitors, the bride and 200 more suitors; the first share stops among the
+// first 100 suitors, and 50 suitors it asked leave before the next.
+TEST_F(CharacterAIFamilyTest, AShareOfALaterRunOfTheQueueCountsTheCourtFromItsHead) {
+    CCharacterInteraction::SetSender(&RecordProposal);
+    CCharacter* ujiyasu = Lord(8, "Ujiyasu");
+    for (const bool laterRun : {false, true}) {
+        SCOPED_TRACE(laterRun);
+        g_proposals.clear();
+        const uint32_t first = laterRun ? 2000 : 1000;
+        std::vector<CCharacter*> suitors;
+        for (uint32_t id = first; id < first + 300; ++id) {
+            if (id == first + 100) {
+                Member(m_kenshin, first + 900, "Bride", "1575.1.1", true, ujiyasu);
+            }
+            suitors.push_back(Member(m_kenshin, id, "Suitor", "1570.1.1", false, nullptr));
+        }
+        CCharacterAI holder(m_kenshin);
+        holder.SetLastMarriageSearch(Today() - 30);
+        ASSERT_TRUE(holder.StartMarriageSearch());
+        bool sent = false;
+        ASSERT_FALSE(holder.ContinueMarriageSearch(sent));
+        if (laterRun) {
+            for (size_t i = 0; i < 50; ++i) {
+                suitors[i]->SetEmployer(nullptr);
+                suitors[i]->SetHost(nullptr);
+            }
+            // The start of the next run, as the queue makes it.
+            CAIDayTables::Invalidate();
+            CAIDayTables::Current();
+        }
+        while (!holder.ContinueMarriageSearch(sent)) {
+        }
+        if (laterRun) {
+            EXPECT_TRUE(g_proposals.empty());
+        } else {
+            ASSERT_EQ(g_proposals.size(), 1u);
+            EXPECT_EQ(g_proposals[0].second, first + 900);
+        }
+        std::vector<CCharacter*> leaving;
+        for (const CListNode<CCharacter*>* node = m_kenshin->GetDemesne().GetCourtiers().GetHead(); node;
+             node = node->GetNext()) {
+            if (node->GetValue() != m_kagetora) leaving.push_back(node->GetValue());
+        }
+        for (CCharacter* c : leaving) {
+            c->SetEmployer(nullptr);
+            c->SetHost(nullptr);
+        }
     }
     CCharacterInteraction::SetSender(nullptr);
 }
