@@ -450,7 +450,11 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                 // test at the end of the step reads.
                 PrefetchRealmStepAhead(list.data(), i, list.size(), REALM_WALK_PREFETCH_AHEAD);
             }
-            changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day);
+            // A marriage that moved one spouse and changed nothing that another's forecast reads has
+            // the other spouse's forecast alone made again (his own position is behind the walk).
+            CCharacter* spouse = nullptr;
+            changed = character->IsLivingOn(day.GetDate()) && character->DailyRealmUpdate(day, &spouse);
+            if (!changed && spouse) forecasts.MakeAgain(i + 1, spouse);
         } else {
             // The quiet run from here to the last quiet position before the next busy one, the list's end
             // or the next position after which a frame is offered, whichever comes first.

@@ -37,6 +37,15 @@ void CRealmPassForecast::ForgetFrom(size_t first) {
     m_nextBlock = FIRST_BLOCK;
 }
 
+void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
+    const size_t end = std::min(m_known, m_list.size());
+    for (size_t j = first; j < end; ++j) {
+        if (m_list[j] != character) continue;
+        m_values[j] = Forecast(character);
+        return;
+    }
+}
+
 void CRealmPassForecast::MakeBlock(size_t i) {
     const size_t size = m_list.size();
     m_values.resize(size, SKIPPED);

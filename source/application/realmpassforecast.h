@@ -62,6 +62,10 @@ public:
     // A step at a position before `first` may have changed what the forecasts read: those from `first` on
     // are made again when asked for.
     void ForgetFrom(size_t first);
+    // A step at a position before `first` may have changed what the character's own forecast reads, and
+    // nothing that another's reads: his forecast, when known at a position from `first` on, is made again
+    // now.
+    void MakeAgain(size_t first, const CCharacter* character);
 
 private:
     void MakeBlock(size_t i);

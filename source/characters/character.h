@@ -1048,8 +1048,10 @@ public:
     static bool IsAnyPendingEventWaiting() { return CPendingEventList::GetRecordCountOfAllLists() > 0; }
     // Pass 3 (sequential): titles, actions, births, events, the monthly economy and monthly update.
     // True when the step may have changed what ForecastRealmPass reads of another character: a death, a
-    // marriage, a revolt, a hostage sent home, clans reunited, minor titles given or taken.
-    bool DailyRealmUpdate(const CDayContext& day);
+    // marriage, a revolt, a hostage sent home, clans reunited, minor titles given or taken. With
+    // confinedSpouse, a marriage that changes of what the forecasts read the two spouses' records alone
+    // (IsMarriageMoveConfined) is not counted: the other spouse is written there instead.
+    bool DailyRealmUpdate(const CDayContext& day, CCharacter** confinedSpouse = nullptr);
     // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
     // REALM_PASS_BUSY when it may do more than the natural-death roll and his monthly finances (which the
     // walk runs when they are due), else the threshold of that roll (0 or more; 0 before the game has
@@ -1097,7 +1099,8 @@ public:
     void FinishLoadedModifiers();
     // Each triggered modifier in force of the other that he lacks passes to him (a demesne handed over).
     void TakeTriggeredModifiersFrom(CCharacter& other);
-    bool MonthlyUpdate();
+    // The monthly step of pass 3; true as DailyRealmUpdate tells, and confinedSpouse as there.
+    bool MonthlyUpdate(CCharacter** confinedSpouse = nullptr);
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -1568,6 +1571,12 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
 // Of two spouses with different employers, the one who moves to the other's employer's court: the lighter
 // by sex and tier, the second on equal weights; null when they serve the same employer.
 CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
+// True when the marriage of the two changes, of what pass 3's forecasts read (ForecastRealmPass), the
+// records of the two spouses alone: no one moves, or the one who moves holds no titles (none passes on)
+// and keeps no court (no courtiers, members abroad or vassals), so that his new clan reaches no one else.
+// The rest of the move writes his job and minor titles and building action, the court and council lists
+// and the modifier marks, which no forecast of another reads.
+bool IsMarriageMoveConfined(CCharacter* character, CCharacter* other);
 
 // A twelfth of a yearly amount, truncated toward zero (x 1000 / 12000 with a 64-bit intermediate).
 CFixedPoint MonthlyShare(CFixedPoint yearly);

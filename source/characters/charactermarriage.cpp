@@ -110,6 +110,14 @@ CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other) {
     return MarriageWeight(character) < MarriageWeight(other) ? character : other;
 }
 
+bool IsMarriageMoveConfined(CCharacter* character, CCharacter* other) {
+    const CCharacter* mover = ChooseMarriageMover(character, other);
+    if (!mover) return true;
+    const CDemesne& demesne = mover->GetDemesne();
+    return !mover->HoldsTitles() && demesne.GetCourtiers().IsEmpty() && demesne.GetAbroad().IsEmpty() &&
+           demesne.GetVassals().empty();
+}
+
 void CCharacter::Marry(CCharacter* other) {
     CountInChronicle(CChronicle::MARRIAGES);
     if (GetBetrothed()->IsValid() && GetBetrothed() == other) {

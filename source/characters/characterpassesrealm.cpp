@@ -60,7 +60,7 @@ bool CCharacter::IsPlacelessDeathDue() const {
     return GetLocationId() == 0;
 }
 
-bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
+bool CCharacter::DailyRealmUpdate(const CDayContext& day, CCharacter** confinedSpouse) {
     // Updating the titles writes their candidates and nominations and his cached heir, which no forecast
     // reads.
     if (m_demesne.AreTitlesDirty()) m_demesne.UpdateTitles();
@@ -101,7 +101,7 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day) {
     if (IsMonthlyFinanceDue(day)) UpdateMonthlyFinances();
     if (IsMonthlyUpdateDue(day)) {
         m_monthlyStepDone = true;
-        changed |= MonthlyUpdate();
+        changed |= MonthlyUpdate(confinedSpouse);
     }
     if (day.IsGameStarted()) {
         changed |= CheckCivilWarEnd();
@@ -142,7 +142,7 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     return GetNaturalDeathThreshold(m_age, GetHealth());
 }
 
-bool CCharacter::MonthlyUpdate() {
+bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
     bool changed = ChooseAmbitionMonthly();
     // The court's size: a crowded court sends a courtier away, a small one is filled.
     if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
@@ -168,8 +168,12 @@ bool CCharacter::MonthlyUpdate() {
     changed |= CRevoltManager::GetInstance()->CheckCharacter(this);
     CCharacter* betrothed = GetBetrothed();
     if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge()) {
+        if (confinedSpouse && IsMarriageMoveConfined(this, betrothed)) {
+            *confinedSpouse = betrothed;
+        } else {
+            changed = true;
+        }
         Marry(betrothed);
-        changed = true;
     }
     if (!GetHeldRegiments().empty() || m_demesne.GetProvinceCount() > 0) ReassignCharacterArmies(this);
     // The AI's monthly memory comes with the AI.

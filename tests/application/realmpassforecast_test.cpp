@@ -2,6 +2,7 @@
 // a change only from the position given on, and only when asked for; without forecasting, everyone busy.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/realmpassforecast.h"
 #include "source/characters/character.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
+#include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 
 namespace {
@@ -105,6 +111,121 @@ TEST_F(RealmPassForecastTest, TheNextKnownBusyPositionIsFoundWithoutForecasting)
     EXPECT_FALSE(forecasts.IsKnownBusy(30));
     EXPECT_TRUE(forecasts.IsBusy(30));
     EXPECT_EQ(forecasts.FindKnownBusy(21), 30u);
+}
+
+// A marriage in pass 3 after the game's start. Lord Seated holds province 1, and everyone of the list
+// serves and lives at his court, so that each has a place (no placeless death) and forecasts quiet. Lord
+// Unseated holds a clan title and no province: a spouse who moves to his court has no place there.
+class RealmPassMarriageTest : public RealmPassForecastTest {
+protected:
+    void SetUp() override {
+        RealmPassForecastTest::SetUp();
+        m_folder = std::make_unique<maptest::CMapFolder>("realm_pass_marriage");
+        m_folder->DrawProvinces({"12"}, 4);
+        m_map.reset(m_folder->Load());
+        // Loading the map keeps its own log: the test's is taken up again.
+        SetLogSink(new CLineSink(&m_log));
+        m_state->SetProvinces(m_map->GetProvinces());
+        m_state->SetGameStarted(true);
+        // A seed whose first draws kill no one of forty.
+        SetGameRandomSeed(99);
+        SetGameRandomCount(0);
+        ResetGameRandom();
+        m_seated = AddCharacter(2, "Seated");
+        m_unseated = AddCharacter(3, "Unseated");
+        AddClan("e_seated", m_seated);
+        AddClan("e_unseated", m_unseated);
+        CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_1", CLandedTitle::TIER_COUNT);
+        m_map->GetProvince(1)->SetCountyTitle(county);
+        county->AssignHolder(m_seated);
+        m_seated->GetDemesne().AddTitle(county);
+        for (CCharacter* c : List()) {
+            c->SetEmployer(m_seated);
+            c->SetHost(m_seated);
+            c->UpdateAge(m_state->GetDate());
+        }
+    }
+    void TearDown() override {
+        m_state->SetProvinces({});
+        m_map.reset();
+        m_folder.reset();
+        RealmPassForecastTest::TearDown();
+    }
+    // The forecasts of the whole list, as the first passes make them.
+    void MakeAll(CRealmPassForecast& forecasts) const {
+        forecasts.SetAllKnown();
+        for (size_t i = 0; i < List().size(); ++i) forecasts.Values()[i] = forecasts.Forecast(List()[i]);
+    }
+    // The groom at position 10 serves Lord Unseated but lives at Lord Seated's court (his place); his
+    // monthly step, due today, marries him to his betrothed at position 100, who moves to his lord.
+    CCharacter* Betroth() {
+        CCharacter* groom = List()[10];
+        CCharacter* bride = List()[100];
+        groom->SetEmployer(m_unseated);
+        groom->SetMonthlyStepDone(false);
+        bride->SetFemale(true);
+        groom->SetBetrothal(bride);
+        return groom;
+    }
+
+    std::unique_ptr<maptest::CMapFolder> m_folder;
+    std::unique_ptr<CMap> m_map;
+    CCharacter* m_seated = nullptr;
+    CCharacter* m_unseated = nullptr;
+};
+
+TEST_F(RealmPassMarriageTest, AConfinedMarriageHasTheOtherSpousesForecastAloneMadeAgain) {
+    const CDayContext day = Day();
+    CCharacter* groom = Betroth();
+    CCharacter* bride = List()[100];
+    CRealmPassForecast forecasts(List(), day, false, true);
+    MakeAll(forecasts);
+    ASSERT_FALSE(forecasts.IsBusy(100)) << "the bride has a place at Lord Seated's court";
+    ASSERT_FALSE(forecasts.IsBusy(150));
+    // A change that no step reports: a forecast made again would see it.
+    List()[150]->GetDemesne().SetTitlesDirty();
+
+    CCharacter* spouse = nullptr;
+    EXPECT_FALSE(groom->DailyRealmUpdate(day, &spouse)) << "the marriage is not counted as a change";
+    ASSERT_EQ(spouse, bride);
+    ASSERT_EQ(bride->GetEmployer(), m_unseated);
+    forecasts.MakeAgain(11, spouse);
+    EXPECT_TRUE(forecasts.IsBusy(100)) << "she has no place at her new court: her death is due";
+    EXPECT_EQ(forecasts.At(100), forecasts.Forecast(bride));
+    EXPECT_FALSE(forecasts.IsBusy(150)) << "no other forecast is made again";
+    EXPECT_EQ(forecasts.Forecast(List()[150]), CRealmPassForecast::BUSY);
+}
+
+// A spouse who moves with titles of his own (passed on) or with a court (his clan reaches its members)
+// changes what others' forecasts read: the step counts the marriage as a change, as any other.
+TEST_F(RealmPassMarriageTest, AMarriageThatReachesOthersCountsAsAChange) {
+    for (const char* kind : {"titles", "courtier", "vassal"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        const CDayContext day = Day();
+        CCharacter* groom = Betroth();
+        CCharacter* bride = List()[100];
+        const std::string what = kind;
+        if (what == "titles") {
+            // His clan title outweighs her county: she moves, and her county passes on.
+            AddClan("e_groom", groom);
+            CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_bride", CLandedTitle::TIER_COUNT);
+            county->AssignHolder(bride);
+            bride->GetDemesne().AddTitle(county);
+            ASSERT_EQ(ChooseMarriageMover(groom, bride), bride);
+        } else if (what == "courtier") {
+            List()[120]->SetEmployer(bride);
+            List()[120]->SetHost(bride);
+        } else {
+            bride->GetDemesne().AddVassal(List()[130]);
+        }
+        EXPECT_FALSE(IsMarriageMoveConfined(groom, bride));
+        CCharacter* spouse = nullptr;
+        EXPECT_TRUE(groom->DailyRealmUpdate(day, &spouse));
+        EXPECT_EQ(spouse, nullptr);
+        EXPECT_TRUE(groom->IsMarried());
+    }
 }
 
 }  // namespace
