@@ -468,6 +468,8 @@ private:
     // Destroys the AI holders (detaching them from their characters when detachLedgers) and empties the
     // holders and the AI work queue.
     void DestroyAIHolders(bool detachLedgers);
+    // Writes the controller of the character id into m_controllers (the AI's by removing the entry).
+    void SetControllerEntry(uint32_t characterId, int32_t controller);
 
     bool m_westernInfluence = false;
     bool m_westernComplete = false;
@@ -477,6 +479,8 @@ private:
     CPlayerInfo m_defaultPlayer;
     bool m_playersChanged = false;
     std::vector<CProvince*> m_provinces;
+    // The characters a player controls, by id: a character not listed is the AI's (SetControllerEntry
+    // keeps no entry for the AI).
     std::map<int32_t, int32_t> m_controllers;
     // The AI holders by character id, in id order: looked up by binary search, and read as one array by
     // the parallel passes over them.

@@ -121,8 +121,18 @@ void CGameState::ClearMachineId(int32_t machineId) {
 }
 
 int32_t CGameState::GetController(uint32_t characterId) const {
+    // Most games have a player or none: the map holds only them, and is most often empty.
+    if (m_controllers.empty()) return CONTROLLER_AI;
     auto it = m_controllers.find(static_cast<int32_t>(characterId));
     return it == m_controllers.end() ? CONTROLLER_AI : it->second;
+}
+
+void CGameState::SetControllerEntry(uint32_t characterId, int32_t controller) {
+    if (controller == CONTROLLER_AI) {
+        m_controllers.erase(static_cast<int32_t>(characterId));
+    } else {
+        m_controllers[static_cast<int32_t>(characterId)] = controller;
+    }
 }
 
 bool CGameState::IsAIControlled(const CCharacter* character) const {
@@ -185,12 +195,10 @@ void CGameState::SetController(const CObjectRef& reference, int32_t controller) 
         return;
     }
     const uint32_t id = character->GetId().GetId();
-    int32_t& entry = m_controllers[static_cast<int32_t>(id)];
-    const int32_t old = entry;
+    const int32_t old = GetController(id);
     m_aiHoldersFollowed = false;
     if (old == CONTROLLER_AI && controller != CONTROLLER_AI && m_host && IsGameStarted()) ReleaseAIHolder(id);
-    // ReleaseAIHolder leaves the controller map alone, so the reference stays good.
-    entry = controller;
+    SetControllerEntry(id, controller);
     if (controller == CONTROLLER_LOCAL_PLAYER) {
         m_localPlayerCharacter = character;
         character->SetHuman(true);
@@ -235,7 +243,7 @@ void CGameState::TransferPlayerCharacter(const CObjectRef& newReference, const C
         m_playersChanged = true;
         return;
     }
-    m_controllers[static_cast<int32_t>(character->GetId().GetId())] = kind;
+    SetControllerEntry(character->GetId().GetId(), kind);
     m_aiHoldersFollowed = false;
     if (kind != CONTROLLER_AI) {
         character->SetHuman(true);
@@ -264,9 +272,8 @@ void CGameState::ReleaseOrphanControllers() {
             if (held) break;
         }
         if (held) continue;
-        int32_t& entry = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
-        if (entry == CONTROLLER_AI) continue;
-        entry = CONTROLLER_AI;
+        if (GetController(character->GetId().GetId()) == CONTROLLER_AI) continue;
+        SetControllerEntry(character->GetId().GetId(), CONTROLLER_AI);
         m_aiHoldersFollowed = false;
         Log("gamestate", __LINE__, LOGCAT_ERROR) << "Controller set for " << character->GetFullName()
                                                  << ", human does not exist. AI takes over" << std::endl;
@@ -420,7 +427,7 @@ void CGameState::StartAI() {
     SetArmyMarksKept(loaded);
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
-        const int32_t controller = m_controllers[static_cast<int32_t>(character->GetId().GetId())];
+        const int32_t controller = GetController(character->GetId().GetId());
         if (controller != CONTROLLER_AI) {
             Log("gamestate", __LINE__, LOGCAT_AI)
                 << "Human takes control of " << character->GetFullName() << std::endl;
