@@ -141,10 +141,11 @@ bool CCharacterAI::UpdateSlice() {
 
 namespace {
 
-// Asks the processor to bring the cache lines of the object into its second-level cache.
+// Asks the processor to bring the cache lines of the object into its first-level cache (and so into the
+// others on the way).
 void PrefetchObject(const void* object, size_t bytes) {
     const char* line = static_cast<const char*>(object);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 2);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 3);
 }
 
 }  // namespace
@@ -152,8 +153,11 @@ void PrefetchObject(const void* object, size_t bytes) {
 void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next) {
     // Three stages, each reading only what an earlier stage (a few holders before) asked for, so that the
     // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents.
-    constexpr size_t HOLDER_AHEAD = 8;
-    constexpr size_t KING_AHEAD = 5;
+    // The owner's record and the King are asked into the first-level cache, and only four holders ahead:
+    // asked for earlier, or only as far as the second level, they were often gone again when the step
+    // read them (the queue ran about a tenth slower, measured on alternate days of one run).
+    constexpr size_t HOLDER_AHEAD = 6;
+    constexpr size_t KING_AHEAD = 4;
     constexpr size_t AGENTS_AHEAD = 2;
     const size_t count = queue.size();
     if (next + HOLDER_AHEAD < count && queue[next + HOLDER_AHEAD])
