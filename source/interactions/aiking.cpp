@@ -184,10 +184,12 @@ bool CAIKing::UpdatePlans() {
 }
 
 void CAIKing::UpdateDefence() {
-    if (!m_defencePlans.empty()) {
-        RefreshKnownProvinces();
-    } else {
+    if (m_defencePlans.empty()) {
         ClearKnownProvinces();
+    } else if (IsDefencePlanDue()) {
+        // Only a defence plan's own step reads the known provinces: on a day none steps they are left as
+        // they are, and the next day one does they are gathered afresh before it.
+        RefreshKnownProvinces();
     }
     // A copy: a plan's step may change the list. The copy borrows the member's room, kept from day to day,
     // and gives it back after the walk (a walk begun inside this one would find no room and make its own).
@@ -200,6 +202,13 @@ void CAIKing::UpdateDefence() {
     plans.swap(m_defenceWalk);
     // The agents are listed for the next step now, while the walk has just brought them into the caches.
     NoteAgents();
+}
+
+bool CAIKing::IsDefencePlanDue() const {
+    // The walk steps a plan whose timer runs out today: an active one at 1. A walk in which no plan
+    // steps changes no timer but by the count, so none falls due in the middle of it.
+    return std::any_of(m_defencePlans.begin(), m_defencePlans.end(),
+                       [](const CAIPlanDefend* plan) { return plan->IsActive() && plan->GetTimer() == 1; });
 }
 
 void CAIKing::OnTimer() {

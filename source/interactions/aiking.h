@@ -38,8 +38,9 @@ public:
     // provinces and the defence plans' updates.
     void Update() override;
     // The two halves of Update, which the AI queue runs as separate slices: the rebuild, the funding and
-    // the standing plans' steps (false, and nothing done, while inactive); then the known provinces and
-    // the defence plans' steps, after a first half that ran.
+    // the standing plans' steps (false, and nothing done, while inactive); then the known provinces (on
+    // the days a defence plan steps; forgotten without defence plans) and the defence plans' steps, after
+    // a first half that ran.
     bool UpdatePlans();
     void UpdateDefence();
     void OnTimer() override;
@@ -77,6 +78,8 @@ public:
     // province.
     void ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) const;
     void RefreshKnownProvinces();
+    // Whether a defence plan steps in today's walk of UpdateDefence (its timer runs out).
+    bool IsDefencePlanDue() const;
     void GatherArmies();
     void DistributeArmies();
     // Queues an agent that released itself for deletion at the King's next step.

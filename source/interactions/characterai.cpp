@@ -141,20 +141,29 @@ bool CCharacterAI::UpdateSlice() {
 
 namespace {
 
-// Asks the processor to bring the cache lines of the object into its second-level cache.
+// The first lines of a title, where its tier lies.
+constexpr size_t TITLE_HEAD_BYTES = 4 * 64;
+
+// Asks the processor to bring the cache lines of the object into its first-level cache (and so into the
+// others on the way).
 void PrefetchObject(const void* object, size_t bytes) {
     const char* line = static_cast<const char*>(object);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 2);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 3);
 }
 
 }  // namespace
 
 void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next) {
-    // Three stages, each reading only what an earlier stage (a few holders before) asked for, so that the
-    // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents.
-    constexpr size_t HOLDER_AHEAD = 8;
-    constexpr size_t KING_AHEAD = 5;
+    // Stages, each reading only what an earlier stage (a few holders before) asked for, so that the
+    // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents;
+    // what the religion plan reads when it steps.
+    // The owner's record and the King are asked into the first-level cache, and only four holders ahead:
+    // asked for earlier, or only as far as the second level, they were often gone again when the step
+    // read them (the queue ran about a tenth slower, measured on alternate days of one run).
+    constexpr size_t HOLDER_AHEAD = 6;
+    constexpr size_t KING_AHEAD = 4;
     constexpr size_t AGENTS_AHEAD = 2;
+    constexpr size_t RELIGION_AHEAD = 1;
     const size_t count = queue.size();
     if (next + HOLDER_AHEAD < count && queue[next + HOLDER_AHEAD])
         PrefetchObject(queue[next + HOLDER_AHEAD], sizeof(CCharacterAI));
@@ -166,6 +175,15 @@ void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t
     if (next + AGENTS_AHEAD < count && queue[next + AGENTS_AHEAD]) {
         const CCharacterAI* holder = queue[next + AGENTS_AHEAD];
         if (holder->m_king) holder->m_king->PrefetchAgents();
+    }
+    // The last stage reads the religion plan the one before asked for: on the day its timer runs out, its
+    // step reads the tier of the owner's primary title, a record of its own elsewhere on the heap (asked
+    // for on the other days too, it gained less).
+    if (next + RELIGION_AHEAD < count && queue[next + RELIGION_AHEAD]) {
+        const CCharacterAI* holder = queue[next + RELIGION_AHEAD];
+        const CAIPlanReligion* plan = holder->m_king ? holder->m_king->GetReligionPlan() : nullptr;
+        if (plan && plan->GetTimer() == 1 && holder->m_owner)
+            PrefetchObject(holder->m_owner->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
     }
 }
 

@@ -55,7 +55,8 @@ public:
     // The part of the step the next call of UpdateSlice runs.
     ESlice GetNextSlice() const { return m_slice; }
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
-    // begin with (the holders, their owners' records, their Kings and the Kings' agents); changes nothing.
+    // begin with (the holders, their owners' records, their Kings and the Kings' agents, and what a religion
+    // plan due to step reads); changes nothing.
     // The queue calls it as each holder's step begins: the records lie scattered on the heap, last
     // written by other cores in the day's parallel passes, and a step is short next to the wait for them.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next);

@@ -898,6 +898,35 @@ TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheL
     check("no defence plans");
 }
 
+TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADefencePlanSteps) {
+    War();
+    CAIPlanDefend* plan = DefencePlan(1);
+    KnowProvinces();
+    ASSERT_TRUE(m_king->IsKnownProvince(P(7)));
+    // 7 leaves both clans while the plan waits: the lists stay as they were, nothing reads them today.
+    GiveCounty(7, m_oda, AddCharacter(4, "Ronin"));
+    plan->SetTimer(3);
+    m_king->UpdateDefence();
+    EXPECT_EQ(plan->GetTimer(), 2);
+    EXPECT_TRUE(m_king->IsKnownProvince(P(7)));
+    // An inactive plan never steps, whatever its timer.
+    plan->SetTimer(1);
+    plan->Fail();
+    ASSERT_FALSE(plan->IsActive());
+    EXPECT_FALSE(m_king->IsDefencePlanDue());
+    // The day a plan steps, its step reads the provinces as they stand.
+    CAIPlanDefend* second = DefencePlan(1);
+    GiveCounty(6, m_oda, AddCharacter(5, "Ronin2"));
+    second->SetTimer(2);
+    EXPECT_FALSE(m_king->IsDefencePlanDue());
+    second->SetTimer(1);
+    EXPECT_TRUE(m_king->IsDefencePlanDue());
+    m_king->UpdateDefence();
+    EXPECT_FALSE(m_king->IsKnownProvince(P(7)));
+    EXPECT_FALSE(m_king->IsKnownProvince(P(6)));
+    EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
+}
+
 // ---- The army plan ----
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {
