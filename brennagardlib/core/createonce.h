@@ -31,8 +31,17 @@ T* CreateOnce(std::atomic<T*>& slot, Make&& make) {
     return made;
 }
 
-// Takes the object out of `slot` for its owner to delete; the next CreateOnce makes a new one.
+// Deletes the object in `slot`, if any, and empties the slot. The slot still holds the object while it is
+// destroyed, so that what its destructor calls finds it rather than making a new one; the next CreateOnce
+// makes a new one.
+// A class whose destructor is private passes a deleter written where it is accessible.
+template <class T, class Delete>
+void DestroyOnce(std::atomic<T*>& slot, Delete&& destroy) {
+    destroy(slot.load(std::memory_order_acquire));
+    slot.store(nullptr, std::memory_order_release);
+}
+
 template <class T>
-T* TakeOnce(std::atomic<T*>& slot) {
-    return slot.exchange(nullptr, std::memory_order_acq_rel);
+void DestroyOnce(std::atomic<T*>& slot) {
+    DestroyOnce(slot, [](T* made) { delete made; });
 }

@@ -49,7 +49,7 @@ CNinjaClanManager* CNinjaClanManager::CreateInstance() {
 
 CNinjaClanManager* CNinjaClanManager::GetExisting() { return g_instance.load(std::memory_order_acquire); }
 
-void CNinjaClanManager::DestroyInstance() { delete TakeOnce(g_instance); }
+void CNinjaClanManager::DestroyInstance() { DestroyOnce(g_instance); }
 
 // ---------------------------------------------------------------------------------------------------------
 // The file

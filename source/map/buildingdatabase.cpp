@@ -27,7 +27,7 @@ CBuildingDatabase* CBuildingDatabase::GetInstance() {
     return CreateOnce(g_instance, [] { return new CBuildingDatabase(); });
 }
 
-void CBuildingDatabase::DestroyInstance() { delete TakeOnce(g_instance); }
+void CBuildingDatabase::DestroyInstance() { DestroyOnce(g_instance); }
 
 CBuildingDatabase::CBuildingDatabase() : m_noBuilding(std::make_unique<CNullBuilding>()) { Clear(); }
 

@@ -24,7 +24,7 @@ CCultureDatabase* CCultureDatabase::GetInstance() {
     return CreateOnce(g_instance, [] { return new CCultureDatabase(); });
 }
 
-void CCultureDatabase::DestroyInstance() { delete TakeOnce(g_instance); }
+void CCultureDatabase::DestroyInstance() { DestroyOnce(g_instance); }
 
 CCultureDatabase::CCultureDatabase() { ResetToNull(); }
 

@@ -106,7 +106,9 @@ CStaticModifierManager* CStaticModifierManager::GetInstance() {
     return CreateOnce(g_instance, [] { return new CStaticModifierManager; });
 }
 
-void CStaticModifierManager::DestroyInstance() { delete TakeOnce(g_instance); }
+void CStaticModifierManager::DestroyInstance() {
+    DestroyOnce(g_instance, [](CStaticModifierManager* manager) { delete manager; });
+}
 
 void CStaticModifierManager::Read(CParser& parser) {
     ReadNamedModifiers(m_registry, parser, SOURCE, "modifier");

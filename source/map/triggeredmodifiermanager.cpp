@@ -32,7 +32,9 @@ CTriggeredModifierManager* CTriggeredModifierManager::GetInstance() {
     return CreateOnce(g_instance, [] { return new CTriggeredModifierManager; });
 }
 
-void CTriggeredModifierManager::DestroyInstance() { delete TakeOnce(g_instance); }
+void CTriggeredModifierManager::DestroyInstance() {
+    DestroyOnce(g_instance, [](CTriggeredModifierManager* manager) { delete manager; });
+}
 
 void CTriggeredModifierManager::Read(CParser& parser) {
     // A second reading replaces the first; its modifiers are deleted rather than left behind unowned.

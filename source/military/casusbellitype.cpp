@@ -102,4 +102,4 @@ void CreateNullCasusBelliType() {
     CreateOnce(g_nullType, [] { return new CNullCasusBelliType(); });
 }
 
-void DestroyNullCasusBelliType() { delete TakeOnce(g_nullType); }
+void DestroyNullCasusBelliType() { DestroyOnce(g_nullType); }

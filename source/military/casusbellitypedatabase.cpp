@@ -32,4 +32,4 @@ CCasusBelliTypeDatabase* GetCasusBelliTypeDatabase() {
     return CreateOnce(g_database, [] { return new CCasusBelliTypeDatabase(); });
 }
 
-void DestroyCasusBelliTypeDatabase() { delete TakeOnce(g_database); }
+void DestroyCasusBelliTypeDatabase() { DestroyOnce(g_database); }

@@ -230,4 +230,4 @@ void CDiplomaticRelation::CreateDefault() {
     CreateOnce(g_defaultRelation, [] { return new CDefaultDiplomaticRelation(); });
 }
 
-void CDiplomaticRelation::DestroyDefault() { delete TakeOnce(g_defaultRelation); }
+void CDiplomaticRelation::DestroyDefault() { DestroyOnce(g_defaultRelation); }

@@ -31,7 +31,7 @@ CRebelTypeDatabase* CRebelTypeDatabase::GetInstance() {
     return CreateOnce(g_database, [] { return new CRebelTypeDatabase(); });
 }
 
-void CRebelTypeDatabase::Destroy() { delete TakeOnce(g_database); }
+void CRebelTypeDatabase::Destroy() { DestroyOnce(g_database); }
 
 void CRebelTypeDatabase::Load(CParser& parser) {
     // The key table is emptied with the types: a type of an earlier load must not be found by key.

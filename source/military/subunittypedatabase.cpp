@@ -21,7 +21,7 @@ CSubUnitTypeDatabase* CSubUnitTypeDatabase::GetInstance() {
     return CreateOnce(g_database, [] { return new CSubUnitTypeDatabase(); });
 }
 
-void CSubUnitTypeDatabase::Destroy() { delete TakeOnce(g_database); }
+void CSubUnitTypeDatabase::Destroy() { DestroyOnce(g_database); }
 
 void CSubUnitTypeDatabase::Load(CParser& parser) {
     Reset();

@@ -384,4 +384,4 @@ CDynastyDatabase* GetDynastyDatabase() {
     return CreateOnce(g_dynasties, [] { return new CDynastyDatabase(); });
 }
 
-void DestroyDynastyDatabase() { delete TakeOnce(g_dynasties); }
+void DestroyDynastyDatabase() { DestroyOnce(g_dynasties); }

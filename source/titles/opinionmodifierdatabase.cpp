@@ -93,4 +93,4 @@ COpinionModifierDatabase* GetOpinionModifierDatabase() {
     return CreateOnce(g_opinionModifiers, [] { return new COpinionModifierDatabase(); });
 }
 
-void DestroyOpinionModifierDatabase() { delete TakeOnce(g_opinionModifiers); }
+void DestroyOpinionModifierDatabase() { DestroyOnce(g_opinionModifiers); }

@@ -324,6 +324,6 @@ CTitleDatabase* GetTitleDatabase() {
     return CreateOnce(g_titleDatabase, [] { return new CTitleDatabase(); });
 }
 
-void DestroyTitleDatabase() { delete TakeOnce(g_titleDatabase); }
+void DestroyTitleDatabase() { DestroyOnce(g_titleDatabase); }
 
 CMinorTitle* GetNullMinorTitle() { return GetTitleDatabase()->GetNullMinorTitle(); }

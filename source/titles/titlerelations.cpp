@@ -135,7 +135,7 @@ CTitleRelations* GetEmptyTitleRelations() {
     return CreateOnce(g_emptyTable, [] { return new CEmptyTitleRelations(); });
 }
 
-void DestroyEmptyTitleRelations() { delete TakeOnce(g_emptyTable); }
+void DestroyEmptyTitleRelations() { DestroyOnce(g_emptyTable); }
 
 void STitleRelationsDeleter::operator()(CTitleRelations* table) const { delete table; }
 

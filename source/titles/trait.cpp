@@ -172,4 +172,4 @@ CTrait* GetNullTrait() {
     return g_nullTrait.load(std::memory_order_acquire);
 }
 
-void DestroyNullTrait() { delete TakeOnce(g_nullTrait); }
+void DestroyNullTrait() { DestroyOnce(g_nullTrait); }

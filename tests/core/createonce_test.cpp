@@ -35,12 +35,12 @@ CMadeOnce* GetMade() {
 
 }  // namespace
 
-// Asked for first on many threads at once, the object is made once and every thread gets it; taken out,
+// Asked for first on many threads at once, the object is made once and every thread gets it; destroyed,
 // it is made afresh at the next request.
 TEST(CreateOnceTest, ManyThreadsAskingFirstAllGetTheOneObjectMade) {
     for (int round = 0; round < 50; ++round) {
-        delete TakeOnce(g_made);
-        delete TakeOnce(g_inner);
+        DestroyOnce(g_made);
+        DestroyOnce(g_inner);
         g_makings = 0;
         std::vector<CMadeOnce*> got(8, nullptr);
         RunOnThreadsAtOnce(got.size(), [&got](size_t t) { got[t] = GetMade(); });
@@ -48,7 +48,34 @@ TEST(CreateOnceTest, ManyThreadsAskingFirstAllGetTheOneObjectMade) {
         for (CMadeOnce* made : got) EXPECT_EQ(made, GetMade());
         EXPECT_EQ(GetMade()->m_value, 8);
     }
-    delete TakeOnce(g_made);
-    delete TakeOnce(g_inner);
-    EXPECT_EQ(TakeOnce(g_made), nullptr);
+    DestroyOnce(g_made);
+    DestroyOnce(g_inner);
+    EXPECT_EQ(g_made.load(), nullptr);
+}
+
+namespace {
+
+struct CAskingOnDestruction;
+std::atomic<CAskingOnDestruction*> g_asking{nullptr};
+CAskingOnDestruction* g_foundWhileDestroyed = nullptr;
+
+CAskingOnDestruction* GetAsking();
+
+// Its destructor asks for the object made once, as a database's records ask for their database.
+struct CAskingOnDestruction {
+    ~CAskingOnDestruction() { g_foundWhileDestroyed = GetAsking(); }
+};
+
+CAskingOnDestruction* GetAsking() {
+    return CreateOnce(g_asking, [] { return new CAskingOnDestruction(); });
+}
+
+}  // namespace
+
+// What the object's destructor calls finds the object itself, not a new one made in its place.
+TEST(CreateOnceTest, WhileDestroyedTheObjectIsStillTheOneFound) {
+    CAskingOnDestruction* made = GetAsking();
+    DestroyOnce(g_asking);
+    EXPECT_EQ(g_foundWhileDestroyed, made);
+    EXPECT_EQ(g_asking.load(), nullptr);
 }
