@@ -515,41 +515,32 @@ void CGameState::DailyUpdate() {
     RunRealmPass(*this, characters, day, forecasts);
     SmoothFrame();
 
-    // Pass A in two parts, since nothing else of it reads the neighbour arrays: first the rest, over
-    // everyone, then the arrays of the living characters with provinces. The first part also notes, by
-    // position, what the steps after the pass need of each character, which nothing between them
-    // changes: the realm's provinces of a standing clan leader (else -1), whether dirty spouses of his
-    // wait for recalculation, whether pass C evaluates his realm; and who has provinces.
+    // Pass A: each living character's neighbour arrays and realm values (CCharacter::DailyUpdate). Each
+    // clan's bordering clan holders, listed once for the pass instead of once per landed character,
+    // travel in the day context for as long as the lists live: they are listed from the province table
+    // alone, which nothing between here and the pass's end changes (nor a character's clan), so that the
+    // neighbour scans ride in the walk over everyone, with no pass of their own. A clan's list walks its
+    // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
+    // what the steps after it need of each character, which nothing between them changes: the realm's
+    // provinces of a standing clan leader (else -1), whether dirty spouses of his wait for recalculation,
+    // whether pass C evaluates his realm.
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> dirtySpouses(characters.size(), 0);
     std::vector<uint8_t> evaluations(characters.size(), 0);
-    std::vector<uint8_t> landed(characters.size(), 0);
     std::vector<uint8_t> wards(characters.size(), 0);
+    const CBorderingClanCache borderingClans([](size_t count, const std::function<void(size_t)>& step) {
+        RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
+    });
+    day.SetBorderingClans(&borderingClans);
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-        if (c->IsLivingOn(day.GetDate())) {
-            c->UpdateOwnRealmValues(day);
-            landed[i] = !c->GetDemesne().GetProvinces().empty();
-        }
+        c->DailyUpdate(day);
         standings[i] = GetClanStandingProvinces(c);
         dirtySpouses[i] = c->HasDirtySpouse();
         const CCharacter* regent = c->GetRegent();
         wards[i] = regent && regent->IsValid();
         evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
     });
-    {
-        const std::vector<CCharacter*> neighbours = GatherMarked(characters, landed);
-        // Each clan's bordering clan holders, listed once for the pass instead of once per landed
-        // character, travel in the day context for as long as the lists live. A clan's list walks its
-        // provinces' neighbours: the clans (a few dozen) are a task each.
-        const CBorderingClanCache borderingClans(
-            neighbours, [](size_t count, const std::function<void(size_t)>& step) {
-                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
-            });
-        day.SetBorderingClans(&borderingClans);
-        RunHeavyParallelPass(
-            neighbours, [&day](CCharacter* c) { c->GetDemesne().UpdateNeighbours(day.GetBorderingClans()); });
-        day.SetBorderingClans(nullptr);
-    }
+    day.SetBorderingClans(nullptr);
     SmoothFrame();
     UpdateClanStandings(standings);
     SmoothFrame();
