@@ -406,14 +406,17 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     // Else each character's steps of both passes write only him, but for the few that the main thread
     // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
     // reads nothing that those steps, or the steps of others in the pass, change; made here, it finds his
-    // record already brought in.
+    // record already brought in. The marks of the steps left are stored only where there are any (a few
+    // dozen a day): the main thread cleared the list, and a store of the 0 it holds would move its lines
+    // to the task's core and back to the main thread's when it reads them.
     std::vector<uint8_t> left(characters.size(), 0);
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
     std::vector<int32_t>& values = forecasts.Values();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (!c->IsLivingOn(day.GetDate())) return;
-        left[i] = c->RunOwnFirstPassSteps(day);
+        const uint8_t steps = c->RunOwnFirstPassSteps(day);
+        if (steps != 0) left[i] = steps;
         if (forecast) values[i] = forecasts.Forecast(c);
     });
     for (size_t i = 0; i < left.size(); ++i) {
@@ -523,7 +526,8 @@ void CGameState::DailyUpdate() {
     // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
     // what the steps after it need of each character, which nothing between them changes: the realm's
     // provinces of a standing clan leader (else -1), whether dirty spouses of his wait for recalculation,
-    // whether pass C evaluates his realm.
+    // whether pass C evaluates his realm. As with the first passes' marks, only what differs from the value
+    // that the main thread filled the lists with is stored (standing clan leaders and set marks: few).
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> dirtySpouses(characters.size(), 0);
     std::vector<uint8_t> evaluations(characters.size(), 0);
@@ -534,11 +538,12 @@ void CGameState::DailyUpdate() {
     day.SetBorderingClans(&borderingClans);
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         c->DailyUpdate(day);
-        standings[i] = GetClanStandingProvinces(c);
-        dirtySpouses[i] = c->HasDirtySpouse();
+        const int32_t standing = GetClanStandingProvinces(c);
+        if (standing != -1) standings[i] = standing;
+        if (c->HasDirtySpouse()) dirtySpouses[i] = 1;
         const CCharacter* regent = c->GetRegent();
-        wards[i] = regent && regent->IsValid();
-        evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
+        if (regent && regent->IsValid()) wards[i] = 1;
+        if (IsRealmEvaluationDue(c, day.GetDate())) evaluations[i] = 1;
     });
     day.SetBorderingClans(nullptr);
     SmoothFrame();
@@ -564,7 +569,7 @@ void CGameState::DailyUpdate() {
                           } else {
                               RecalculateIfDirty(c);
                           }
-                          if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
+                          if (evaluating && IsIndependentRuler(c)) rulerMarks[i] = 1;
                       });
     if (!held.empty()) {
         RunParallelPassAt(
