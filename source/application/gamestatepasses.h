@@ -155,14 +155,6 @@ inline size_t GetLightParallelPassMinimum() { return GetParallelPassMinimum() * 
 // (bench/daily_bench.cpp).
 inline size_t GetHeavyParallelPassMinimum() { return GetParallelPassMinimum() / 8; }
 
-// RunParallelPass for a step that does much more than the usual one: the pass is shared out from fewer
-// characters on.
-template <typename Step>
-void RunHeavyParallelPass(const std::vector<CCharacter*>& list, Step step) {
-    RunParallelPassAt(
-        list, [&step](size_t, CCharacter* character) { step(character); }, 0, GetHeavyParallelPassMinimum());
-}
-
 // The fewest characters a pass of a step that costs microseconds each (a rebuild of a whole AI record,
 // say) shares out among threads: a 256th of GetParallelPassMinimum. Chosen by measurement
 // (bench/daily_bench.cpp).

@@ -406,14 +406,17 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     // Else each character's steps of both passes write only him, but for the few that the main thread
     // runs afterwards, in list order (see CCharacter::RunOwnFirstPassSteps). The forecast of pass 3
     // reads nothing that those steps, or the steps of others in the pass, change; made here, it finds his
-    // record already brought in.
+    // record already brought in. The marks of the steps left are stored only where there are any (a few
+    // dozen a day): the main thread cleared the list, and a store of the 0 it holds would move its lines
+    // to the task's core and back to the main thread's when it reads them.
     std::vector<uint8_t> left(characters.size(), 0);
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
     std::vector<int32_t>& values = forecasts.Values();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (!c->IsLivingOn(day.GetDate())) return;
-        left[i] = c->RunOwnFirstPassSteps(day);
+        const uint8_t steps = c->RunOwnFirstPassSteps(day);
+        if (steps != 0) left[i] = steps;
         if (forecast) values[i] = forecasts.Forecast(c);
     });
     for (size_t i = 0; i < left.size(); ++i) {
@@ -519,41 +522,34 @@ void CGameState::DailyUpdate() {
     RunRealmPass(*this, characters, day, forecasts);
     SmoothFrame();
 
-    // Pass A in two parts, since nothing else of it reads the neighbour arrays: first the rest, over
-    // everyone, then the arrays of the living characters with provinces. The first part also notes, by
-    // position, what the steps after the pass need of each character, which nothing between them
-    // changes: the realm's provinces of a standing clan leader (else -1), whether dirty spouses of his
-    // wait for recalculation, whether pass C evaluates his realm; and who has provinces.
+    // Pass A: each living character's neighbour arrays and realm values (CCharacter::DailyUpdate). Each
+    // clan's bordering clan holders, listed once for the pass instead of once per landed character,
+    // travel in the day context for as long as the lists live: they are listed from the province table
+    // alone, which nothing between here and the pass's end changes (nor a character's clan), so that the
+    // neighbour scans ride in the walk over everyone, with no pass of their own. A clan's list walks its
+    // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
+    // what the steps after it need of each character, which nothing between them changes: the realm's
+    // provinces of a standing clan leader (else -1), whether dirty spouses of his wait for recalculation,
+    // whether pass C evaluates his realm. As with the first passes' marks, only what differs from the value
+    // that the main thread filled the lists with is stored (standing clan leaders and set marks: few).
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> dirtySpouses(characters.size(), 0);
     std::vector<uint8_t> evaluations(characters.size(), 0);
-    std::vector<uint8_t> landed(characters.size(), 0);
     std::vector<uint8_t> wards(characters.size(), 0);
-    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-        if (c->IsLivingOn(day.GetDate())) {
-            c->UpdateOwnRealmValues(day);
-            landed[i] = !c->GetDemesne().GetProvinces().empty();
-        }
-        standings[i] = GetClanStandingProvinces(c);
-        dirtySpouses[i] = c->HasDirtySpouse();
-        const CCharacter* regent = c->GetRegent();
-        wards[i] = regent && regent->IsValid();
-        evaluations[i] = IsRealmEvaluationDue(c, day.GetDate());
+    const CBorderingClanCache borderingClans([](size_t count, const std::function<void(size_t)>& step) {
+        RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
     });
-    {
-        const std::vector<CCharacter*> neighbours = GatherMarked(characters, landed);
-        // Each clan's bordering clan holders, listed once for the pass instead of once per landed
-        // character, travel in the day context for as long as the lists live. A clan's list walks its
-        // provinces' neighbours: the clans (a few dozen) are a task each.
-        const CBorderingClanCache borderingClans(
-            neighbours, [](size_t count, const std::function<void(size_t)>& step) {
-                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
-            });
-        day.SetBorderingClans(&borderingClans);
-        RunHeavyParallelPass(
-            neighbours, [&day](CCharacter* c) { c->GetDemesne().UpdateNeighbours(day.GetBorderingClans()); });
-        day.SetBorderingClans(nullptr);
-    }
+    day.SetBorderingClans(&borderingClans);
+    RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        c->DailyUpdate(day);
+        const int32_t standing = GetClanStandingProvinces(c);
+        if (standing != -1) standings[i] = standing;
+        if (c->HasDirtySpouse()) dirtySpouses[i] = 1;
+        const CCharacter* regent = c->GetRegent();
+        if (regent && regent->IsValid()) wards[i] = 1;
+        if (IsRealmEvaluationDue(c, day.GetDate())) evaluations[i] = 1;
+    });
+    day.SetBorderingClans(nullptr);
     SmoothFrame();
     UpdateClanStandings(standings);
     SmoothFrame();
@@ -577,7 +573,7 @@ void CGameState::DailyUpdate() {
                           } else {
                               RecalculateIfDirty(c);
                           }
-                          if (evaluating) rulerMarks[i] = IsIndependentRuler(c);
+                          if (evaluating && IsIndependentRuler(c)) rulerMarks[i] = 1;
                       });
     if (!held.empty()) {
         RunParallelPassAt(

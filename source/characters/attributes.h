@@ -26,6 +26,11 @@ public:
     // The base value of the attribute (0 for an index outside the three).
     int32_t GetBase(int32_t attribute) const;
     void SetBase(int32_t attribute, int32_t value);
+    // True when an assignment from `other` would change nothing (the bases and the type token).
+    bool IsSameAs(const CAttributes& other) const {
+        return m_base[0] == other.m_base[0] && m_base[1] == other.m_base[1] && m_base[2] == other.m_base[2] &&
+               GetTypeToken() == other.GetTypeToken();
+    }
 
 private:
     int32_t m_base[COUNT] = {0, 0, 0};

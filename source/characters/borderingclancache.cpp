@@ -22,6 +22,9 @@ namespace {
 struct SListRoom {
     std::vector<std::vector<int32_t>> provinces;
     std::vector<std::vector<CCharacter*>> holders;
+    // The clan of each province's owner, by slot (null for an empty slot), from the one walk over the
+    // table.
+    std::vector<const CLandedTitle*> owners;
 };
 
 SListRoom& ListRoom() {
@@ -31,14 +34,34 @@ SListRoom& ListRoom() {
 
 }  // namespace
 
+CBorderingClanCache::CBorderingClanCache(const IndexRunner& runner) { Build(nullptr, runner); }
+
 CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& characters,
                                          const IndexRunner& runner) {
+    Build(&characters, runner);
+}
+
+void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, const IndexRunner& runner) {
     CheckNotInParallelPass("the bordering clans' cache");
-    // The clans of the characters with provinces, each with the positions of its provinces from one walk
-    // over the province table (instead of one walk per clan). The clans stand in the order of their
-    // addresses only to be found again: each clan's list depends on its provinces alone, so the order in
-    // which the lists are made does not matter.
-    for (const CCharacter* character : characters) {
+    m_everyOwner = characters == nullptr;
+    // The clans (of the characters with provinces, or of every province's owner), each with the
+    // positions of its provinces from one walk over the province table (instead of one walk per clan).
+    // The clans stand in the order of their addresses only to be found again: each clan's list depends on
+    // its provinces alone, so the order in which the lists are made does not matter.
+    SListRoom& room = ListRoom();
+    const CWorldLists* lists = GetWorldLists();
+    const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
+    room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+        const CProvince* province = lists->GetProvinceSlot(i);
+        if (!province) continue;
+        const CLandedTitle* clan = province->GetOwner()->GetClan();
+        room.owners[static_cast<size_t>(i)] = clan;
+        // Neighbouring slots are mostly of one clan: a repeat is not listed again before the sort.
+        if (!characters && (m_clans.empty() || m_clans.back() != clan)) m_clans.push_back(clan);
+    }
+    for (size_t i = 0; characters && i < characters->size(); ++i) {
+        const CCharacter* character = (*characters)[i];
         if (character && !character->GetDemesne().GetProvinces().empty())
             m_clans.push_back(character->GetClan());
     }
@@ -46,7 +69,6 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
     std::sort(m_clans.begin(), m_clans.end(), before);
     m_clans.erase(std::unique(m_clans.begin(), m_clans.end()), m_clans.end());
     const size_t count = m_clans.size();
-    SListRoom& room = ListRoom();
     if (room.provinces.size() < count) room.provinces.resize(count);
     for (size_t i = 0; i < count; ++i) room.provinces[i].clear();
     m_lists.reserve(count);
@@ -58,12 +80,9 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
             room.holders.pop_back();
         }
     }
-    const CWorldLists* lists = GetWorldLists();
-    const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
-        const CProvince* province = lists->GetProvinceSlot(i);
-        if (!province) continue;
-        const CLandedTitle* clan = province->GetOwner()->GetClan();
+        const CLandedTitle* clan = room.owners[static_cast<size_t>(i)];
+        if (!clan) continue;
         const auto it = std::lower_bound(m_clans.begin(), m_clans.end(), clan, before);
         if (it != m_clans.end() && *it == clan)
             room.provinces[static_cast<size_t>(it - m_clans.begin())].push_back(i);
@@ -86,6 +105,9 @@ CBorderingClanCache::~CBorderingClanCache() {
 
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {
     const auto it = std::lower_bound(m_clans.begin(), m_clans.end(), clan, std::less<const CLandedTitle*>());
-    if (it == m_clans.end() || *it != clan) return nullptr;
+    if (it == m_clans.end() || *it != clan) {
+        static const std::vector<CCharacter*> none;
+        return m_everyOwner ? &none : nullptr;
+    }
     return &m_lists[static_cast<size_t>(it - m_clans.begin())];
 }

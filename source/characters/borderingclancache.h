@@ -12,27 +12,38 @@ class CLandedTitle;
 // The list of bordering clan holders depends on the clan alone, and nothing in the first parallel pass
 // changes a province's owner or a character's clan: the daily update builds one for the pass and sets it
 // in the day context, and CDemesne::UpdateNeighbours copies the list of the owner's clan from it instead
-// of scanning every province once per landed character. Built and destroyed on the main thread, outside
-// the passes; the tasks only read it.
+// of scanning every province once per landed character (a clan it lacks is scanned, with the same
+// result). Built and destroyed on the main thread, outside the passes; the tasks only read it.
 class CBorderingClanCache {
 public:
     // Runs a step for each index of [0, count), in any order and on any threads; a step writes only what
     // belongs to its index.
     using IndexRunner = std::function<void(size_t count, const std::function<void(size_t)>& step)>;
 
-    // The lists of the clans of the characters with provinces. Each clan's list is made through the
-    // runner when one is given (the daily update shares them out among threads), else one after another.
+    // The lists of the clans of the provinces' owners, from the province table alone: the daily update
+    // builds them before the pass that reads them, with no walk over the characters. Each clan's list is
+    // made through the runner when one is given (the daily update shares them out among threads), else
+    // one after another.
+    explicit CBorderingClanCache(const IndexRunner& runner = nullptr);
+    // The lists of the clans of the characters with provinces alone.
     explicit CBorderingClanCache(const std::vector<CCharacter*>& characters,
                                  const IndexRunner& runner = nullptr);
     ~CBorderingClanCache();
     CBorderingClanCache(const CBorderingClanCache&) = delete;
     CBorderingClanCache& operator=(const CBorderingClanCache&) = delete;
 
-    // The clan's list, null when the cache was not built with it.
+    // The clan's list. A clan that owns no province borders no one: a cache of every owner's clan
+    // answers an empty list for it; one of some characters' clans answers null for a clan it lacks.
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
 
 private:
+    // Lists the clans of the characters with provinces (all the owners' clans when null), and makes
+    // their lists.
+    void Build(const std::vector<CCharacter*>* characters, const IndexRunner& runner);
+
     // The clans in the order of their addresses (for a binary search alone), and each clan's list.
     std::vector<const CLandedTitle*> m_clans;
     std::vector<std::vector<CCharacter*>> m_lists;
+    // Built with every owner's clan.
+    bool m_everyOwner = false;
 };

@@ -238,6 +238,11 @@ void CCharacterAIData::SumTraitWeights() {
     const int32_t r = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_RATIONALITY);
     const int32_t n = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_INNOVATION);
     auto clamp = [](int32_t v) { return std::max(-100, std::min(100, v)); };
+    // Summed by pass A for everyone every day and nearly always as they were: stored only when one
+    // changed, so that the record's line stays shared in the other cores' caches.
+    if (m_ambition == clamp(a) && m_honor == clamp(h) && m_rationality == clamp(r) &&
+        m_innovation == clamp(n) && !m_consolidate)
+        return;
     m_ambition = clamp(a);
     m_honor = clamp(h);
     m_rationality = clamp(r);

@@ -59,8 +59,9 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
 }
 
 uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot) {
-    // The birthday's growth step weighs by the attributes of the morning.
-    m_attributeSnapshot = m_attributes;
+    // The birthday's growth step weighs by the attributes of the morning. Stored only when they changed
+    // (seldom): the store would claim the record's line from every other core's cache, every day.
+    if (!m_attributeSnapshot.IsSameAs(m_attributes)) m_attributeSnapshot = m_attributes;
     const uint8_t read = m_female ? UpdatePregnancy(day) : 0;
     if (monthlySlot) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
@@ -184,11 +185,16 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     m_aiData.SumTraitWeights();
     // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
     // (CommitRealmStrength), so that no task reads a value another task is writing.
-    m_pendingRealmStrength = CalcRealmStrength();
+    // Stored only when it changed, as the commit below: most realms' strength stays from day to day.
+    const CFixedPoint strength = CalcRealmStrength();
+    if (m_pendingRealmStrength != strength) m_pendingRealmStrength = strength;
 }
 
 void CCharacter::CommitRealmStrength(const CDayContext& day) {
-    if (IsLivingOn(day.GetDate())) m_realmStrength = m_pendingRealmStrength;
+    // Stored only when it changed: an unchanged value written would still claim the record's line from the
+    // other cores' caches, where the passes after this one and the main thread's steps read it.
+    if (IsLivingOn(day.GetDate()) && m_realmStrength != m_pendingRealmStrength)
+        m_realmStrength = m_pendingRealmStrength;
 }
 
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day) {

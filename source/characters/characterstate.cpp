@@ -348,7 +348,11 @@ void CCharacter::UpdateAge(CDate today) {
     // gives what the calendar comparison of month and day gives without decomposing either date.
     const int64_t days = static_cast<int64_t>(reference.GetRaw()) / CDate::HOURS_PER_DAY -
                          static_cast<int64_t>(m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
-    m_age = reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
+    const int32_t age =
+        reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
+    // Asked of everyone every day, and changed once a year: stored only then, so that the record's line
+    // stays shared in the other cores' caches.
+    if (m_age != age) m_age = age;
 }
 
 // ---- Regiments ----

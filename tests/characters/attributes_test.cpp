@@ -115,3 +115,24 @@ TEST_F(AttributesTest, TheEffectiveValueIsNeverNegativeAndARegentStandsIn) {
 }
 
 }  // namespace
+
+// The first pass stores the morning's snapshot only when it differs: a difference in any one base, or
+// in the type token that an assignment copies too, must count.
+TEST(AttributesSameAs, EveryCopiedFieldCounts) {
+    CAttributes base;
+    for (int32_t a = 0; a < CAttributes::COUNT; ++a) base.SetBase(a, 3 + a);
+    CAttributes copy;
+    copy = base;
+    EXPECT_TRUE(copy.IsSameAs(base));
+    for (int32_t a = 0; a < CAttributes::COUNT; ++a) {
+        CAttributes changed;
+        changed = base;
+        changed.SetBase(a, base.GetBase(a) + 1);
+        EXPECT_FALSE(changed.IsSameAs(base)) << a;
+        EXPECT_FALSE(base.IsSameAs(changed)) << a;
+    }
+    CAttributes typed;
+    typed = base;
+    typed.SetTypeToken(base.GetTypeToken() + 1);
+    EXPECT_FALSE(typed.IsSameAs(base));
+}

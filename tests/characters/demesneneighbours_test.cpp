@@ -192,6 +192,18 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
         character->GetDemesne().UpdateNeighbours(&lists);
         EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
     }
+    // Lists of every owner's clan, from the province table alone: a clan that owns no province gets the
+    // empty list that its scan finds, where the lists of some clans alone lack it.
+    CLandedTitle* landless = AddClan("e_hojo", AddCharacter(5, "Hojo"));
+    const CBorderingClanCache every;
+    ASSERT_NE(every.Find(landless), nullptr);
+    EXPECT_TRUE(every.Find(landless)->empty());
+    EXPECT_EQ(lists.Find(landless), nullptr);
+    i = 0;
+    for (CCharacter* character : characters) {
+        character->GetDemesne().UpdateNeighbours(&every);
+        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+    }
 }
 
 }  // namespace
