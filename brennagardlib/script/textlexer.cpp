@@ -59,17 +59,21 @@ struct SCharClasses {
 
 const SCharClasses CHARS;
 
-// The type of a word of `length` characters: a number when it starts with a digit or a minus sign, else
-// its keyword id, else a number when every character is numeric, else a string.
-int WordType(const char* text, size_t length) {
-    const char first = text[0];
-    if ((first >= '0' && first <= '9') || first == '-') return TOKEN_INT;
-    const int type = CTokenRegistry::Find(text, length);
-    if (type != 0) return type;
+// The type of a word that is no keyword: a number when every character is numeric, else a string.
+int PlainWordType(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         if (!CHARS.m_numeric[static_cast<uint8_t>(text[i])]) return TOKEN_STRING;
     }
     return TOKEN_INT;
+}
+
+// The type of a word of `length` characters: a number when it starts with a digit or a minus sign, else
+// its keyword id, else PlainWordType.
+int WordType(const char* text, size_t length) {
+    const char first = text[0];
+    if ((first >= '0' && first <= '9') || first == '-') return TOKEN_INT;
+    const int type = CTokenRegistry::Find(text, length);
+    return type != 0 ? type : PlainWordType(text, length);
 }
 
 // The characters of any file, through its virtual ReadChar; the file counts the lines.
@@ -534,9 +538,51 @@ bool CTextLexer::LexWhole() {
         ++p;
     }
     m_wholePos = static_cast<size_t>(p - begin);
-    SetWholeText(m_token, WordType(reinterpret_cast<const char*>(start), length), start, length, end);
+    SetWholeText(m_token, WholeWordType(start, length, end), start, length, end);
     if (total > length) ReportOverlong("word", total, LineOfWholeText(m_wholePos, m_wholeHeld));
     return true;
+}
+
+// A save repeats a few hundred keywords over and over: the registry's answer for each is kept here under
+// the word's bytes as they stand in the text (up to 16, read as two blocks of eight), so that a keyword
+// met again costs one probe of a small table instead of the registry's case folding, hashing and
+// comparison. Only keywords are kept: the registry's id of a known word never changes, while a word it
+// does not know may become a token later (then the registry is asked again and gives its new answer).
+struct CTextLexer::SWordCache {
+    struct SEntry {
+        uint64_t m_low;
+        uint64_t m_high;
+        uint32_t m_length;
+        int32_t m_id;  // 0: empty
+    };
+    static constexpr unsigned SLOT_BITS = 10;
+    SEntry m_entries[size_t{1} << SLOT_BITS] = {};
+};
+
+int CTextLexer::WholeWordType(const unsigned char* word, size_t length, const unsigned char* end) {
+    const char* const text = reinterpret_cast<const char*>(word);
+    if (length > 16 || end - word < 16 || (word[0] >= '0' && word[0] <= '9') || word[0] == '-')
+        return WordType(text, length);
+    // The word's bytes, those past its length cleared.
+    uint64_t low;
+    uint64_t high;
+    std::memcpy(&low, word, 8);
+    std::memcpy(&high, word + 8, 8);
+    if (length < 8) {
+        low &= (uint64_t{1} << (8 * length)) - 1;
+        high = 0;
+    } else if (length < 16) {
+        high &= length == 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1;
+    }
+    if (!m_wordCache) m_wordCache = std::make_unique<SWordCache>();
+    const uint64_t mixed = (low ^ (high * 0xC2B2AE3D27D4EB4Full) ^ length) * 0x9E3779B97F4A7C15ull;
+    SWordCache::SEntry& entry = m_wordCache->m_entries[mixed >> (64 - SWordCache::SLOT_BITS)];
+    if (entry.m_id != 0 && entry.m_low == low && entry.m_high == high && entry.m_length == length)
+        return entry.m_id;
+    const int id = CTokenRegistry::Find(text, length);
+    if (id == 0) return PlainWordType(text, length);
+    entry = SWordCache::SEntry{low, high, static_cast<uint32_t>(length), id};
+    return id;
 }
 
 void CTextLexer::ReportOverlong(const char* what, size_t length, int line) const {

@@ -88,8 +88,14 @@ private:
     bool LexWhole();
     // Reports a word or quoted string that did not fit into a token, found at the line given.
     void ReportOverlong(const char* what, size_t length, int line) const;
+    // The type of a word of the text held whole, which goes on to `end`: a keyword met before is found
+    // in the lexer's own cache of words, the others as WordType finds them.
+    int WholeWordType(const unsigned char* word, size_t length, const unsigned char* end);
 
     ESource m_source;
     // The text held whole (SOURCE_WHOLE).
     std::unique_ptr<unsigned char[]> m_wholeBytes;
+    // The keywords of the text held whole met so far (made with the first).
+    struct SWordCache;
+    std::unique_ptr<SWordCache> m_wordCache;
 };

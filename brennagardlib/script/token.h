@@ -220,10 +220,18 @@ public:
     bool ToFixedPointRaw(int& out) const;
 
 private:
-    // Copies length characters and the terminating NUL of another token's text.
+    // Copies length characters and the terminating NUL of another token's text. The parser copies
+    // every token it reads, most of them a few characters long: a text shorter than 32 characters is
+    // copied as one block of 32 (both texts have room for 256; the bytes past the NUL are unused), which
+    // the compiler does in two moves instead of a call.
     void CopyText(const char* text, int length) {
-        std::memcpy(m_text, text, static_cast<size_t>(length) + 1);
+        if (length < SHORT_COPY) {
+            std::memcpy(m_text, text, SHORT_COPY);
+        } else {
+            std::memcpy(m_text, text, static_cast<size_t>(length) + 1);
+        }
     }
+    static constexpr int SHORT_COPY = 32;
     // Writes the decimal text of the pending value into m_text and m_length.
     void BuildText() const;
 

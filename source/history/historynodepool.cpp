@@ -46,6 +46,10 @@ void* CHistoryNodePool::Allocate(size_t size) {
     if (SFreeSlot* slot = pool.m_free[sizeClass]) {
         UnpoisonForSanitizer(slot, rounded);
         pool.m_free[sizeClass] = slot->m_next;
+        // The freed nodes lie where the world that let them go had them, seldom in the cache: the next
+        // one is fetched now, while this one is filled, instead of stalling the next call (a prefetch of
+        // null is harmless).
+        __builtin_prefetch(slot->m_next);
         return slot;
     }
     if (pool.m_carveLeft < rounded) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -361,6 +362,57 @@ TEST_F(TextLexerTest, AFileReadWholeLexesAsTheSameTextInMemory) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A text held whole as the lexer of a save takes it.
+STextFile WholeText(const std::string& text) {
+    STextFile file;
+    file.m_path = "whole.txt";
+    file.m_bytes.reset(new unsigned char[text.size()]);
+    std::copy(text.begin(), text.end(), file.m_bytes.get());
+    file.m_size = text.size();
+    return file;
+}
+
+// The lexer of a text held whole keeps the keywords it met under their bytes: words that share their
+// first eight bytes or differ only in letter case, of every length up to and past sixteen, and words near
+// the end of the text, are typed as the lexer of a memory file types them, however often they come.
+TEST_F(TextLexerTest, AWholeTextTypesRepeatedWordsAsTheRegistryDoes) {
+    std::vector<std::string> words = {"lexcache",    "lexcache_a",       "lexcache_ab",      "lexcache_x1",
+                                      "lexcache_x2", "lexcache_abcdefg", "lexcache_abcdefgh"};
+    for (const std::string& word : words) ASSERT_GE(CTokenRegistry::GetTokenId(word), 1978) << word;
+    // Known keywords of one to sixteen letters, unknown words, numbers and a word with a NUL in it.
+    for (const char* word :
+         {"a", "id", "yes", "YES", "Yes", "date", "dynasty", "DYNASTY", "qa", "qb", "a3x", "lexcachf",
+          "lexcache_y", "LEXCACHE_A", "LexCache_X1", "lexcache_abcdef", "12.5", "-3", "7a"})
+        words.push_back(word);
+    words.push_back(std::string("qa\0yes", 6));
+    std::string text;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& word : words)
+            text += word + "=" + words[(text.size() + 3) % words.size()] + " ";
+    }
+    text += "lexcache_x2 YES";  // within sixteen bytes of the end
+    CTextLexer whole(WholeText(text));
+    const std::vector<SLexed> wholeTokens = LexAll(whole);
+    EXPECT_EQ(wholeTokens, Lex(text));
+    EXPECT_GT(wholeTokens.size(), 3 * 2 * words.size());
+}
+
+// A word the registry did not know when the lexer first met it takes its id once it became a token.
+TEST_F(TextLexerTest, AWholeTextTypesAWordThatBecameATokenByItsNewId) {
+    const std::string text = "lexcache_later lexcache_later lexcache_later LEXCACHE_LATER ";
+    ASSERT_EQ(CTokenRegistry::Find("lexcache_later"), 0);
+    CTextLexer lexer(WholeText(text));
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), TOKEN_STRING);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), TOKEN_STRING);
+    const int id = CTokenRegistry::GetTokenId("lexcache_later");
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), id);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.GetToken().GetType(), id);
 }
 
 // The outline reads the top-level statements of a file with the lexer's rules (braces in quoted strings
