@@ -67,6 +67,11 @@ constexpr size_t SMOOTH_EVERY = 1000;
 // (bench/daily_bench.cpp, one thread, days alternating in one run: 16 and 8 took about 15% off the pass
 // against 8 and none; 12 and 6, 20 and 10 did about as well, 8 and 4 less).
 constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
+// The provinces a task of the provinces' parallel passes takes at least. Chosen by measurement
+// (bench/daily_bench.cpp, all threads, 10,000 characters and 1,001 provinces, whole runs alternating
+// between grains: 32 and 64 did about as well, 8 and 16 worse); since a task writes only its own
+// province, the results do not depend on it.
+constexpr size_t PROVINCE_PASS_GRAIN = 32;
 
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
@@ -587,13 +592,24 @@ void CGameState::DailyUpdate() {
     const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
     RunCostlyParallelPass(due,
                           [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
-    g_passWorkersAwake.reset();
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
     m_retinueManager->DailyUpdate();
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
-    CProvince::RunDailySteps(m_provinces, day.GetDate());
+    // The provinces' steps that write their own records alone are shared out among threads, when there are
+    // several, in runs between the others (CProvince::RunDailySteps).
+    if (GetParallelPassThreads() > 1) {
+        CProvince::RunDailySteps(m_provinces, day.GetDate(),
+                                 [](size_t count, const std::function<void(size_t)>& step) {
+                                     RunParallelRange(
+                                         0, count, [&step](size_t i) { step(i); },
+                                         GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
+                                 });
+    } else {
+        CProvince::RunDailySteps(m_provinces, day.GetDate());
+    }
+    g_passWorkersAwake.reset();
     m_combatManager->DailyUpdate();
     SmoothFrame();
     // The event pulse, once the events are loaded; then the interface recomputes the fog of war.

@@ -2,6 +2,8 @@
 #include "source/map/province.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
@@ -17,6 +19,7 @@
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/building.h"
+#include "source/map/construction.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -381,6 +384,20 @@ void CProvince::DropSavedSum() {
 }
 
 void CProvince::DailyUpdate(const CDate& date) {
+    if (RunDailyStep(date)) MarkOwnerForSum();
+}
+
+bool CProvince::IsDailyStepOwn(const CDate& date) const {
+    // What the step does beyond its own record: the armies' steps, the due events, the end of a
+    // construction and the county's revolt. The countdown of events not yet due, the progress of a
+    // construction and the sum write only the province's own records.
+    if (m_units.GetHead() || m_pendingEvents.HasRecordDueAtNextPass()) return false;
+    const CConstruction* construction = m_castle.GetConstruction();
+    if (construction->IsActive() && !(date < construction->GetEndDate())) return false;
+    return !CRevoltManager::IsCountyRevoltDue(*this, *GetCountyTitle());
+}
+
+bool CProvince::RunDailyStep(const CDate& date) {
     // Play goes on: the sum is built afresh (a load may have left the saved one in use).
     DropSavedSum();
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
@@ -393,7 +410,7 @@ void CProvince::DailyUpdate(const CDate& date) {
     Store(m_recentlyConquered, CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS *
                                                          CDate::HOURS_PER_DAY) < m_conqueredDate);
     Store(m_revoltRisk, NotNegative(m_revoltRisk - DAILY_REVOLT_DECAY));
-    RefreshModifiers(date);
+    return RefreshSum(date);
 }
 
 namespace {
@@ -410,26 +427,71 @@ constexpr size_t CACHE_LINE_BYTES = 64;
     for (size_t at = 0; at < bytes; at += CACHE_LINE_BYTES) __builtin_prefetch(start + at);
 }
 
+// Before the step of position i of the walk: the record DAILY_PREFETCH_AHEAD provinces ahead first; half
+// way there its county title, whose record has come by then; the next province's owner (the front of his
+// record and the value of his total that the refresh's revolt risk reads) last. The links are read as
+// they stand now, never kept from an earlier step, so that a step that changed them (a revolt) leaves no
+// stale pointer behind.
+[[gnu::always_inline]] inline void PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
+    if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
+        PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+    const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
+    if (half < count && provinces[half]) __builtin_prefetch(provinces[half]->GetCountyTitle());
+    if (i + 1 < count && provinces[i + 1]) {
+        const CCharacter* owner = provinces[i + 1]->GetOwner();
+        PrefetchRecord(owner, 2 * CACHE_LINE_BYTES);
+        __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
+    }
+}
+
 }  // namespace
 
-void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date) {
+void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date,
+                              const IndexRunner& runner) {
     const size_t count = provinces.size();
-    for (size_t i = 0; i < count; ++i) {
-        // The province's own record first; half way there its county title, whose record has come by
-        // then; the next province's owner (the front of his record and the value of his total that the
-        // refresh's revolt risk reads) last. Each step reads the links as they stand now, never one kept from
-        // an earlier step, so that a step that changed them (a revolt) leaves no stale pointer behind.
-        if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
-            PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
-        const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
-        if (half < count && provinces[half] && provinces[half]->m_countyTitle)
-            __builtin_prefetch(provinces[half]->m_countyTitle);
-        if (i + 1 < count && provinces[i + 1]) {
-            const CCharacter* owner = provinces[i + 1]->GetOwner();
-            PrefetchRecord(owner, 2 * CACHE_LINE_BYTES);
-            __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
+    CProvince* const* list = provinces.data();
+    if (!runner) {
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchForDailyStep(list, i, count);
+            if (CProvince* province = list[i]) province->DailyUpdate(date);
         }
-        if (CProvince* province = provinces[i]) province->DailyUpdate(date);
+        return;
+    }
+    // Whether each province's step is its own, looked at through the runner as the day's steps begin;
+    // this holds until a province whose step is not its own has stepped (it may have brought an army or an
+    // event to a later province, or a death), from when on each is looked at again as the walk reaches it.
+    std::vector<uint8_t> own(count, 0);
+    runner(count, [list, count, &date, &own](size_t i) {
+        PrefetchForDailyStep(list, i, count);
+        own[i] = !list[i] || list[i]->IsDailyStepOwn(date);
+    });
+    bool ownKnown = true;
+    // Whether each province's owner is to be marked once its run has ended: a step of the run may not
+    // write the owner, whom other provinces of the run share.
+    std::vector<uint8_t> marks(count, 0);
+    size_t first = 0;
+    while (first < count) {
+        size_t end = first;
+        for (; end < count; ++end) {
+            if (!ownKnown) {
+                PrefetchForDailyStep(list, end, count);
+                own[end] = !list[end] || list[end]->IsDailyStepOwn(date);
+            }
+            if (!own[end]) break;
+        }
+        runner(end - first, [list, count, first, &date, &marks](size_t k) {
+            const size_t i = first + k;
+            PrefetchForDailyStep(list, i, count);
+            if (CProvince* province = list[i]) marks[i] = province->RunDailyStep(date) ? 1 : 0;
+        });
+        for (size_t i = first; i < end; ++i) {
+            if (marks[i]) list[i]->GetOwner()->MarkModifiersDirty();
+        }
+        if (end < count) {
+            list[end]->DailyUpdate(date);
+            ownKnown = false;
+        }
+        first = end + 1;
     }
 }
 
@@ -490,6 +552,14 @@ CFixedPoint CProvince::GetRevoltRisk(const CModifier& sum) const {
 }
 
 void CProvince::RefreshModifiers(CDate today) {
+    if (RefreshSum(today)) MarkOwnerForSum();
+}
+
+void CProvince::MarkOwnerForSum() {
+    if (!IsInParallelPass()) GetOwner()->MarkModifiersDirty();
+}
+
+bool CProvince::RefreshSum(CDate today) {
     // The sum is built aside and taken only where it differs (CModifier::TakeSum): every province is
     // refreshed every day, its sum nearly always comes out as it stood, and other threads read it. One
     // per thread: refreshes may run in parallel passes. The castle builds its own aside in its own.
@@ -539,8 +609,7 @@ void CProvince::RefreshModifiers(CDate today) {
     Store(m_fortLevel, owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0);
     Store(m_castleCount, owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0);
     if (!m_holdGarrison) ClampGarrison();
-    if (owned && !IsInParallelPass() && (m_savedSum ? loadedChanged : builtChanged))
-        GetOwner()->MarkModifiersDirty();
+    return owned && (m_savedSum ? loadedChanged : builtChanged);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // CProvince: the live state of a province of the world, reached by id through the map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,10 +185,20 @@ public:
     // The province's step of a game day, run by the game state's daily update in table order: the looted
     // and conquered marks, the revolt decay and the modifier sum.
     void DailyUpdate(const CDate& date);
+    // True when today's step writes nothing outside the province's own record but the mark of its
+    // owner for recalculation: no army stands in it, no pending event comes due, no construction ends
+    // and the county does not revolt. Such steps read nothing that another such step writes.
+    bool IsDailyStepOwn(const CDate& date) const;
+    // Runs a step for each index of [0, count), in any order and on any threads; a step writes only what
+    // belongs to its index.
+    using IndexRunner = std::function<void(size_t count, const std::function<void(size_t)>& step)>;
     // Every province's daily step, in table order (null entries are passed over). Each record and its
     // owner's are asked of the processor a few provinces ahead: the records lie apart on the heap, and
-    // the walk would otherwise wait for each in turn.
-    static void RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date);
+    // the walk would otherwise wait for each in turn. With a runner, each run of provinces whose steps
+    // are their own (IsDailyStepOwn) goes through it, the owners' marks set after it in table order,
+    // and the other provinces step alone between the runs: the results are those of the walk in order.
+    static void RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date,
+                              const IndexRunner& runner = nullptr);
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
 
@@ -320,6 +332,14 @@ public:
     const CList<CUnit*>& GetUnitDisplayOrder() const { return m_unitDisplayOrder; }
 
 private:
+    // DailyUpdate without the owner's mark: true when the sum changed so that the owner's total must
+    // follow it (the caller marks him).
+    bool RunDailyStep(const CDate& date);
+    // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
+    bool RefreshSum(CDate today);
+    // Marks the owner for recalculation after a refresh that changed the sum (not inside a parallel
+    // pass: there the caller marks him afterwards).
+    void MarkOwnerForSum();
     // Runs the step (the daily or monthly update) for every unit of the unit list in list order.
     void UpdateUnits(bool (CUnit::*step)());
     // One saved entry of the order of the armies standing here.

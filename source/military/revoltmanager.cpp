@@ -93,11 +93,15 @@ bool CRevoltManager::CheckProvinces(CCharacter* character, int32_t bonus) {
     return revolted;
 }
 
-bool CRevoltManager::CheckCountyRevolt(CProvince& province, CLandedTitle& county) {
+bool CRevoltManager::IsCountyRevoltDue(const CProvince& province, const CLandedTitle& county) {
     if (!province.IsLand() || !county.IsValid()) return false;
     const CCharacter* holder = county.GetHolder();
     const bool dead = holder->GetDeathDate().GetYear() > 1 && !holder->IsAlive();
-    if (holder->GetClan()->IsEmperorTier() && !dead) return false;
+    return !holder->GetClan()->IsEmperorTier() || dead;
+}
+
+bool CRevoltManager::CheckCountyRevolt(CProvince& province, CLandedTitle& county) {
+    if (!IsCountyRevoltDue(province, county)) return false;
     CRebelFaction* faction = SpawnRebels(&province, -1);
     // The county passes to the rebels' leader between realms, as every change of holder does.
     if (faction && faction->GetLeader()->IsValid())

@@ -41,6 +41,8 @@ public:
     // character or by one whose clan title is not of the top tier spawns one regiment of rebels, and the
     // faction's leader, when valid, takes the county. True when the county revolted.
     bool CheckCountyRevolt(CProvince& province, CLandedTitle& county);
+    // True when CheckCountyRevolt would revolt the county today; it changes nothing.
+    static bool IsCountyRevoltDue(const CProvince& province, const CLandedTitle& county);
 
 private:
     CRevoltManager() = default;

@@ -18,6 +18,7 @@
 #include "source/characters/demesne.h"
 #include "source/map/adjacency.h"
 #include "source/map/building.h"
+#include "source/map/construction.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/map.h"
@@ -32,6 +33,7 @@
 #include "tests/map/mapfolder.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testpendingrecord.h"
 
 namespace {
 
@@ -277,6 +279,101 @@ TEST_F(ProvinceStateTest, TheDailyWalkStepsEveryProvinceOfTheTableAndPassesOverE
         for (const std::unique_ptr<CProvince>& province : owned)
             EXPECT_EQ(province->GetStoredRevoltRisk(), CFixedPoint(0.95)) << province->GetId();
     }
+}
+
+TEST_F(ProvinceStateTest, AStepIsItsOwnUnlessAnArmyStandsThereAnEventComesDueOrAConstructionEnds) {
+    CArmy army;
+    std::vector<std::string> fired;
+    const CDate yesterday(TODAY.GetRaw() - CDate::HOURS_PER_DAY);
+    const CDate tomorrow(TODAY.GetRaw() + CDate::HOURS_PER_DAY);
+    struct {
+        const char* name;
+        std::function<void(CProvince&)> set;
+        bool own;
+    } cases[] = {
+        {"nothing", [](CProvince&) {}, true},
+        {"an army", [&army](CProvince& p) { p.AddUnit(&army); }, false},
+        {"an event due tomorrow",
+         [&fired](CProvince& p) {
+             p.AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(2, "later", &fired));
+         },
+         true},
+        {"an event due today",
+         [&fired](CProvince& p) {
+             p.AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(1, "now", &fired));
+         },
+         false},
+        {"a construction under way",
+         [&yesterday, &tomorrow](CProvince& p) {
+             auto* work = new CSettlementConstruction(&p.GetCastle());
+             work->Start(yesterday, tomorrow);
+             p.GetCastle().SetConstruction(work);
+         },
+         true},
+        {"a construction ending today",
+         [&yesterday](CProvince& p) {
+             auto* work = new CSettlementConstruction(&p.GetCastle());
+             work->Start(yesterday, TODAY);
+             p.GetCastle().SetConstruction(work);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        CProvince province(3);
+        GiveOwner(province);
+        c.set(province);
+        EXPECT_EQ(province.IsDailyStepOwn(TODAY), c.own) << c.name;
+        province.GetCastle().ClearConstruction();
+        province.Reset();
+    }
+}
+
+TEST_F(ProvinceStateTest, WithARunnerTheWalkGivesItTheRunsBetweenTheOtherProvincesAndEndsAsInTableOrder) {
+    // The event of the fourth slot, due today, brings one due today to the eighth and one to the second,
+    // which has stepped already; the eighth's step is then no longer its own. Only the provinces in the
+    // runs are owned, so that the owner's mark comes from a run.
+    const std::vector<bool> present = {true, true, false, true, true, true, true, true, true, true};
+    const std::vector<bool> owned = {true, false, false, false, false, false, false, false, true, false};
+    const auto walk = [&](const CProvince::IndexRunner& runner) {
+        std::vector<std::unique_ptr<CProvince>> records;
+        std::vector<CProvince*> table;
+        for (size_t i = 0; i < present.size(); ++i) {
+            if (!present[i]) {
+                table.push_back(nullptr);
+                continue;
+            }
+            records.push_back(std::make_unique<CProvince>(static_cast<int32_t>(i + 1)));
+            records.back()->SetRevoltRisk(CFixedPoint(1));
+            if (owned[i]) GiveOwner(*records.back());
+            table.push_back(records.back().get());
+        }
+        std::vector<std::string> fired;
+        auto event = std::make_unique<pendingtest::CTestPendingRecord>(1, "fourth", &fired);
+        event->m_onFire = [&table, &fired] {
+            table[7]->AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(1, "eighth", &fired));
+            table[1]->AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(1, "second", &fired));
+        };
+        table[3]->AddPendingEvent(std::move(event));
+        m_owner->RecalculateModifiers();
+        CProvince::RunDailySteps(table, TODAY, runner);
+        EXPECT_TRUE(m_owner->AreModifiersDirty());
+        for (const std::unique_ptr<CProvince>& province : records) {
+            EXPECT_EQ(province->GetStoredRevoltRisk(), CFixedPoint(0.95)) << province->GetId();
+            province->GetPendingEvents().Clear();
+        }
+        return fired;
+    };
+    // The runner steps each run backwards: any order gives the same day.
+    std::vector<size_t> runs;
+    const CProvince::IndexRunner backwards = [&runs](size_t count, const std::function<void(size_t)>& step) {
+        runs.push_back(count);
+        for (size_t k = count; k-- > 0;) step(k);
+    };
+    const std::vector<std::string> inOrder = walk(nullptr);
+    EXPECT_EQ(inOrder, (std::vector<std::string>{"fourth", "eighth"}));
+    EXPECT_EQ(walk(backwards), inOrder);
+    // The look at every province, then the runs before the fourth, between it and the eighth, and after.
+    EXPECT_EQ(runs, (std::vector<size_t>{10, 3, 3, 2}));
 }
 
 TEST_F(ProvinceStateTest, TheOwnerIsMarkedWhenARefreshChangesTheSumAndOnlyThen) {

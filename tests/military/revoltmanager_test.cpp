@@ -251,12 +251,15 @@ TEST_F(RevoltManagerTest, ALandCountyOutsideATopTierClanRevoltsAndTheRebelLeader
 
     // A living holder in a top-tier clan keeps the county; a sea zone never revolts.
     holder.SetClan(&clan);
+    EXPECT_FALSE(CRevoltManager::IsCountyRevoltDue(*land, county));
     EXPECT_FALSE(revolts->CheckCountyRevolt(*land, county));
     holder.SetClan(&lordship);
+    EXPECT_FALSE(CRevoltManager::IsCountyRevoltDue(*sea, county));
     EXPECT_FALSE(revolts->CheckCountyRevolt(*sea, county));
     EXPECT_TRUE(m_context.m_factions.empty());
 
     // The first revolt makes the faction only; without a leader the county stays.
+    EXPECT_TRUE(CRevoltManager::IsCountyRevoltDue(*land, county));
     EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
     ASSERT_EQ(m_context.m_factions.size(), 1u);
     CRebelFaction& faction = *m_context.m_factions[0];
@@ -268,6 +271,7 @@ TEST_F(RevoltManagerTest, ALandCountyOutsideATopTierClanRevoltsAndTheRebelLeader
     holder.SetBirthDate(CDate("1400.1.1"));
     holder.SetDeathDate(CDate("1450.1.1"));
     faction.SetLeader(&rebel);
+    EXPECT_TRUE(CRevoltManager::IsCountyRevoltDue(*land, county));
     EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
     EXPECT_EQ(ArmySizes(faction), std::vector<int32_t>({1}));
     EXPECT_EQ(county.GetHolder(), &rebel);
