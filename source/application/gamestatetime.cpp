@@ -275,9 +275,11 @@ void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
     // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
     SyncAIHolders();
     // Play goes on: a loaded game's provinces build their sums afresh from today (the game's start has
-    // done so already when it ran).
-    for (CProvince* province : m_provinces) {
-        if (province) province->DropSavedSum();
+    // done so already when it ran). On the other days no province holds one, and the walk is passed over.
+    if (CProvince::AnyHoldsSavedSum()) {
+        for (CProvince* province : m_provinces) {
+            if (province) province->DropSavedSum();
+        }
     }
     m_dailyTickInProgress = true;
     PostCommand(new CClientPingCommand(GetDate(), GetLocalPlayer().GetMachineId()));

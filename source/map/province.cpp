@@ -2,6 +2,7 @@
 #include "source/map/province.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -57,9 +58,26 @@ CProvince::CProvince(int32_t id) : m_id(id), m_modifiers(this) {
     Reset();
 }
 
-CProvince::~CProvince() = default;
+namespace {
+
+// The provinces of the process that hold a save's sum or revolt risk (CProvince::AnyHoldsSavedSum).
+std::atomic<int64_t> g_savedSumHolders{0};
+
+}  // namespace
+
+CProvince::~CProvince() {
+    if (HoldsSavedSum()) g_savedSumHolders.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool CProvince::AnyHoldsSavedSum() { return g_savedSumHolders.load(std::memory_order_relaxed) != 0; }
+
+void CProvince::CountSavedSum(bool heldBefore) const {
+    const bool held = HoldsSavedSum();
+    if (held != heldBefore) g_savedSumHolders.fetch_add(held ? 1 : -1, std::memory_order_relaxed);
+}
 
 void CProvince::Reset() {
+    const bool heldSavedSum = HoldsSavedSum();
     m_winter = 0;
     m_garrison = CFixedPoint();
     m_western = false;
@@ -80,6 +98,7 @@ void CProvince::Reset() {
     m_savedRevoltRisk = CFixedPoint();
     m_useSavedRevoltRisk = false;
     m_savedSum.reset();
+    CountSavedSum(heldSavedSum);
     m_modifiers.Clear();
     m_lootedDate = CDate();
     m_recentlyLooted = false;
@@ -148,8 +167,10 @@ SRecordTable CProvince::Table() {
                           P& province = static_cast<P&>(r);
                           CFixedPoint risk;
                           if (!p.ReadFixedPoint(risk)) return;
+                          const bool held = province.HoldsSavedSum();
                           province.m_savedRevoltRisk = risk;
                           province.m_useSavedRevoltRisk = true;
+                          province.CountSavedSum(held);
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
@@ -161,7 +182,10 @@ SRecordTable CProvince::Table() {
             {[](CParser& p, CPersistent& r) {
                  auto sum = std::make_unique<CModifier>();
                  p.ReadObject(*sum);
-                 static_cast<P&>(r).m_savedSum = std::move(sum);
+                 P& province = static_cast<P&>(r);
+                 const bool held = province.HoldsSavedSum();
+                 province.m_savedSum = std::move(sum);
+                 province.CountSavedSum(held);
              },
              [](CWriter& w, int key, const CPersistent& r) { Self(r).m_modifiers.WriteValues(w, key); },
              nullptr},
@@ -378,9 +402,10 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 
 void CProvince::DropSavedSum() {
     // Written only when there is something to drop: every province passes here every day.
-    if (!m_useSavedRevoltRisk && !m_savedSum) return;
+    if (!HoldsSavedSum()) return;
     m_useSavedRevoltRisk = false;
     m_savedSum.reset();
+    CountSavedSum(true);
 }
 
 void CProvince::DailyUpdate(const CDate& date) {

@@ -221,6 +221,9 @@ public:
     // The game's start drops them (so does the daily step); an older save without them builds the sum
     // afresh.
     void DropSavedSum();
+    // True when a province of the process holds a save's sum or revolt risk, which DropSavedSum drops:
+    // none does once the first day after a load has begun.
+    static bool AnyHoldsSavedSum();
     // Adds to the sum being built, for every character carrying out a job action here, the action's
     // `simple` block and its `multiplied` block scaled by his skill in the action's attribute (empty
     // blocks are left).
@@ -337,6 +340,9 @@ private:
     bool RunDailyStep(const CDate& date);
     // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
     bool RefreshSum(CDate today);
+    bool HoldsSavedSum() const { return m_useSavedRevoltRisk || m_savedSum; }
+    // Keeps the count of AnyHoldsSavedSum after a change of the saved values (held before: `heldBefore`).
+    void CountSavedSum(bool heldBefore) const;
     // Marks the owner for recalculation after a refresh that changed the sum (not inside a parallel
     // pass: there the caller marks him afterwards).
     void MarkOwnerForSum();

@@ -525,6 +525,29 @@ TEST_F(ProvinceStateTest, ALoadTakesTheSumTheSaveGivesUntilTheGameHasStarted) {
     EXPECT_EQ(copy.GetTaxIncome(), fresh);
 }
 
+TEST_F(ProvinceStateTest, TheProcessKnowsWhetherAnyProvinceHoldsASavesSum) {
+    // Either saved value counts; the province holds it until it drops it, is reset or is destroyed.
+    const char* const saves[] = {"modifier_sum={ tax_income=1.000 }\n", "pure_revolt_risk=2.000\n",
+                                 "modifier_sum={ tax_income=1.000 }\npure_revolt_risk=2.000\n"};
+    for (const char* save : saves) {
+        ASSERT_FALSE(CProvince::AnyHoldsSavedSum()) << save;
+        auto first = std::make_unique<CProvince>(3);
+        auto second = std::make_unique<CProvince>(4);
+        Load(*first, save);
+        Load(*second, save);
+        EXPECT_TRUE(CProvince::AnyHoldsSavedSum()) << save;
+        first->DropSavedSum();
+        first->DropSavedSum();
+        EXPECT_TRUE(CProvince::AnyHoldsSavedSum()) << save;
+        second->Reset();
+        EXPECT_FALSE(CProvince::AnyHoldsSavedSum()) << save;
+        Load(*second, save);
+        EXPECT_TRUE(CProvince::AnyHoldsSavedSum()) << save;
+        second.reset();
+        EXPECT_FALSE(CProvince::AnyHoldsSavedSum()) << save;
+    }
+}
+
 TEST_F(ProvinceStateTest, FortAndCastleCountOnlyUnderAValidOwner) {
     CProvince province(3);
     ASSERT_TRUE(province.AddTimedModifier("keep", TODAY, -1, false));
