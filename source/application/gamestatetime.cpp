@@ -600,8 +600,8 @@ void CGameState::DailyUpdate() {
     m_retinueManager->DailyUpdate();
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
     // The provinces' steps that write their own records alone are shared out among threads, when there are
-    // several, in runs between the others (CProvince::RunDailySteps).
-    if (GetParallelPassThreads() > 1) {
+    // several and provinces enough to share, in runs between the others (CProvince::RunDailySteps).
+    if (GetParallelPassThreads() > 1 && m_provinces.size() >= GetHeavyParallelPassMinimum()) {
         CProvince::RunDailySteps(m_provinces, day.GetDate(),
                                  [](size_t count, const std::function<void(size_t)>& step) {
                                      RunParallelRange(
