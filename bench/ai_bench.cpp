@@ -60,12 +60,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     double aiSeconds = 0.0;
     // The same in the main thread's own processor time.
     double aiOwnSeconds = 0.0;
-    double longestStep = 0.0;
+    double longestBlock = 0.0;
     int64_t steps = 0;
-    int64_t slices = 0;
-    // The slices over a tenth of a millisecond: on a loaded machine the longest alone is mostly the
-    // scheduler's doing; a slice that is really long shows here day after day.
-    int64_t slicesOver = 0;
+    int64_t blocks = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
@@ -76,26 +73,16 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             state->DailyTick(state->GetRandomCheckValues());
             const auto queueStart = std::chrono::steady_clock::now();
             const double queueOwnStart = ThreadSeconds();
-            // The queue in the blocks of a timed run, as the game runs it a frame at a time, each block
-            // timed alone: a block is the unit of work a frame cannot cut.
-            state->PrepareAIRun();
-            const size_t count = state->GetAIQueue().size();
-            const size_t block = CGameState::GetAITimedBlockSize();
-            for (size_t begin = 0; begin < count; begin += block) {
-                const auto start = std::chrono::steady_clock::now();
-                state->RunAIBlock(begin, std::min(count, begin + block), state->GetAIDayKey());
-                const double spent = Seconds(std::chrono::steady_clock::now() - start);
-                longestStep = std::max(longestStep, spent);
-                if (spent > 0.0001) ++slicesOver;
-                ++slices;
-            }
-            steps += static_cast<int64_t>(count);
-            state->ClearAIQueue();
+            // The queue in timed runs, as the game runs it a frame at a time.
+            steps += static_cast<int64_t>(state->GetAIQueue().size());
+            while (!state->GetAIQueue().empty()) state->RunAIQueue(true);
             aiSeconds += Seconds(std::chrono::steady_clock::now() - queueStart);
             aiOwnSeconds += ThreadSeconds() - queueOwnStart;
         }
         days += span;
         bench.PauseTiming();
+        blocks += state->GetAIBlockStats().m_blocks;
+        longestBlock = std::max(longestBlock, state->GetAIBlockStats().m_longest);
         std::fprintf(stderr, "%d threads, %d days: save hash %016llx\n", threads, span,
                      static_cast<unsigned long long>(generatedworld::SaveHash(*state)));
         DestroyGameState();
@@ -108,11 +95,10 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     bench.counters["threads"] = threads;
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
-    bench.counters["longest_block_ms"] = longestStep * 1000.0;
-    bench.counters["blocks_over_0_1ms"] = static_cast<double>(slicesOver);
+    bench.counters["longest_block_ms"] = longestBlock * 1000.0;
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
     bench.counters["blocks_per_day"] =
-        days > 0 ? static_cast<double>(slices) / static_cast<double>(days) : 0.0;
+        days > 0 ? static_cast<double>(blocks) / static_cast<double>(days) : 0.0;
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }

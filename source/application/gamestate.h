@@ -388,6 +388,12 @@ public:
     // The key of a day's AI steps: two draws of the AI generator (0 without one).
     static uint64_t DrawAIDayKey();
     uint64_t GetAIDayKey() const { return m_aiDayKey; }
+    // The blocks the timed runs of the AI queue ran, and the longest of them in seconds.
+    struct SAIBlockStats {
+        int64_t m_blocks = 0;
+        double m_longest = 0.0;
+    };
+    const SAIBlockStats& GetAIBlockStats() const { return m_aiBlockStats; }
     // The holders of a block of a timed run of the queue: a few for each thread of the parallel passes.
     static size_t GetAITimedBlockSize();
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
@@ -498,6 +504,7 @@ private:
     // The key of the day's AI steps, drawn when the day fills the queue: each holder draws from its own
     // stream of it (CAIDrawStream), however the queue's runs cut the day's steps.
     uint64_t m_aiDayKey = 0;
+    SAIBlockStats m_aiBlockStats;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;
     // True while the AI holders match the playable characters as of the last SyncAIHolders, and no

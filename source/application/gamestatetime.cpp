@@ -128,13 +128,13 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
 void CGameState::SetCommandPoster(CommandPoster poster) { g_commandPoster = poster; }
 
 void CGameState::PostCommand(CCommand* command) {
-    if (!command) return;
     // A holder's AI step run in parallel posts when its outbox is replayed, in the order of the queue.
     if (CTaskOutbox* outbox = GetTaskOutbox()) {
-        outbox->Defer([command] { PostCommand(command); });
+        if (command) outbox->Defer([command] { PostCommand(command); });
         return;
     }
     CheckNotInParallelPass("a posted command");
+    if (!command) return;
     if (g_commandPoster) {
         g_commandPoster(command);
         return;
@@ -670,15 +670,23 @@ void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
     PrepareAIRun();
     const double start = Now();
-    // Untimed, the whole queue is one block; timed, blocks of holders small enough that the frame can end
-    // between them: a few holders for each thread.
-    const size_t block = timed ? GetAITimedBlockSize() : m_aiQueue.size();
+    // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread,
+    // short enough for any frame; the next doubles while the time left holds four times the last one's,
+    // so that the run ends near its budget without a parallel hand-off for every few holders. The results
+    // do not depend on where the blocks end.
+    size_t block = timed ? GetAITimedBlockSize() : m_aiQueue.size();
     size_t done = 0;
     while (done < m_aiQueue.size()) {
         const size_t end = std::min(m_aiQueue.size(), done + block);
+        const double blockStart = timed ? Now() : 0.0;
         RunAIBlock(done, end, m_aiDayKey);
         done = end;
-        if (timed && Now() - start > AI_QUEUE_BUDGET) break;
+        if (!timed) continue;
+        const double now = Now();
+        ++m_aiBlockStats.m_blocks;
+        m_aiBlockStats.m_longest = std::max(m_aiBlockStats.m_longest, now - blockStart);
+        if (now - start > AI_QUEUE_BUDGET) break;
+        if (4.0 * (now - blockStart) < AI_QUEUE_BUDGET - (now - start)) block *= 2;
     }
     m_aiQueue.erase(m_aiQueue.begin(), m_aiQueue.begin() + static_cast<std::ptrdiff_t>(done));
 }
