@@ -32,6 +32,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/statisticsseries.h"
+#include "source/effects/decisiondatabase.h"
 #include "source/effects/eventmanager.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameidler.h"
@@ -664,6 +665,9 @@ void CGameState::PrepareAIRun() {
     // are not in the main thread's caches when its slices read them, so such a preparation cost the main
     // thread more in waiting for the threads than it saved the slices.
     CAIDayTables::Current();
+    // The holders' steps run in parallel and read the decisions: the database is made here, on this
+    // thread, if nothing made it before (its making writes the text database).
+    CDecisionDatabase::GetInstance();
 }
 
 void CGameState::RunAIQueue(bool timed) {
