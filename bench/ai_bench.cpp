@@ -1,12 +1,12 @@
 // Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
 // provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
-// it filled (the run's parallel preparation, then every AI holder's daily step, a slice at a time: army
-// targets and the King's plans, the King's defence, the monthly decision, the use of interactions, the
-// marriage search in shares). Reports the days per second of the whole year, the share of the AI queue in it,
-// and the longest single slice of the year (the unit of work a frame of the game cannot cut). The queue's
-// time is also counted in the main thread's own processor time (a loaded machine inflates it less);
-// BM_AIStepKinds times each kind of slice that way (the clock of a thread's processor time is a system call:
-// it is read per slice only there).
+// it filled, in the blocks of holders a timed run of the game steps in parallel (army targets and the
+// King's plans, the King's defence, the monthly decision, the use of interactions, the marriage search).
+// Reports the days per second of the whole year, the share of the AI queue in it, and the longest single
+// block of the year (the unit of work a frame of the game cannot cut). The queue's time is also counted in
+// the main thread's own processor time (a loaded machine inflates it less); BM_AIStepKinds times each kind
+// of slice of a holder's step on one thread that way (the clock of a thread's processor time is a system
+// call: it is read per slice only there).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,6 +26,7 @@
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
+#include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
@@ -59,12 +60,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     double aiSeconds = 0.0;
     // The same in the main thread's own processor time.
     double aiOwnSeconds = 0.0;
-    double longestStep = 0.0;
+    double longestBlock = 0.0;
     int64_t steps = 0;
-    int64_t slices = 0;
-    // The slices over a tenth of a millisecond: on a loaded machine the longest alone is mostly the
-    // scheduler's doing; a slice that is really long shows here day after day.
-    int64_t slicesOver = 0;
+    int64_t blocks = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
@@ -75,28 +73,18 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
             state->DailyTick(state->GetRandomCheckValues());
             const auto queueStart = std::chrono::steady_clock::now();
             const double queueOwnStart = ThreadSeconds();
-            // The start of the run, as the game state's run of the queue makes it.
-            state->PrepareAIRun();
-            // The holders one by one, as the queue runs them, each slice of a step timed alone.
-            for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
-                CCharacterAI* holder = state->GetAIQueue()[i];
-                CCharacterAI::PrefetchAhead(state->GetAIQueue(), i);
-                for (bool more = holder != nullptr; more;) {
-                    const auto start = std::chrono::steady_clock::now();
-                    more = holder->UpdateSlice();
-                    const double spent = Seconds(std::chrono::steady_clock::now() - start);
-                    longestStep = std::max(longestStep, spent);
-                    if (spent > 0.0001) ++slicesOver;
-                    ++slices;
-                }
-                ++steps;
-            }
-            state->ClearAIQueue();
+            // The queue in timed runs, as the game runs it a frame at a time.
+            steps += static_cast<int64_t>(state->GetAIQueue().size());
+            while (!state->GetAIQueue().empty()) state->RunAIQueue(true);
             aiSeconds += Seconds(std::chrono::steady_clock::now() - queueStart);
             aiOwnSeconds += ThreadSeconds() - queueOwnStart;
         }
         days += span;
         bench.PauseTiming();
+        blocks += state->GetAIBlockStats().m_blocks;
+        longestBlock = std::max(longestBlock, state->GetAIBlockStats().m_longest);
+        std::fprintf(stderr, "%d threads, %d days: save hash %016llx\n", threads, span,
+                     static_cast<unsigned long long>(generatedworld::SaveHash(*state)));
         DestroyGameState();
         provinces.clear();
         benchdb::UnloadDatabases();
@@ -107,11 +95,10 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
     bench.counters["threads"] = threads;
     bench.counters["ai_ms_per_day"] = days > 0 ? aiSeconds * 1000.0 / static_cast<double>(days) : 0.0;
     bench.counters["ai_cpu_ms_per_day"] = days > 0 ? aiOwnSeconds * 1000.0 / static_cast<double>(days) : 0.0;
-    bench.counters["longest_step_ms"] = longestStep * 1000.0;
-    bench.counters["slices_over_0_1ms"] = static_cast<double>(slicesOver);
+    bench.counters["longest_block_ms"] = longestBlock * 1000.0;
     bench.counters["steps_per_day"] = days > 0 ? static_cast<double>(steps) / static_cast<double>(days) : 0.0;
-    bench.counters["slices_per_day"] =
-        days > 0 ? static_cast<double>(slices) / static_cast<double>(days) : 0.0;
+    bench.counters["blocks_per_day"] =
+        days > 0 ? static_cast<double>(blocks) / static_cast<double>(days) : 0.0;
     CGameState::SetParallelThreadCount(0);
     CGameState::SetCommandPoster(nullptr);
 }
@@ -216,11 +203,15 @@ void BM_AIStepKinds(benchmark::State& bench) {
                     timed(kRebuild, c->GetId().GetId(), day, [&] { record.Rebuild(today, &rulers); });
                 }
                 state->PrepareAIRun();
+                // Each holder draws from its own stream of the day's key, as in the game's run of the queue.
+                const uint64_t dayKey = state->GetAIDayKey();
                 for (size_t i = 0; i < state->GetAIQueue().size(); ++i) {
                     CCharacterAI* holder = state->GetAIQueue()[i];
                     CCharacterAI::PrefetchAhead(state->GetAIQueue(), i);
                     const CCharacter* owner = holder ? holder->GetOwner() : nullptr;
                     const uint32_t id = owner ? owner->GetId().GetId() : 0;
+                    CAIDrawStream draws(dayKey, id);
+                    const CAIDrawStreamScope stream(&draws);
                     for (bool more = holder != nullptr; more;) {
                         int kind = holder->GetNextSlice();
                         if (kind == CCharacterAI::SLICE_KING && today.GetDay() == 15) kind = kKingDay15;

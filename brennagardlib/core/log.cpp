@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "brennagardlib/core/parallelpassmark.h"
+#include "brennagardlib/core/taskoutbox.h"
 
 namespace {
 
@@ -111,7 +112,24 @@ CLogStream& CLogStream::operator<<(const char* text) {
     return *this;
 }
 
+namespace {
+
+// The sink of the lines written while the thread has a task outbox: each finished line goes into the
+// outbox, and reaches the installed sink when the outbox is replayed.
+class CDeferringLogSink : public CLogSink {
+public:
+    void Write(uint32_t category, const std::string& file, int32_t line, const std::string& text) override {
+        RunOrDefer([category, file, line, text] { GetLogSink()->Write(category, file, line, text); });
+    }
+};
+
+}  // namespace
+
 CLogStream Log(const std::string& file, int32_t line, uint32_t category) {
+    if (GetTaskOutbox()) {
+        static CDeferringLogSink deferring;
+        return deferring.OpenStream(file, line, category);
+    }
     // The log is shared: a line written by a task of a parallel pass lands among the others in the
     // order of the threads.
     CheckNotInParallelPass("a log line");

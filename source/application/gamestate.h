@@ -375,12 +375,27 @@ public:
     void DeletePendingUnits();
     // Records one statistics sample per ruling dynasty and advances the sample index.
     void RecordDynastyStatistics();
-    // Runs slices of the AI holders' steps from the front of the work queue until more than 0.05 seconds
-    // have passed, at least one when the queue is not empty; a holder leaves the queue once the last slice
-    // of its step ran. Called every frame. Without the time limit (`timed` false) the whole queue runs:
-    // where the commands posted meanwhile execute must not hang on the machine's speed when a run has to
-    // come out the same every time.
+    // Runs the AI holders' steps from the front of the work queue, in blocks of holders stepped in
+    // parallel (RunAIBlock), until more than 0.05 seconds have passed, at least one block when the queue is
+    // not empty; the holders of a block leave the queue when it ends. Called every frame. Without the time
+    // limit (`timed` false) the whole queue runs as one block: where the commands posted meanwhile execute
+    // must not hang on the machine's speed when a run has to come out the same every time. Each holder
+    // draws from its own stream of the day's key.
     void RunAIQueue(bool timed = true);
+    // The whole steps of the queue's holders [begin, end): in parallel but for the King's defence (on the
+    // calling thread, in queue order); the orders and log lines of each step follow in queue order after.
+    void RunAIBlock(size_t begin, size_t end, uint64_t dayKey);
+    // The key of a day's AI steps: two draws of the AI generator (0 without one).
+    static uint64_t DrawAIDayKey();
+    uint64_t GetAIDayKey() const { return m_aiDayKey; }
+    // The blocks the timed runs of the AI queue ran, and the longest of them in seconds.
+    struct SAIBlockStats {
+        int64_t m_blocks = 0;
+        double m_longest = 0.0;
+    };
+    const SAIBlockStats& GetAIBlockStats() const { return m_aiBlockStats; }
+    // The holders of a block of a timed run of the queue: a few for each thread of the parallel passes.
+    static size_t GetAITimedBlockSize();
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
     // the last run may have changed owners).
     void PrepareAIRun();
@@ -486,6 +501,10 @@ private:
     // the parallel passes over them.
     AIHolderTable m_aiHolders;
     std::vector<CCharacterAI*> m_aiQueue;
+    // The key of the day's AI steps, drawn when the day fills the queue: each holder draws from its own
+    // stream of it (CAIDrawStream), however the queue's runs cut the day's steps.
+    uint64_t m_aiDayKey = 0;
+    SAIBlockStats m_aiBlockStats;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;
     // True while the AI holders match the playable characters as of the last SyncAIHolders, and no

@@ -14,6 +14,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
@@ -31,10 +32,13 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/statisticsseries.h"
+#include "source/effects/decisiondatabase.h"
 #include "source/effects/eventmanager.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameidler.h"
+#include "source/interactions/agent.h"
 #include "source/interactions/aidaytables.h"
+#include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
@@ -57,6 +61,10 @@ constexpr float SECONDS_PER_DAY[CGameState::SPEED_COUNT] = {1.6f, 0.8f, 0.4f, 0.
 constexpr float SMOOTHING_INTERVAL[CGameState::SPEED_COUNT] = {0.03f, 0.03f, 0.03f, 0.03f, 0.05f};
 // Seconds of AI work per frame; the holder that passes it still finishes.
 constexpr double AI_QUEUE_BUDGET = 0.05;
+// The holders of a block of a timed run of the AI queue for each thread, and the holders a task of a block
+// takes at once.
+constexpr size_t AI_QUEUE_TIMED_BLOCK = 4;
+constexpr size_t AI_QUEUE_GRAIN = 4;
 // The sequential passes offer a frame after every this many characters.
 constexpr size_t SMOOTH_EVERY = 1000;
 // How many positions ahead pass 3, when everyone is busy (no forecast), asks for the record of a
@@ -126,6 +134,11 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
 void CGameState::SetCommandPoster(CommandPoster poster) { g_commandPoster = poster; }
 
 void CGameState::PostCommand(CCommand* command) {
+    // A holder's AI step run in parallel posts when its outbox is replayed, in the order of the queue.
+    if (CTaskOutbox* outbox = GetTaskOutbox()) {
+        if (command) outbox->Defer([command] { PostCommand(command); });
+        return;
+    }
     CheckNotInParallelPass("a posted command");
     if (!command) return;
     if (g_commandPoster) {
@@ -644,6 +657,7 @@ void CGameState::FillAIQueue() {
     for (size_t i = 0; i < holders.size(); ++i) {
         if (queued[i]) m_aiQueue.push_back(holders[i].second);
     }
+    if (!m_aiQueue.empty()) m_aiDayKey = DrawAIDayKey();
 }
 
 void CGameState::SmoothFrame() {
@@ -669,25 +683,92 @@ void CGameState::PrepareAIRun() {
     // are not in the main thread's caches when its slices read them, so such a preparation cost the main
     // thread more in waiting for the threads than it saved the slices.
     CAIDayTables::Current();
+    // The holders' steps run in parallel and read the decisions: the database is made here, on this
+    // thread, if nothing made it before (its making writes the text database).
+    CDecisionDatabase::GetInstance();
 }
 
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
     PrepareAIRun();
     const double start = Now();
-    const size_t count = m_aiQueue.size();
-    size_t run = 0;
-    // The holder whose step the processor was last asked to prepare for (PrefetchAhead).
-    size_t prefetched = SIZE_MAX;
-    // Indexed, not iterated: a holder's step may append to the queue.
-    while (run < count && run < m_aiQueue.size()) {
-        if (run != prefetched) CCharacterAI::PrefetchAhead(m_aiQueue, prefetched = run);
-        CCharacterAI* holder = m_aiQueue[run];
-        ++run;
-        // A step with slices left keeps its holder at the front: its next slice runs before any other.
-        if (holder && holder->UpdateSlice()) --run;
-        if (timed && Now() - start > AI_QUEUE_BUDGET) break;
+    // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread,
+    // short enough for any frame; the next doubles while the time left holds four times the last one's,
+    // so that the run ends near its budget without a parallel hand-off for every few holders. The results
+    // do not depend on where the blocks end.
+    size_t block = timed ? GetAITimedBlockSize() : m_aiQueue.size();
+    size_t done = 0;
+    while (done < m_aiQueue.size()) {
+        const size_t end = std::min(m_aiQueue.size(), done + block);
+        const double blockStart = timed ? Now() : 0.0;
+        RunAIBlock(done, end, m_aiDayKey);
+        done = end;
+        if (!timed) continue;
+        const double now = Now();
+        ++m_aiBlockStats.m_blocks;
+        m_aiBlockStats.m_longest = std::max(m_aiBlockStats.m_longest, now - blockStart);
+        if (now - start > AI_QUEUE_BUDGET) break;
+        if (4.0 * (now - blockStart) < AI_QUEUE_BUDGET - (now - start)) block *= 2;
     }
-    const size_t done = std::min(run, m_aiQueue.size());
     m_aiQueue.erase(m_aiQueue.begin(), m_aiQueue.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+size_t CGameState::GetAITimedBlockSize() {
+    return AI_QUEUE_TIMED_BLOCK * std::max<size_t>(GetParallelPassThreads(), 1);
+}
+
+uint64_t CGameState::DrawAIDayKey() {
+    CAIGenerator* generator = GetAIGenerator();
+    if (!generator) return 0;
+    const uint64_t high = generator->Draw();
+    return (high << 31) ^ generator->Draw();
+}
+
+void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
+    // Each holder's step reads the world as the day left it (orders are carried out only after the run)
+    // and writes only what is its own: its agents, its owner's armies' AI marks. What it writes that is
+    // shared goes through its own outbox (the orders it posts, its log lines) and is replayed in queue
+    // order after the block; its draws come from its own stream. So the steps run in parallel, and the
+    // results are those of the queue run one holder after another, on any number of threads.
+    // The King's defence makes and drops defence plans, whose ids and event subscriptions are shared:
+    // that slice runs on the calling thread, holder by holder in queue order, between two parallel parts.
+    const size_t count = end - begin;
+    std::vector<CTaskOutbox> outboxes(count);
+    std::vector<CAIDrawStream> draws(count);
+    // Whether the holder's step has slices left.
+    std::vector<uint8_t> more(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        CCharacterAI* holder = m_aiQueue[begin + i];
+        if (!holder) continue;
+        const CCharacter* owner = holder->GetOwner();
+        draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
+        more[i] = 1;
+    }
+    // The parts of the step: 0 the army targets and the King's plans, 1 the King's defence, 2 the rest.
+    const auto part = [this, begin, &outboxes, &draws, &more](size_t i, int32_t which) {
+        if (!more[i]) return;
+        CCharacterAI* holder = m_aiQueue[begin + i];
+        const CTaskOutboxScope outbox(&outboxes[i]);
+        const CAIDrawStreamScope stream(&draws[i]);
+        const CCharacterAI::ESlice next = holder->GetNextSlice();
+        if (which == 0 ? next == CCharacterAI::SLICE_KING : next == CCharacterAI::SLICE_KING_DEFENCE) {
+            more[i] = holder->UpdateSlice();
+            return;
+        }
+        while (which == 2 && more[i]) more[i] = holder->UpdateSlice();
+    };
+    const size_t inlineBelow = GetCostlyParallelPassMinimum();
+    const auto parallel = [&part, count, inlineBelow](int32_t which) {
+        RunParallelRange(
+            0, count, [&part, which](size_t i) { part(i, which); }, inlineBelow, AI_QUEUE_GRAIN);
+    };
+    // On the day the Kings rebuild their defence plans, their first part makes and drops agents too.
+    if (CAIKing::IsDefenceRebuildDay()) {
+        for (size_t i = 0; i < count; ++i) part(i, 0);
+    } else {
+        parallel(0);
+    }
+    for (size_t i = 0; i < count; ++i) part(i, 1);
+    parallel(2);
+    for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -36,6 +37,8 @@ uint32_t CAIGenerator::Draw() {
 namespace {
 
 CAIGenerator* g_aiGenerator = nullptr;
+// The draw stream of the holder the calling thread steps, or null.
+thread_local CAIDrawStream* t_drawStream = nullptr;
 int32_t g_agentIdCounter = 0;
 bool g_armyMarksKept = false;
 
@@ -89,6 +92,7 @@ CAgent::~CAgent() {
 void CAgent::SetId(const CId& id) { m_id = id; }
 
 void CAgent::AssignNewId() {
+    CheckNotInParallelPass("the agents' id counter");
     g_agentIdCounter = g_agentIdCounter == INT32_MAX ? 1 : g_agentIdCounter + 1;
     SetId(CId(ID_TYPE_AGENT, static_cast<uint32_t>(g_agentIdCounter)));
 }
@@ -289,7 +293,30 @@ void CAgent::SetUnitTarget(CUnit* army, int32_t provinceId) const {
     if (army) army->SetAITarget(provinceId);
 }
 
-uint32_t CAgent::DrawRandom() { return g_aiGenerator ? g_aiGenerator->Draw() : 0; }
+CAIDrawStream::CAIDrawStream(uint64_t runKey, uint32_t characterId)
+    : m_state(runKey ^ (static_cast<uint64_t>(characterId) * 0xD1B54A32D192ED03ULL)) {}
+
+uint32_t CAIDrawStream::Draw() {
+    // SplitMix64: a counter through a mixing function, so that streams from nearby ids do not run alike.
+    m_state += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = m_state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<uint32_t>(z >> 33);
+}
+
+CAIDrawStreamScope::CAIDrawStreamScope(CAIDrawStream* stream) : m_previous(t_drawStream) {
+    t_drawStream = stream;
+}
+
+CAIDrawStreamScope::~CAIDrawStreamScope() { t_drawStream = m_previous; }
+
+uint32_t CAgent::DrawRandom() {
+    if (t_drawStream) return t_drawStream->Draw();
+    CheckNotInParallelPass("a draw of the AI generator");
+    return g_aiGenerator ? g_aiGenerator->Draw() : 0;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Agent event lists
@@ -302,6 +329,7 @@ int32_t CAgent::OwnArmySubscriptions(int32_t list) const {
 
 void CAgent::UnsubscribeEvent(int32_t list) {
     if (!IsEventList(list)) return;
+    CheckNotInParallelPass("the agent event lists");
     g_ownArmySubscriptions[list] -= OwnArmySubscriptions(list);
     m_ownArmySubscriptions[list] = 0;
     for (CListNode<CAgent*>* node = EventList(list).GetHead(); node; node = node->GetNext()) {
@@ -311,6 +339,7 @@ void CAgent::UnsubscribeEvent(int32_t list) {
 
 void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront) {
     if (!IsEventList(list) || !agent) return;
+    CheckNotInParallelPass("the agent event lists");
     if (agent->HearsOwnArmiesOnly(list)) {
         if (agent->m_subscriptionEpoch != g_eventListsEpoch) {
             for (int32_t& count : agent->m_ownArmySubscriptions) count = 0;

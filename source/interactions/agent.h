@@ -42,6 +42,33 @@ private:
 void SetAIGenerator(CAIGenerator* generator);
 CAIGenerator* GetAIGenerator();
 
+// A holder's own draws during a run of the AI queue: the holders step in parallel, so each draws from a
+// stream of its own, made from the run's key (drawn from the AI generator when the run starts) and the
+// character's id. The same run key and id give the same draws whatever thread steps the holder and
+// whatever the other holders draw.
+class CAIDrawStream {
+public:
+    CAIDrawStream() = default;
+    CAIDrawStream(uint64_t runKey, uint32_t characterId);
+    // The next output, 0 .. 2^31 - 1.
+    uint32_t Draw();
+
+private:
+    uint64_t m_state = 0;
+};
+
+// Makes CAgent::DrawRandom draw from the stream on the calling thread for the scope's lifetime.
+class CAIDrawStreamScope {
+public:
+    explicit CAIDrawStreamScope(CAIDrawStream* stream);
+    ~CAIDrawStreamScope();
+    CAIDrawStreamScope(const CAIDrawStreamScope&) = delete;
+    CAIDrawStreamScope& operator=(const CAIDrawStreamScope&) = delete;
+
+private:
+    CAIDrawStream* m_previous;
+};
+
 // While set, armies handed from agent to agent keep their AI marks (heading and base): a loaded game's
 // holders are made and given back their saved agents, and the armies keep the marks the save gave them.
 void SetArmyMarksKept(bool kept);
@@ -146,7 +173,8 @@ public:
     bool HasUnitTarget(const CUnit* army) const;
     CProvince* GetUnitTarget(const CUnit* army) const;
     void SetUnitTarget(CUnit* army, int32_t provinceId) const;
-    // The next output of the AI's generator (0 while none is installed).
+    // The next output of the calling thread's draw stream while one is installed, else of the AI's
+    // generator (0 while none is installed).
     static uint32_t DrawRandom();
     // The timer step: an active agent counts down and steps when its timer reaches exactly 0.
     void AgentTimerStep();

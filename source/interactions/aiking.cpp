@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -153,7 +154,9 @@ void CAIKing::DeleteReleasedAgents() {
         CAgent* agent = node->GetValue();
         m_released.RemoveNode(node);
         RemoveChild(agent);
-        delete agent;
+        // The destructor leaves the agent event lists, which all Kings share: in a step run in parallel
+        // the agent is deleted when the step's outbox is replayed.
+        RunOrDefer([agent] { delete agent; });
     }
 }
 
@@ -177,11 +180,13 @@ bool CAIKing::UpdatePlans() {
         m_prefetchedCount = 0;
         return false;
     }
-    if (GetAICalendarDay().m_day == 15) RebuildDefencePlans();
+    if (IsDefenceRebuildDay()) RebuildDefencePlans();
     FundPlans();
     CAgent::Update();
     return true;
 }
+
+bool CAIKing::IsDefenceRebuildDay() { return GetAICalendarDay().m_day == 15; }
 
 void CAIKing::UpdateDefence() {
     if (m_defencePlans.empty()) {

@@ -43,6 +43,9 @@ public:
     // a first half that ran.
     bool UpdatePlans();
     void UpdateDefence();
+    // Whether today the first half rebuilds the defence plans (making and dropping agents, whose ids and
+    // event subscriptions are shared by all Kings).
+    static bool IsDefenceRebuildDay();
     void OnTimer() override;
     void OnAgentEvent(int32_t list, CUnit* army) override;
     void StopChildren() override;

@@ -18,6 +18,8 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
+#include "source/characters/charactercommands.h"
+#include "source/interactions/agent.h"
 #include "source/map/province.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
@@ -25,6 +27,7 @@
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/parallelpasswrite.h"
+#include "tests/support/recordinglogsink.h"
 #include "tests/support/testpendingrecord.h"
 
 namespace {
@@ -33,6 +36,7 @@ using timetest::CTimedAI;
 using timetest::g_frames;
 using timetest::g_now;
 using timetest::g_onFrame;
+using timetest::g_posted;
 using timetest::g_stepPerRead;
 using timetest::TimeTest;
 
@@ -238,66 +242,133 @@ TEST_F(DailyUpdateTest, TheSyncReleasesTheHoldersOfCharactersNoLongerRunByTheAI)
     EXPECT_EQ(m_state->GetAIHolder(8), nullptr);
 }
 
-TEST_F(DailyUpdateTest, AIQueueRunsWithinItsBudgetAndAtLeastOneHolder) {
+// On one thread a timed run's first block is four holders; the next doubles while the time left holds four
+// times the last block's; the run ends after the block in which its 0.05 seconds passed.
+TEST_F(DailyUpdateTest, AIQueueRunsWholeBlocksWithinItsBudget) {
+    CGameState::SetParallelThreadCount(1);
+    ASSERT_EQ(CGameState::GetAITimedBlockSize(), 4u);
     CCharacter* taro = AddCharacter(1, "Taro");
     std::vector<CTimedAI*> order;
     std::vector<std::unique_ptr<CTimedAI>> holders;
-    for (int i = 0; i < 10; ++i) {
-        holders.push_back(std::make_unique<CTimedAI>(taro, 0.02, &order));
+    for (int i = 0; i < 20; ++i) {
+        holders.push_back(std::make_unique<CTimedAI>(taro, 0.002, &order));
         m_state->QueueAIHolder(holders.back().get());
     }
-    // After the third holder 0.06 seconds have passed: more than 0.05.
+    // 0.008 s, then 0.016 (four times 0.008 is under the 0.042 left), then 0.032: 0.056 in all.
     m_state->RunAIQueue();
-    EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(m_state->GetAIQueue().size(), 7u);
-    EXPECT_EQ(m_state->GetAIQueue().front(), holders[3].get());
+    EXPECT_EQ(order.size(), 20u);
+    EXPECT_TRUE(m_state->GetAIQueue().empty());
 
-    // A holder slower than the budget still runs, alone.
+    // A block slower than the budget still runs whole, and alone.
     order.clear();
-    holders[3]->m_seconds = 1.0;
+    for (auto& holder : holders) m_state->QueueAIHolder(holder.get());
+    holders[1]->m_seconds = 1.0;
     m_state->RunAIQueue();
-    EXPECT_EQ(order, std::vector<CTimedAI*>{holders[3].get()});
-
-    // Fast holders all run in one call.
+    EXPECT_EQ(order.size(), 4u);
+    ASSERT_EQ(m_state->GetAIQueue().size(), 16u);
+    EXPECT_EQ(m_state->GetAIQueue().front(), holders[4].get());
+    // Slow holders: a block of four takes 0.04 s, and four times that is more than the 0.01 left.
     order.clear();
-    for (auto& holder : holders) holder->m_seconds = 0.0;
+    for (auto& holder : holders) holder->m_seconds = 0.01;
     m_state->RunAIQueue();
-    EXPECT_EQ(order.size(), 6u);
+    EXPECT_EQ(order.size(), 8u);
+    // Without the budget the whole queue runs.
+    order.clear();
+    m_state->RunAIQueue(false);
+    EXPECT_EQ(order.size(), 8u);
     EXPECT_TRUE(m_state->GetAIQueue().empty());
 
     // An empty queue runs nothing.
     order.clear();
     m_state->RunAIQueue();
     EXPECT_TRUE(order.empty());
+    CGameState::SetParallelThreadCount(0);
 }
 
-// A step of several slices keeps its holder at the front of the queue until its last slice ran: no other
-// holder runs in between, whether the budget cuts the run or not.
-TEST_F(DailyUpdateTest, AIQueueRunsEverySliceOfAStepBeforeTheNextHolder) {
+// A block runs every holder's whole step: first the first slice of each, then (on the calling thread)
+// the King's defence of those whose step goes on there, then the rest of each step.
+TEST_F(DailyUpdateTest, AIQueueRunsEachStepWholeInItsBlock) {
+    CGameState::SetParallelThreadCount(1);
     CCharacter* taro = AddCharacter(1, "Taro");
     std::vector<CTimedAI*> order;
     CTimedAI first(taro, 0.02, &order);
     CTimedAI second(taro, 0.02, &order);
     first.m_slices = 4;
     second.m_slices = 2;
-    m_state->QueueAIHolder(&first);
-    m_state->QueueAIHolder(&second);
-    // The budget passes after the third slice of the first holder's step: it stays at the front.
-    m_state->RunAIQueue();
-    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first}));
-    ASSERT_EQ(m_state->GetAIQueue().size(), 2u);
-    EXPECT_EQ(m_state->GetAIQueue().front(), &first);
-    m_state->RunAIQueue();
-    EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first, &first, &second, &second}));
-    EXPECT_TRUE(m_state->GetAIQueue().empty());
+    for (const bool timed : {true, false}) {
+        order.clear();
+        m_state->QueueAIHolder(&first);
+        m_state->QueueAIHolder(&second);
+        m_state->RunAIQueue(timed);
+        EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &second, &first, &first, &first, &second})) << timed;
+        EXPECT_TRUE(m_state->GetAIQueue().empty());
+        EXPECT_EQ(first.m_sliceOfStep, 0);
+        EXPECT_EQ(second.m_sliceOfStep, 0);
+    }
+    CGameState::SetParallelThreadCount(0);
+}
 
-    // Without the budget the whole queue runs, each step whole and in the queue's order.
-    order.clear();
-    m_state->QueueAIHolder(&second);
-    m_state->QueueAIHolder(&first);
-    m_state->RunAIQueue(false);
-    EXPECT_EQ(order, (std::vector<CTimedAI*>{&second, &second, &first, &first, &first, &first}));
-    EXPECT_TRUE(m_state->GetAIQueue().empty());
+// An AI holder that draws from the AI's generator, posts an order and writes a log line naming it in its
+// step, and keeps its draws.
+class CDrawingAI : public CCharacterAI {
+public:
+    CDrawingAI(CCharacter* owner, int32_t index) : CCharacterAI(owner), m_index(index) {}
+    bool UpdateSlice() override {
+        m_draws.clear();
+        for (int i = 0; i < 3 + m_index % 4; ++i) m_draws.push_back(CAgent::DrawRandom());
+        CGameState::PostCommand(new CSetAIFlagCommand(GetOwner(), m_index % 6, m_index));
+        Log("dailyupdate_test", __LINE__, LOGCAT_AI) << "holder " << m_index;
+        return false;
+    }
+    int32_t m_index;
+    std::vector<uint32_t> m_draws;
+};
+
+// The holders' steps run in parallel: each draws from its own stream of the day's key, whatever thread
+// runs it and whatever the others draw; their orders and log lines wait for the end of the block and come
+// out in queue order.
+TEST_F(DailyUpdateTest, AIQueueStepsHoldersInParallelWithTheirOwnDrawsAndOrderedOutput) {
+    std::vector<CCharacter*> owners;
+    for (uint32_t id = 1; id <= 40; ++id) owners.push_back(AddCharacter(id, "Lord " + std::to_string(id)));
+    CAIGenerator generator;
+    SetAIGenerator(&generator);
+    std::vector<SLogLine> lines;
+    SetLogSink(new CLineSink(&lines));
+    // Runs the holders of the owners at the positions on `threads` threads with the generator seeded alike;
+    // their draws by position.
+    const auto run = [&](int32_t threads, const std::vector<size_t>& positions) {
+        CGameState::SetParallelThreadCount(threads);
+        generator.Seed(99);
+        g_posted.clear();
+        lines.clear();
+        std::vector<std::unique_ptr<CDrawingAI>> holders;
+        for (size_t at : positions) {
+            holders.push_back(std::make_unique<CDrawingAI>(owners[at], static_cast<int32_t>(at)));
+            m_state->QueueAIHolder(holders.back().get());
+        }
+        m_state->RunAIBlock(0, positions.size(), 12345);
+        m_state->ClearAIQueue();
+        std::vector<std::vector<uint32_t>> draws;
+        for (size_t i = 0; i < holders.size(); ++i) {
+            draws.push_back(holders[i]->m_draws);
+            EXPECT_EQ(TextsOfCategory(lines, LOGCAT_AI).at(i), "holder " + std::to_string(positions[i]));
+        }
+        EXPECT_EQ(g_posted.size(), holders.size());
+        // The block draws nothing from the generator itself: the day's key was drawn before.
+        EXPECT_EQ(generator.GetCount(), 0);
+        return draws;
+    };
+    std::vector<size_t> all(owners.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    const std::vector<std::vector<uint32_t>> one = run(1, all);
+    EXPECT_EQ(run(8, all), one);
+    // A holder queued alone draws what it drew among the others; holders of different characters draw
+    // differently.
+    EXPECT_EQ(run(8, {7}).at(0), one[7]);
+    EXPECT_NE(one[7], one[11]);
+    SetLogSink(nullptr);
+    SetAIGenerator(nullptr);
+    CGameState::SetParallelThreadCount(0);
 }
 
 TEST_F(DailyUpdateTest, HolderStepRespectsTheOwnersState) {
@@ -650,6 +721,7 @@ TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
         {"date", "the world's date", [](CCharacter*) { GetGameState()->SetDate(CDate("1601.1.1")); }},
         {"started flag", "the game-started flag", [](CCharacter*) { GetGameState()->SetGameStarted(true); }},
         {"posted command", "a posted command", [](CCharacter*) { CGameState::PostCommand(nullptr); }},
+        {"AI draw", "a draw of the AI generator", [](CCharacter*) { CAgent::DrawRandom(); }},
         {"log line", "a log line",
          [](CCharacter* c) { Log("dailyupdate_test", __LINE__, LOGCAT_GAME) << c->GetName(); }},
         {"generated id", "a generated id", [](CCharacter*) { GenerateId(); }},

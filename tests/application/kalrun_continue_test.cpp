@@ -94,9 +94,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
         // character's army list holds, and draws its attrition at the month turn.
         {"a rebel army without a leader", "rebels", 31, 1},
         // An event of 6 October makes character 71 patient, and the October monthly slot lists a triggered
-        // modifier that adds to the monthly honour; his total is not recalculated before the 14th, so the
-        // save of 12 October must keep it out of the total that the load computes.
-        {"a triggered modifier listed since the last recalculation", "autumn", 45, 9},
+        // modifier that adds to the monthly honour; his total is not recalculated before the 11th, so the
+        // save of 10 October must keep it out of the total that the load computes.
+        {"a triggered modifier listed since the last recalculation", "autumn", 45, 7},
         // Early March of the first year: a wife with a child on the way and others counting down to
         // their next test, and a boy lord governed by a regent.
         {"pregnancies under way and a regency", "", 400, 60},
@@ -157,7 +157,7 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
     const std::string savedConstruction = "start_date=\"1559.10.1\"";
     ASSERT_EQ(Run({"load=midgame", "days=200", "save=midbuild"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("midbuild")).find(savedConstruction), std::string::npos);
-    ASSERT_EQ(Run({"load=autumn", "days=9", "save=listed"}).exitCode, 0);
+    ASSERT_EQ(Run({"load=autumn", "days=7", "save=listed"}).exitCode, 0);
     EXPECT_NE(ReadFile(SaveFile("listed")).find("counted_triggered_modifiers="), std::string::npos);
     ASSERT_EQ(Run({"days=60", "save=expecting"}).exitCode, 0);
     const std::string expecting = ReadFile(SaveFile("expecting"));
