@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/benchdatabases.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
@@ -52,6 +53,9 @@ double ThreadSeconds() {
 
 // Plays `span` days on `threads` threads (0: all) per iteration.
 void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
+    // The game's clock, so that the timed runs cut their blocks as in the game (installed once).
+    static const bool clocked = (CSystem::SetInstance(new CWinSystem), true);
+    (void)clocked;
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
