@@ -46,6 +46,18 @@ void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
     }
 }
 
+void CRealmPassForecast::KeepAfterConfinedDeath(size_t first, size_t sizeBefore,
+                                                const CCharacter* const (&readers)[3]) {
+    if (m_list.size() + 1 < sizeBefore) {
+        ForgetFrom(first);
+        return;
+    }
+    if (sizeBefore > 0 && sizeBefore - 1 < m_known) m_known = sizeBefore - 1;
+    for (const CCharacter* reader : readers) {
+        if (reader) MakeAgain(first, reader);
+    }
+}
+
 void CRealmPassForecast::MakeBlock(size_t i) {
     const size_t size = m_list.size();
     m_values.resize(size, SKIPPED);

@@ -1070,6 +1070,17 @@ public:
     static constexpr int32_t NATURAL_DEATH_DAYS = 182500;
     // The death of a roll that fell below his threshold.
     void DieOfNaturalCauses();
+    // True when his death (Die with DEATH_INHERIT) changes, of what pass 3's forecasts read
+    // (ForecastRealmPass), no record but his own and those of the characters that
+    // ListConfinedDeathReaders names: he holds no titles and keeps no court, employees abroad, vassals or
+    // armies, is neither played nor a rebel nor a hostage, has no ambition, backs no plot and commands no
+    // combat, and his clan titles hold together. Asked while he lives.
+    bool IsDeathConfined() const;
+    // The characters whose forecasts his confined death (IsDeathConfined) may change, asked before it:
+    // his employer, whose titles it marks for update; his cached heir, who takes his share of honour;
+    // the holder of the clan whose realm walk it runs again, who may then be found leading a clan in
+    // civil war. Null where there is none.
+    void ListConfinedDeathReaders(const CCharacter* (&readers)[3]) const;
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
     bool FinishRealmPass(const CDayContext& day);
