@@ -1112,6 +1112,10 @@ public:
     void TakeTriggeredModifiersFrom(CCharacter& other);
     // The monthly step of pass 3; true as DailyRealmUpdate tells, and confinedSpouse as there.
     bool MonthlyUpdate(CCharacter** confinedSpouse = nullptr);
+    // When his monthly step of pass 3 is due on the day and counts his household, counts it now, for the
+    // step to take while his court does not change (CDemesne::GetCourtChanges). Writes his record alone:
+    // pass 3's forecasts, made in parallel, ask it, so that the main thread's walk finds it counted.
+    void CountHouseholdAhead(const CDayContext& day) const;
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -1558,6 +1562,11 @@ private:
     // The expiry date under which his manager's expiry watch holds him (NEVER_EXPIRES: none), kept by
     // that manager alone.
     CDate m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
+    // The household counted ahead of his monthly step (CountHouseholdAhead), the count of his court's
+    // changes then and the day; -1 when none was counted.
+    mutable int32_t m_householdAhead = -1;
+    mutable uint32_t m_householdAheadChanges = 0;
+    mutable CDate m_householdAheadDate = CDate(0);
     // Last: the record is large and only the daily due test reads it on every walk (its marks).
     CCharacterAIData m_aiData{this};
 };

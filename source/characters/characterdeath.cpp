@@ -294,6 +294,9 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
     GetEmployerDemesne().SetTitlesDirty();
     // Mended: a guest at another court leaves its courtier list too, not only his employer's.
     if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
+    for (CCharacter* court : {m_host, m_employer}) {
+        if (court) court->m_demesne.NoteCourtChange();
+    }
     m_host = m_employer;
     m_family.SetRegent(GetNullCharacter());
     if (GetBetrothed() && GetBetrothed()->IsValid()) BreakBetrothal();
