@@ -502,9 +502,19 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             if (i + died <= last) {
                 i += died;
                 character = list[i];
+                // A death that changes, of what the forecasts read, a few named records alone has those
+                // forecasts made again, not all after it.
+                const CCharacter* readers[3] = {nullptr, nullptr, nullptr};
+                const bool confined = forecasts.IsEnabled() && character->IsDeathConfined();
+                if (confined) character->ListConfinedDeathReaders(readers);
+                const size_t sizeBefore = list.size();
                 character->DieOfNaturalCauses();
                 character->FinishRealmPass(day);
-                changed = true;
+                if (confined) {
+                    forecasts.KeepAfterConfinedDeath(i + 1, sizeBefore, readers);
+                } else {
+                    changed = true;
+                }
             } else {
                 i = last;
             }

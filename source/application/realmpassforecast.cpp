@@ -23,8 +23,11 @@ CRealmPassForecast::CRealmPassForecast(const std::vector<CCharacter*>& list, con
     : m_list(list), m_day(day), m_autoMinorTitles(autoMinorTitles), m_enabled(enabled) {}
 
 int32_t CRealmPassForecast::Forecast(const CCharacter* character) const {
-    return character->IsLivingOn(m_day.GetDate()) ? character->ForecastRealmPass(m_day, m_autoMinorTitles)
-                                                  : SKIPPED;
+    if (!character->IsLivingOn(m_day.GetDate())) return SKIPPED;
+    const int32_t forecast = character->ForecastRealmPass(m_day, m_autoMinorTitles);
+    // A busy one whose monthly step is due has his household counted here, in parallel.
+    if (forecast == BUSY) character->CountHouseholdAhead(m_day);
+    return forecast;
 }
 
 void CRealmPassForecast::SetAllKnown() {
@@ -43,6 +46,18 @@ void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
         if (m_list[j] != character) continue;
         m_values[j] = Forecast(character);
         return;
+    }
+}
+
+void CRealmPassForecast::KeepAfterConfinedDeath(size_t first, size_t sizeBefore,
+                                                const CCharacter* const (&readers)[3]) {
+    if (m_list.size() + 1 < sizeBefore) {
+        ForgetFrom(first);
+        return;
+    }
+    if (sizeBefore > 0 && sizeBefore - 1 < m_known) m_known = sizeBefore - 1;
+    for (const CCharacter* reader : readers) {
+        if (reader) MakeAgain(first, reader);
     }
 }
 

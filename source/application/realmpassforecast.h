@@ -66,6 +66,12 @@ public:
     // nothing that another's reads: his forecast, when known at a position from `first` on, is made again
     // now.
     void MakeAgain(size_t first, const CCharacter* character);
+    // A death at a position before `first`, in a list of `sizeBefore` positions, that changed of what the
+    // forecasts read the records of the readers alone (CCharacter::IsDeathConfined): the list's last
+    // entry took the dead's place and new characters may have come after it, so the forecasts from
+    // sizeBefore - 1 on are made again when asked for, and the readers' (null for none) now. Should the
+    // list have lost more than him, every forecast from `first` on is made again.
+    void KeepAfterConfinedDeath(size_t first, size_t sizeBefore, const CCharacter* const (&readers)[3]);
 
 private:
     void MakeBlock(size_t i);

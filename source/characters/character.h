@@ -1070,6 +1070,17 @@ public:
     static constexpr int32_t NATURAL_DEATH_DAYS = 182500;
     // The death of a roll that fell below his threshold.
     void DieOfNaturalCauses();
+    // True when his death (Die with DEATH_INHERIT) changes, of what pass 3's forecasts read
+    // (ForecastRealmPass), no record but his own and those of the characters that
+    // ListConfinedDeathReaders names: he holds no titles and keeps no court, employees abroad, vassals or
+    // armies, is neither played nor a rebel nor a hostage, has no ambition, backs no plot and commands no
+    // combat, and his clan titles hold together. Asked while he lives.
+    bool IsDeathConfined() const;
+    // The characters whose forecasts his confined death (IsDeathConfined) may change, asked before it:
+    // his employer, whose titles it marks for update; his cached heir, who takes his share of honour;
+    // the holder of the clan whose realm walk it runs again, who may then be found leading a clan in
+    // civil war. Null where there is none.
+    void ListConfinedDeathReaders(const CCharacter* (&readers)[3]) const;
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
     bool FinishRealmPass(const CDayContext& day);
@@ -1101,6 +1112,10 @@ public:
     void TakeTriggeredModifiersFrom(CCharacter& other);
     // The monthly step of pass 3; true as DailyRealmUpdate tells, and confinedSpouse as there.
     bool MonthlyUpdate(CCharacter** confinedSpouse = nullptr);
+    // When his monthly step of pass 3 is due on the day and counts his household, counts it now, for the
+    // step to take while his court does not change (CDemesne::GetCourtChanges). Writes his record alone:
+    // pass 3's forecasts, made in parallel, ask it, so that the main thread's walk finds it counted.
+    void CountHouseholdAhead(const CDayContext& day) const;
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -1547,6 +1562,11 @@ private:
     // The expiry date under which his manager's expiry watch holds him (NEVER_EXPIRES: none), kept by
     // that manager alone.
     CDate m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
+    // The household counted ahead of his monthly step (CountHouseholdAhead), the count of his court's
+    // changes then and the day; -1 when none was counted.
+    mutable int32_t m_householdAhead = -1;
+    mutable uint32_t m_householdAheadChanges = 0;
+    mutable CDate m_householdAheadDate = CDate(0);
     // Last: the record is large and only the daily due test reads it on every walk (its marks).
     CCharacterAIData m_aiData{this};
 };

@@ -16,6 +16,10 @@
 #include "source/titles/landedtitle.h"
 
 void CCharacter::SetEmployer(CCharacter* employer) {
+    // The households of both employers may count him differently now.
+    for (CCharacter* court : {m_employer, employer}) {
+        if (court) court->m_demesne.NoteCourtChange();
+    }
     m_employer = employer;
     if (employer && employer->IsValid()) SetClan(employer->FindClan());
 }
@@ -23,6 +27,10 @@ void CCharacter::SetEmployer(CCharacter* employer) {
 void CCharacter::SetHost(CCharacter* host) {
     CCharacter* old = m_host;
     if (host == old) return;
+    // The households of both hosts and of his employer may count him differently now.
+    for (CCharacter* court : {old, host, m_employer}) {
+        if (court) court->m_demesne.NoteCourtChange();
+    }
     const bool living = IsLiving();
     if (old && old->IsValid()) old->m_demesne.RemoveCourtier(this);
     if (host && host->IsValid() && host != this && living) host->m_demesne.AddCourtier(this);

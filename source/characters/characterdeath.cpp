@@ -216,6 +216,44 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
     }
 }
 
+// What a death writes besides his own record, for one who holds no titles and keeps no court (Die): the
+// lines of succession of the titles whose candidates he heads are marked and brought up to date again
+// within the death, leaving their holders' marks as they were; his employer's titles are marked for
+// update (LeaveCourtsAndArmies); his courts' lists, his betrothed's and spouse's records, the opinions
+// towards him and the castles he controlled change, none of which a forecast reads; the office he held
+// passes to a new son, filed at the list's end; the hand-over of his titles (none) passes a share of his
+// honour to his cached heir and runs the realm walk of his clan's top again, which sets the clan of
+// everyone in the realm: a forecast reads a character's clan only for the end of a civil war, which
+// needs him to hold his clan's title, so only that title's holder can be found due where he was not.
+// The living list loses him by moving its last entry into his place.
+bool CCharacter::IsDeathConfined() const {
+    if (HoldsTitles() || m_rebel || m_playable || m_human || IsHostage() || m_ambition) return false;
+    if (!m_demesne.GetCourtiers().IsEmpty() || !m_demesne.GetAbroad().IsEmpty() ||
+        !m_demesne.GetVassals().empty() || !m_demesne.GetUnits().IsEmpty())
+        return false;
+    if (!m_backedPlots.empty() || GetCommandedCombat()) return false;
+    if (const CWorldPlayers* players = GetWorldPlayers()) {
+        if (players->HasHumanController(this)) return false;
+    }
+    // The hand-over gives his dynasty's king clan title to the emperor clan's holder when they differ.
+    const CDynasty* dynasty = GetDynasty();
+    if (dynasty->IsValid()) {
+        const CLandedTitle* emperor = dynasty->GetEmperorClanTitle();
+        const CLandedTitle* king = dynasty->GetKingClanTitle();
+        if (emperor && king && emperor->IsValid() && king->IsValid() && emperor->GetHolder()->IsValid() &&
+            king->GetHolder() != emperor->GetHolder())
+            return false;
+    }
+    return true;
+}
+
+void CCharacter::ListConfinedDeathReaders(const CCharacter* (&readers)[3]) const {
+    readers[0] = m_employer;
+    readers[1] = GetHeir();
+    const CCharacter* top = FindClan()->GetHolder();
+    readers[2] = top->IsValid() ? top->FindClan()->GetHolder() : nullptr;
+}
+
 void CCharacter::SendEmployeesHome() {
     // His employees abroad come home, hostages to their own courts.
     const std::vector<CCharacter*> abroad = Copy(m_demesne.GetAbroad());
@@ -256,6 +294,9 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
     GetEmployerDemesne().SetTitlesDirty();
     // Mended: a guest at another court leaves its courtier list too, not only his employer's.
     if (m_host && m_host != m_employer) m_host->m_demesne.RemoveCourtier(this);
+    for (CCharacter* court : {m_host, m_employer}) {
+        if (court) court->m_demesne.NoteCourtChange();
+    }
     m_host = m_employer;
     m_family.SetRegent(GetNullCharacter());
     if (GetBetrothed() && GetBetrothed()->IsValid()) BreakBetrothal();

@@ -146,7 +146,10 @@ bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
     bool changed = ChooseAmbitionMonthly();
     // The court's size: a crowded court sends a courtier away, a small one is filled.
     if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
-        const int32_t household = CountHousehold(this);
+        // A count made ahead today holds while his court has not changed since.
+        const bool counted = m_householdAhead >= 0 && m_householdAheadDate == GetWorldContext()->GetDate() &&
+                             m_householdAheadChanges == m_demesne.GetCourtChanges();
+        const int32_t household = counted ? m_householdAhead : CountHousehold(this);
         if (household > NDefines::NCharacter::BIG_COURT) {
             changed |= RelocateSurplusCourtier(this);
         } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.HasTitles() &&
@@ -178,6 +181,13 @@ bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
     if (!GetHeldRegiments().empty() || m_demesne.GetProvinceCount() > 0) ReassignCharacterArmies(this);
     // The AI's monthly memory comes with the AI.
     return changed;
+}
+
+void CCharacter::CountHouseholdAhead(const CDayContext& day) const {
+    if (!day.IsGameStarted() || m_rebel || !IsMonthlyUpdateDue(day)) return;
+    m_householdAhead = CountHousehold(this);
+    m_householdAheadChanges = m_demesne.GetCourtChanges();
+    m_householdAheadDate = day.GetDate();
 }
 
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {

@@ -554,8 +554,14 @@ int32_t CDemesne::CountProvincesVisited() const {
 // ---------------------------------------------------------------------------------------------------------
 // Court
 
-void CDemesne::AddCourtier(CCharacter* character) { AddOnce(m_courtiers, character); }
-void CDemesne::RemoveCourtier(CCharacter* character) { m_courtiers.Remove(character); }
+void CDemesne::AddCourtier(CCharacter* character) {
+    AddOnce(m_courtiers, character);
+    NoteCourtChange();
+}
+void CDemesne::RemoveCourtier(CCharacter* character) {
+    m_courtiers.Remove(character);
+    NoteCourtChange();
+}
 void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
 void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
 // The office holders are kept in the order of their ids: the list is not saved but rebuilt from the
@@ -617,6 +623,7 @@ void CDemesne::Clear() {
     // The world's owner deletes the units it keeps; the demesne only forgets them.
     m_army.Clear();
     m_courtiers.Clear();
+    NoteCourtChange();
     m_councillors.Clear();
     m_abroad.Clear();
     m_provinces.clear();

@@ -142,6 +142,10 @@ public:
     void AddCourtier(CCharacter* character);
     void RemoveCourtier(CCharacter* character);
     const CList<CCharacter*>& GetCourtiers() const { return m_courtiers; }
+    // How many times the court list, or the employer or host of a character this court employs or hosts,
+    // changed: a count of the household (CountHousehold) holds while this stays the same.
+    uint32_t GetCourtChanges() const { return m_courtChanges; }
+    void NoteCourtChange() { ++m_courtChanges; }
     // Characters of this court staying elsewhere.
     void AddAbroad(CCharacter* character);
     void RemoveAbroad(CCharacter* character);
@@ -304,6 +308,7 @@ private:
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
+    uint32_t m_courtChanges = 0;
     std::vector<SReadId> m_pendingCourtiers;
     // The neighbour arrays read from a save (in the order of m_neighbours, m_borderingClanHolders,
     // m_realmNeighbourLeaders), waiting as ids for ResolveReferences.

@@ -2,10 +2,12 @@
 // a change only from the position given on, and only when asked for; without forecasting, everyone busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/realmpassforecast.h"
@@ -226,6 +228,103 @@ TEST_F(RealmPassMarriageTest, AMarriageThatReachesOthersCountsAsAChange) {
         EXPECT_EQ(spouse, nullptr);
         EXPECT_TRUE(groom->IsMarried());
     }
+}
+
+// A natural death in pass 3 of a courtier of Lord Seated. Lord Seated, with his honour and monthly step
+// in order, his titles up to date and of an age to govern, is quiet on the day too.
+class RealmPassDeathTest : public RealmPassMarriageTest {
+protected:
+    void SetUp() override {
+        RealmPassMarriageTest::SetUp();
+        m_seated->SetBirthDate(CDate("1560.1.1"));
+        m_seated->UpdateAge(m_state->GetDate());
+        m_seated->SetHonor(CFixedPoint(10));
+        m_seated->SetMonthlyStepDone(true);
+        m_seated->GetDemesne().UpdateTitles();
+    }
+    const std::vector<CCharacter*>& Living() {
+        return CurrentWorld().GetCharacterManager().GetLivingCharacters();
+    }
+    size_t PositionOf(const CCharacter* character) {
+        const std::vector<CCharacter*>& living = Living();
+        return static_cast<size_t>(std::find(living.begin(), living.end(), character) - living.begin());
+    }
+};
+
+// His death marks his employer's titles for update and passes a share of his (here dishonourable) honour
+// to his cached heir, whose forecasts become busy; his place in the list is taken by its last entry. Every
+// other forecast after him reads nothing the death changed.
+TEST_F(RealmPassDeathTest, AConfinedDeathHasItsReadersForecastsAloneMadeAgain) {
+    const CDayContext day = Day();
+    const std::vector<CCharacter*>& living = Living();
+    CCharacter* dead = List()[10];
+    CCharacter* heir = List()[150];
+    dead->SetHeir(heir);
+    dead->SetHonor(CFixedPoint(-100));
+    // The heir takes half of it.
+    const CFixedPoint share = NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION;
+    NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION = CFixedPoint::FromRaw(500);
+    CRealmPassForecast forecasts(living, day, false, true);
+    forecasts.SetAllKnown();
+    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    const size_t seated = PositionOf(m_seated);
+    const size_t first = PositionOf(dead) + 1;
+    ASSERT_GT(seated, first);
+    ASSERT_FALSE(forecasts.IsBusy(seated));
+    ASSERT_FALSE(forecasts.IsBusy(PositionOf(heir)));
+
+    ASSERT_TRUE(dead->IsDeathConfined());
+    const CCharacter* readers[3] = {nullptr, nullptr, nullptr};
+    dead->ListConfinedDeathReaders(readers);
+    const size_t sizeBefore = living.size();
+    const CCharacter* last = living.back();
+    dead->DieOfNaturalCauses();
+    NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION = share;
+    ASSERT_EQ(living.size(), sizeBefore - 1);
+    ASSERT_EQ(living[first - 1], last);
+    forecasts.KeepAfterConfinedDeath(first, sizeBefore, readers);
+
+    EXPECT_TRUE(forecasts.IsKnownBusy(seated)) << "his employer's titles wait for their update";
+    EXPECT_TRUE(forecasts.IsKnownBusy(PositionOf(heir))) << "his heir's honour fell to nothing";
+    for (size_t j = first; j < living.size(); ++j)
+        EXPECT_EQ(forecasts.At(j), forecasts.Forecast(living[j])) << j;
+}
+
+// A death that reaches beyond a few named records is not confined, and a list that lost more than the dead
+// has every forecast after him made again.
+TEST_F(RealmPassDeathTest, ADeathThatReachesOthersIsNotConfined) {
+    for (const char* kind : {"titles", "courtier", "vassal", "playable", "rebel"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        CCharacter* dead = List()[10];
+        const std::string what = kind;
+        if (what == "titles") {
+            CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_dead", CLandedTitle::TIER_COUNT);
+            county->AssignHolder(dead);
+            dead->GetDemesne().AddTitle(county);
+        } else if (what == "courtier") {
+            List()[120]->SetEmployer(dead);
+            List()[120]->SetHost(dead);
+        } else if (what == "vassal") {
+            dead->GetDemesne().AddVassal(List()[130]);
+        } else if (what == "playable") {
+            dead->SetPlayable(true);
+        } else {
+            dead->SetRebel(true);
+        }
+        EXPECT_FALSE(dead->IsDeathConfined());
+    }
+
+    const CDayContext day = Day();
+    const std::vector<CCharacter*>& living = Living();
+    CRealmPassForecast forecasts(living, day, false, true);
+    forecasts.SetAllKnown();
+    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    const CCharacter* readers[3] = {nullptr, nullptr, nullptr};
+    living[150]->GetDemesne().SetTitlesDirty();
+    forecasts.KeepAfterConfinedDeath(11, living.size() + 2, readers);
+    EXPECT_TRUE(forecasts.IsBusy(150));
 }
 
 }  // namespace

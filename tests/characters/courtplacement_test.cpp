@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
@@ -232,6 +234,42 @@ TEST_F(CourtPlacementTest, ReserveMonthsDivideTheWealthByTheYearlyShortfall) {
     NMilitary::INFANTRY_COST = saved[0];
     NMilitary::CAVALRY_COST = saved[1];
     NCharacter::LEVY_MAINTENANCE_FACTOR = saved[2];
+}
+
+// A household counted ahead of the monthly step holds while its court's count of changes stays: every
+// move that changes a ruler's household count must change that count too.
+TEST_F(CourtPlacementTest, EveryMoveThatChangesAHouseholdIsCountedAsACourtChange) {
+    CCharacter* first = Ruler(1, 1);
+    CCharacter* second = Ruler(2, 2);
+    CCharacter* courtier = Member(10, first, "1570.1.1");
+    Member(11, first, "1570.1.1");
+    const std::vector<CCharacter*> rulers = {first, second};
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"a stay abroad", [&] { courtier->SetHost(second); }},
+        {"the return", [&] { courtier->SetHost(first); }},
+        {"another employer", [&] { courtier->SetEmployer(second); }},
+        {"moving to him", [&] { courtier->SetHost(second); }},
+        {"leaving the list", [&] { second->GetDemesne().RemoveCourtier(courtier); }},
+        {"joining it again", [&] { second->GetDemesne().AddCourtier(courtier); }},
+        {"death", [&] { courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions()); }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.first);
+        std::vector<int32_t> counts;
+        std::vector<uint32_t> changes;
+        for (const CCharacter* ruler : rulers) {
+            counts.push_back(CountHousehold(ruler));
+            changes.push_back(ruler->GetDemesne().GetCourtChanges());
+        }
+        move.second();
+        bool any = false;
+        for (size_t r = 0; r < rulers.size(); ++r) {
+            if (CountHousehold(rulers[r]) == counts[r]) continue;
+            any = true;
+            EXPECT_NE(rulers[r]->GetDemesne().GetCourtChanges(), changes[r]) << "ruler " << r;
+        }
+        EXPECT_TRUE(any) << "the move changes a household";
+    }
 }
 
 }  // namespace
