@@ -740,8 +740,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // shared goes through its own outbox (the orders it posts, its log lines) and is replayed in queue
     // order after the block; its draws come from its own stream. So the steps run in parallel, and the
     // results are those of the queue run one holder after another, on any number of threads.
-    // The King's defence makes and drops defence plans, whose ids and event subscriptions are shared:
-    // that slice runs on the calling thread, holder by holder in queue order, between two parallel parts.
+    // A King's defence with defence plans to walk makes and drops agents, whose ids and event subscriptions
+    // are shared: that slice runs on the calling thread, holder by holder in queue order, between two
+    // parallel parts; so does the King's slice on the day he rebuilds his defence plans.
     const size_t count = end - begin;
     std::vector<CTaskOutbox> outboxes(count);
     std::vector<CAIDrawStream> draws(count);
@@ -754,31 +755,33 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
         more[i] = 1;
     }
-    // The parts of the step: 0 the army targets and the King's plans, 1 the King's defence, 2 the rest.
-    const auto part = [this, begin, &outboxes, &draws, &more](size_t i, int32_t which) {
+    // The parts of the step: the King's slice alone (KING_ONLY); the step up to a King's defence with
+    // defence plans to walk, or whole (UP_TO_DEFENCE); that defence (DEFENCE); the rest (REST).
+    enum EPart { KING_ONLY, UP_TO_DEFENCE, DEFENCE, REST };
+    const auto part = [this, begin, &outboxes, &draws, &more](size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
+        if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i);
         const CTaskOutboxScope outbox(&outboxes[i]);
         const CAIDrawStreamScope stream(&draws[i]);
-        const CCharacterAI::ESlice next = holder->GetNextSlice();
-        if (which == 0 ? next == CCharacterAI::SLICE_KING : next == CCharacterAI::SLICE_KING_DEFENCE) {
-            more[i] = holder->UpdateSlice();
+        if (which == KING_ONLY || which == DEFENCE) {
+            const bool next = which == KING_ONLY ? holder->GetNextSlice() == CCharacterAI::SLICE_KING
+                                                 : holder->IsSharedDefenceNext();
+            if (next) more[i] = holder->UpdateSlice();
             return;
         }
-        while (which == 2 && more[i]) more[i] = holder->UpdateSlice();
+        while (more[i] && (which == REST || !holder->IsSharedDefenceNext())) more[i] = holder->UpdateSlice();
     };
     const size_t inlineBelow = GetCostlyParallelPassMinimum();
-    const auto parallel = [&part, count, inlineBelow](int32_t which) {
+    const auto parallel = [&part, count, inlineBelow](EPart which) {
         RunParallelRange(
             0, count, [&part, which](size_t i) { part(i, which); }, inlineBelow, AI_QUEUE_GRAIN);
     };
-    // On the day the Kings rebuild their defence plans, their first part makes and drops agents too.
     if (CAIKing::IsDefenceRebuildDay()) {
-        for (size_t i = 0; i < count; ++i) part(i, 0);
-    } else {
-        parallel(0);
+        for (size_t i = 0; i < count; ++i) part(i, KING_ONLY);
     }
-    for (size_t i = 0; i < count; ++i) part(i, 1);
-    parallel(2);
+    parallel(UP_TO_DEFENCE);
+    for (size_t i = 0; i < count; ++i) part(i, DEFENCE);
+    parallel(REST);
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }

@@ -190,8 +190,13 @@ bool CAIKing::IsDefenceRebuildDay() { return GetAICalendarDay().m_day == 15; }
 
 void CAIKing::UpdateDefence() {
     if (m_defencePlans.empty()) {
+        // Nothing to walk: no walk is counted (the count is shared by all Kings), so that a King without
+        // defence plans writes only what is his own here.
         ClearKnownProvinces();
-    } else if (IsDefencePlanDue()) {
+        NoteAgents();
+        return;
+    }
+    if (IsDefencePlanDue()) {
         // Only a defence plan's own step reads the known provinces: on a day none steps they are left as
         // they are, and the next day one does they are gathered afresh before it.
         RefreshKnownProvinces();

@@ -79,6 +79,10 @@ bool CCharacterAI::WithArmySnapshots(const TWork& work) {
     return result;
 }
 
+bool CCharacterAI::IsSharedDefenceNext() const {
+    return m_slice == SLICE_KING_DEFENCE && m_king && !m_king->GetDefencePlans().empty();
+}
+
 void CCharacterAI::Update() {
     while (UpdateSlice()) {
     }

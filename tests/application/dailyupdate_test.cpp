@@ -285,8 +285,8 @@ TEST_F(DailyUpdateTest, AIQueueRunsWholeBlocksWithinItsBudget) {
     CGameState::SetParallelThreadCount(0);
 }
 
-// A block runs every holder's whole step: first the first slice of each, then (on the calling thread)
-// the King's defence of those whose step goes on there, then the rest of each step.
+// A block runs every holder's whole step, each step's slices one after another when no King's defence
+// with defence plans comes between them.
 TEST_F(DailyUpdateTest, AIQueueRunsEachStepWholeInItsBlock) {
     CGameState::SetParallelThreadCount(1);
     CCharacter* taro = AddCharacter(1, "Taro");
@@ -300,7 +300,7 @@ TEST_F(DailyUpdateTest, AIQueueRunsEachStepWholeInItsBlock) {
         m_state->QueueAIHolder(&first);
         m_state->QueueAIHolder(&second);
         m_state->RunAIQueue(timed);
-        EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &second, &first, &first, &first, &second})) << timed;
+        EXPECT_EQ(order, (std::vector<CTimedAI*>{&first, &first, &first, &first, &second, &second})) << timed;
         EXPECT_TRUE(m_state->GetAIQueue().empty());
         EXPECT_EQ(first.m_sliceOfStep, 0);
         EXPECT_EQ(second.m_sliceOfStep, 0);
