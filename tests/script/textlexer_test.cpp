@@ -399,6 +399,26 @@ TEST_F(TextLexerTest, AWholeTextTypesRepeatedWordsAsTheRegistryDoes) {
     EXPECT_GT(wholeTokens.size(), 3 * 2 * words.size());
 }
 
+// The lines of a text held whole are counted in blocks only when asked: runs of newlines around the sizes
+// where the count changes its step (a block of 16 bytes, 255 blocks added up at once), at every offset
+// from the start, give the lines a file counts.
+TEST_F(TextLexerTest, AWholeTextCountsLongRunsOfNewlines) {
+    for (const size_t newlines : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 9000u}) {
+        for (const size_t offset : {0u, 1u, 7u}) {
+            const std::string text = std::string(offset, ' ') + "qa" + std::string(newlines, '\n') + " qb";
+            SCOPED_TRACE(std::to_string(newlines) + " newlines after " + std::to_string(offset) + " spaces");
+            CTextLexer whole(WholeText(text));
+            CTextLexer memory(MakeFile(text), true);
+            for (CTextLexer* lexer : {&whole, &memory}) {
+                ASSERT_TRUE(lexer->NextToken());
+                ASSERT_TRUE(lexer->NextToken());
+                EXPECT_STREQ(lexer->GetToken().GetText(), "qb");
+                EXPECT_EQ(lexer->GetLineNumber(), static_cast<int>(newlines) + 1);
+            }
+        }
+    }
+}
+
 // A word the registry did not know when the lexer first met it takes its id once it became a token.
 TEST_F(TextLexerTest, AWholeTextTypesAWordThatBecameATokenByItsNewId) {
     const std::string text = "lexcache_later lexcache_later lexcache_later LEXCACHE_LATER ";
