@@ -343,10 +343,15 @@ void CCharacterManager::ApplyReadMarks() {
     }
 }
 
-void CCharacterManager::BeginPendingReferences(const std::string& fileName) {
+void CCharacterManager::BeginPendingReferences(const std::string& fileName, size_t textBytes) {
     m_pending.clear();
     m_pendingDynasties.clear();
-    m_pending.reserve(100000);
+    // A save holds a character reference every 190 bytes or so: the list is made room for one every 128
+    // bytes of the text at once, instead of growing through copies of itself (a large save's list is tens
+    // of megabytes). Room never used costs no memory: the pages of so large a block are only backed when
+    // written. Without the text's size, room for 100,000.
+    constexpr size_t BYTES_PER_REFERENCE = 128;
+    m_pending.reserve(textBytes > 0 ? std::max<size_t>(1024, textBytes / BYTES_PER_REFERENCE) : 100000);
     m_collecting = true;
     m_readingFile = fileName;
     g_collectingManager = this;
