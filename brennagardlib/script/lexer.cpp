@@ -1,6 +1,10 @@
 // CLexer: file ownership, line and name access and the registry set-up shared by both lexers.
 #include "brennagardlib/script/lexer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +47,26 @@ int CLexer::LineOfWholeText(size_t position, bool held) const {
 }
 
 size_t CLexer::CountNewlines(const unsigned char* begin, const unsigned char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each byte lane of `lanes` counts down by one for every newline at its
+    // place, for up to 255 blocks, and is then added up into the count.
+    size_t count = 0;
+    const unsigned char* p = begin;
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const size_t blocks = std::min<size_t>(static_cast<size_t>(end - p) / 16, 255);
+        __m128i lanes = _mm_setzero_si128();
+        for (size_t i = 0; i < blocks; ++i, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+    for (; p < end; ++p) count += *p == '\n' ? 1 : 0;
+    return count;
+#else
     constexpr uint64_t ONES = 0x0101010101010101ull;
     constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t PAIRS = 0x00FF00FF00FF00FFull;
@@ -67,6 +91,7 @@ size_t CLexer::CountNewlines(const unsigned char* begin, const unsigned char* en
     }
     for (; p < end; ++p) count += *p == '\n' ? 1 : 0;
     return count;
+#endif
 }
 
 uint32_t CLexer::FillAhead() {

@@ -39,6 +39,8 @@ public:
     const std::string& GetFileName() const;
     // The file read from.
     CFile* GetFile() const { return m_file; }
+    // The number of bytes of a text held whole (the text lexer over a file read at once); 0 otherwise.
+    size_t GetWholeTextSize() const { return m_wholeSize; }
 
     // Stores the result of the last NextToken and sets the held-back flag, so that the next
     // NextToken returns `result` again without reading (the parser's PeekToken).

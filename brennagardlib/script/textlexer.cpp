@@ -111,34 +111,126 @@ bool CTextLexer::IsWord(const std::string& text) {
 
 namespace {
 
-// The first byte from `p` on that matters inside a block (a brace, the quote or a comment mark), or
-// `end`. Sixteen bytes at a time where the processor compares them at once.
-const unsigned char* NextInnerStop(const unsigned char* p, const unsigned char* end) {
-    static const struct SInnerStops {
-        bool m_stop[256] = {};
-        SInnerStops() {
-            for (const char c : {'{', '}', '"', '#', '!', ';'}) m_stop[U(c)] = true;
-        }
-    } INNER;
+// The bytes of the 64 at `p` that matter inside a block, one bit each, the first byte lowest.
+struct SInnerMarks {
+    uint64_t m_open;
+    uint64_t m_close;
+    uint64_t m_comments;
+    uint64_t m_quotes;
+};
+
+SInnerMarks InnerMarks64(const unsigned char* p) {
+    SInnerMarks found{0, 0, 0, 0};
 #if defined(__SSE2__)
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i hash = _mm_set1_epi8('#');
-    const __m128i bang = _mm_set1_epi8('!');
-    const __m128i semicolon = _mm_set1_epi8(';');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close));
-        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, hash));
-        const __m128i comments = _mm_or_si128(_mm_cmpeq_epi8(bytes, bang), _mm_cmpeq_epi8(bytes, semicolon));
-        const int found = _mm_movemask_epi8(_mm_or_si128(braces, _mm_or_si128(marks, comments)));
-        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
-        p += 16;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const auto bits = [&bytes](char c) {
+            return static_cast<uint64_t>(
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+        };
+        const int shift = 16 * part;
+        found.m_open |= bits('{') << shift;
+        found.m_close |= bits('}') << shift;
+        found.m_quotes |= bits('"') << shift;
+        found.m_comments |= (bits('#') | bits('!') | bits(';')) << shift;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        const unsigned char c = p[i];
+        if (c == '{') found.m_open |= bit;
+        if (c == '}') found.m_close |= bit;
+        if (c == '"') found.m_quotes |= bit;
+        if (c == '#' || c == '!' || c == ';') found.m_comments |= bit;
     }
 #endif
-    while (p < end && !INNER.m_stop[*p]) ++p;
-    return p;
+    return found;
+}
+
+// Bit i set where an odd number of the bits 0 to i are set: of the quotes' bits, the bytes from an
+// opening quote up to its closing one (not included).
+uint64_t PrefixParity(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Passes over the inside of `depth` open blocks from `p`, where only the braces count and quoted strings
+// and comments are passed over whole. Returns the position after the "}" that closes the outermost one,
+// with `depth` 0; or `end` when the text ends first, with `quoted` set when it ends inside a quoted string.
+// A save has a brace or a quote every few bytes, and nearly all of it lies inside blocks: 64 bytes at a
+// time, the quoted strings are found from the parity of the quotes before each byte, and only the braces
+// outside them are taken one by one. A block of 64 with a comment mark outside the strings (seldom in a
+// save) is taken a mark at a time.
+const unsigned char* PassInsideBlocks(const unsigned char* p, const unsigned char* end, int32_t& depth,
+                                      bool& quoted) {
+    bool inQuote = false;
+    while (end - p >= 64) {
+        const SInnerMarks found = InnerMarks64(p);
+        const uint64_t outside = ~(PrefixParity(found.m_quotes) ^ (inQuote ? ~uint64_t{0} : 0));
+        if ((found.m_comments & outside) == 0) {
+            const uint64_t opens = found.m_open & outside;
+            for (uint64_t braces = (found.m_open | found.m_close) & outside; braces != 0;
+                 braces &= braces - 1) {
+                const uint64_t bit = braces & (0 - braces);
+                depth += (opens & bit) != 0 ? 1 : -1;
+                if (depth == 0) return p + __builtin_ctzll(bit) + 1;
+            }
+            // The last byte is inside a string exactly when the string runs on into the next block.
+            inQuote = (outside >> 63) == 0;
+            p += 64;
+            continue;
+        }
+        uint64_t marks = found.m_open | found.m_close | found.m_comments;
+        uint64_t quotes = found.m_quotes;
+        const unsigned char* next = p + 64;
+        for (;;) {
+            // Only the closing quote counts inside a string.
+            const uint64_t stops = inQuote ? quotes : (marks | quotes);
+            if (stops == 0) break;
+            const int at = __builtin_ctzll(stops);
+            // This byte and those before it are passed.
+            const uint64_t passed = (uint64_t{2} << at) - 1;
+            marks &= ~passed;
+            quotes &= ~passed;
+            const unsigned char c = p[at];
+            if (c == '"') {
+                inQuote = !inQuote;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (--depth == 0) return p + at + 1;
+            } else {
+                const void* const newline = std::memchr(p + at, '\n', static_cast<size_t>(end - (p + at)));
+                if (!newline) return end;
+                next = static_cast<const unsigned char*>(newline) + 1;
+                break;
+            }
+        }
+        p = next;
+    }
+    for (; p < end; ++p) {
+        const unsigned char c = *p;
+        if (inQuote) {
+            inQuote = c != '"';
+        } else if (c == '"') {
+            inQuote = true;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) return p + 1;
+        } else if (c == '#' || c == '!' || c == ';') {
+            const void* const newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!newline) return end;
+            p = static_cast<const unsigned char*>(newline);
+        }
+    }
+    quoted = inQuote;
+    return end;
 }
 
 }  // namespace
@@ -192,16 +284,10 @@ void CTextLexer::ReadOutline(const unsigned char* bytes, size_t size, STextOutli
             continue;
         }
         if (depth > 0) {
-            // Inside a block the braces only count; a quote or a comment mark takes the step below.
-            for (;;) {
-                p = NextInnerStop(p, end);
-                if (p == end || (*p != '{' && *p != '}')) break;
-                depth += *p == '{' ? 1 : -1;
-                ++p;
-                if (depth == 0) break;
-            }
-            if (p == end) break;
-            if (depth == 0) continue;
+            // Inside a block only the braces count.
+            p = PassInsideBlocks(p, end, depth, quoted);
+            if (depth > 0) break;
+            continue;
         }
         const unsigned char c = *p++;
         if (quoted) {

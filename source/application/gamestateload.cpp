@@ -83,7 +83,7 @@ bool CGameState::LoadSave(CParser& parser) {
     m_readSaveKeys = 0;
     m_loadFailure.clear();
     const CWorldBeingRead reading(m_characterManager);
-    m_characterManager.BeginPendingReferences(parser.GetFileName());
+    m_characterManager.BeginPendingReferences(parser.GetFileName(), parser.GetLexer()->GetWholeTextSize());
     GetDynastyDatabase()->DeferSweepAfterRead(true);
 
     // ---- 2. Every block, the readers recording ids ----

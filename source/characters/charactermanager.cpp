@@ -242,11 +242,20 @@ void CCharacterManager::MarkDead(CCharacter* character) {
 void CCharacterManager::ClearAll() {
     CheckNotInParallelPass("a character list");
     for (std::vector<CCharacter*>* vector : {&m_living, &m_notYetBorn, &m_dead}) {
-        // The next record's history is fetched while this record goes: the histories lie apart from the
-        // records, and their misses would otherwise come one after another.
+        // A record's destruction reads members all over its slot of some kilobytes, and the records of a
+        // world destroyed whole are seldom in the cache: the record four ahead is fetched whole and the
+        // next record's history (which lies apart from the records) while this record goes, so that their
+        // misses overlap instead of coming one after another.
+        constexpr size_t RECORDS_AHEAD = 4;
+        constexpr size_t LINE_BYTES = 64;
         const size_t count = vector->size();
         for (size_t i = 0; i < count; ++i) {
             if (i + 1 < count && (*vector)[i + 1]) __builtin_prefetch((*vector)[i + 1]->GetHistory());
+            if (i + RECORDS_AHEAD < count && (*vector)[i + RECORDS_AHEAD]) {
+                const char* const record = reinterpret_cast<const char*>((*vector)[i + RECORDS_AHEAD]);
+                for (size_t offset = 0; offset < sizeof(CCharacter); offset += LINE_BYTES)
+                    __builtin_prefetch(record + offset);
+            }
             delete (*vector)[i];
         }
         vector->clear();
@@ -343,10 +352,15 @@ void CCharacterManager::ApplyReadMarks() {
     }
 }
 
-void CCharacterManager::BeginPendingReferences(const std::string& fileName) {
+void CCharacterManager::BeginPendingReferences(const std::string& fileName, size_t textBytes) {
     m_pending.clear();
     m_pendingDynasties.clear();
-    m_pending.reserve(100000);
+    // A save holds a character reference every 190 bytes or so: the list is made room for one every 128
+    // bytes of the text at once, instead of growing through copies of itself (a large save's list is tens
+    // of megabytes). Room never used costs no memory: the pages of so large a block are only backed when
+    // written. Without the text's size, room for 100,000.
+    constexpr size_t BYTES_PER_REFERENCE = 128;
+    m_pending.reserve(textBytes > 0 ? std::max<size_t>(1024, textBytes / BYTES_PER_REFERENCE) : 100000);
     m_collecting = true;
     m_readingFile = fileName;
     g_collectingManager = this;

@@ -141,8 +141,9 @@ public:
 
     // Empties the list and starts collecting: from now until ResolvePendingReferences a save (read from the
     // file, named in the log lines) is read into this manager's world, and the links between its objects
-    // wait for the world's link pass.
-    void BeginPendingReferences(const std::string& fileName = std::string());
+    // wait for the world's link pass. `textBytes`, the size of the save's text when known, sizes the list
+    // for the references such a text holds.
+    void BeginPendingReferences(const std::string& fileName = std::string(), size_t textBytes = 0);
     // Records a character pointer slot to be filled from the id once every character is read, with the
     // line and key it was read at for the log. When the id names no character of this manager the slot
     // takes `fallback` (null: the null character), or, for an entry of `list`, the entry is removed.

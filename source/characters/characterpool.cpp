@@ -26,7 +26,7 @@ size_t CCharacterPool::ChunkBytes() const {
 size_t CCharacterPool::ChunkAlignment() const { return std::max(m_alignment, platform::LARGE_PAGE_BYTES); }
 
 void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSpinLock> guard(m_lock);
     if (m_slotBytes == 0) {
         m_slotBytes = slotBytes;
         m_alignment = alignment;
@@ -52,7 +52,7 @@ void* CCharacterPool::Allocate(size_t slotBytes, size_t alignment) {
 }
 
 void CCharacterPool::Free(void* slot) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSpinLock> guard(m_lock);
     PoisonForSanitizer(slot, m_slotBytes);
     m_free.push(slot);
 }

@@ -8,6 +8,8 @@
 #include <queue>
 #include <vector>
 
+#include "brennagardlib/core/spinlock.h"
+
 // Hands out the slots of character records (CCharacter's own operator new) from chunks of many slots, so
 // that characters made one after the other lie one after the other in memory: the daily walks over the
 // living then read records that share pages and stream through the processor's caches instead of
@@ -44,7 +46,7 @@ private:
     size_t ChunkBytes() const;
     size_t ChunkAlignment() const;
 
-    std::mutex m_mutex;
+    CSpinLock m_lock;
     size_t m_slotBytes = 0;
     size_t m_alignment = 0;
     std::vector<void*> m_chunks;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brennagardlib/core/sanitizerpoison.h"
+#include "brennagardlib/core/spinlock.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ struct SFreeSlot {
 };
 
 struct SPool {
-    std::mutex m_lock;
+    // Held for a few instructions per node: a load takes it hundreds of thousands of times.
+    CSpinLock m_lock;
     SFreeSlot* m_free[CLASS_COUNT] = {};
     // The block being carved and what is left of it.
     unsigned char* m_carve = nullptr;
@@ -41,7 +43,7 @@ void* CHistoryNodePool::Allocate(size_t size) {
     if (size == 0 || size > CLASS_STEP * CLASS_COUNT) return ::operator new(size);
     const size_t sizeClass = ClassOf(size);
     SPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.m_lock);
+    std::lock_guard<CSpinLock> guard(pool.m_lock);
     const size_t rounded = (sizeClass + 1) * CLASS_STEP;
     if (SFreeSlot* slot = pool.m_free[sizeClass]) {
         UnpoisonForSanitizer(slot, rounded);
@@ -74,7 +76,7 @@ void CHistoryNodePool::Free(void* memory, size_t size) {
         return;
     }
     SPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.m_lock);
+    std::lock_guard<CSpinLock> guard(pool.m_lock);
     SFreeSlot* const slot = static_cast<SFreeSlot*>(memory);
     slot->m_next = pool.m_free[ClassOf(size)];
     pool.m_free[ClassOf(size)] = slot;

@@ -64,8 +64,7 @@ void ReadTitleFile(CParser& parser, CHashTable<T>& table, std::vector<T*>& list,
 }  // namespace
 
 CTitleDatabase::CTitleDatabase()
-    : m_landedNames(LANDED_BUCKET_COUNT),
-      m_jobNames(BUCKET_COUNT),
+    : m_jobNames(BUCKET_COUNT),
       m_minorNames(BUCKET_COUNT),
       m_nullMinor(new CNullMinorTitle()),
       m_regent(m_nullMinor),
@@ -85,12 +84,56 @@ void CTitleDatabase::Clear() {
     for (std::vector<CLandedTitle*>& members : m_factionMembers) members.clear();
     for (size_t i = 1; i < m_landed.size(); ++i) delete m_landed[i];
     m_landed.clear();
-    m_landedNames.ClearBuckets();
+    ClearLandedNames();
     m_nextLandedIndex = 1;
     EnterLandedTitle(GetNullLandedTitle());
 }
 
-void CTitleDatabase::EnterLandedTitle(CLandedTitle* title) { EnterTitle(m_landedNames, m_landed, title); }
+namespace {
+
+// The first slot of a hash in a table of `mask` + 1 slots: the high bits of a multiplication, so that hashes
+// differing in any bits spread.
+size_t FirstLandedSlot(uint32_t hash, size_t mask) {
+    return static_cast<size_t>((uint64_t{hash} * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+void CTitleDatabase::EnterLandedTitle(CLandedTitle* title) {
+    m_landed.push_back(title);
+    if ((m_landedNamesUsed + 1) * 2 <= m_landedNames.size()) {
+        PlaceLandedName(title);
+        return;
+    }
+    // Twice the slots, filled again in the order the titles were entered (the list holds every one), so
+    // that a tag's slot keeps the title entered last.
+    m_landedNames.assign(std::max<size_t>(1024, m_landedNames.size() * 2), SLandedName{0, nullptr});
+    m_landedNamesUsed = 0;
+    for (CLandedTitle* entered : m_landed) PlaceLandedName(entered);
+}
+
+void CTitleDatabase::PlaceLandedName(CLandedTitle* title) {
+    const std::string& tag = title->GetTag();
+    const uint32_t hash = HashRegistryName(tag);
+    const size_t mask = m_landedNames.size() - 1;
+    for (size_t i = FirstLandedSlot(hash, mask);; i = (i + 1) & mask) {
+        SLandedName& slot = m_landedNames[i];
+        if (!slot.m_title) {
+            slot = SLandedName{hash, title};
+            ++m_landedNamesUsed;
+            return;
+        }
+        if (slot.m_hash == hash && slot.m_title->GetTag() == tag) {
+            slot.m_title = title;
+            return;
+        }
+    }
+}
+
+void CTitleDatabase::ClearLandedNames() {
+    m_landedNames.clear();
+    m_landedNamesUsed = 0;
+}
 
 template <class T>
 void CTitleDatabase::LogTitles(const char* prefix, const std::vector<T*>& titles) {
@@ -180,13 +223,21 @@ void CTitleDatabase::DropGeneratedTitles() {
         }
     }
     m_landed.clear();
-    m_landedNames.ClearBuckets();
+    ClearLandedNames();
     for (CLandedTitle* title : kept) EnterLandedTitle(title);
 }
 
 CLandedTitle* CTitleDatabase::GetLandedTitle(const std::string& key) const {
-    CLandedTitle* title = FindInTable(m_landedNames, key);
-    return title ? title : GetNullLandedTitle();
+    if (!m_landedNames.empty()) {
+        const uint32_t hash = HashRegistryName(key);
+        const size_t mask = m_landedNames.size() - 1;
+        for (size_t i = FirstLandedSlot(hash, mask);; i = (i + 1) & mask) {
+            const SLandedName& slot = m_landedNames[i];
+            if (!slot.m_title) break;
+            if (slot.m_hash == hash && slot.m_title->GetTag() == key) return slot.m_title;
+        }
+    }
+    return GetNullLandedTitle();
 }
 
 CLandedTitle* CTitleDatabase::GetLandedTitleByIndex(int32_t index) const {

@@ -21,7 +21,6 @@
 class CTitleDatabase : public CPersistent {
 public:
     static constexpr uint32_t BUCKET_COUNT = 511;
-    static constexpr uint32_t LANDED_BUCKET_COUNT = 8191;
 
     CTitleDatabase();
     // Deletes every title it made (not the shared null landed and job titles).
@@ -126,8 +125,13 @@ public:
     CMinorTitle* GetNullMinorTitle() const { return m_nullMinor; }
 
 private:
-    // Enters the title in the landed name table and list.
+    // Enters the title in the landed list and name table.
     void EnterLandedTitle(CLandedTitle* title);
+    // Puts the title in its name slot: the empty one its tag's hash leads to, or the one of a title of the
+    // same tag, which it replaces.
+    void PlaceLandedName(CLandedTitle* title);
+    // Empties the landed name table.
+    void ClearLandedNames();
     // One Setup line per title of a list: prefix, index, tag and display name.
     template <class T>
     static void LogTitles(const char* prefix, const std::vector<T*>& titles);
@@ -135,7 +139,16 @@ private:
     std::vector<CLandedTitle*> m_landed;
     static constexpr int32_t FACTION_COUNT = 3;
     std::vector<CLandedTitle*> m_factionMembers[FACTION_COUNT];
-    CHashTable<CLandedTitle> m_landedNames;
+    // The landed titles by tag: one slot per tag, holding the title entered last under it, found from the
+    // tag's hash by open addressing (a power of two of slots, at most half used). A save names thousands of
+    // titles by tag: a slot holds the hash, so that a lookup reads one slot of a compact table and the title
+    // it finds, where a chained table read a bucket, an entry and each title of the chain.
+    struct SLandedName {
+        uint32_t m_hash;
+        CLandedTitle* m_title;  // null: an empty slot
+    };
+    std::vector<SLandedName> m_landedNames;
+    size_t m_landedNamesUsed = 0;
     std::vector<CJobTitle*> m_job;
     CHashTable<CJobTitle> m_jobNames;
     std::vector<CMinorTitle*> m_minor;

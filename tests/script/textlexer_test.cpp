@@ -399,6 +399,87 @@ TEST_F(TextLexerTest, AWholeTextTypesRepeatedWordsAsTheRegistryDoes) {
     EXPECT_GT(wholeTokens.size(), 3 * 2 * words.size());
 }
 
+// Inside blocks the outline takes 64 bytes at a time: texts made of braces, quoted strings and comments
+// that hold braces, quotes and comment marks, at every length cut short, give the open blocks and the end
+// in a string that a scan a byte at a time gives.
+TEST_F(TextLexerTest, OutlineOfBlocksCutAnywhereMatchesAByteByByteScan) {
+    const char* const pieces[] = {"{",      "}",         "\"a}b{\"", "# } { \" x\n",
+                                  "k=1 ",   "\"q;#!\"",  "\n\t\t",   "{ }",
+                                  "; \"\n", "x=\"{{\" ", "\"\"",     "abcdefghijklmnopqrstuvwxyz"};
+    uint32_t seed = 12345;
+    std::string text;
+    int32_t statements = 0;
+    for (int statement = 0; statement < 40; ++statement) {
+        text += "s" + std::to_string(statement) + "={";
+        int32_t depth = 1;
+        for (int piece = 0; piece < 30; ++piece) {
+            seed = seed * 1103515245u + 12345u;
+            const std::string chosen = pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+            if (chosen == "}" && depth == 1) continue;
+            depth += chosen == "{" ? 1 : chosen == "}" ? -1 : 0;
+            text += chosen;
+        }
+        while (depth-- > 0) text += "}";
+        text += "\n";
+        ++statements;
+    }
+    ASSERT_GT(text.size(), 2000u);
+    // The scan a byte at a time, over the first `length` bytes.
+    const auto scan = [&text](size_t length, int32_t& open, bool& inString) {
+        open = 0;
+        inString = false;
+        bool comment = false;
+        for (size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (comment) {
+                comment = c != '\n';
+            } else if (inString) {
+                inString = c != '"';
+            } else if (open > 0 && c == '"') {
+                inString = true;
+            } else if (open > 0 && (c == '#' || c == ';' || c == '!')) {
+                comment = true;
+            } else if (c == '{') {
+                ++open;
+            } else if (c == '}' && open > 0) {
+                --open;
+            }
+        }
+    };
+    for (size_t length = 0; length <= text.size(); ++length) {
+        STextOutline outline;
+        CTextLexer::ReadOutline(reinterpret_cast<const unsigned char*>(text.data()), length, outline);
+        int32_t open = 0;
+        bool inString = false;
+        scan(length, open, inString);
+        ASSERT_EQ(outline.m_openBlocks, open) << "cut at " << length;
+        ASSERT_EQ(outline.m_endsInString, inString) << "cut at " << length;
+        if (length == text.size()) {
+            EXPECT_EQ(static_cast<int32_t>(outline.m_statements.size()), statements);
+        }
+    }
+}
+
+// The lines of a text held whole are counted in blocks only when asked: runs of newlines around the sizes
+// where the count changes its step (a block of 16 bytes, 255 blocks added up at once), at every offset
+// from the start, give the lines a file counts.
+TEST_F(TextLexerTest, AWholeTextCountsLongRunsOfNewlines) {
+    for (const size_t newlines : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 9000u}) {
+        for (const size_t offset : {0u, 1u, 7u}) {
+            const std::string text = std::string(offset, ' ') + "qa" + std::string(newlines, '\n') + " qb";
+            SCOPED_TRACE(std::to_string(newlines) + " newlines after " + std::to_string(offset) + " spaces");
+            CTextLexer whole(WholeText(text));
+            CTextLexer memory(MakeFile(text), true);
+            for (CTextLexer* lexer : {&whole, &memory}) {
+                ASSERT_TRUE(lexer->NextToken());
+                ASSERT_TRUE(lexer->NextToken());
+                EXPECT_STREQ(lexer->GetToken().GetText(), "qb");
+                EXPECT_EQ(lexer->GetLineNumber(), static_cast<int>(newlines) + 1);
+            }
+        }
+    }
+}
+
 // A word the registry did not know when the lexer first met it takes its id once it became a token.
 TEST_F(TextLexerTest, AWholeTextTypesAWordThatBecameATokenByItsNewId) {
     const std::string text = "lexcache_later lexcache_later lexcache_later LEXCACHE_LATER ";

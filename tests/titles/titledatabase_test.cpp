@@ -118,6 +118,41 @@ TEST_F(TitleDatabaseTest, LookupsByKeyAndIndexAndTheirNullTitles) {
     EXPECT_FALSE(GetNullLandedTitle()->GetLiegeTitle()->IsValid());
 }
 
+// The landed name table grows as titles are made: thousands of tags, some made twice and some generated,
+// are each found as the title made last under them, before and after the generated ones are dropped and
+// after the database is cleared.
+TEST_F(TitleDatabaseTest, ThousandsOfLandedTitlesAreFoundByTagAsTheTableGrows) {
+    CTitleDatabase& database = *GetTitleDatabase();
+    constexpr int COUNT = 3000;
+    std::vector<CLandedTitle*> first;
+    for (int i = 0; i < COUNT; ++i)
+        first.push_back(database.CreateLandedTitle("c_grow" + std::to_string(i), 1, nullptr));
+    // Every tenth tag made again, and a generated title from every seventh.
+    std::vector<CLandedTitle*> again(COUNT, nullptr);
+    for (int i = 0; i < COUNT; i += 10)
+        again[i] = database.CreateLandedTitle("c_grow" + std::to_string(i), 1, nullptr);
+    std::vector<CLandedTitle*> generated;
+    for (int i = 0; i < COUNT; i += 7) generated.push_back(database.CreateLandedTitleFrom(*first[i], "_gen"));
+    for (int i = 0; i < COUNT; ++i) {
+        const std::string tag = "c_grow" + std::to_string(i);
+        ASSERT_EQ(database.GetLandedTitle(tag), again[i] ? again[i] : first[i]) << tag;
+    }
+    for (size_t g = 0; g < generated.size(); ++g)
+        ASSERT_EQ(database.GetLandedTitle("c_grow" + std::to_string(7 * g) + "_gen"), generated[g]);
+    EXPECT_EQ(database.GetLandedTitle("c_grow" + std::to_string(COUNT)), GetNullLandedTitle());
+
+    database.DropGeneratedTitles();
+    EXPECT_EQ(database.GetLandedTitle("c_grow0_gen"), GetNullLandedTitle());
+    EXPECT_EQ(database.GetLandedTitle("c_grow10"), again[10]);
+    EXPECT_EQ(database.GetLandedTitle("c_grow11"), first[11]);
+
+    database.Clear();
+    EXPECT_EQ(database.GetLandedTitle("c_grow11"), GetNullLandedTitle());
+    EXPECT_EQ(database.GetLandedTitle(GetNullLandedTitle()->GetTag()), GetNullLandedTitle());
+    CLandedTitle* made = database.CreateLandedTitle("c_grow11", 1, nullptr);
+    EXPECT_EQ(database.GetLandedTitle("c_grow11"), made);
+}
+
 TEST_F(TitleDatabaseTest, BadStatementsAreLoggedWithFileAndLineAndSkipped) {
     Read("landed_titles.txt", &CTitleDatabase::ReadLandedTitles);
     const std::vector<std::string> errors = Lines(LOGCAT_ERROR);
