@@ -1,8 +1,10 @@
 // CGameSettings: the game's keys of "settings.txt" and the settings singleton.
 #include "brennagardlib/core/gamesettings.h"
 
+#include <atomic>
 #include <memory>
 
+#include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/hintsettingshook.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
@@ -18,7 +20,8 @@ const char* const AUTOSAVE_TEXTS[5] = {"NEVER", "MONTHLY", "HALFYEAR", "YEARLY",
 // The standard name by which a machine calls itself; a lobby address of that name is not taken.
 const char* const LOOPBACK_HOST_NAME = "localhost";
 
-std::unique_ptr<CGameSettings> g_instance;
+// Made at the first use, once, whichever thread asks first (a parallel pass reads the settings).
+std::atomic<CGameSettings*> g_instance{nullptr};
 CHintSettingsHook* g_hintSettingsHook = nullptr;
 
 int32_t IndexOfText(const char* const (&texts)[5], const std::string& text) {
@@ -57,8 +60,7 @@ CGameSettings::CGameSettings() : m_serverAddress(DEFAULT_SERVER_ADDRESS) { m_out
 CGameSettings::~CGameSettings() = default;
 
 CGameSettings* CGameSettings::GetInstance() {
-    if (!g_instance) g_instance.reset(new CGameSettings);
-    return g_instance.get();
+    return CreateOnce(g_instance, [] { return new CGameSettings; });
 }
 
 void CGameSettings::SetHintSettingsHook(CHintSettingsHook* hook) { g_hintSettingsHook = hook; }

@@ -758,10 +758,11 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // The parts of the step: the King's slice alone (KING_ONLY); the step up to a King's defence with
     // defence plans to walk, or whole (UP_TO_DEFENCE); that defence (DEFENCE); the rest (REST).
     enum EPart { KING_ONLY, UP_TO_DEFENCE, DEFENCE, REST };
-    const auto part = [this, begin, &outboxes, &draws, &more](size_t i, EPart which) {
+    const bool alone = GetParallelPassThreads() < 2 || count < GetCostlyParallelPassMinimum();
+    const auto part = [this, begin, alone, &outboxes, &draws, &more](size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
-        if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i);
+        if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
         const CTaskOutboxScope outbox(&outboxes[i]);
         const CAIDrawStreamScope stream(&draws[i]);
         if (which == KING_ONLY || which == DEFENCE) {

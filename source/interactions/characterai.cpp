@@ -157,7 +157,7 @@ void PrefetchObject(const void* object, size_t bytes) {
 
 }  // namespace
 
-void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next) {
+void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone) {
     // Stages, each reading only what an earlier stage (a few holders before) asked for, so that the
     // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents;
     // what the religion plan reads when it steps.
@@ -176,6 +176,7 @@ void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t
         if (holder->m_owner) PrefetchObject(holder->m_owner, sizeof(CCharacter));
         if (holder->m_king) PrefetchObject(holder->m_king, sizeof(CAIKing));
     }
+    if (!alone) return;
     if (next + AGENTS_AHEAD < count && queue[next + AGENTS_AHEAD]) {
         const CCharacterAI* holder = queue[next + AGENTS_AHEAD];
         if (holder->m_king) holder->m_king->PrefetchAgents();

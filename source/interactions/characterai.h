@@ -62,7 +62,9 @@ public:
     // plan due to step reads); changes nothing.
     // The queue calls it as each holder's step begins: the records lie scattered on the heap, last
     // written by other cores in the day's parallel passes, and a step is short next to the wait for them.
-    static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next);
+    // While other threads step the holders ahead (`alone` false), only the addresses that do not change
+    // in a step are read: the Kings' agent lists and plan timers are left alone.
+    static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).
