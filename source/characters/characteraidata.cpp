@@ -9,6 +9,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/aimemoryrecords.h"
 #include "source/characters/character.h"
@@ -156,12 +157,24 @@ void CAIValueList<Key>::Normalise(int32_t ceiling) {
 template class CAIValueList<CCharacter*>;
 template class CAIValueList<CLandedTitle*>;
 
+bool IsShownInAIRecord(const CCharacter* character, CDate today) { return character->IsLivingOn(today); }
+
+CAILivingEntries::CAILivingEntries(const CAICharacterList& list)
+    : m_begin(list.GetEntries().data()),
+      m_end(list.GetEntries().data() + list.GetEntries().size()),
+      m_today(GetWorldDate()) {}
+
 // ---------------------------------------------------------------------------------------------------------
 // The record
 
 CCharacterAIData::CCharacterAIData(CCharacter* character) : CAIWishes(character), m_character(character) {}
 
 CCharacterAIData::~CCharacterAIData() = default;
+
+int32_t CCharacterAIData::LivingValue(const CAICharacterList& list, const CCharacter* c) {
+    const int32_t value = list.Get(Key(c));
+    return value != 0 && IsShownInAIRecord(c, GetWorldDate()) ? value : 0;
+}
 
 void CCharacterAIData::ClearFindings() {
     std::fill(m_conquest.begin(), m_conquest.end(), 0);

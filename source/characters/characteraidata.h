@@ -68,6 +68,55 @@ private:
 class CAICharacterList : public CAIValueList<CCharacter*> {};
 class CAITitleList : public CAIValueList<CLandedTitle*> {};
 
+// Whether an entry for the character is shown on the day: he is living then.
+bool IsShownInAIRecord(const CCharacter* character, CDate today);
+
+// What the readers of a record see of one of its character lists: the entries in the list's order, less
+// those of characters dead on the day the view is made. A record keeps a character who died since its last
+// rebuild until the next (and its save keeps him, so that a loaded game holds the record the unbroken game
+// holds); but what the dead link to (clan, religion relations, lands) is not saved, so that a reader who
+// saw him would answer one way in an unbroken game and another in a loaded one.
+class CAILivingEntries {
+public:
+    using SEntry = CAICharacterList::SEntry;
+
+    class CIterator {
+    public:
+        CIterator(const SEntry* at, const SEntry* end, CDate today) : m_at(at), m_end(end), m_today(today) {
+            SkipDead();
+        }
+        const SEntry& operator*() const { return *m_at; }
+        const SEntry* operator->() const { return m_at; }
+        CIterator& operator++() {
+            ++m_at;
+            SkipDead();
+            return *this;
+        }
+        bool operator==(const CIterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const CIterator& other) const { return m_at != other.m_at; }
+
+    private:
+        void SkipDead() {
+            while (m_at != m_end && !IsShownInAIRecord(m_at->m_key, m_today)) ++m_at;
+        }
+        const SEntry* m_at;
+        const SEntry* m_end;
+        CDate m_today;
+    };
+
+    // The living entries of the list on the world's day.
+    explicit CAILivingEntries(const CAICharacterList& list);
+    CIterator begin() const { return CIterator(m_begin, m_end, m_today); }
+    CIterator end() const { return CIterator(m_end, m_end, m_today); }
+    // No living entry.
+    bool IsEmpty() const { return begin() == end(); }
+
+private:
+    const SEntry* m_begin;
+    const SEntry* m_end;
+    CDate m_today;
+};
+
 // Every character carries one record. It is rebuilt by the daily update's parallel pass over characters
 // (Rebuild writes nothing but this record and draws no random number), saved with the character under
 // "ai", and read by the AI's plans, its King and its choice of interactions, and by the votes.
@@ -145,24 +194,26 @@ public:
     void AddTitleWish(CLandedTitle* title, int32_t weight) override { AddWantedTitle(title, weight); }
     int32_t GetBuildingWishValue(const std::string& building, int32_t province) const;
 
-    int32_t GetAllyValue(const CCharacter* c) const { return m_allies.Get(Key(c)); }
-    int32_t GetFriendValue(const CCharacter* c) const { return m_friends.Get(Key(c)); }
-    int32_t GetEnemyValue(const CCharacter* c) const { return m_enemies.Get(Key(c)); }
-    int32_t GetRivalValue(const CCharacter* c) const { return m_rivals.Get(Key(c)); }
-    int32_t GetThreatValue(const CCharacter* c) const { return m_threats.Get(Key(c)); }
-    int32_t GetClanThreatValue(const CCharacter* c) const { return m_clanThreats.Get(Key(c)); }
+    // The values kept of a character: 0 for one dead on the world's day (see CAILivingEntries).
+    int32_t GetAllyValue(const CCharacter* c) const { return LivingValue(m_allies, c); }
+    int32_t GetFriendValue(const CCharacter* c) const { return LivingValue(m_friends, c); }
+    int32_t GetEnemyValue(const CCharacter* c) const { return LivingValue(m_enemies, c); }
+    int32_t GetRivalValue(const CCharacter* c) const { return LivingValue(m_rivals, c); }
+    int32_t GetThreatValue(const CCharacter* c) const { return LivingValue(m_threats, c); }
+    int32_t GetClanThreatValue(const CCharacter* c) const { return LivingValue(m_clanThreats, c); }
     int32_t GetWantedTitleValue(const CLandedTitle* t) const { return m_wantedTitles.Get(Key(t)); }
     bool IsWarTarget(const CLandedTitle* t) const { return m_warTargets.Contains(Key(t)); }
     int32_t GetWarTargetValue(const CLandedTitle* t) const { return m_warTargets.Get(Key(t)); }
     void RemoveWarTarget(const CLandedTitle* t) { m_warTargets.Remove(Key(t)); }
 
     const CAITitleList& GetWantedTitles() const { return m_wantedTitles; }
-    const CAICharacterList& GetAllies() const { return m_allies; }
-    const CAICharacterList& GetFriends() const { return m_friends; }
-    const CAICharacterList& GetEnemies() const { return m_enemies; }
-    const CAICharacterList& GetRivals() const { return m_rivals; }
-    const CAICharacterList& GetThreats() const { return m_threats; }
-    const CAICharacterList& GetClanThreats() const { return m_clanThreats; }
+    // The character lists, each without the characters dead on the world's day (see CAILivingEntries).
+    CAILivingEntries GetAllies() const { return CAILivingEntries(m_allies); }
+    CAILivingEntries GetFriends() const { return CAILivingEntries(m_friends); }
+    CAILivingEntries GetEnemies() const { return CAILivingEntries(m_enemies); }
+    CAILivingEntries GetRivals() const { return CAILivingEntries(m_rivals); }
+    CAILivingEntries GetThreats() const { return CAILivingEntries(m_threats); }
+    CAILivingEntries GetClanThreats() const { return CAILivingEntries(m_clanThreats); }
     const CAITitleList& GetWarTargets() const { return m_warTargets; }
     const std::vector<SBuildingWish>& GetBuildingWishList() const { return m_buildingWishes; }
     const std::vector<int32_t>& GetConquerValues() const { return m_conquest; }
@@ -224,6 +275,8 @@ private:
     // The lists' keys: the record only looks the pointers up.
     static CCharacter* Key(const CCharacter* c) { return const_cast<CCharacter*>(c); }
     static CLandedTitle* Key(const CLandedTitle* t) { return const_cast<CLandedTitle*>(t); }
+    // The character's value in the list, 0 when he is dead on the world's day.
+    static int32_t LivingValue(const CAICharacterList& list, const CCharacter* c);
     // Adds to the rivals when the other is of the character's clan, else to the second list.
     void AddByClan(CCharacter* other, int32_t amount, CAICharacterList& otherClan);
     // Step 2 of the wanted titles for one demesne: de jure vassal titles not held by him or his vassals.

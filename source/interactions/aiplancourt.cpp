@@ -440,9 +440,11 @@ const CCharacterAction* CAIPlanCourt::ChooseAction(const CJobTitle* title, const
                     if (!line.empty() && nominee != line.front()) {
                         score = 1 + static_cast<int32_t>(DrawRandom() % 5);
                     } else {
-                        const auto& threats = data.GetThreats().GetEntries();
-                        for (size_t i = 0; i < threats.size() && i < 4; ++i) {
-                            if (threats[i].m_value > 0 && data.GetEnemyValue(threats[i].m_key) <= 0) {
+                        // The first four threats.
+                        int32_t seen = 0;
+                        for (const auto& threat : data.GetThreats()) {
+                            if (seen++ == 4) break;
+                            if (threat.m_value > 0 && data.GetEnemyValue(threat.m_key) <= 0) {
                                 score = 1 + static_cast<int32_t>(DrawRandom() % 5);
                                 break;
                             }
@@ -587,7 +589,7 @@ const CCharacter* CAIPlanCourt::ChooseDissentTarget(const CCharacter* holder) {
         return IsValidCharacter(liege) && !liege->IsClanLeader() ? liege : nullptr;
     }
     const CCharacterAIData& data = m_character->GetAIData();
-    for (const auto& entry : data.GetThreats().GetEntries()) {
+    for (const auto& entry : data.GetThreats()) {
         const CCharacter* threat = entry.m_key;
         if (entry.m_value <= 0 || !IsValidCharacter(threat) || !threat->IsLiving()) continue;
         if (data.GetEnemyValue(threat) <= 0) continue;
@@ -642,7 +644,7 @@ const CCharacter* CAIPlanCourt::ChooseRelationsTarget() {
     }
     const CCharacter* chosen = nullptr;
     int64_t limit = 0;
-    for (const auto& entry : data.GetThreats().GetEntries()) {
+    for (const auto& entry : data.GetThreats()) {
         if (entry.m_value > 0 && data.GetEnemyValue(entry.m_key) <= 0 && IsValidCharacter(entry.m_key)) {
             chosen = entry.m_key;
             limit = entry.m_value;

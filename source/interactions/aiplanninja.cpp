@@ -166,7 +166,7 @@ int32_t CAIPlanNinja::ChooseMission(CCharacter*& target, CProvince*& province) {
     const int32_t personality = GetAIPersonality(m_character);
     if (m_character->IsClanLeader()) {
         if (personality == 3 && m_character->IsAtWar()) {
-            for (const auto& entry : data.GetThreats().GetEntries()) {
+            for (const auto& entry : data.GetThreats()) {
                 CCharacter* other = entry.m_key;
                 if (!IsValidCharacter(other) || m_character->IsHostileTo(other)) continue;
                 if (data.GetAllyValue(other) > 0) continue;
@@ -282,7 +282,7 @@ void CAIPlanNinja::Hire(const CNinjaMission* waiting, int32_t type, CCharacter* 
             CCharacter* victim = target;
             if (!IsValidCharacter(victim)) {
                 victim = nullptr;
-                for (const auto& entry : m_character->GetAIData().GetEnemies().GetEntries()) {
+                for (const auto& entry : m_character->GetAIData().GetEnemies()) {
                     CCharacter* enemy = entry.m_key;
                     // The record lists an enemy who died since its last rebuild until the next: his lands
                     // and religion relations (which a save does not keep for the dead) decide nothing.
@@ -310,7 +310,7 @@ void CAIPlanNinja::Hire(const CNinjaMission* waiting, int32_t type, CCharacter* 
         }
         case NINJA_BURN_MANUFACTORY: {
             int32_t best = 0;
-            for (const auto& entry : m_character->GetAIData().GetEnemies().GetEntries()) {
+            for (const auto& entry : m_character->GetAIData().GetEnemies()) {
                 if (!IsValidCharacter(entry.m_key)) continue;
                 for (CProvince* candidate : entry.m_key->GetDemesne().GetProvinces()) {
                     if (candidate->GetCastle().CountBuildingsOfType(HOLDING_TRADE_POST) < 1) continue;

@@ -19,7 +19,7 @@ public:
     }
     std::vector<CAIRecordView::SCharacterEntry> GetThreats(const CCharacter* owner) const override {
         std::vector<CAIRecordView::SCharacterEntry> entries;
-        for (const auto& entry : owner->GetAIData().GetThreats().GetEntries())
+        for (const auto& entry : owner->GetAIData().GetThreats())
             entries.push_back({entry.m_key, entry.m_value});
         return entries;
     }

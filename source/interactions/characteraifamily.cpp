@@ -242,7 +242,7 @@ bool CCharacterAI::SendGift() {
         }
     } else {
         int32_t score = -100000;
-        for (const CAICharacterList::SEntry& entry : a->GetAIData().GetClanThreats().GetEntries()) {
+        for (const CAICharacterList::SEntry& entry : a->GetAIData().GetClanThreats()) {
             if (entry.m_value > score && canReceive(entry.m_key)) {
                 recipient = entry.m_key;
                 score = entry.m_value;
@@ -328,10 +328,12 @@ bool CCharacterAI::ContinueMarriageSearch(bool& sent) {
     search->qLivingSons = search->q->CountLivingSons();
     int32_t budget = MATCH_SHARE_BUDGET;
     if (search->phase == SMarriageSearch::THREATS) {
-        const std::vector<CAICharacterList::SEntry>& threats = a->GetAIData().GetThreats().GetEntries();
-        while (search->next < threats.size()) {
+        // The search goes on from the threat it stopped at: the walk passes over those before it.
+        size_t at = 0;
+        for (const CAICharacterList::SEntry& threat : a->GetAIData().GetThreats()) {
+            if (at++ < search->next) continue;
             if (budget <= 0) return false;
-            CCharacter* t = threats[search->next].m_key;
+            CCharacter* t = threat.m_key;
             if (!search->familyOpen) {
                 --budget;
                 bool skip = !IsValidCharacter(t);

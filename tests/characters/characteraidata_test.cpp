@@ -331,6 +331,67 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
     EXPECT_FALSE(CCharacterAIData(m_stranger).IsWorthSaving());
 }
 
+// A record keeps a character who died since its last rebuild until the next, and its save keeps him; but
+// from the day of his death no list shows him and every value of him is 0, in a loaded game as well.
+TEST_F(CharacterAIDataTest, ACharacterWhoDiedSinceTheRebuildIsInNoListAndHasNoValue) {
+    using Values = int32_t (CCharacterAIData::*)(const CCharacter*) const;
+    using List = CAILivingEntries (CCharacterAIData::*)() const;
+    const struct SKind {
+        const char* key;
+        List list;
+        Values value;
+    } kinds[] = {
+        {"ally", &CCharacterAIData::GetAllies, &CCharacterAIData::GetAllyValue},
+        {"friend", &CCharacterAIData::GetFriends, &CCharacterAIData::GetFriendValue},
+        {"enemy", &CCharacterAIData::GetEnemies, &CCharacterAIData::GetEnemyValue},
+        {"rival", &CCharacterAIData::GetRivals, &CCharacterAIData::GetRivalValue},
+        {"threat", &CCharacterAIData::GetThreats, &CCharacterAIData::GetThreatValue},
+        {"clan_threat", &CCharacterAIData::GetClanThreats, &CCharacterAIData::GetClanThreatValue},
+    };
+    // Each list names the stranger at 50 and, after him, the vassal at 30; the enemies name him alone.
+    std::string text = Saved(CCharacterAIData(m_lord));
+    for (const SKind& kind : kinds) {
+        std::string entries = std::string(kind.key) + "={ id=3 value=50 }\n";
+        if (std::string(kind.key) != "enemy") entries += std::string(kind.key) + "={ id=2 value=30 }\n";
+        text.insert(text.rfind('}'), entries);
+    }
+    auto shown = [](const CCharacterAIData& record, const SKind& kind) {
+        std::vector<CCharacter*> listed;
+        for (const auto& entry : (record.*kind.list)()) listed.push_back(entry.m_key);
+        return listed;
+    };
+
+    CCharacterAIData record(m_lord);
+    Load(record, text);
+    for (const SKind& kind : kinds) {
+        const std::vector<CCharacter*> both{m_stranger, m_vassal};
+        EXPECT_EQ(shown(record, kind), kind.value == &CCharacterAIData::GetEnemyValue
+                                           ? std::vector<CCharacter*>{m_stranger}
+                                           : both)
+            << kind.key;
+        EXPECT_EQ((record.*kind.value)(m_stranger), 50) << kind.key;
+    }
+
+    // He dies on the world's day, before the record's next rebuild.
+    m_stranger->SetDeathDate(CDate("1600.1.1"));
+    CCharacterAIData loaded(m_lord);
+    Load(loaded, Saved(record));
+    EXPECT_EQ(Saved(loaded), Saved(record));
+    EXPECT_NE(Saved(loaded).find("id=3"), std::string::npos);
+    for (const CCharacterAIData* read : {&record, &loaded}) {
+        for (const SKind& kind : kinds) {
+            const std::string what = std::string(kind.key) + (read == &loaded ? " loaded" : " unbroken");
+            EXPECT_EQ((read->*kind.value)(m_stranger), 0) << what;
+            if (kind.value == &CCharacterAIData::GetEnemyValue) {
+                EXPECT_TRUE((read->*kind.list)().IsEmpty()) << what;
+                continue;
+            }
+            EXPECT_EQ(shown(*read, kind), std::vector<CCharacter*>{m_vassal}) << what;
+            EXPECT_EQ((read->*kind.value)(m_vassal), 30) << what;
+        }
+    }
+}
+
 TEST_F(CharacterAIDataTest, TheWarTargetScoreStepsAndItsChanceAreTheSameOnEveryMachine) {
     struct SCase {
         int32_t ratio;
