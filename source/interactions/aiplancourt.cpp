@@ -591,7 +591,7 @@ const CCharacter* CAIPlanCourt::ChooseDissentTarget(const CCharacter* holder) {
     const CCharacterAIData& data = m_character->GetAIData();
     for (const auto& entry : data.GetThreats()) {
         const CCharacter* threat = entry.m_key;
-        if (entry.m_value <= 0 || !IsValidCharacter(threat) || !threat->IsLiving()) continue;
+        if (entry.m_value <= 0 || !IsValidCharacter(threat)) continue;
         if (data.GetEnemyValue(threat) <= 0) continue;
         const CCharacter* chosen = nullptr;
         int64_t best = 0;

@@ -284,9 +284,7 @@ void CAIPlanNinja::Hire(const CNinjaMission* waiting, int32_t type, CCharacter* 
                 victim = nullptr;
                 for (const auto& entry : m_character->GetAIData().GetEnemies()) {
                     CCharacter* enemy = entry.m_key;
-                    // The record lists an enemy who died since its last rebuild until the next: his lands
-                    // and religion relations (which a save does not keep for the dead) decide nothing.
-                    if (!IsValidCharacter(enemy) || !enemy->IsLiving()) continue;
+                    if (!IsValidCharacter(enemy)) continue;
                     for (int32_t religion = 0; religion < 3; ++religion) {
                         if (enemy->GetReligionRelation(religion) > CFixedPoint()) {
                             victim = enemy;

@@ -339,8 +339,7 @@ bool CCharacterAI::ContinueMarriageSearch(bool& sent) {
                 bool skip = !IsValidCharacter(t);
                 if (!skip) {
                     const int32_t enemy = CAIRecordView::GetEnemyValue(a, t);
-                    skip = (enemy >= 1 && !(m_strengthShortfall > 0 && enemy < 200)) || !t->IsLiving() ||
-                           !t->IsPlayable();
+                    skip = (enemy >= 1 && !(m_strengthShortfall > 0 && enemy < 200)) || !t->IsPlayable();
                 }
                 if (skip) {
                     ++search->next;

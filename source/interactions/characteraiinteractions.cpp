@@ -56,14 +56,12 @@ int64_t EnemyStrength(const std::vector<CLandedTitle*>& clans, const CCharacter*
     return sum;
 }
 
-// The sum of the realm strengths of the character's living threats that are not at war and are not the
-// other. The record lists a threat who died since its last rebuild until the next: he threatens no one
-// (and his clan link, which a save does not keep for the dead, must not decide anything).
+// The sum of the realm strengths of the character's threats that are not at war and are not the other.
 int64_t IdleThreatStrength(const CCharacter* character, const CCharacter* other) {
     int64_t sum = 0;
     for (const CAIRecordView::SCharacterEntry& threat : CAIRecordView::GetThreats(character)) {
         const CCharacter* c = threat.m_character;
-        if (!IsValidCharacter(c) || !c->IsLiving() || c == other || c->IsAtWar()) continue;
+        if (!IsValidCharacter(c) || c == other || c->IsAtWar()) continue;
         sum += Strength(c);
     }
     return sum;
