@@ -117,7 +117,9 @@ void CCharacterAIData::CollectWantedTitles() {
 }
 
 void CCharacterAIData::AddByClan(CCharacter* other, int32_t amount, CAICharacterList& otherClan) {
-    if (!IsValidCharacter(other)) return;
+    // An ambition or a plot may still aim at a character who has died: he is weighed in no list, since
+    // his clan link (which a save does not keep for the dead) would choose which.
+    if (!IsValidCharacter(other) || !other->IsLiving()) return;
     if (other->GetClan() == m_character->GetClan()) {
         m_rivals.Add(other, amount);
     } else {
@@ -170,8 +172,9 @@ std::vector<CCharacter*> ListIndependentRulers(const std::vector<CCharacter*>& l
 
 void CCharacterAIData::EvaluateAllies(const std::vector<CCharacter*>* rulers) {
     const CLandedTitle* clan = m_character->GetClan();
+    // As in AddByClan, the dead are not weighed.
     auto byClan = [&](CCharacter* other, int32_t amount) {
-        if (!IsValidCharacter(other)) return;
+        if (!IsValidCharacter(other) || !other->IsLiving()) return;
         (other->GetClan() == clan ? m_friends : m_allies).Add(other, amount);
     };
     for (CCharacter* vassal : m_character->GetDemesne().GetVassals()) {

@@ -11,6 +11,8 @@
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
+#include "source/characters/objective.h"
+#include "source/characters/objectivedatabase.h"
 #include "source/titles/landedtitle.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/support/scriptmemoryio.h"
@@ -35,6 +37,12 @@ protected:
         m_duchy->AddDeJureVassal(m_two);
         m_duchy->AddDeJureVassal(m_three);
         m_lord->GetDemesne().RebuildRealmVassals();
+    }
+
+    void TearDown() override {
+        // The characters let go of their plots before the plot types go.
+        DemesneTest::TearDown();
+        CObjectiveDatabase::DestroyInstance();
     }
 
     // The record written as the character's "ai" block.
@@ -390,6 +398,34 @@ TEST_F(CharacterAIDataTest, ACharacterWhoDiedSinceTheRebuildIsInNoListAndHasNoVa
             EXPECT_EQ((read->*kind.value)(m_vassal), 30) << what;
         }
     }
+}
+
+// An ambition or a backed plot may still aim at a character who has died: the rebuild weighs him in no
+// list (his clan link, which a save does not keep for the dead, would choose which).
+TEST_F(CharacterAIDataTest, TheRebuildWeighsNoDeadTargetOfAPlot) {
+    std::unique_ptr<CParser> parser = TextParser(
+        "plot_chief = { type = clan_chief plot = yes chance = { factor = 0 } }\n", "objectives.txt");
+    CObjectiveDatabase::GetInstance()->Load(*parser);
+    auto plotAgainst = [this](CCharacter* owner) {
+        CObjective* plot = new CObjective();
+        EXPECT_TRUE(plot->InitAgainst(owner, m_stranger, "plot_chief"));
+        return plot;
+    };
+    // His own ambition (weighed among enemies and rivals), and the vassal's, which he backs (weighed among
+    // allies and friends).
+    m_lord->SetAmbition(false, 0, plotAgainst(m_lord));
+    m_vassal->SetAmbition(false, 0, plotAgainst(m_vassal));
+    m_vassal->GetAmbition()->AddBacker(m_lord, CFixedPoint(0));
+    ASSERT_EQ(m_lord->GetBackedPlots().size(), 1u);
+    auto weighed = [this] {
+        CCharacterAIData record(m_lord);
+        record.EvaluateEnemies();
+        record.EvaluateAllies(nullptr);
+        return Saved(record).find("id=3") != std::string::npos;
+    };
+    EXPECT_TRUE(weighed());
+    m_stranger->SetDeathDate(CDate("1600.1.1"));
+    EXPECT_FALSE(weighed());
 }
 
 TEST_F(CharacterAIDataTest, TheWarTargetScoreStepsAndItsChanceAreTheSameOnEveryMachine) {
