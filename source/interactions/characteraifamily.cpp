@@ -21,7 +21,6 @@
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
-#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
