@@ -1167,6 +1167,16 @@ public:
         __builtin_prefetch(&m_deathDate);
         __builtin_prefetch(m_aiData.GetMarks());
     }
+    // Asks the processor to bring the lines of his record that a marriage search reads of each courtier
+    // it passes (the validity test's table pointer, sex, age, employer and host), so that the search can
+    // ask for them some courtiers ahead.
+    void PrefetchForMatch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_employer);
+        __builtin_prefetch(&m_age);
+        __builtin_prefetch(&m_host);
+        __builtin_prefetch(&m_female);
+    }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
     // when he died.

@@ -230,6 +230,7 @@ void CDemesne::ReadField(CParser& parser, int keyId) {
 
 void CDemesne::ResolveReferences(const CCharacterManager& characters) {
     ResolvePending(m_pendingCourtiers, m_courtiers, m_owner, "courtier", characters);
+    SyncCourtierArray();
     ResolvePending(m_pendingAbroad, m_abroad, m_owner, "character abroad", characters);
     ResolveNeighbours(characters);
 }
@@ -556,11 +557,22 @@ int32_t CDemesne::CountProvincesVisited() const {
 
 void CDemesne::AddCourtier(CCharacter* character) {
     AddOnce(m_courtiers, character);
+    SyncCourtierArray();
     NoteCourtChange();
 }
 void CDemesne::RemoveCourtier(CCharacter* character) {
     m_courtiers.Remove(character);
+    SyncCourtierArray();
     NoteCourtChange();
+}
+void CDemesne::SyncCourtierArray() {
+    // Made whole each time rather than patched: a removal during a walk of the list only marks its node,
+    // and an add finds the marked node and adds nothing; the array holds what a walk skipping marked nodes
+    // meets. A court is small next to the walks of it.
+    m_courtierArray.clear();
+    for (const CListNode<CCharacter*>* node = m_courtiers.GetHead(); node; node = node->GetNext()) {
+        if (!node->IsRemoved()) m_courtierArray.push_back(node->GetValue());
+    }
 }
 void CDemesne::AddAbroad(CCharacter* character) { AddOnce(m_abroad, character); }
 void CDemesne::RemoveAbroad(CCharacter* character) { m_abroad.Remove(character); }
@@ -623,6 +635,7 @@ void CDemesne::Clear() {
     // The world's owner deletes the units it keeps; the demesne only forgets them.
     m_army.Clear();
     m_courtiers.Clear();
+    m_courtierArray.clear();
     NoteCourtChange();
     m_councillors.Clear();
     m_abroad.Clear();

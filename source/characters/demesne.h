@@ -142,6 +142,10 @@ public:
     void AddCourtier(CCharacter* character);
     void RemoveCourtier(CCharacter* character);
     const CList<CCharacter*>& GetCourtiers() const { return m_courtiers; }
+    // The same courtiers in the same order, in one block: a walk over many courts (the AI's marriage
+    // search) reads them without waiting for each list node in turn, and can ask for the records of the
+    // courtiers a few places ahead. Kept equal to the list after every change of it.
+    const std::vector<CCharacter*>& GetCourtierArray() const { return m_courtierArray; }
     // How many times the court list, or the employer or host of a character this court employs or hosts,
     // changed: a count of the household (CountHousehold) holds while this stays the same.
     uint32_t GetCourtChanges() const { return m_courtChanges; }
@@ -259,6 +263,8 @@ public:
     static int32_t GetDemesneLimit();
 
 private:
+    // Makes the courtier array again from the list's nodes that are not marked removed.
+    void SyncCourtierArray();
     // CountProvinces(true) with a visited set: the walk for a realm whose vassal lists name one twice.
     int32_t CountProvincesVisited() const;
     // The collections of UpdateNeighbours (demesneneighbours.cpp).
@@ -308,6 +314,7 @@ private:
     CList<CLandedTitle*> m_titles;
     CList<CLandedTitle*> m_oldHoldings;
     CList<CCharacter*> m_courtiers;
+    std::vector<CCharacter*> m_courtierArray;
     uint32_t m_courtChanges = 0;
     std::vector<SReadId> m_pendingCourtiers;
     // The neighbour arrays read from a save (in the order of m_neighbours, m_borderingClanHolders,

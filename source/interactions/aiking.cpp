@@ -444,52 +444,78 @@ void CAIKing::ChooseDefencePoints(std::vector<int32_t>& wanted, int32_t troops) 
     static const std::vector<CProvince*> none;
     const std::vector<CProvince*>& candidates =
         clan && clan->IsValid() ? CAIDayTables::Current().GetClanProvinces(clan) : none;
+    // Each candidate's score is a part of its own (its need and its borders) and a part for its distance
+    // to the nearest point chosen so far: the first is worked out once, and the nearest distance is
+    // brought down by each new point alone, not measured again to every point in every round.
+    struct SCandidate {
+        int32_t id;
+        int32_t score;
+        // The distance to the nearest chosen point; -1 while no chosen point is in the table.
+        int64_t nearest;
+        bool chosen;
+    };
+    const auto nearer = [](SCandidate& candidate, const CProvince* province, const CProvince* point) {
+        if (!point) return;
+        const int64_t distance = province->GetDistanceTo(*point).ToInt();
+        if (candidate.nearest < 0 || distance < candidate.nearest) candidate.nearest = distance;
+    };
+    const CProvince* firstPoint = lists->GetProvinceSlot(first->GetId());
+    std::vector<SCandidate> scored;
+    scored.reserve(candidates.size());
+    for (const CProvince* p : candidates) {
+        SCandidate candidate{p->GetId(), 0, -1, p->GetId() == first->GetId()};
+        const int32_t need = GetDefenceNeed(p).ToInt();
+        bool kindOne = false, otherKind = false, clanNeighbour = false;
+        bool foreignOne = false, foreignTwo = false, foreign = false;
+        if (const CProvinceTemplate* shape = p->GetTemplate()) {
+            for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+                if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
+                const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
+                if (!neighbour || !neighbour->IsLand()) continue;
+                (adjacency.m_type == CAdjacency::TYPE_SEA ? kindOne : otherKind) = true;
+                if (IsProvinceOfSameClan(neighbour, m_character)) {
+                    clanNeighbour = true;
+                    continue;
+                }
+                foreign = true;
+                if (adjacency.m_type == CAdjacency::TYPE_SEA) foreignOne = true;
+                if (adjacency.m_type == CAdjacency::TYPE_RIVER) foreignTwo = true;
+            }
+        }
+        int32_t u = otherKind ? need : need - 1000;
+        if (!clanNeighbour) u -= 200;
+        if (kindOne && otherKind) u += 5;
+        candidate.score = u + (foreignOne ? 20 : 0) + (foreignTwo ? 5 : 0) + (foreign ? 35 : 0);
+        if (!candidate.chosen) nearer(candidate, p, firstPoint);
+        scored.push_back(candidate);
+    }
     for (;;) {
         int32_t bestId = 0;
         int32_t bestScore = -10000;
-        for (const CProvince* p : candidates) {
-            const int32_t id = p->GetId();
-            if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) continue;
-            const int32_t need = GetDefenceNeed(p).ToInt();
-            bool kindOne = false, otherKind = false, clanNeighbour = false;
-            bool foreignOne = false, foreignTwo = false, foreign = false;
-            if (const CProvinceTemplate* shape = p->GetTemplate()) {
-                for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
-                    if (adjacency.m_type == CAdjacency::TYPE_IMPASSABLE) continue;
-                    const CProvince* neighbour = lists->GetProvinceSlot(adjacency.m_neighbour);
-                    if (!neighbour || !neighbour->IsLand()) continue;
-                    (adjacency.m_type == CAdjacency::TYPE_SEA ? kindOne : otherKind) = true;
-                    if (IsProvinceOfSameClan(neighbour, m_character)) {
-                        clanNeighbour = true;
-                        continue;
-                    }
-                    foreign = true;
-                    if (adjacency.m_type == CAdjacency::TYPE_SEA) foreignOne = true;
-                    if (adjacency.m_type == CAdjacency::TYPE_RIVER) foreignTwo = true;
-                }
-            }
-            int32_t u = otherKind ? need : need - 1000;
-            if (!clanNeighbour) u -= 200;
-            if (kindOne && otherKind) u += 5;
-            int32_t w = u + (foreignOne ? 20 : 0) + (foreignTwo ? 5 : 0) + (foreign ? 35 : 0);
-            int64_t nearest = -1;
-            for (int32_t chosen : wanted) {
-                const CProvince* other = lists->GetProvinceSlot(chosen);
-                if (!other) continue;
-                const int64_t distance = p->GetDistanceTo(*other).ToInt();
-                if (nearest < 0 || distance < nearest) nearest = distance;
-            }
-            if (nearest >= 0)
-                w += static_cast<int32_t>(-0.5 * static_cast<double>(std::llabs(nearest - 500)));
+        for (const SCandidate& candidate : scored) {
+            if (candidate.chosen) continue;
+            int32_t w = candidate.score;
+            if (candidate.nearest >= 0)
+                w += static_cast<int32_t>(-0.5 * static_cast<double>(std::llabs(candidate.nearest - 500)));
             if (w > bestScore) {
                 bestScore = w;
-                bestId = id;
+                bestId = candidate.id;
             }
         }
         if (bestId == 0) return;
         wanted.push_back(bestId);
-        troops -= WholeNeed(lists->GetProvinceSlot(bestId));
+        const CProvince* point = lists->GetProvinceSlot(bestId);
+        troops -= WholeNeed(point);
         if (troops < 1) return;
+        for (size_t i = 0; i < scored.size(); ++i) {
+            SCandidate& candidate = scored[i];
+            if (candidate.chosen) continue;
+            if (candidate.id == bestId) {
+                candidate.chosen = true;
+                continue;
+            }
+            nearer(candidate, candidates[i], point);
+        }
     }
 }
 

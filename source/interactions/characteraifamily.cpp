@@ -21,7 +21,6 @@
 #include "source/characters/objective.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
-#include "source/interactions/aidaytables.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/airecordview.h"
 #include "source/interactions/characterai.h"
@@ -404,30 +403,15 @@ bool CCharacterAI::WalkFamily(SMarriageSearch& search, CCharacter* h, int32_t& b
         search.courtier = 0;
         search.familyBest = nullptr;
     }
-    const CListNode<CCharacter*>* node = h->GetDemesne().GetCourtiers().GetHead();
-    size_t position = 0;
-    if (search.resumeNode && search.resumeFamily == h && search.resumeRun == CAIDayTables::GetBuildCount()) {
-        node = search.resumeNode;
-        position = search.courtier;
-    }
-    search.resumeNode = nullptr;
-    for (; node; node = node->GetNext()) {
-        if (node->IsRemoved()) continue;
-        // Most courtiers are ruled out by a few of their own fields: the walk waits mostly for memory.
-        // The processor is asked for the next courtier's record and the node after him meanwhile.
-        if (const CListNode<CCharacter*>* next = node->GetNext()) {
-            __builtin_prefetch(next->GetNext());
-            __builtin_prefetch(next->GetValue());
-        }
-        CCharacter* k = node->GetValue();
-        if (position++ < search.courtier) continue;
-        if (budget <= 0) {
-            search.resumeNode = node;
-            search.resumeFamily = h;
-            search.resumeRun = CAIDayTables::GetBuildCount();
-            return false;
-        }
+    // Most courtiers are ruled out by a few of their own fields, read from records scattered on the heap:
+    // the processor is asked for those of the courtier a few places ahead meanwhile.
+    constexpr size_t AHEAD = 4;
+    const std::vector<CCharacter*>& court = h->GetDemesne().GetCourtierArray();
+    for (size_t i = search.courtier; i < court.size(); ++i) {
+        if (i + AHEAD < court.size()) court[i + AHEAD]->PrefetchForMatch();
+        if (budget <= 0) return false;
         ++search.courtier;
+        CCharacter* k = court[i];
         if (!IsValidCharacter(k)) continue;
         int32_t s = 0;
         const bool full = PreScoreMatch(k, search.q, s, search.qLivingSons) && s > search.bestScore;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "brennagardlib/core/list.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/offermarrigeinteraction.h"
 
@@ -23,16 +22,11 @@ struct CCharacterAI::SMarriageSearch {
     EPhase phase = THREATS;
     // The next threat or vassal of the phase.
     size_t next = 0;
-    // The family being walked: its head was asked, its courtiers are asked from `courtier` on.
+    // The family being walked: its head was asked, its courtiers are asked from position `courtier` of
+    // the court on (a share that stops before the end of a court goes on from there in the next; when
+    // commands changed the court in between, from the same position of the court as it is then).
     bool familyOpen = false;
     size_t courtier = 0;
-    // The node of the courtier at `courtier` when the last share stopped before him, with the family's head
-    // and the build count of the AI's day tables then: while both are the same, no command has run since
-    // (the queue gathers the tables again at each run) and the walk goes on from that node; else it counts
-    // its way from the head of the court again.
-    const CListNode<CCharacter*>* resumeNode = nullptr;
-    const CCharacter* resumeFamily = nullptr;
-    int64_t resumeRun = -1;
     CCharacter* familyBest = nullptr;
     // q's living sons, counted at the start of each share for the candidates' scores.
     int32_t qLivingSons = -1;

@@ -377,6 +377,46 @@ TEST_F(DemesneTest, VassalsAreRebuiltThroughTheRealmAndTheClanIsRecorded) {
     EXPECT_TRUE(king->GetDemesne().GetRealmVassals().empty());
 }
 
+// The courtier array the walks over many courts read holds the court list's characters in its order after
+// every kind of change: adds (a second add of one already there adds nothing), removals from the middle,
+// a court taken over by an heir, a court read from a save and a cleared demesne.
+TEST_F(DemesneTest, TheCourtierArrayFollowsEveryChangeOfTheCourtList) {
+    const auto listed = [](const CDemesne& demesne) {
+        std::vector<CCharacter*> court;
+        for (CCharacter* courtier : demesne.GetCourtiers()) court.push_back(courtier);
+        return court;
+    };
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* heir = AddCharacter(2, "Heir");
+    std::vector<CCharacter*> people;
+    for (uint32_t id = 10; id < 15; ++id) people.push_back(AddCharacter(id, "Courtier"));
+    CDemesne& court = lord->GetDemesne();
+    for (CCharacter* c : people) court.AddCourtier(c);
+    court.AddCourtier(people[1]);
+    court.RemoveCourtier(people[2]);
+    court.RemoveCourtier(people[0]);
+    court.AddCourtier(people[0]);
+    EXPECT_EQ(court.GetCourtierArray(),
+              (std::vector<CCharacter*>{people[1], people[3], people[4], people[0]}));
+    EXPECT_EQ(court.GetCourtierArray(), listed(court));
+
+    heir->GetDemesne().AddCourtier(people[2]);
+    heir->GetDemesne().InheritFrom(court, true);
+    EXPECT_TRUE(court.GetCourtierArray().empty());
+    EXPECT_EQ(heir->GetDemesne().GetCourtierArray(),
+              (std::vector<CCharacter*>{people[2], people[1], people[3], people[4], people[0]}));
+    EXPECT_EQ(heir->GetDemesne().GetCourtierArray(), listed(heir->GetDemesne()));
+
+    const std::string text = WriteText([&](CWriter& writer) { writer.WriteRoot(heir->GetDemesne()); });
+    CCharacter* reader = AddCharacter(3, "Reader");
+    TextParser(text)->ReadObject(reader->GetDemesne());
+    reader->GetDemesne().ResolveReferences(m_state->GetCharacterManager());
+    EXPECT_EQ(reader->GetDemesne().GetCourtierArray(), listed(heir->GetDemesne()));
+
+    heir->GetDemesne().Clear();
+    EXPECT_TRUE(heir->GetDemesne().GetCourtierArray().empty());
+}
+
 TEST_F(DemesneTest, TheHeirTakesTheUnitsAndTheCourtUnlessUnitsAreKept) {
     CCharacter* dead = AddCharacter(1, "Dead");
     CCharacter* heir = AddCharacter(2, "Heir");

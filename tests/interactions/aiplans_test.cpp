@@ -927,6 +927,28 @@ TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADe
     EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
 }
 
+// The defence points after the seat come greedily, each the province of the best score: its need and
+// borders, and the farther its nearest chosen point lies (up to 500), the more. Each new point makes the
+// provinces near it less wanted: with no foreign border in the way, 7 (far from the seat) comes before 2
+// and 3, and once 3 (on the Takeda border) is chosen, 2 between 1 and 3 comes last. With 4 and 5 his too, 5
+// on the border comes first, and then 3 and 7, whose nearest points lie as far, before 4 next to 5 (7,
+// far from the seat, would come before 3 if 5 did not count). Troops for fewer provinces stop the
+// choice early.
+TEST_F(MilitaryPlansTest, EachDefencePointMakesTheProvincesNearItLessWanted) {
+    m_king = std::make_unique<CAIKing>(m_oda);
+    std::vector<int32_t> wanted;
+    m_king->ChooseDefencePoints(wanted, 100000);
+    EXPECT_EQ(wanted, (std::vector<int32_t>{1, 3, 7, 2}));
+    GiveCounty(4, m_takeda, m_oda);
+    GiveCounty(5, m_takeda, m_oda);
+    m_king->ChooseDefencePoints(wanted, 100000);
+    EXPECT_EQ(wanted, (std::vector<int32_t>{1, 5, 3, 7, 2, 4}));
+    // Troops for the seat and 5 and one regiment more: 3 is chosen with them, and the choice ends.
+    const int32_t troops = GetDefenceNeed(P(1)).ToInt() + GetDefenceNeed(P(5)).ToInt() + 1;
+    m_king->ChooseDefencePoints(wanted, troops);
+    EXPECT_EQ(wanted, (std::vector<int32_t>{1, 5, 3}));
+}
+
 // ---- The army plan ----
 
 TEST_F(MilitaryPlansTest, ARichClanLeaderAtWarRaisesHisLeviesAndABrokeOneSendsThemHome) {

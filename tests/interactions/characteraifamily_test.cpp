@@ -205,9 +205,9 @@ TEST_F(CharacterAIFamilyTest, TheMarriageSearchFindsABrideBehindManySharesOfCour
     CCharacterInteraction::SetSender(nullptr);
 }
 
-// A share goes on at the courtier where the last one stopped only within the same run of the AI queue
-// (commands run between runs and may change the court): a share of a later run counts its way from the
-// head of the court again, and a bride who moved up past that count since is taken as asked. Kenshin's
+// A share goes on at the position of the court where the last one stopped, in the court as it stands
+// when the share runs (commands run between runs of the AI queue and may change the court): a bride who
+// moved up past that position since is taken as asked. Kenshin's
 // court holds Kagetora, 100 suitors, the bride and 200 more suitors; the first share stops among the
 // first 100 suitors, and 50 suitors it asked leave before the next.
 TEST_F(CharacterAIFamilyTest, AShareOfALaterRunOfTheQueueCountsTheCourtFromItsHead) {
