@@ -742,7 +742,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // steps run in parallel, and the results are those of the queue run one holder after another, on any
     // number of threads. The King's slice runs in the first parallel part on every day, also on the day he
     // rebuilds his defence plans (making and dropping agents).
-    // A King's defence with defence plans to walk reads where his clan's armies are headed, which the
+    // A King's defence in which a defence plan steps reads where his clan's armies are headed, which the
     // defence of the clan's other Kings sets, and reads the ids of the plans his King's slice made: that
     // slice runs on the calling thread, holder by holder in queue order, between two parallel parts, after
     // the ids are numbered.
@@ -759,11 +759,14 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
         more[i] = 1;
     }
-    // The parts of the step: the step up to a King's defence with defence plans to walk, or whole
-    // (UP_TO_DEFENCE); that defence (DEFENCE); the rest (REST).
+    // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
+    // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = GetParallelPassThreads() < 2 || count < GetCostlyParallelPassMinimum();
-    const auto part = [this, begin, alone, &outboxes, &draws, &ids, &more](size_t i, EPart which) {
+    // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
+    // so that the calling thread visits only those holders.
+    std::vector<uint8_t> defence(count, 0);
+    const auto part = [this, begin, alone, &outboxes, &draws, &ids, &more, &defence](size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
         if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
@@ -771,10 +774,12 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         const CAIDrawStreamScope stream(&draws[i]);
         const CAgentIdBatchScope batch(&ids[i]);
         if (which == DEFENCE) {
-            if (holder->IsSharedDefenceNext()) more[i] = holder->UpdateSlice();
+            more[i] = holder->UpdateSlice();
             return;
         }
-        while (more[i] && (which == REST || !holder->IsSharedDefenceNext())) more[i] = holder->UpdateSlice();
+        while (more[i] && (which == REST || holder->GetNextSlice() != CCharacterAI::SLICE_KING_DEFENCE))
+            more[i] = holder->UpdateSlice();
+        defence[i] = which == UP_TO_DEFENCE && more[i] && holder->IsSharedDefenceNext();
     };
     const auto number = [&ids] {
         for (CAgentIdBatch& batch : ids) {
@@ -788,7 +793,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         number();
     };
     parallel(UP_TO_DEFENCE);
-    for (size_t i = 0; i < count; ++i) part(i, DEFENCE);
+    for (size_t i = 0; i < count; ++i) {
+        if (defence[i]) part(i, DEFENCE);
+    }
     number();
     parallel(REST);
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
