@@ -38,7 +38,6 @@
 #include "source/ingame/gameidler.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aidaytables.h"
-#include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
@@ -737,15 +736,20 @@ uint64_t CGameState::DrawAIDayKey() {
 void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // Each holder's step reads the world as the day left it (orders are carried out only after the run)
     // and writes only what is its own: its agents, its owner's armies' AI marks. What it writes that is
-    // shared goes through its own outbox (the orders it posts, its log lines) and is replayed in queue
-    // order after the block; its draws come from its own stream. So the steps run in parallel, and the
-    // results are those of the queue run one holder after another, on any number of threads.
-    // A King's defence with defence plans to walk makes and drops agents, whose ids and event subscriptions
-    // are shared: that slice runs on the calling thread, holder by holder in queue order, between two
-    // parallel parts; so does the King's slice on the day he rebuilds his defence plans.
+    // shared goes through its own outbox (the orders it posts, its log lines, its agents' entries in the
+    // event lists) and is replayed in queue order after the block; its draws come from its own stream; the
+    // agents it makes take their ids from its own batch, numbered in queue order after each part. So the
+    // steps run in parallel, and the results are those of the queue run one holder after another, on any
+    // number of threads. The King's slice runs in the first parallel part on every day, also on the day he
+    // rebuilds his defence plans (making and dropping agents).
+    // A King's defence in which a defence plan steps reads where his clan's armies are headed, which the
+    // defence of the clan's other Kings sets, and reads the ids of the plans his King's slice made: that
+    // slice runs on the calling thread, holder by holder in queue order, between two parallel parts, after
+    // the ids are numbered.
     const size_t count = end - begin;
     std::vector<CTaskOutbox> outboxes(count);
     std::vector<CAIDrawStream> draws(count);
+    std::vector<CAgentIdBatch> ids(count);
     // Whether the holder's step has slices left.
     std::vector<uint8_t> more(count, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -755,34 +759,44 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
         more[i] = 1;
     }
-    // The parts of the step: the King's slice alone (KING_ONLY); the step up to a King's defence with
-    // defence plans to walk, or whole (UP_TO_DEFENCE); that defence (DEFENCE); the rest (REST).
-    enum EPart { KING_ONLY, UP_TO_DEFENCE, DEFENCE, REST };
+    // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
+    // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
+    enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = GetParallelPassThreads() < 2 || count < GetCostlyParallelPassMinimum();
-    const auto part = [this, begin, alone, &outboxes, &draws, &more](size_t i, EPart which) {
+    // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
+    // so that the calling thread visits only those holders.
+    std::vector<uint8_t> defence(count, 0);
+    const auto part = [this, begin, alone, &outboxes, &draws, &ids, &more, &defence](size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
         if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
         const CTaskOutboxScope outbox(&outboxes[i]);
         const CAIDrawStreamScope stream(&draws[i]);
-        if (which == KING_ONLY || which == DEFENCE) {
-            const bool next = which == KING_ONLY ? holder->GetNextSlice() == CCharacterAI::SLICE_KING
-                                                 : holder->IsSharedDefenceNext();
-            if (next) more[i] = holder->UpdateSlice();
+        const CAgentIdBatchScope batch(&ids[i]);
+        if (which == DEFENCE) {
+            more[i] = holder->UpdateSlice();
             return;
         }
-        while (more[i] && (which == REST || !holder->IsSharedDefenceNext())) more[i] = holder->UpdateSlice();
+        while (more[i] && (which == REST || holder->GetNextSlice() != CCharacterAI::SLICE_KING_DEFENCE))
+            more[i] = holder->UpdateSlice();
+        defence[i] = which == UP_TO_DEFENCE && more[i] && holder->IsSharedDefenceNext();
+    };
+    const auto number = [&ids] {
+        for (CAgentIdBatch& batch : ids) {
+            if (!batch.IsEmpty()) batch.Number();
+        }
     };
     const size_t inlineBelow = GetCostlyParallelPassMinimum();
-    const auto parallel = [&part, count, inlineBelow](EPart which) {
+    const auto parallel = [&part, &number, count, inlineBelow](EPart which) {
         RunParallelRange(
             0, count, [&part, which](size_t i) { part(i, which); }, inlineBelow, AI_QUEUE_GRAIN);
+        number();
     };
-    if (CAIKing::IsDefenceRebuildDay()) {
-        for (size_t i = 0; i < count; ++i) part(i, KING_ONLY);
-    }
     parallel(UP_TO_DEFENCE);
-    for (size_t i = 0; i < count; ++i) part(i, DEFENCE);
+    for (size_t i = 0; i < count; ++i) {
+        if (defence[i]) part(i, DEFENCE);
+    }
+    number();
     parallel(REST);
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }

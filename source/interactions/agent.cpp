@@ -2,9 +2,11 @@
 // generator and the agents' id counter.
 #include "source/interactions/agent.h"
 
+#include <atomic>
 #include <vector>
 
 #include "brennagardlib/core/parallelpassmark.h"
+#include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -39,6 +41,8 @@ namespace {
 CAIGenerator* g_aiGenerator = nullptr;
 // The draw stream of the holder the calling thread steps, or null.
 thread_local CAIDrawStream* t_drawStream = nullptr;
+// The id batch of the step the calling thread runs, or null.
+thread_local CAgentIdBatch* t_idBatch = nullptr;
 int32_t g_agentIdCounter = 0;
 bool g_armyMarksKept = false;
 
@@ -53,8 +57,14 @@ bool IsEventList(int32_t list) { return list >= 0 && list < AGENT_EVENT_LIST_COU
 // Counts the clearings of the event lists: subscriptions of agents that hear only their own armies count
 // only while they were made after the last one.
 uint32_t g_eventListsEpoch = 1;
-// The live subscriptions of such agents, by list.
-int32_t g_ownArmySubscriptions[AGENT_EVENT_LIST_COUNT] = {};
+// The live subscriptions of such agents, by list: a sum, which steps running in parallel add to and take
+// from (the total after them does not depend on their order).
+std::atomic<int32_t> g_ownArmySubscriptions[AGENT_EVENT_LIST_COUNT] = {};
+
+int32_t NextAgentIdNumber() {
+    g_agentIdCounter = g_agentIdCounter == INT32_MAX ? 1 : g_agentIdCounter + 1;
+    return g_agentIdCounter;
+}
 
 CCharacterAI* HolderOf(const CCharacter* character) {
     return character ? character->GetMoneyLedger() : nullptr;
@@ -69,12 +79,31 @@ bool AreArmyMarksKept() { return g_armyMarksKept; }
 int32_t GetAgentIdCounter() { return g_agentIdCounter; }
 void SetAgentIdCounter(int32_t counter) { g_agentIdCounter = counter < 0 ? 0 : counter; }
 
+void CAgentIdBatch::Number() {
+    CheckNotInParallelPass("the agents' id counter");
+    for (CAgent* agent : m_agents) {
+        const int32_t number = NextAgentIdNumber();
+        if (agent) agent->SetId(CId(ID_TYPE_AGENT, static_cast<uint32_t>(number)));
+    }
+    m_agents.clear();
+}
+
+CAgentIdBatchScope::CAgentIdBatchScope(CAgentIdBatch* batch) : m_previous(t_idBatch) { t_idBatch = batch; }
+
+CAgentIdBatchScope::~CAgentIdBatchScope() { t_idBatch = m_previous; }
+
 // ---------------------------------------------------------------------------------------------------------
 // Construction and identity
 
 CAgent::CAgent(CCharacter* character) : m_character(character) {}
 
 CAgent::~CAgent() {
+    // An agent deleted before its batch is numbered leaves its place empty (its number is still used up).
+    if (t_idBatch && m_id.IsNull()) {
+        for (CAgent*& waiting : t_idBatch->m_agents) {
+            if (waiting == this) waiting = nullptr;
+        }
+    }
     // The agent's own subscriptions must not outlive it.
     for (int32_t list = 0; list < AGENT_EVENT_LIST_COUNT; ++list) UnsubscribeEvent(list);
     while (CListNode<CAgent*>* node = m_children.GetHead()) {
@@ -92,9 +121,13 @@ CAgent::~CAgent() {
 void CAgent::SetId(const CId& id) { m_id = id; }
 
 void CAgent::AssignNewId() {
+    if (t_idBatch) {
+        SetId(CId());
+        t_idBatch->m_agents.push_back(this);
+        return;
+    }
     CheckNotInParallelPass("the agents' id counter");
-    g_agentIdCounter = g_agentIdCounter == INT32_MAX ? 1 : g_agentIdCounter + 1;
-    SetId(CId(ID_TYPE_AGENT, static_cast<uint32_t>(g_agentIdCounter)));
+    SetId(CId(ID_TYPE_AGENT, static_cast<uint32_t>(NextAgentIdNumber())));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -329,31 +362,40 @@ int32_t CAgent::OwnArmySubscriptions(int32_t list) const {
 
 void CAgent::UnsubscribeEvent(int32_t list) {
     if (!IsEventList(list)) return;
-    CheckNotInParallelPass("the agent event lists");
-    g_ownArmySubscriptions[list] -= OwnArmySubscriptions(list);
+    g_ownArmySubscriptions[list].fetch_sub(OwnArmySubscriptions(list), std::memory_order_relaxed);
     m_ownArmySubscriptions[list] = 0;
-    for (CListNode<CAgent*>* node = EventList(list).GetHead(); node; node = node->GetNext()) {
-        if (node->GetValue() == this) node->GetValue() = nullptr;
-    }
+    // Such an agent never enters the list. (In CAgent's own destructor the answer is always false, and
+    // the list is searched.)
+    if (HearsOwnArmiesOnly(list)) return;
+    // Only the address is kept: the agent may be deleted by the time the outbox is replayed.
+    const CAgent* self = this;
+    RunOrDefer([list, self] {
+        CheckNotInParallelPass("the agent event lists");
+        for (CListNode<CAgent*>* node = EventList(list).GetHead(); node; node = node->GetNext()) {
+            if (node->GetValue() == self) node->GetValue() = nullptr;
+        }
+    });
 }
 
 void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront) {
     if (!IsEventList(list) || !agent) return;
-    CheckNotInParallelPass("the agent event lists");
     if (agent->HearsOwnArmiesOnly(list)) {
         if (agent->m_subscriptionEpoch != g_eventListsEpoch) {
             for (int32_t& count : agent->m_ownArmySubscriptions) count = 0;
             agent->m_subscriptionEpoch = g_eventListsEpoch;
         }
         ++agent->m_ownArmySubscriptions[list];
-        ++g_ownArmySubscriptions[list];
+        g_ownArmySubscriptions[list].fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    if (atFront) {
-        EventList(list).AddHead(agent);
-    } else {
-        EventList(list).AddTail(agent);
-    }
+    RunOrDefer([list, agent, atFront] {
+        CheckNotInParallelPass("the agent event lists");
+        if (atFront) {
+            EventList(list).AddHead(agent);
+        } else {
+            EventList(list).AddTail(agent);
+        }
+    });
 }
 
 void RaiseAgentEvent(int32_t list, CUnit* army) {
@@ -381,14 +423,14 @@ void RaiseAgentEvent(int32_t list, CUnit* army) {
 void ClearAgentEventLists() {
     for (int32_t list = 0; list < AGENT_EVENT_LIST_COUNT; ++list) {
         EventList(list).Clear();
-        g_ownArmySubscriptions[list] = 0;
+        g_ownArmySubscriptions[list].store(0, std::memory_order_relaxed);
     }
     ++g_eventListsEpoch;
 }
 
 int32_t CountAgentEventSubscribers(int32_t list) {
     if (!IsEventList(list)) return 0;
-    int32_t count = g_ownArmySubscriptions[list];
+    int32_t count = g_ownArmySubscriptions[list].load(std::memory_order_relaxed);
     for (CAgent* agent : EventList(list)) count += agent != nullptr;
     return count;
 }

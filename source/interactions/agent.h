@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
@@ -78,6 +79,38 @@ bool AreArmyMarksKept();
 int32_t GetAgentIdCounter();
 void SetAgentIdCounter(int32_t counter);
 
+class CAgent;
+
+// The agents one holder's step makes while the holders step in parallel. They take no id from the counter
+// at once: the batches are numbered after the parallel part, one after another in queue order, so that
+// every agent gets the id it would have had with the steps run one after another. Until then an agent's
+// id is null, so the step that makes an agent must not read its id.
+class CAgentIdBatch {
+public:
+    // Gives the agents their ids from the counter in the order they asked for them, and empties the batch.
+    // An agent deleted before that still uses up its number.
+    void Number();
+    bool IsEmpty() const { return m_agents.empty(); }
+
+private:
+    friend class CAgent;
+    // In the order of asking; null where the agent was deleted.
+    std::vector<CAgent*> m_agents;
+};
+
+// Makes the agents made on the calling thread join the batch (null: take ids at once) for the scope's
+// lifetime.
+class CAgentIdBatchScope {
+public:
+    explicit CAgentIdBatchScope(CAgentIdBatch* batch);
+    ~CAgentIdBatchScope();
+    CAgentIdBatchScope(const CAgentIdBatchScope&) = delete;
+    CAgentIdBatchScope& operator=(const CAgentIdBatchScope&) = delete;
+
+private:
+    CAgentIdBatch* m_previous;
+};
+
 // The six agent event lists.
 constexpr int32_t AGENT_EVENT_LIST_COUNT = 6;
 
@@ -93,7 +126,8 @@ public:
 
     // Stores the id without entering the registry.
     void SetId(const CId& id) override;
-    // Takes the next agent id.
+    // Takes the next agent id; while a batch is installed on the calling thread, joins it instead and
+    // gets its id when the batch is numbered.
     void AssignNewId() override;
 
     CCharacter* GetCharacter() const { return m_character; }
@@ -202,7 +236,9 @@ private:
     uint32_t m_subscriptionEpoch = 0;
 };
 
-// Enters the agent into event list n (0..5), at the head or the tail.
+// Enters the agent into event list n (0..5), at the head or the tail. The lists are shared by all Kings:
+// in a step with an outbox the entry (and a later UnsubscribeEvent's removal) is made when the outbox is
+// replayed. An agent that hears only its own armies is counted instead, at once.
 void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront);
 // The handler of list n on the army's controlling agent, then on every agent of the list in order.
 void RaiseAgentEvent(int32_t list, CUnit* army);

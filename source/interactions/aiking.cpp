@@ -196,7 +196,8 @@ void CAIKing::UpdateDefence() {
         NoteAgents();
         return;
     }
-    if (IsDefencePlanDue()) {
+    const bool due = IsDefencePlanDue();
+    if (due) {
         // Only a defence plan's own step reads the known provinces: on a day none steps they are left as
         // they are, and the next day one does they are gathered afresh before it.
         RefreshKnownProvinces();
@@ -206,7 +207,9 @@ void CAIKing::UpdateDefence() {
     std::vector<CAIPlanDefend*> plans;
     plans.swap(m_defenceWalk);
     plans.assign(m_defencePlans.begin(), m_defencePlans.end());
-    m_planPass = ++g_planPasses;
+    // A walk in which no plan steps shares nothing and takes no number (the count is shared by all Kings,
+    // and such a walk runs among other Kings' steps).
+    m_planPass = due ? ++g_planPasses : 0;
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);

@@ -80,7 +80,7 @@ bool CCharacterAI::WithArmySnapshots(const TWork& work) {
 }
 
 bool CCharacterAI::IsSharedDefenceNext() const {
-    return m_slice == SLICE_KING_DEFENCE && m_king && !m_king->GetDefencePlans().empty();
+    return m_slice == SLICE_KING_DEFENCE && m_king && m_king->IsDefencePlanDue();
 }
 
 void CCharacterAI::Update() {
@@ -105,11 +105,16 @@ bool CCharacterAI::UpdateSlice() {
             return true;
         }
         case SLICE_KING_DEFENCE:
-            if (m_king)
+            // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps
+            // takes none.
+            if (m_king && m_king->IsDefencePlanDue()) {
                 WithArmySnapshots([this] {
                     m_king->UpdateDefence();
                     return true;
                 });
+            } else if (m_king) {
+                m_king->UpdateDefence();
+            }
             m_slice = SLICE_DECISION;
             return true;
         case SLICE_DECISION: {

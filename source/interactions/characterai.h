@@ -54,8 +54,10 @@ public:
     virtual bool UpdateSlice();
     // The part of the step the next call of UpdateSlice runs.
     ESlice GetNextSlice() const { return m_slice; }
-    // Whether the next slice is the King's defence with defence plans to walk: their steps make and drop
-    // agents, whose ids and event subscriptions all holders share.
+    // Whether the next slice is the King's defence with a defence plan that steps today (its timer runs
+    // out): its step weighs where the armies of the owner's clan are headed, which the defence of the
+    // clan's other holders sets, and reads the ids of the plans the King's slice made. A defence in which
+    // no plan steps only counts the plans' timers down, and writes nothing but what is the holder's own.
     bool IsSharedDefenceNext() const;
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
     // begin with (the holders, their owners' records, their Kings and the Kings' agents, and what a religion

@@ -21,6 +21,7 @@
 #include "source/characters/charactercommands.h"
 #include "source/interactions/agent.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/titledatabase.h"
@@ -368,6 +369,118 @@ TEST_F(DailyUpdateTest, AIQueueStepsHoldersInParallelWithTheirOwnDrawsAndOrdered
     EXPECT_NE(one[7], one[11]);
     SetLogSink(nullptr);
     SetAIGenerator(nullptr);
+    CGameState::SetParallelThreadCount(0);
+}
+
+// An agent that notes its tag in a shared list each time it hears an event of a list it subscribed to.
+class CNotingAgent : public CAgent {
+public:
+    CNotingAgent(CCharacter* character, std::vector<int32_t>* heard, int32_t tag, bool ownArmiesOnly = false)
+        : CAgent(character), m_heard(heard), m_tag(tag), m_ownArmiesOnly(ownArmiesOnly) {}
+    CAgent* GetParentAgent() const override { return const_cast<CNotingAgent*>(this); }
+    bool HearsOwnArmiesOnly(int32_t /*list*/) const override { return m_ownArmiesOnly; }
+    void OnAgentEvent(int32_t /*list*/, CUnit* /*army*/) override {
+        if (m_heard) m_heard->push_back(m_tag);
+    }
+    std::vector<int32_t>* m_heard;
+    int32_t m_tag;
+    bool m_ownArmiesOnly;
+};
+
+// An AI holder whose step makes agents as a King's rebuild of his defence plans does: a few that take ids
+// and join event list 1 (at the head or the tail), one more that joins and is deleted again within the
+// step, and one that hears only its own armies.
+class CAgentMakingAI : public CCharacterAI {
+public:
+    CAgentMakingAI(CCharacter* owner, int32_t index, std::vector<int32_t>* heard)
+        : CCharacterAI(owner), m_index(index), m_heard(heard) {}
+    bool UpdateSlice() override {
+        for (int32_t n = 0; n < 1 + m_index % 3; ++n) {
+            m_agents.push_back(std::make_unique<CNotingAgent>(GetOwner(), m_heard, m_index * 10 + n));
+            m_agents.back()->AssignNewId();
+            m_agents.back()->SubscribeEvent(1, (m_index + n) % 2 == 0);
+        }
+        if (m_index % 4 == 1) {
+            auto dropped = std::make_unique<CNotingAgent>(GetOwner(), m_heard, -1);
+            dropped->AssignNewId();
+            dropped->SubscribeEvent(1, true);
+        }
+        m_agents.push_back(std::make_unique<CNotingAgent>(GetOwner(), nullptr, 0, true));
+        m_agents.back()->SubscribeEvent(0, true);
+        return false;
+    }
+    int32_t m_index;
+    std::vector<int32_t>* m_heard;
+    std::vector<std::unique_ptr<CNotingAgent>> m_agents;
+};
+
+// Agents made in the holders' parallel steps take the ids they would take with the steps run one after
+// another (an agent deleted in its step still uses up its number), and join the event lists in that
+// order, on any number of threads.
+TEST_F(DailyUpdateTest, AgentsMadeInParallelStepsGetTheIdsAndEventOrderOfStepsRunInTurn) {
+    std::vector<CCharacter*> owners;
+    for (uint32_t id = 1; id <= 24; ++id) owners.push_back(AddCharacter(id, "Lord " + std::to_string(id)));
+    CArmy army;
+    struct SResult {
+        std::vector<std::vector<int32_t>> ids;
+        std::vector<int32_t> heard;
+        int32_t counter;
+        int32_t ownArmySubscribers;
+        bool operator==(const SResult& other) const {
+            return ids == other.ids && heard == other.heard && counter == other.counter &&
+                   ownArmySubscribers == other.ownArmySubscribers;
+        }
+    };
+    const auto run = [&](int32_t threads) {
+        CGameState::SetParallelThreadCount(threads);
+        ClearAgentEventLists();
+        SResult result;
+        std::vector<std::unique_ptr<CAgentMakingAI>> holders;
+        for (size_t at = 0; at < owners.size(); ++at) {
+            holders.push_back(
+                std::make_unique<CAgentMakingAI>(owners[at], static_cast<int32_t>(at), &result.heard));
+            m_state->QueueAIHolder(holders.back().get());
+        }
+        SetAgentIdCounter(1000);
+        m_state->RunAIBlock(0, holders.size(), 777);
+        m_state->ClearAIQueue();
+        for (const auto& holder : holders) {
+            std::vector<int32_t> ids;
+            for (const auto& agent : holder->m_agents)
+                ids.push_back(static_cast<int32_t>(agent->GetId().GetId()));
+            result.ids.push_back(ids);
+        }
+        RaiseAgentEvent(1, &army);
+        result.counter = GetAgentIdCounter();
+        result.ownArmySubscribers = CountAgentEventSubscribers(0);
+        holders.clear();
+        EXPECT_EQ(CountAgentEventSubscribers(1), 0) << "the deleted agents left the list";
+        EXPECT_EQ(CountAgentEventSubscribers(0), 0);
+        return result;
+    };
+    const SResult one = run(1);
+    // In queue order from 1001: each holder's listening agents, then the one it deleted (a number used up);
+    // the own-army listener took no id. The list hears the agents entered at the head last to first,
+    // then those at the tail.
+    int32_t next = 1000;
+    std::vector<int32_t> head;
+    std::vector<int32_t> tail;
+    for (int32_t index = 0; index < static_cast<int32_t>(owners.size()); ++index) {
+        std::vector<int32_t> expected;
+        for (int32_t n = 0; n < 1 + index % 3; ++n) {
+            expected.push_back(++next);
+            ((index + n) % 2 == 0 ? head : tail).push_back(index * 10 + n);
+        }
+        if (index % 4 == 1) ++next;
+        expected.push_back(0);
+        EXPECT_EQ(one.ids.at(static_cast<size_t>(index)), expected) << index;
+    }
+    std::vector<int32_t> heard(head.rbegin(), head.rend());
+    heard.insert(heard.end(), tail.begin(), tail.end());
+    EXPECT_EQ(one.heard, heard);
+    EXPECT_EQ(one.counter, next);
+    EXPECT_EQ(one.ownArmySubscribers, static_cast<int32_t>(owners.size()));
+    EXPECT_TRUE(run(8) == one);
     CGameState::SetParallelThreadCount(0);
 }
 
@@ -731,6 +844,10 @@ TEST_F(DailyUpdateTest, ASharedWriteFromAParallelPassIsReported) {
          [](CCharacter*) { GetTitleDatabase()->AddFactionMember(nullptr, 0, false); }},
         {"AI holders", "the AI holders", [](CCharacter*) { GetGameState()->DestroyReleasedAIHolders(); }},
         {"dynasty member", "a dynasty's members", [](CCharacter* c) { c->GetDynasty()->RemoveMember(c); }},
+        {"agent id", "the agents' id counter",
+         [](CCharacter* c) { CNotingAgent(c, nullptr, 0).AssignNewId(); }},
+        {"agent event list", "the agent event lists",
+         [](CCharacter* c) { CNotingAgent(c, nullptr, 0).SubscribeEvent(1, true); }},
     };
     uint32_t id = 0;
     for (const auto& c : cases) {
