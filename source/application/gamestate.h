@@ -385,8 +385,6 @@ public:
     // The whole steps of the queue's holders [begin, end): in parallel but for the King's defence (on the
     // calling thread, in queue order); the orders and log lines of each step follow in queue order after.
     void RunAIBlock(size_t begin, size_t end, uint64_t dayKey);
-    // The key of a day's AI steps: two draws of the AI generator (0 without one).
-    static uint64_t DrawAIDayKey();
     uint64_t GetAIDayKey() const { return m_aiDayKey; }
     // The blocks the timed runs of the AI queue ran, and the longest of them in seconds.
     struct SAIBlockStats {
@@ -394,7 +392,8 @@ public:
         double m_longest = 0.0;
     };
     const SAIBlockStats& GetAIBlockStats() const { return m_aiBlockStats; }
-    // The holders of a block of a timed run of the queue: a few for each thread of the parallel passes.
+    // The least holders of the first block of a timed run of the queue: a few for each thread of the
+    // parallel passes.
     static size_t GetAITimedBlockSize();
     // The start of a run of the AI queue: the AI's day tables are gathered anew (commands executed since
     // the last run may have changed owners).
@@ -437,6 +436,11 @@ private:
     void ReportOutOfStep(const std::vector<int32_t>& hostValues);
     // The AI step of the daily update: every valid, living AI-held character's holder joins the queue.
     void FillAIQueue();
+    // The key of a day's AI steps: two draws of the AI generator (0 without one).
+    static uint64_t DrawAIDayKey();
+    // How many holders of the AI queue the last timed run stepped in `seconds`, at the pace of its slowest
+    // block (0 when none was measured; at most the queue).
+    size_t HoldersInTime(double seconds) const;
 
 private:
     // Reads the value of a statement that must be a block into the object; anything else is skipped.
@@ -505,6 +509,8 @@ private:
     // stream of it (CAIDrawStream), however the queue's runs cut the day's steps.
     uint64_t m_aiDayKey = 0;
     SAIBlockStats m_aiBlockStats;
+    // The time per holder of the slowest block of the last timed run of the AI queue (0: none measured).
+    double m_aiHolderSeconds = 0.0;
     // The AI's own generator, seeded from the game's seed when the AI starts.
     CAIGenerator m_aiGenerator;
     // True while the AI holders match the playable characters as of the last SyncAIHolders, and no

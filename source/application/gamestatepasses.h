@@ -64,6 +64,13 @@ inline size_t GetParallelPassThreads() {
     return arena < limit ? arena : limit;
 }
 
+// Whether RunParallelRange shares `count` positions out among threads when it runs inline below
+// `inlineBelow`: there are that many, and more than one thread. Otherwise it steps them on the calling
+// thread, in order.
+inline bool IsRangeShared(size_t count, size_t inlineBelow) {
+    return count >= inlineBelow && GetParallelPassThreads() >= 2;
+}
+
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
 // than `inlineBelow` are to be visited, or when a single thread is allowed), cut into chunks of `grain`
 // positions that the calling thread and the pass workers share out (passworkers.h: each takes a run of
@@ -75,12 +82,12 @@ template <typename Step>
 void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum(),
                       size_t grain = PARALLEL_PASS_GRAIN) {
     if (first >= count) return;
-    const size_t threads = GetParallelPassThreads();
-    if (count - first < inlineBelow || threads < 2) {
+    if (!IsRangeShared(count - first, inlineBelow)) {
         const CParallelPassMark mark;
         for (size_t i = first; i < count; ++i) step(i);
         return;
     }
+    const size_t threads = GetParallelPassThreads();
     // Two tokens: the start is released by the calling thread only, the end by the chunks only.
     struct SChunks {
         Step* step;

@@ -623,7 +623,7 @@ void CGameState::DailyUpdate() {
     if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->DailyUpdate();
     // The provinces' steps that write their own records alone are shared out among threads, when there are
     // several and provinces enough to share, in runs between the others (CProvince::RunDailySteps).
-    if (GetParallelPassThreads() > 1 && m_provinces.size() >= GetHeavyParallelPassMinimum()) {
+    if (IsRangeShared(m_provinces.size(), GetHeavyParallelPassMinimum())) {
         CProvince::RunDailySteps(m_provinces, day.GetDate(),
                                  [](size_t count, const std::function<void(size_t)>& step) {
                                      RunParallelRange(
@@ -701,25 +701,39 @@ void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
     PrepareAIRun();
     const double start = Now();
-    // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread,
-    // short enough for any frame; the next doubles while the time left holds four times the last one's,
-    // so that the run ends near its budget without a parallel hand-off for every few holders. The results
-    // do not depend on where the blocks end.
-    size_t block = timed ? GetAITimedBlockSize() : m_aiQueue.size();
+    // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread, or
+    // as many as the last timed run's slowest block stepped in an eighth of the budget, when that is more:
+    // a day's queue then usually runs in one block, saving a parallel hand-off for every few holders,
+    // while a frame still gets its time when the holders turn slow. The next block doubles while the time
+    // left holds four times the last one's, so that the run ends near its budget. The results do not
+    // depend on where the blocks end.
+    size_t block =
+        timed ? std::max(GetAITimedBlockSize(), HoldersInTime(AI_QUEUE_BUDGET / 8.0)) : m_aiQueue.size();
+    double slowestHolder = 0.0;
     size_t done = 0;
     while (done < m_aiQueue.size()) {
         const size_t end = std::min(m_aiQueue.size(), done + block);
         const double blockStart = timed ? Now() : 0.0;
         RunAIBlock(done, end, m_aiDayKey);
+        const size_t holders = end - done;
         done = end;
         if (!timed) continue;
         const double now = Now();
         ++m_aiBlockStats.m_blocks;
         m_aiBlockStats.m_longest = std::max(m_aiBlockStats.m_longest, now - blockStart);
+        slowestHolder = std::max(slowestHolder, (now - blockStart) / static_cast<double>(holders));
         if (now - start > AI_QUEUE_BUDGET) break;
         if (4.0 * (now - blockStart) < AI_QUEUE_BUDGET - (now - start)) block *= 2;
     }
+    if (timed) m_aiHolderSeconds = slowestHolder;
     m_aiQueue.erase(m_aiQueue.begin(), m_aiQueue.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+size_t CGameState::HoldersInTime(double seconds) const {
+    if (m_aiHolderSeconds <= 0.0) return 0;
+    const double queue = static_cast<double>(m_aiQueue.size());
+    if (seconds >= queue * m_aiHolderSeconds) return m_aiQueue.size();
+    return static_cast<size_t>(seconds / m_aiHolderSeconds);
 }
 
 size_t CGameState::GetAITimedBlockSize() {
@@ -762,7 +776,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
     // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
-    const bool alone = GetParallelPassThreads() < 2 || count < GetCostlyParallelPassMinimum();
+    const bool alone = !IsRangeShared(count, GetCostlyParallelPassMinimum());
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
     // so that the calling thread visits only those holders.
     std::vector<uint8_t> defence(count, 0);

@@ -286,6 +286,44 @@ TEST_F(DailyUpdateTest, AIQueueRunsWholeBlocksWithinItsBudget) {
     CGameState::SetParallelThreadCount(0);
 }
 
+// A timed run's first block holds as many holders as the last timed run's slowest block stepped in an
+// eighth of the budget, when that is more than the least block: fast holders run in few blocks, and a
+// run after slow ones starts small again.
+TEST_F(DailyUpdateTest, AIQueueFirstBlockFollowsTheLastRunsPace) {
+    CGameState::SetParallelThreadCount(1);
+    CCharacter* taro = AddCharacter(1, "Taro");
+    std::vector<CTimedAI*> order;
+    std::vector<std::unique_ptr<CTimedAI>> holders;
+    for (int i = 0; i < 40; ++i) holders.push_back(std::make_unique<CTimedAI>(taro, 0.0005, &order));
+    const auto queue = [&](size_t count, double seconds) {
+        order.clear();
+        for (size_t i = 0; i < count; ++i) {
+            holders[i]->m_seconds = seconds;
+            m_state->QueueAIHolder(holders[i].get());
+        }
+    };
+    // Nothing measured yet: blocks of 4, 8, 16 and the 12 left.
+    queue(40, 0.0005);
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 40u);
+    EXPECT_EQ(m_state->GetAIBlockStats().m_blocks, 4);
+    // At 0.0005 s a holder, an eighth of the budget steps 12: the first block is 12, then 24 and the 4 left.
+    queue(40, 0.0005);
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 40u);
+    EXPECT_EQ(m_state->GetAIBlockStats().m_blocks, 7);
+    // Holders grown slow: the first block is still 12 and runs whole, past the budget.
+    queue(40, 0.01);
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 12u);
+    // Measured slow, the next run starts with the least block again: 4 holders take 0.04 s, the next 4
+    // (not doubled: four times 0.04 is more than the 0.01 left) pass the budget.
+    order.clear();
+    m_state->RunAIQueue();
+    EXPECT_EQ(order.size(), 8u);
+    CGameState::SetParallelThreadCount(0);
+}
+
 // A block runs every holder's whole step, each step's slices one after another when no King's defence
 // with defence plans comes between them.
 TEST_F(DailyUpdateTest, AIQueueRunsEachStepWholeInItsBlock) {
