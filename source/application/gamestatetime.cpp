@@ -76,8 +76,9 @@ constexpr size_t SMOOTH_EVERY = 1000;
 // against 8 and none; 12 and 6, 20 and 10 did about as well, 8 and 4 less).
 constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
 // How many positions ahead pass 3's walk asks for what the monthly finances of a quiet character read, on
-// the first of a month (PrefetchFinancesAhead). Chosen by measurement (bench/daily_bench.cpp, all threads,
-// days alternating in one run: about a fifth off the walk of the first of the month).
+// the first of a month (PrefetchFinancesAhead). Measured with bench/daily_bench.cpp, days alternating in
+// one run: the walk of the first of the month took about a quarter less on all threads and a third less on
+// one (where everyone is busy and the finances ride in the step).
 constexpr size_t FINANCES_PREFETCH_AHEAD = 8;
 // The provinces a task of the provinces' parallel passes takes at least. Chosen by measurement
 // (bench/daily_bench.cpp, all threads, 10,000 characters and 1,001 provinces, whole runs alternating
@@ -467,7 +468,9 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                 // little time: the records of the third busy one ahead are asked for (with the lines that
                 // a monthly step reads: most busy ones are on their monthly slot), the courts' demesnes of
                 // the second, whose record was asked for at the busy step before, and what the monthly
-                // step reads beyond them of the next (his clan, his employer's primary title).
+                // step reads beyond them of the next (his clan, his betrothed, his employer's primary
+                // title). Measured with bench/daily_bench.cpp on all threads, days alternating in one run:
+                // about 3% off the walk of the days after the first of the month.
                 const size_t next = forecasts.FindKnownBusy(i + 1);
                 if (next < list.size()) {
                     PrefetchMonthlyStepCourts(list[next]);
