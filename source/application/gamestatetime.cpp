@@ -74,6 +74,11 @@ constexpr size_t SMOOTH_EVERY = 1000;
 // (bench/daily_bench.cpp, one thread, days alternating in one run: 16 and 8 took about 15% off the pass
 // against 8 and none; 12 and 6, 20 and 10 did about as well, 8 and 4 less).
 constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
+// How many positions ahead pass 3's walk asks for what the monthly finances of a quiet character read, on
+// the first of a month (PrefetchFinancesAhead). Measured with bench/daily_bench.cpp, days alternating in
+// one run: the walk of the first of the month took about a quarter less on all threads and a third less on
+// one (where everyone is busy and the finances ride in the step).
+constexpr size_t FINANCES_PREFETCH_AHEAD = 8;
 // The provinces a task of the provinces' parallel passes takes at least. Chosen by measurement
 // (bench/daily_bench.cpp, all threads, 10,000 characters and 1,001 provinces, whole runs alternating
 // between grains: 32 and 64 did about as well, 8 and 16 worse); since a task writes only its own
@@ -459,18 +464,31 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             // A character whose whole step runs has more of his record read than the others.
             if (forecasts.IsEnabled()) {
                 // The busy ones lie a few dozen positions apart, and the quiet runs between them take
-                // little time: the record of the busy one after next is asked for, and the courts'
-                // demesnes of the next, whose record was asked for at the busy step before.
+                // little time: the records of the third busy one ahead are asked for (with the lines that
+                // a monthly step reads: most busy ones are on their monthly slot), the courts' demesnes of
+                // the second, whose record was asked for at the busy step before, and what the monthly
+                // step reads beyond them of the next (his clan, his betrothed, his employer's primary
+                // title). Measured with bench/daily_bench.cpp on all threads, days alternating in one run:
+                // about 3% off the walk of the days after the first of the month.
                 const size_t next = forecasts.FindKnownBusy(i + 1);
                 if (next < list.size()) {
-                    PrefetchCourtDemesnes(list[next]);
+                    PrefetchMonthlyStepCourts(list[next]);
                     const size_t after = forecasts.FindKnownBusy(next + 1);
-                    if (after < list.size()) list[after]->PrefetchForRealmPass();
+                    if (after < list.size()) {
+                        PrefetchCourtDemesnes(list[after]);
+                        const size_t third = forecasts.FindKnownBusy(after + 1);
+                        if (third < list.size()) {
+                            list[third]->PrefetchForRealmPass();
+                            list[third]->PrefetchForMonthlyStep();
+                        }
+                    }
                 }
             } else {
                 // Everyone is busy: the records ahead and their courts' demesnes, which the placeless-death
                 // test at the end of the step reads.
                 PrefetchRealmStepAhead(list.data(), i, list.size(), REALM_WALK_PREFETCH_AHEAD);
+                if (day.GetDay() == 1)
+                    PrefetchFinancesAhead(list.data(), i, list.size(), REALM_WALK_PREFETCH_AHEAD);
             }
             // A marriage that moved one spouse and changed nothing that another's forecast reads has
             // the other spouse's forecast alone made again (his own position is behind the walk).
@@ -492,9 +510,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             // one has done his monthly step (else the forecast made him busy), and nothing in the walk
             // undoes it, so his finances are due on the first of the month alone: on the other days the
             // run does not fetch the records of its characters at all.
+            // The records lie apart on the heap: the first ones are asked for together, then each
+            // FINANCES_PREFETCH_AHEAD positions ahead.
             if (day.GetDay() == 1) {
                 const size_t stepped = std::min(i + died, last);
+                for (size_t k = i; k < i + FINANCES_PREFETCH_AHEAD && k < list.size(); ++k) {
+                    list[k]->PrefetchForMonthlyFinances();
+                }
                 for (size_t k = i; k <= stepped; ++k) {
+                    PrefetchFinancesAhead(list.data(), k, list.size(), FINANCES_PREFETCH_AHEAD);
                     if (forecasts.From(k)[0] >= 0) list[k]->UpdateMonthlyFinances();
                 }
             }

@@ -1158,6 +1158,30 @@ public:
         const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
         for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
     }
+    // Asks the processor to bring the cache lines of his record beyond PrefetchForRealmPass's that his
+    // monthly step of pass 3 reads: the played mark, the court marks, the traits, the prisoner mark, the
+    // held regiments, the household counted ahead and the first two lines of his AI record (the trait
+    // sums).
+    void PrefetchForMonthlyStep() const {
+        __builtin_prefetch(&m_human);
+        __builtin_prefetch(&m_court);
+        __builtin_prefetch(&m_traits);
+        __builtin_prefetch(&m_prisoner);
+        __builtin_prefetch(&m_holdings);
+        __builtin_prefetch(&m_householdAhead);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_aiData) + CACHE_LINE_BYTES);
+    }
+    // Asks the processor to bring the cache lines of his record that his monthly finances
+    // (UpdateMonthlyFinances) read and write: the rebel mark, the pointer to his modifier total, the
+    // treasury and incomes, the held regiments, and his demesne's armies and titles.
+    void PrefetchForMonthlyFinances() const {
+        __builtin_prefetch(&m_rebel);
+        __builtin_prefetch(&m_modifiers);
+        __builtin_prefetch(&m_wealth, 1);
+        __builtin_prefetch(&m_holdings);
+        __builtin_prefetch(&m_demesne.GetUnits());
+        __builtin_prefetch(&m_demesne.GetTitles());
+    }
     // Asks the processor to bring the two cache lines of his record that nearly every daily walk reads
     // (after the base class's: the living test, the modifier marks, the earliest expiry of his timed
     // modifiers, the realm strengths, the clan, the age and health), so that a walk can ask for them
