@@ -413,7 +413,7 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
 // leaves pass 3 little more than the natural-death rolls (and, on the first of a month, the monthly
 // finances).
 bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return characters.size() >= GetParallelPassMinimum() && GetParallelPassThreads() > 1;
+    return IsRangeShared(characters.size(), GetParallelPassMinimum());
 }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
