@@ -21,9 +21,7 @@ void CTaskOutbox::Replay() {
 
 CTaskOutbox* GetTaskOutbox() { return t_outbox; }
 
-CTaskOutboxScope::CTaskOutboxScope(CTaskOutbox* outbox) : m_previous(t_outbox) { t_outbox = outbox; }
-
-CTaskOutboxScope::~CTaskOutboxScope() { t_outbox = m_previous; }
+CTaskOutbox*& TaskOutboxSlot() { return t_outbox; }
 
 void RunOrDefer(std::function<void()> action) {
     if (t_outbox) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "brennagardlib/core/threadscope.h"
+
 class CTaskOutbox {
 public:
     CTaskOutbox() = default;
@@ -27,18 +29,11 @@ private:
 // The outbox installed on the calling thread, or null.
 CTaskOutbox* GetTaskOutbox();
 
+// The calling thread's outbox slot.
+CTaskOutbox*& TaskOutboxSlot();
 // Installs an outbox on the calling thread for its lifetime (null installs none) and restores the
 // previous one at its end.
-class CTaskOutboxScope {
-public:
-    explicit CTaskOutboxScope(CTaskOutbox* outbox);
-    ~CTaskOutboxScope();
-    CTaskOutboxScope(const CTaskOutboxScope&) = delete;
-    CTaskOutboxScope& operator=(const CTaskOutboxScope&) = delete;
-
-private:
-    CTaskOutbox* m_previous;
-};
+using CTaskOutboxScope = CThreadScope<CTaskOutbox, TaskOutboxSlot>;
 
 // Defers the action into the calling thread's outbox, or runs it at once when there is none.
 void RunOrDefer(std::function<void()> action);

@@ -88,9 +88,7 @@ void CAgentIdBatch::Number() {
     m_agents.clear();
 }
 
-CAgentIdBatchScope::CAgentIdBatchScope(CAgentIdBatch* batch) : m_previous(t_idBatch) { t_idBatch = batch; }
-
-CAgentIdBatchScope::~CAgentIdBatchScope() { t_idBatch = m_previous; }
+CAgentIdBatch*& AgentIdBatchSlot() { return t_idBatch; }
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction and identity
@@ -339,11 +337,7 @@ uint32_t CAIDrawStream::Draw() {
     return static_cast<uint32_t>(z >> 33);
 }
 
-CAIDrawStreamScope::CAIDrawStreamScope(CAIDrawStream* stream) : m_previous(t_drawStream) {
-    t_drawStream = stream;
-}
-
-CAIDrawStreamScope::~CAIDrawStreamScope() { t_drawStream = m_previous; }
+CAIDrawStream*& AIDrawStreamSlot() { return t_drawStream; }
 
 uint32_t CAgent::DrawRandom() {
     if (t_drawStream) return t_drawStream->Draw();

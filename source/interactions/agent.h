@@ -10,6 +10,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/core/threadscope.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
@@ -58,17 +59,10 @@ private:
     uint64_t m_state = 0;
 };
 
+// The calling thread's draw stream slot.
+CAIDrawStream*& AIDrawStreamSlot();
 // Makes CAgent::DrawRandom draw from the stream on the calling thread for the scope's lifetime.
-class CAIDrawStreamScope {
-public:
-    explicit CAIDrawStreamScope(CAIDrawStream* stream);
-    ~CAIDrawStreamScope();
-    CAIDrawStreamScope(const CAIDrawStreamScope&) = delete;
-    CAIDrawStreamScope& operator=(const CAIDrawStreamScope&) = delete;
-
-private:
-    CAIDrawStream* m_previous;
-};
+using CAIDrawStreamScope = CThreadScope<CAIDrawStream, AIDrawStreamSlot>;
 
 // While set, armies handed from agent to agent keep their AI marks (heading and base): a loaded game's
 // holders are made and given back their saved agents, and the armies keep the marks the save gave them.
@@ -98,18 +92,11 @@ private:
     std::vector<CAgent*> m_agents;
 };
 
+// The calling thread's id batch slot.
+CAgentIdBatch*& AgentIdBatchSlot();
 // Makes the agents made on the calling thread join the batch (null: take ids at once) for the scope's
 // lifetime.
-class CAgentIdBatchScope {
-public:
-    explicit CAgentIdBatchScope(CAgentIdBatch* batch);
-    ~CAgentIdBatchScope();
-    CAgentIdBatchScope(const CAgentIdBatchScope&) = delete;
-    CAgentIdBatchScope& operator=(const CAgentIdBatchScope&) = delete;
-
-private:
-    CAgentIdBatch* m_previous;
-};
+using CAgentIdBatchScope = CThreadScope<CAgentIdBatch, AgentIdBatchSlot>;
 
 // The six agent event lists.
 constexpr int32_t AGENT_EVENT_LIST_COUNT = 6;
