@@ -16,6 +16,7 @@
 
 #include "bench/benchdatabases.h"
 #include "bench/benchevents.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
@@ -32,6 +33,10 @@ void BM_YearOfDays(benchmark::State& bench) {
     const int32_t threads = static_cast<int32_t>(bench.range(0));
     const int32_t characters = static_cast<int32_t>(bench.range(1));
     const bool events = bench.range(2) != 0;
+    // The game's clock, so that the timed runs of the AI queue cut their blocks as in the game (installed
+    // once).
+    static const bool clocked = (CSystem::SetInstance(new CWinSystem), true);
+    (void)clocked;
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     // Commands the clock and the tick post go nowhere: the benchmark runs the days itself.
