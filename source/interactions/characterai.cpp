@@ -105,15 +105,17 @@ bool CCharacterAI::UpdateSlice() {
             return true;
         }
         case SLICE_KING_DEFENCE:
-            // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps
-            // takes none.
-            if (m_king && m_king->IsDefencePlanDue()) {
-                WithArmySnapshots([this] {
+            if (m_king) {
+                // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps
+                // takes none.
+                if (m_king->IsDefencePlanDue()) {
+                    WithArmySnapshots([this] {
+                        m_king->UpdateDefence();
+                        return true;
+                    });
+                } else {
                     m_king->UpdateDefence();
-                    return true;
-                });
-            } else if (m_king) {
-                m_king->UpdateDefence();
+                }
             }
             m_slice = SLICE_DECISION;
             return true;
