@@ -144,7 +144,9 @@ TEST(NewGameSeedTest, ReadsTheSeedBeforeTheDashedOptions) {
             continue;
         }
         EXPECT_EQ(found, c.found) << label;
-        if (c.found) EXPECT_EQ(seed, c.seed) << label;
+        if (c.found) {
+            EXPECT_EQ(seed, c.seed) << label;
+        }
     }
 }
 

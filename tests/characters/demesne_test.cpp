@@ -171,7 +171,9 @@ TEST_F(DemesneTest, APlaceIsTheSeatOfTheHostElseOfTheEmployerElseTheProvinceZero
         const CProvince* location = courtier->GetLocation();
         const std::string names = c.host->GetName() + " " + c.employer->GetName();
         EXPECT_EQ(courtier->GetLocationId(), location ? location->GetId() : -1) << names;
-        if (c.place > 0) EXPECT_EQ(courtier->GetLocationId(), c.place) << names;
+        if (c.place > 0) {
+            EXPECT_EQ(courtier->GetLocationId(), c.place) << names;
+        }
     }
 }
 

@@ -298,7 +298,9 @@ TEST_F(IdTest, TablesGrowWithTheirHoldersAndKeepEveryChain) {
     std::vector<std::unique_ptr<CTestHolder>> many;
     for (uint32_t n = 100; n < 60100; ++n) {
         many.push_back(std::make_unique<CTestHolder>(CId(50, n)));
-        if (n % 1000 == 0) ASSERT_EQ(second.get(), FindById(CId(50, 7))) << n;
+        if (n % 1000 == 0) {
+            ASSERT_EQ(second.get(), FindById(CId(50, 7))) << n;
+        }
     }
     for (uint32_t n = 100; n < 20100; ++n) many.push_back(std::make_unique<CTestHolder>(CId(5000, n)));
     auto third = std::make_unique<CTestHolder>();

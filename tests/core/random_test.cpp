@@ -197,7 +197,9 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
                 }
             }
             const int32_t expectedCount = GetGameRandomCount();
-            if (c.thresholds == rare) EXPECT_LT(expected, rare.size()) << "the fixture stops nowhere";
+            if (c.thresholds == rare) {
+                EXPECT_LT(expected, rare.size()) << "the fixture stops nowhere";
+            }
             const int32_t expectedNext = GetGameRandomUnlogged();
 
             SetGameRandomSeed(5489);

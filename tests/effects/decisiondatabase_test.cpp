@@ -104,7 +104,9 @@ TEST_F(DecisionDatabaseTest, TheDatabaseIsTheTitlesLawTableWhileItExists) {
     for (const auto& c : cases) {
         CLaw* law = CLawTable::FindValid(c.name);
         EXPECT_EQ(law != nullptr, c.found) << c.name;
-        if (law) EXPECT_EQ(law->GetKey(), c.name);
+        if (law) {
+            EXPECT_EQ(law->GetKey(), c.name);
+        }
     }
     std::vector<std::string> keys;
     for (const CLaw* law : CLawTable::GetAll()) keys.push_back(law->GetKey());

@@ -76,7 +76,9 @@ TEST_F(PlotEffectsTest, OnlyBackersWhoActAreListedForEachKind) {
         const std::string tooltip = Tooltip(c.kind);
         EXPECT_EQ(Count(tooltip, c.join), 1) << tooltip;
         EXPECT_EQ(Count(tooltip, "PLOT_ATTACK_EFFECT"), 1) << tooltip;
-        if (*c.header) EXPECT_EQ(tooltip.find(c.header), 0u) << tooltip;
+        if (*c.header) {
+            EXPECT_EQ(tooltip.find(c.header), 0u) << tooltip;
+        }
         m_owner->RemoveAmbition(m_owner->GetAmbition(), false, false);
     }
     // Without a plot there is nothing to carry out.

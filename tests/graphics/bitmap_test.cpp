@@ -166,7 +166,9 @@ TEST_F(BitmapTest, PixelDataShorterThanTheHeaderSaysIsRefusedBeforeAnyRowIsRead)
             EXPECT_EQ(tarn.HasPixelData(), extra >= 0) << name;
             EXPECT_EQ(Logged(4096, refusal), extra < 0) << name;
             // Nothing of a refused file is read: not even its complete first row.
-            if (extra < 0) EXPECT_EQ(tarn.GetByteAt(0, 0, -1), 0) << name;
+            if (extra < 0) {
+                EXPECT_EQ(tarn.GetByteAt(0, 0, -1), 0) << name;
+            }
         }
     }
 }

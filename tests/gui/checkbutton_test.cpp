@@ -132,7 +132,9 @@ TEST_F(CheckButtonTest, TheTooltipShowsItsTextsOnTheClockAndTheDelayedOneFromTwo
         testclock::g_now = start + c.rest;
         Frame();
         EXPECT_EQ(box->IsShown(), c.shown) << c.rest;
-        if (c.shown) EXPECT_EQ(box->GetText(), c.text) << c.rest;
+        if (c.shown) {
+            EXPECT_EQ(box->GetText(), c.text) << c.rest;
+        }
     }
     // A click hides it and resets the clock.
     Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);

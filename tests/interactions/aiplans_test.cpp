@@ -850,7 +850,9 @@ TEST_F(ReligionTemplesTest, WithoutAChoiceTheTempleIsOfAnotherReligionThanTheRea
             m_plan->FundBuilding();
             for (const auto& built : s_built) {
                 ++counts[built.first];
-                if (built.first == "christian_church") EXPECT_EQ(built.second, 3);
+                if (built.first == "christian_church") {
+                    EXPECT_EQ(built.second, 3);
+                }
             }
         }
         return counts;

@@ -393,7 +393,9 @@ TEST_F(CharacterAIVassalsTest, TheSeppukuDemandReachesAVassalAtTheHonourThreshol
         const int32_t draws = m_generator.GetCount();
         EXPECT_EQ(holder.DemandSeppukuOrRevoke(), c.asked) << c.label;
         EXPECT_EQ(g_sent.size(), c.asked ? 1u : 0u) << c.label;
-        if (!c.asked) EXPECT_EQ(m_generator.GetCount(), draws) << c.label;
+        if (!c.asked) {
+            EXPECT_EQ(m_generator.GetCount(), draws) << c.label;
+        }
     }
 }
 

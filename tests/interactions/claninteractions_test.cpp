@@ -117,7 +117,9 @@ TEST_F(ClanInteractionTest, TheAIsFieldRulesOfFormingAClanAreTheInteractionsOwn)
         EXPECT_EQ(CCharacterAI::MeetsFormClanFields(c.actor, m_lord), c.passes) << c.label;
         CFormClanInteraction form(c.actor, m_lord);
         EXPECT_EQ(form.IsPossibleForClass(false), c.passes) << c.label;
-        if (!c.passes) EXPECT_FALSE(form.IsPossible()) << c.label;
+        if (!c.passes) {
+            EXPECT_FALSE(form.IsPossible()) << c.label;
+        }
     }
 }
 
@@ -490,7 +492,9 @@ TEST_F(ClanInteractionTest, APlotCarriedOutSendsItsClanRequestOrItsBackersWars) 
             EXPECT_NE(plotter->GetAmbition(), nullptr);
             EXPECT_TRUE(plotter->GetFlags().IsSet("PLOT_IN_MOTION"));
             EXPECT_TRUE(CRecordedDeclaration::s_wars.empty());
-            if (c.keyword == TOKEN_FORM_CLAN) EXPECT_TRUE(plotter->IsClanLeader());
+            if (c.keyword == TOKEN_FORM_CLAN) {
+                EXPECT_TRUE(plotter->IsClanLeader());
+            }
         } else {
             // Tak's vassal joins Lord's clan; the clan head outside declares war on Tak; Lord's own
             // vassal, neither, does nothing. The plot is over.

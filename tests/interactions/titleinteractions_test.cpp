@@ -353,8 +353,9 @@ TEST_F(OfficeTest, TitleSaveBlocksRoundTripWithTheirTitlesFirst) {
         EXPECT_EQ(read->GetActorId(), interaction->GetActorId());
         EXPECT_EQ(read->GetRecipientId(), interaction->GetRecipientId());
         EXPECT_EQ(read->GetInteractionId(), 3);
-        if (const auto* titles = dynamic_cast<const CTitleInteraction*>(interaction))
+        if (const auto* titles = dynamic_cast<const CTitleInteraction*>(interaction)) {
             EXPECT_EQ(static_cast<const CTitleInteraction&>(*read).GetTitles(), titles->GetTitles());
+        }
         EXPECT_EQ(WriteText([&](CWriter& writer) { read->WriteFields(writer); }), text);
     }
     const std::string text = WriteText([&](CWriter& writer) { grant->WriteFields(writer); });

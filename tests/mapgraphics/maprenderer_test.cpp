@@ -181,7 +181,9 @@ TEST_F(MapRendererTest, PassOrderFollowsTheMapModeAndTheOptions) {
         // The water plane follows the terrain (no borders or rivers here) under the same switch.
         const size_t waterDraws = c.allOff ? 0 : 1;
         ASSERT_EQ(draws.size(), terrainDraws + waterDraws + 1) << c.mapMode;
-        if (waterDraws) EXPECT_EQ(draws[terrainDraws].technique, "Water");
+        if (waterDraws) {
+            EXPECT_EQ(draws[terrainDraws].technique, "Water");
+        }
         if (terrainDraws) {
             EXPECT_EQ(draws[0].effect, terrain);
             EXPECT_EQ(static_cast<int32_t>(draws[0].pass), c.terrainPass);

@@ -142,7 +142,9 @@ TEST_F(MapRendererRiversTest, TheWaterPlaneReachesBeyondTheMapAndBindsTheUnderwa
         EXPECT_EQ(draws[0].stride, 4u);
         EXPECT_EQ(draws[0].declaration, m_renderer->GetDeclaration(CMapRenderer::DECL_WATER));
         EXPECT_EQ(effect->GetTextureParameter("tex5"), legacy ? nullptr : m_renderer->GetUnderwaterTexture());
-        if (!legacy) EXPECT_NE(m_renderer->GetUnderwaterTexture(), nullptr);
+        if (!legacy) {
+            EXPECT_NE(m_renderer->GetUnderwaterTexture(), nullptr);
+        }
         EXPECT_EQ(FloatOf(effect, "vTime"), 12.5f);
         EXPECT_FLOAT_EQ(FloatOf(effect, "vHalfPixelOffset", 1), 0.5f / 480.0f);
     }

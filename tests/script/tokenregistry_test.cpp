@@ -131,7 +131,9 @@ TEST_F(TokenRegistryTest, ManyDynamicWordsAreFoundInAnyCaseOfTheirAsciiLettersOn
         for (char& c : other) {
             if (c == '@' || c == '[' || c == '\xC1') c = static_cast<char>(c + 32);
         }
-        if (other != word) EXPECT_NE(CTokenRegistry::Find(other.c_str()), 1979 + i) << word;
+        if (other != word) {
+            EXPECT_NE(CTokenRegistry::Find(other.c_str()), 1979 + i) << word;
+        }
     }
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 5000);
     // The key of a word ends at its first NUL.
