@@ -723,6 +723,12 @@ void CGameState::PrepareAIRun() {
 
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
+    // The pass workers are woken as the run starts, while the day's tables are gathered, and spin between
+    // the parts of each block (the serial defence between them lasts longer than an idle worker spins
+    // before it sleeps): each wake-up of sleeping workers costs the calling thread tens of microseconds,
+    // and workers that wake late leave the calling thread the first part's chunks.
+    std::optional<CPassWorkersAwake> awake;
+    if (IsRangeShared(m_aiQueue.size(), GetCostlyParallelPassMinimum())) awake.emplace();
     PrepareAIRun();
     const double start = Now();
     // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread, or
