@@ -796,13 +796,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     std::vector<CAgentIdBatch> ids(count);
     // Whether the holder's step has slices left.
     std::vector<uint8_t> more(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        CCharacterAI* holder = m_aiQueue[begin + i];
-        if (!holder) continue;
-        const CCharacter* owner = holder->GetOwner();
-        draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
-        more[i] = 1;
-    }
+    // Each holder's stream is made by the thread that runs his first part: the calling thread need not read
+    // every holder and owner record here.
+    for (size_t i = 0; i < count; ++i) more[i] = m_aiQueue[begin + i] != nullptr;
     // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
     // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
@@ -810,10 +806,15 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
     // so that the calling thread visits only those holders.
     std::vector<uint8_t> defence(count, 0);
-    const auto part = [this, begin, alone, &outboxes, &draws, &ids, &more, &defence](size_t i, EPart which) {
+    const auto part = [this, begin, alone, dayKey, &outboxes, &draws, &ids, &more, &defence](size_t i,
+                                                                                             EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
-        if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
+        if (which == UP_TO_DEFENCE) {
+            CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
+            const CCharacter* owner = holder->GetOwner();
+            draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
+        }
         const CTaskOutboxScope outbox(&outboxes[i]);
         const CAIDrawStreamScope stream(&draws[i]);
         const CAgentIdBatchScope batch(&ids[i]);
@@ -837,8 +838,19 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         number();
     };
     parallel(UP_TO_DEFENCE);
+    // The defences in which a plan steps, in queue order. Their holders' records were last written by the
+    // threads that ran their first parts: each defence asks for those of the defences a few places after
+    // it, so that the calling thread waits for memory less.
+    std::vector<CCharacterAI*> defenders;
+    std::vector<size_t> positions;
     for (size_t i = 0; i < count; ++i) {
-        if (defence[i]) part(i, DEFENCE);
+        if (!defence[i]) continue;
+        defenders.push_back(m_aiQueue[begin + i]);
+        positions.push_back(i);
+    }
+    for (size_t k = 0; k < defenders.size(); ++k) {
+        CCharacterAI::PrefetchAhead(defenders, k);
+        part(positions[k], DEFENCE);
     }
     number();
     parallel(REST);

@@ -79,9 +79,7 @@ bool CCharacterAI::WithArmySnapshots(const TWork& work) {
     return result;
 }
 
-bool CCharacterAI::IsSharedDefenceNext() const {
-    return m_slice == SLICE_KING_DEFENCE && m_king && m_king->IsDefencePlanDue();
-}
+bool CCharacterAI::IsSharedDefenceNext() const { return m_slice == SLICE_KING_DEFENCE && m_defenceDue; }
 
 void CCharacterAI::Update() {
     while (UpdateSlice()) {
@@ -99,27 +97,37 @@ bool CCharacterAI::UpdateSlice() {
             if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
             if (m_owner->IsRebel()) return false;
             RefreshArmyTargets();
-            m_slice = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); })
-                          ? SLICE_KING_DEFENCE
-                          : SLICE_DECISION;
+            const bool planned = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); });
+            // The part of the defence that reads only the King's own and the world runs here, with the
+            // rest of the King's slice: the queue runs a defence in which a plan steps on its calling
+            // thread alone, and what can run before it in parallel does.
+            m_defenceDue = planned && m_king->PrepareDefence();
+            m_slice = planned ? SLICE_KING_DEFENCE : SLICE_DECISION;
             return true;
         }
         case SLICE_KING_DEFENCE:
-            if (m_king) {
+            if (m_king && m_defenceDue) {
                 // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps
-                // takes none.
-                if (m_king->IsDefencePlanDue()) {
-                    WithArmySnapshots([this] {
-                        m_king->UpdateDefence();
-                        return true;
-                    });
-                } else {
-                    m_king->UpdateDefence();
-                }
+                // takes none. The King's agents are listed by the next slice, which the queue runs in
+                // parallel.
+                WithArmySnapshots([this] {
+                    m_king->WalkDefencePlans(true);
+                    return true;
+                });
+                m_agentsToNote = true;
+            } else if (m_king) {
+                m_king->WalkDefencePlans(false);
+                m_king->NoteAgents();
             }
+            m_defenceDue = false;
             m_slice = SLICE_DECISION;
             return true;
         case SLICE_DECISION: {
+            if (m_agentsToNote) {
+                // After a defence in which a plan stepped (CAIKing::UpdateDefence lists them at its end).
+                m_agentsToNote = false;
+                if (m_king) m_king->NoteAgents();
+            }
             const SAICalendarDay today = GetAICalendarDay();
             if (IsDecisionDay(m_owner->GetId().GetId(), today.m_day, today.m_month)) {
                 ChooseDecision();

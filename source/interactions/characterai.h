@@ -62,8 +62,9 @@ public:
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
     // begin with (the holders, their owners' records, their Kings and the Kings' agents, and what a religion
     // plan due to step reads); changes nothing.
-    // The queue calls it as each holder's step begins: the records lie scattered on the heap, last
-    // written by other cores in the day's parallel passes, and a step is short next to the wait for them.
+    // The queue calls it as each holder's step begins, and as each defence it runs on its calling thread
+    // begins (over the list of those defences): the records lie scattered on the heap, last written by
+    // other cores in the day's parallel passes, and a step is short next to the wait for them.
     // While other threads step the holders ahead (`alone` false), only the addresses that do not change
     // in a step are read: the Kings' agent lists and plan timers are left alone.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
@@ -209,6 +210,10 @@ private:
     CCharacter* m_giftCandidate = nullptr;
     // The slice the next UpdateSlice runs and the marriage search under way between slices.
     ESlice m_slice = SLICE_KING;
+    // Set by the King's slice for the defence slice after it: a defence plan steps in it.
+    bool m_defenceDue = false;
+    // Set by a defence slice in which a plan stepped: the next slice lists the King's agents.
+    bool m_agentsToNote = false;
     std::unique_ptr<SMarriageSearch> m_marriage;
 };
 
