@@ -849,7 +849,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         positions.push_back(i);
     }
     for (size_t k = 0; k < defenders.size(); ++k) {
-        CCharacterAI::PrefetchAhead(defenders, k);
+        CCharacterAI::PrefetchDefenceAhead(defenders, k);
         part(positions[k], DEFENCE);
     }
     number();

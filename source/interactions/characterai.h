@@ -62,12 +62,14 @@ public:
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
     // begin with (the holders, their owners' records, their Kings and the Kings' agents, and what a religion
     // plan due to step reads); changes nothing.
-    // The queue calls it as each holder's step begins, and as each defence it runs on its calling thread
-    // begins (over the list of those defences): the records lie scattered on the heap, last written by
-    // other cores in the day's parallel passes, and a step is short next to the wait for them.
+    // The queue calls it as each holder's step begins: the records lie scattered on the heap, last
+    // written by other cores in the day's parallel passes, and a step is short next to the wait for them.
     // While other threads step the holders ahead (`alone` false), only the addresses that do not change
     // in a step are read: the Kings' agent lists and plan timers are left alone.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
+    // The same for the defences that the queue runs on its calling thread alone, over the list of those
+    // defences.
+    static void PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).
