@@ -99,8 +99,8 @@ bool CCharacterAI::UpdateSlice() {
             RefreshArmyTargets();
             const bool planned = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); });
             // The part of the defence that reads only the King's own and the world runs here, with the
-            // rest of the King's slice: the queue runs a defence in which a plan steps on its calling
-            // thread alone, and what can run before it in parallel does.
+            // rest of the King's slice: the queue runs the defences in which a plan steps one after
+            // another on one thread, and what can run before them in parallel does.
             m_defenceDue = planned && m_king->PrepareDefence();
             m_slice = planned ? SLICE_KING_DEFENCE : SLICE_DECISION;
             return true;

@@ -67,8 +67,8 @@ public:
     // While other threads step the holders ahead (`alone` false), only the addresses that do not change
     // in a step are read: the Kings' agent lists and plan timers are left alone.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
-    // The same for the defences that the queue runs on its calling thread alone, over the list of those
-    // defences.
+    // The same for the defences that the queue runs one after another on one thread, over the list of
+    // those defences.
     static void PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
