@@ -170,10 +170,6 @@ void PrefetchObject(const void* object, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 3);
 }
 
-}  // namespace
-
-namespace {
-
 // How far ahead in a list of holders each stage of PrefetchStages asks (0: the stage is left out). Each
 // stage reads only what an earlier stage asked for, so that the asking never waits for memory itself.
 struct SAheadStages {
