@@ -723,6 +723,12 @@ void CGameState::PrepareAIRun() {
 
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
+    // The pass workers are woken as the run starts, while the day's tables are gathered, and spin between
+    // the parts of each block and between blocks, where an idle worker would soon sleep: each wake-up of
+    // sleeping workers costs the calling thread tens of microseconds, and workers that wake late leave the
+    // calling thread the first chunks of a part.
+    std::optional<CPassWorkersAwake> awake;
+    if (IsRangeShared(m_aiQueue.size(), GetCostlyParallelPassMinimum())) awake.emplace();
     PrepareAIRun();
     const double start = Now();
     // Untimed, the whole queue is one block. Timed, the first block is a few holders for each thread, or
@@ -781,33 +787,34 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // number of threads. The King's slice runs in the first parallel part on every day, also on the day he
     // rebuilds his defence plans (making and dropping agents).
     // A King's defence in which a defence plan steps reads where his clan's armies are headed, which the
-    // defence of the clan's other Kings sets, and reads the ids of the plans his King's slice made: that
-    // slice runs on the calling thread, holder by holder in queue order, between two parallel parts, after
-    // the ids are numbered.
+    // defence of the clan's other Kings sets, and reads the ids of the plans his King's slice made: those
+    // slices run on one thread, holder by holder in queue order, after the ids are numbered, beside the
+    // rest of the other holders' steps.
     const size_t count = end - begin;
     std::vector<CTaskOutbox> outboxes(count);
     std::vector<CAIDrawStream> draws(count);
     std::vector<CAgentIdBatch> ids(count);
     // Whether the holder's step has slices left.
     std::vector<uint8_t> more(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        CCharacterAI* holder = m_aiQueue[begin + i];
-        if (!holder) continue;
-        const CCharacter* owner = holder->GetOwner();
-        draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
-        more[i] = 1;
-    }
+    // Each holder's stream is made by the thread that runs his first part: the calling thread need not read
+    // every holder and owner record here.
+    for (size_t i = 0; i < count; ++i) more[i] = m_aiQueue[begin + i] != nullptr;
     // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
     // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = !IsRangeShared(count, GetCostlyParallelPassMinimum());
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
-    // so that the calling thread visits only those holders.
+    // so that the defences' task visits only those holders.
     std::vector<uint8_t> defence(count, 0);
-    const auto part = [this, begin, alone, &outboxes, &draws, &ids, &more, &defence](size_t i, EPart which) {
+    const auto part = [this, begin, alone, dayKey, &outboxes, &draws, &ids, &more, &defence](size_t i,
+                                                                                             EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
-        if (which == UP_TO_DEFENCE) CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
+        if (which == UP_TO_DEFENCE) {
+            CCharacterAI::PrefetchAhead(m_aiQueue, begin + i, alone);
+            const CCharacter* owner = holder->GetOwner();
+            draws[i] = CAIDrawStream(dayKey, owner ? owner->GetId().GetId() : 0);
+        }
         const CTaskOutboxScope outbox(&outboxes[i]);
         const CAIDrawStreamScope stream(&draws[i]);
         const CAgentIdBatchScope batch(&ids[i]);
@@ -825,16 +832,45 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         }
     };
     const size_t inlineBelow = GetCostlyParallelPassMinimum();
-    const auto parallel = [&part, &number, count, inlineBelow](EPart which) {
-        RunParallelRange(
-            0, count, [&part, which](size_t i) { part(i, which); }, inlineBelow, AI_QUEUE_GRAIN);
-        number();
-    };
-    parallel(UP_TO_DEFENCE);
-    for (size_t i = 0; i < count; ++i) {
-        if (defence[i]) part(i, DEFENCE);
-    }
+    RunParallelRange(
+        0, count, [&part](size_t i) { part(i, UP_TO_DEFENCE); }, inlineBelow, AI_QUEUE_GRAIN);
     number();
-    parallel(REST);
+    // The defences in which a plan steps, in queue order, and where their holders stand in the block.
+    std::vector<CCharacterAI*> defenders;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < count; ++i) {
+        if (!defence[i]) continue;
+        defenders.push_back(m_aiQueue[begin + i]);
+        positions.push_back(i);
+    }
+    // Those defences run one after another in queue order, as the first task of a pass whose other tasks
+    // are the rests of the other holders' steps. Nothing in the rest of a step (the decision, the
+    // interactions, the marriage search, a defence in which no plan steps) reads what such a defence
+    // writes (its King's plans and agents, the armies' marks, agents and snapshots, the defences' shared
+    // caches and counts), and it makes no agents, so the ids are numbered as with the parts run one after
+    // another. The defences' holders' records were last written by the threads that ran their first
+    // parts: each defence asks for those of the defences a few places after it. The rests of the
+    // defences' holders' steps follow in a pass of their own.
+    const auto defences = [&part, &defenders, &positions] {
+        for (size_t k = 0; k < defenders.size(); ++k) {
+            CCharacterAI::PrefetchDefenceAhead(defenders, k);
+            part(positions[k], DEFENCE);
+        }
+    };
+    RunParallelRange(
+        0, count + 1,
+        [&part, &defences, &defence](size_t at) {
+            if (at == 0) {
+                defences();
+            } else if (!defence[at - 1]) {
+                part(at - 1, REST);
+            }
+        },
+        inlineBelow, AI_QUEUE_GRAIN);
+    number();
+    RunParallelRange(
+        0, positions.size(), [&part, &positions](size_t k) { part(positions[k], REST); }, inlineBelow,
+        AI_QUEUE_GRAIN);
+    number();
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }

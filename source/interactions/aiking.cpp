@@ -189,19 +189,27 @@ bool CAIKing::UpdatePlans() {
 bool CAIKing::IsDefenceRebuildDay() { return GetAICalendarDay().m_day == 15; }
 
 void CAIKing::UpdateDefence() {
+    WalkDefencePlans(PrepareDefence());
+    // The agents are listed for the next step now, while the walk has just brought them into the caches.
+    NoteAgents();
+}
+
+bool CAIKing::PrepareDefence() {
     if (m_defencePlans.empty()) {
-        // Nothing to walk: no walk is counted (the count is shared by all Kings), so that a King without
-        // defence plans writes only what is his own here.
         ClearKnownProvinces();
-        NoteAgents();
-        return;
+        return false;
     }
     const bool due = IsDefencePlanDue();
-    if (due) {
-        // Only a defence plan's own step reads the known provinces: on a day none steps they are left as
-        // they are, and the next day one does they are gathered afresh before it.
-        RefreshKnownProvinces();
-    }
+    // Only a defence plan's own step reads the known provinces: on a day none steps they are left as they
+    // are, and the next day one does they are gathered afresh before it.
+    if (due) RefreshKnownProvinces();
+    return due;
+}
+
+void CAIKing::WalkDefencePlans(bool due) {
+    // Nothing to walk: no walk is counted (the count is shared by all Kings), so that a King without
+    // defence plans writes only what is his own here.
+    if (m_defencePlans.empty()) return;
     // A copy: a plan's step may change the list. The copy borrows the member's room, kept from day to day,
     // and gives it back after the walk (a walk begun inside this one would find no room and make its own).
     std::vector<CAIPlanDefend*> plans;
@@ -213,8 +221,6 @@ void CAIKing::UpdateDefence() {
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
-    // The agents are listed for the next step now, while the walk has just brought them into the caches.
-    NoteAgents();
 }
 
 bool CAIKing::IsDefencePlanDue() const {

@@ -43,6 +43,13 @@ public:
     // a first half that ran.
     bool UpdatePlans();
     void UpdateDefence();
+    // UpdateDefence in the two parts the AI queue runs apart, and the listing of the agents after them.
+    // The first reads only the King's own and the world, which stays as it is within a run of the queue:
+    // without defence plans the known provinces are forgotten; when a plan is due (IsDefencePlanDue) they
+    // are gathered afresh. Returns whether a plan is due. The second walks the defence plans (none when
+    // there are none), with `due` as the first part gave it.
+    bool PrepareDefence();
+    void WalkDefencePlans(bool due);
     // Whether today the first half rebuilds the defence plans (making and dropping agents, whose ids and
     // event subscriptions are shared by all Kings).
     static bool IsDefenceRebuildDay();

@@ -79,9 +79,7 @@ bool CCharacterAI::WithArmySnapshots(const TWork& work) {
     return result;
 }
 
-bool CCharacterAI::IsSharedDefenceNext() const {
-    return m_slice == SLICE_KING_DEFENCE && m_king && m_king->IsDefencePlanDue();
-}
+bool CCharacterAI::IsSharedDefenceNext() const { return m_slice == SLICE_KING_DEFENCE && m_defenceDue; }
 
 void CCharacterAI::Update() {
     while (UpdateSlice()) {
@@ -99,27 +97,37 @@ bool CCharacterAI::UpdateSlice() {
             if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
             if (m_owner->IsRebel()) return false;
             RefreshArmyTargets();
-            m_slice = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); })
-                          ? SLICE_KING_DEFENCE
-                          : SLICE_DECISION;
+            const bool planned = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); });
+            // The part of the defence that reads only the King's own and the world runs here, with the
+            // rest of the King's slice: the queue runs the defences in which a plan steps one after
+            // another on one thread, and what can run before them in parallel does.
+            m_defenceDue = planned && m_king->PrepareDefence();
+            m_slice = planned ? SLICE_KING_DEFENCE : SLICE_DECISION;
             return true;
         }
         case SLICE_KING_DEFENCE:
-            if (m_king) {
+            if (m_king && m_defenceDue) {
                 // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps
-                // takes none.
-                if (m_king->IsDefencePlanDue()) {
-                    WithArmySnapshots([this] {
-                        m_king->UpdateDefence();
-                        return true;
-                    });
-                } else {
-                    m_king->UpdateDefence();
-                }
+                // takes none. The King's agents are listed by the next slice, which the queue runs in
+                // parallel.
+                WithArmySnapshots([this] {
+                    m_king->WalkDefencePlans(true);
+                    return true;
+                });
+                m_agentsToNote = true;
+            } else if (m_king) {
+                m_king->WalkDefencePlans(false);
+                m_king->NoteAgents();
             }
+            m_defenceDue = false;
             m_slice = SLICE_DECISION;
             return true;
         case SLICE_DECISION: {
+            if (m_agentsToNote) {
+                // After a defence in which a plan stepped (CAIKing::UpdateDefence lists them at its end).
+                m_agentsToNote = false;
+                if (m_king) m_king->NoteAgents();
+            }
             const SAICalendarDay today = GetAICalendarDay();
             if (IsDecisionDay(m_owner->GetId().GetId(), today.m_day, today.m_month)) {
                 ChooseDecision();
@@ -162,41 +170,62 @@ void PrefetchObject(const void* object, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 3);
 }
 
+// How far ahead in a list of holders each stage of PrefetchStages asks (0: the stage is left out). Each
+// stage reads only what an earlier stage asked for, so that the asking never waits for memory itself.
+struct SAheadStages {
+    // The holder.
+    size_t m_holder;
+    // The owner's whole record.
+    size_t m_owner;
+    // The King.
+    size_t m_king;
+    // The King's agents as he last listed them.
+    size_t m_agents;
+    // The religion plan's read on the day its timer runs out: the tier of the owner's primary title, a
+    // record of its own elsewhere on the heap (asked for on the other days too, it gained less).
+    size_t m_religion;
+};
+
+void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const SAheadStages& ahead) {
+    const size_t count = list.size();
+    const auto at = [&list, next, count](size_t distance) -> const CCharacterAI* {
+        return distance > 0 && next + distance < count ? list[next + distance] : nullptr;
+    };
+    if (const CCharacterAI* holder = at(ahead.m_holder)) PrefetchObject(holder, sizeof(CCharacterAI));
+    if (const CCharacterAI* holder = at(ahead.m_owner)) {
+        if (holder->GetOwner()) PrefetchObject(holder->GetOwner(), sizeof(CCharacter));
+    }
+    if (const CCharacterAI* holder = at(ahead.m_king)) {
+        if (holder->GetKing()) PrefetchObject(holder->GetKing(), sizeof(CAIKing));
+    }
+    if (const CCharacterAI* holder = at(ahead.m_agents)) {
+        if (holder->GetKing()) holder->GetKing()->PrefetchAgents();
+    }
+    if (const CCharacterAI* holder = at(ahead.m_religion)) {
+        const CAIPlanReligion* plan = holder->GetKing() ? holder->GetKing()->GetReligionPlan() : nullptr;
+        if (plan && plan->GetTimer() == 1 && holder->GetOwner())
+            PrefetchObject(holder->GetOwner()->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
+    }
+}
+
 }  // namespace
 
 void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone) {
-    // Stages, each reading only what an earlier stage (a few holders before) asked for, so that the
-    // asking never waits for memory itself: the holder; its owner's record and its King; the King's agents;
-    // what the religion plan reads when it steps.
     // The owner's record and the King are asked into the first-level cache, and only four holders ahead:
     // asked for earlier, or only as far as the second level, they were often gone again when the step
     // read them (the queue ran about a tenth slower, measured on alternate days of one run).
-    constexpr size_t HOLDER_AHEAD = 6;
-    constexpr size_t KING_AHEAD = 4;
-    constexpr size_t AGENTS_AHEAD = 2;
-    constexpr size_t RELIGION_AHEAD = 1;
-    const size_t count = queue.size();
-    if (next + HOLDER_AHEAD < count && queue[next + HOLDER_AHEAD])
-        PrefetchObject(queue[next + HOLDER_AHEAD], sizeof(CCharacterAI));
-    if (next + KING_AHEAD < count && queue[next + KING_AHEAD]) {
-        const CCharacterAI* holder = queue[next + KING_AHEAD];
-        if (holder->m_owner) PrefetchObject(holder->m_owner, sizeof(CCharacter));
-        if (holder->m_king) PrefetchObject(holder->m_king, sizeof(CAIKing));
+    if (alone) {
+        PrefetchStages(queue, next, {6, 4, 4, 2, 1});
+    } else {
+        PrefetchStages(queue, next, {6, 4, 4, 0, 0});
     }
-    if (!alone) return;
-    if (next + AGENTS_AHEAD < count && queue[next + AGENTS_AHEAD]) {
-        const CCharacterAI* holder = queue[next + AGENTS_AHEAD];
-        if (holder->m_king) holder->m_king->PrefetchAgents();
-    }
-    // The last stage reads the religion plan the one before asked for: on the day its timer runs out, its
-    // step reads the tier of the owner's primary title, a record of its own elsewhere on the heap (asked
-    // for on the other days too, it gained less).
-    if (next + RELIGION_AHEAD < count && queue[next + RELIGION_AHEAD]) {
-        const CCharacterAI* holder = queue[next + RELIGION_AHEAD];
-        const CAIPlanReligion* plan = holder->m_king ? holder->m_king->GetReligionPlan() : nullptr;
-        if (plan && plan->GetTimer() == 1 && holder->m_owner)
-            PrefetchObject(holder->m_owner->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
-    }
+}
+
+void CCharacterAI::PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next) {
+    // A defence is short (a few hundred nanoseconds), so the stages lie farther apart than in the queue;
+    // it reads little of the owner's record, whose many lines are not asked for (asking for them, as the
+    // queue's stages do, made the defences about a tenth slower, measured on alternate days of one run).
+    PrefetchStages(defenders, next, {12, 0, 8, 4, 0});
 }
 
 void CCharacterAI::Shutdown() {

@@ -67,6 +67,9 @@ public:
     // While other threads step the holders ahead (`alone` false), only the addresses that do not change
     // in a step are read: the Kings' agent lists and plan timers are left alone.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
+    // The same for the defences that the queue runs one after another on one thread, over the list of
+    // those defences.
+    static void PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).
@@ -209,6 +212,10 @@ private:
     CCharacter* m_giftCandidate = nullptr;
     // The slice the next UpdateSlice runs and the marriage search under way between slices.
     ESlice m_slice = SLICE_KING;
+    // Set by the King's slice for the defence slice after it: a defence plan steps in it.
+    bool m_defenceDue = false;
+    // Set by a defence slice in which a plan stepped: the next slice lists the King's agents.
+    bool m_agentsToNote = false;
     std::unique_ptr<SMarriageSearch> m_marriage;
 };
 

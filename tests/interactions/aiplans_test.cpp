@@ -30,6 +30,7 @@
 #include "source/interactions/aiplanplot.h"
 #include "source/interactions/aiplanreligion.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/interactions/characterai.h"
 #include "source/interactions/hireninjacommand.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/interactions/ninjamission.h"
@@ -927,6 +928,44 @@ TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADe
     EXPECT_FALSE(m_king->IsKnownProvince(P(7)));
     EXPECT_FALSE(m_king->IsKnownProvince(P(6)));
     EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
+}
+
+// The queue runs a holder's defence on its calling thread only when a defence plan steps in it; the part
+// that reads the world alone (the known provinces) runs before, with the King's slice, every day afresh.
+TEST_F(MilitaryPlansTest, AHoldersDefenceRunsAloneOnlyWhenAPlanStepsAndKnowsTheProvincesOfItsDay) {
+    War();
+    m_oda->SetPlayable(true);
+    CCharacterAI holder(m_oda);
+    CAIKing* king = holder.GetKing();
+    ASSERT_NE(king, nullptr);
+    ASSERT_FALSE(CAIKing::IsDefenceRebuildDay());
+    king->DropDefencePlans();
+    auto* plan = new CAIPlanDefend(king, 1);
+    plan->SetParent(king);
+    plan->Start();
+    king->AdoptDefencePlan(plan);
+    // One day's King slice and defence slice; whether the defence ran alone, and the province 7 was
+    // known while it ran.
+    const auto day = [&](int32_t timer) {
+        plan->SetTimer(timer);
+        EXPECT_TRUE(holder.UpdateSlice());
+        EXPECT_EQ(holder.GetNextSlice(), CCharacterAI::SLICE_KING_DEFENCE);
+        const bool alone = holder.IsSharedDefenceNext();
+        EXPECT_TRUE(holder.UpdateSlice());
+        EXPECT_EQ(holder.GetNextSlice(), CCharacterAI::SLICE_DECISION);
+        EXPECT_FALSE(holder.IsSharedDefenceNext());
+        const bool known = king->IsKnownProvince(P(7));
+        while (holder.UpdateSlice()) {
+        }
+        return std::pair{alone, known};
+    };
+    EXPECT_EQ(day(3), std::pair(false, false));
+    EXPECT_EQ(plan->GetTimer(), 2);
+    EXPECT_EQ(day(1), std::pair(true, true));
+    // 7 leaves both clans: the next day a plan steps knows it no more; a day none steps leaves the list.
+    GiveCounty(7, m_oda, AddCharacter(4, "Ronin"));
+    EXPECT_EQ(day(3), std::pair(false, true));
+    EXPECT_EQ(day(1), std::pair(true, false));
 }
 
 // The defence points after the seat come greedily, each the province of the best score: its need and
