@@ -28,6 +28,7 @@
 #include "source/application/qz_application.h"
 #include "source/application/realmpassforecast.h"
 #include "source/application/realmprefetch.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
@@ -635,11 +636,17 @@ void CGameState::DailyUpdate() {
     }
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
-    // microseconds, so each is a task of its own.
+    // microseconds, so each is a task of its own. What every rebuild looks up alike (the rulers, the land
+    // provinces by owner, the titles by candidate) is listed once for them all.
     const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
-    const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
-    RunCostlyParallelPass(due,
-                          [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    if (!due.empty()) {
+        const CAIRebuildTables tables(
+            GatherMarked(characters, rulerMarks), [](size_t count, const std::function<void(size_t)>& step) {
+                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
+            });
+        RunCostlyParallelPass(
+            due, [&day, &tables](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), tables); });
+    }
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
