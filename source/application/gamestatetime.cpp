@@ -86,6 +86,14 @@ constexpr size_t FINANCES_PREFETCH_AHEAD = 8;
 // province, the results do not depend on it.
 constexpr size_t PROVINCE_PASS_GRAIN = 32;
 
+// Shares the steps of a walk over the province table out among threads, PROVINCE_PASS_GRAIN provinces a
+// task, when there are provinces enough (CProvince::IndexRunner).
+CProvince::IndexRunner ProvinceRunner() {
+    return [](size_t count, const std::function<void(size_t)>& step) {
+        RunParallelRange(0, count, step, GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
+    };
+}
+
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
 bool g_smoothingEnabled = true;
@@ -334,9 +342,12 @@ void CGameState::DeletePendingUnits() {
 }
 
 void CGameState::MonthlyUpdate() {
-    // The building types' monthly counters are cleared here once the building database exists.
-    for (size_t i = 1; i < m_provinces.size(); ++i) {
-        if (m_provinces[i]) m_provinces[i]->MonthlyUpdate();
+    // The building types' monthly counters are cleared here once the building database exists. The
+    // provinces' steps that write their own records alone are shared out among threads, as the daily ones.
+    if (IsRangeShared(m_provinces.size(), GetHeavyParallelPassMinimum())) {
+        CProvince::RunMonthlySteps(m_provinces, ProvinceRunner());
+    } else {
+        CProvince::RunMonthlySteps(m_provinces);
     }
     GetDynastyDatabase()->ExtinctionSweep();
     // The screen decides whether the new month is saved.
@@ -640,10 +651,7 @@ void CGameState::DailyUpdate() {
     // provinces by owner, the titles by candidate) is listed once for them all.
     const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
     if (!due.empty()) {
-        const CAIRebuildTables tables(
-            GatherMarked(characters, rulerMarks), [](size_t count, const std::function<void(size_t)>& step) {
-                RunParallelRange(0, count, step, GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
-            });
+        const CAIRebuildTables tables(GatherMarked(characters, rulerMarks), ProvinceRunner());
         RunCostlyParallelPass(
             due, [&day, &tables](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), tables); });
     }
@@ -655,12 +663,7 @@ void CGameState::DailyUpdate() {
     // The provinces' steps that write their own records alone are shared out among threads, when there are
     // several and provinces enough to share, in runs between the others (CProvince::RunDailySteps).
     if (IsRangeShared(m_provinces.size(), GetHeavyParallelPassMinimum())) {
-        CProvince::RunDailySteps(m_provinces, day.GetDate(),
-                                 [](size_t count, const std::function<void(size_t)>& step) {
-                                     RunParallelRange(
-                                         0, count, [&step](size_t i) { step(i); },
-                                         GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
-                                 });
+        CProvince::RunDailySteps(m_provinces, day.GetDate(), ProvinceRunner());
     } else {
         CProvince::RunDailySteps(m_provinces, day.GetDate());
     }
