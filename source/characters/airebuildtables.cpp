@@ -13,8 +13,8 @@
 
 namespace {
 
-// How many slots ahead the walk over the province table asks for a province's record.
-constexpr size_t PREFETCH_AHEAD = 4;
+// How many slots ahead the walks over the province table and the titles ask for a record.
+constexpr size_t PREFETCH_AHEAD = 8;
 
 }  // namespace
 
@@ -54,8 +54,15 @@ CAIRebuildTables::CAIRebuildTables(std::vector<CCharacter*> rulers, const IndexR
         };
         std::vector<SSlot> read(count, SSlot{nullptr, {}});
         const std::function<void(size_t)> step = [lists, count, &read](size_t i) {
+            // The record PREFETCH_AHEAD slots ahead, and the map data of the one half way there, whose
+            // record has come by then.
             if (i + PREFETCH_AHEAD < count)
                 __builtin_prefetch(lists->GetProvinceSlot(static_cast<int32_t>(i + PREFETCH_AHEAD) + 1));
+            if (i + PREFETCH_AHEAD / 2 < count) {
+                if (const CProvince* half =
+                        lists->GetProvinceSlot(static_cast<int32_t>(i + PREFETCH_AHEAD / 2) + 1))
+                    __builtin_prefetch(half->GetTemplate());
+            }
             const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i) + 1);
             if (!province || !province->IsLand()) return;
             const CCharacter* owner = province->GetOwner();
@@ -68,18 +75,27 @@ CAIRebuildTables::CAIRebuildTables(std::vector<CCharacter*> rulers, const IndexR
         } else {
             for (size_t i = 0; i < count; ++i) step(i);
         }
-        m_landOwners.Reserve(count);
+        std::vector<const CCharacter*> owners;
         for (const SSlot& slot : read) {
             if (!slot.owner) continue;
-            m_landOwners.Append(slot.owner, static_cast<int32_t>(m_land.size()), m_landNext);
+            owners.push_back(slot.owner);
             m_land.push_back(slot.land);
         }
+        m_landOwners.Reserve(owners.size());
+        for (size_t i = 0; i < owners.size(); ++i)
+            m_landOwners.Append(owners[i], static_cast<int32_t>(i), m_landNext);
     }
     // The candidates of each valid landed title behind the first, each once: the titles a character is
     // listed for as the wanted titles look for him.
     std::vector<const CCharacter*> keys;
     if (const CTitleDatabase* titles = GetTitleDatabase()) {
-        for (CLandedTitle* title : titles->GetLandedTitles()) {
+        const std::vector<CLandedTitle*>& landed = titles->GetLandedTitles();
+        for (size_t at = 0; at < landed.size(); ++at) {
+            // As over the provinces: the record ahead, the candidates of the one half way there.
+            if (at + PREFETCH_AHEAD < landed.size()) __builtin_prefetch(landed[at + PREFETCH_AHEAD]);
+            if (at + PREFETCH_AHEAD / 2 < landed.size() && landed[at + PREFETCH_AHEAD / 2])
+                __builtin_prefetch(landed[at + PREFETCH_AHEAD / 2]->GetCandidates().data());
+            CLandedTitle* title = landed[at];
             if (!title || !title->IsValid()) continue;
             const std::vector<CCharacter*>& candidates = title->GetCandidates();
             for (size_t i = 1; i < candidates.size(); ++i) {
