@@ -28,6 +28,7 @@
 #include "source/application/qz_application.h"
 #include "source/application/realmpassforecast.h"
 #include "source/application/realmprefetch.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
@@ -84,6 +85,14 @@ constexpr size_t FINANCES_PREFETCH_AHEAD = 8;
 // between grains: 32 and 64 did about as well, 8 and 16 worse); since a task writes only its own
 // province, the results do not depend on it.
 constexpr size_t PROVINCE_PASS_GRAIN = 32;
+
+// Shares the steps of a walk over the province table out among threads, PROVINCE_PASS_GRAIN provinces a
+// task, when there are provinces enough (CProvince::IndexRunner).
+CProvince::IndexRunner ProvinceRunner() {
+    return [](size_t count, const std::function<void(size_t)>& step) {
+        RunParallelRange(0, count, step, GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
+    };
+}
 
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
@@ -333,9 +342,12 @@ void CGameState::DeletePendingUnits() {
 }
 
 void CGameState::MonthlyUpdate() {
-    // The building types' monthly counters are cleared here once the building database exists.
-    for (size_t i = 1; i < m_provinces.size(); ++i) {
-        if (m_provinces[i]) m_provinces[i]->MonthlyUpdate();
+    // The building types' monthly counters are cleared here once the building database exists. The
+    // provinces' steps that write their own records alone are shared out among threads, as the daily ones.
+    if (IsRangeShared(m_provinces.size(), GetHeavyParallelPassMinimum())) {
+        CProvince::RunMonthlySteps(m_provinces, ProvinceRunner());
+    } else {
+        CProvince::RunMonthlySteps(m_provinces);
     }
     GetDynastyDatabase()->ExtinctionSweep();
     // The screen decides whether the new month is saved.
@@ -635,11 +647,14 @@ void CGameState::DailyUpdate() {
     }
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
-    // microseconds, so each is a task of its own.
+    // microseconds, so each is a task of its own. What every rebuild looks up alike (the rulers, the land
+    // provinces by owner, the titles by candidate) is listed once for them all.
     const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
-    const std::vector<CCharacter*> rulers = GatherMarked(characters, rulerMarks);
-    RunCostlyParallelPass(due,
-                          [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
+    if (!due.empty()) {
+        const CAIRebuildTables tables(GatherMarked(characters, rulerMarks), ProvinceRunner());
+        RunCostlyParallelPass(
+            due, [&day, &tables](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), tables); });
+    }
     SmoothFrame();
 
     GetTitleDatabase()->UpdateFactionHeads();
@@ -648,12 +663,7 @@ void CGameState::DailyUpdate() {
     // The provinces' steps that write their own records alone are shared out among threads, when there are
     // several and provinces enough to share, in runs between the others (CProvince::RunDailySteps).
     if (IsRangeShared(m_provinces.size(), GetHeavyParallelPassMinimum())) {
-        CProvince::RunDailySteps(m_provinces, day.GetDate(),
-                                 [](size_t count, const std::function<void(size_t)>& step) {
-                                     RunParallelRange(
-                                         0, count, [&step](size_t i) { step(i); },
-                                         GetHeavyParallelPassMinimum(), PROVINCE_PASS_GRAIN);
-                                 });
+        CProvince::RunDailySteps(m_provinces, day.GetDate(), ProvinceRunner());
     } else {
         CProvince::RunDailySteps(m_provinces, day.GetDate());
     }

@@ -8,6 +8,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "brennagardlib/session/worldplayers.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
@@ -47,7 +48,8 @@ void ForEachIn(CCharacter* const* array, Visit visit) {
 
 }  // namespace
 
-void CCharacterAIData::Evaluate(CDate today, const std::vector<CCharacter*>* rulers) {
+void CCharacterAIData::Evaluate(CDate today, const std::vector<CCharacter*>* rulers,
+                                const CAIRebuildTables* tables) {
     const CWorldPlayers* players = GetWorldPlayers();
     if (!players || players->IsAIControlled(m_character)) {
         if (m_static) return;
@@ -58,8 +60,8 @@ void CCharacterAIData::Evaluate(CDate today, const std::vector<CCharacter*>* rul
         }
     }
     if (m_static) return;
-    EvaluateConquest();
-    CollectWantedTitles();
+    EvaluateConquest(tables);
+    CollectWantedTitles(tables);
     EvaluateEnemies();
     EvaluateAllies(rulers);
     EvaluateThreats();
@@ -70,11 +72,34 @@ void CCharacterAIData::Evaluate(CDate today, const std::vector<CCharacter*>* rul
     m_warTargets.Normalise(LIST_CEILING);
 }
 
-void CCharacterAIData::EvaluateConquest() {
-    const CWorldLists* lists = GetWorldLists();
-    if (!lists) return;
+void CCharacterAIData::EvaluateConquest(const CAIRebuildTables* tables) {
     const CDemesne& demesne = m_character->GetDemesne();
     const CLandedTitle* clan = m_character->GetClan();
+    if (tables) {
+        // Only the provinces of the realm neighbours' leaders and the bordering clan holders score: their
+        // owners are gathered, each once, and their land looked up in the tables.
+        thread_local std::vector<const CCharacter*> owners;
+        owners.clear();
+        auto gather = [](CCharacter* owner) { owners.push_back(owner); };
+        ForEachIn(demesne.GetRealmNeighbourLeaders(), gather);
+        ForEachIn(demesne.GetBorderingClanHolders(), gather);
+        std::sort(owners.begin(), owners.end());
+        owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+        for (const CCharacter* owner : owners) {
+            if (!IsValidCharacter(owner) || owner->GetClan() == clan || owner == m_character) continue;
+            const int64_t leader = demesne.IsRealmNeighbourLeader(owner) ? 10 * ONE : 0;
+            const bool bordering = demesne.IsBorderingClanHolder(owner);
+            tables->ForEachOwnedLand(owner, [&](const CAIRebuildTables::SOwnedLand& land) {
+                int64_t score = leader;
+                if (bordering) score += land.m_taxRaw + static_cast<int64_t>(land.m_fortLevel) * ONE;
+                if (score > 0)
+                    AddConquerValue(land.m_province, CFixedPoint::FromRaw(Clamp32(score)).ToIntRounded());
+            });
+        }
+        return;
+    }
+    const CWorldLists* lists = GetWorldLists();
+    if (!lists) return;
     for (int32_t id = 1; id < lists->GetProvinceSlotCount(); ++id) {
         const CProvince* province = lists->GetProvinceSlot(id);
         if (!province || !province->IsLand()) continue;
@@ -102,13 +127,18 @@ void CCharacterAIData::AddDeJureWishes(const CCharacter* holder, int32_t amount)
     }
 }
 
-void CCharacterAIData::CollectWantedTitles() {
-    for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
-        if (!title || !title->IsValid()) continue;
-        const std::vector<CCharacter*>& candidates = title->GetCandidates();
-        if (candidates.empty() || candidates.front() == m_character) continue;
-        if (std::find(candidates.begin() + 1, candidates.end(), m_character) != candidates.end())
-            AddWantedTitle(title, 300);
+void CCharacterAIData::CollectWantedTitles(const CAIRebuildTables* tables) {
+    if (tables) {
+        tables->ForEachTitleAsCandidate(m_character,
+                                        [this](CLandedTitle* title) { AddWantedTitle(title, 300); });
+    } else {
+        for (CLandedTitle* title : GetTitleDatabase()->GetLandedTitles()) {
+            if (!title || !title->IsValid()) continue;
+            const std::vector<CCharacter*>& candidates = title->GetCandidates();
+            if (candidates.empty() || candidates.front() == m_character) continue;
+            if (std::find(candidates.begin() + 1, candidates.end(), m_character) != candidates.end())
+                AddWantedTitle(title, 300);
+        }
     }
     AddDeJureWishes(m_character, 200);
     for (const CCharacter* vassal : m_character->GetDemesne().GetRealmVassals()) {

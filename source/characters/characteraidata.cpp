@@ -12,6 +12,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/aimemoryrecords.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
@@ -204,6 +205,15 @@ void CCharacterAIData::Clear() {
 }
 
 void CCharacterAIData::Rebuild(CDate today, const std::vector<CCharacter*>* rulers) {
+    RebuildWith(today, rulers, nullptr);
+}
+
+void CCharacterAIData::Rebuild(CDate today, const CAIRebuildTables& tables) {
+    RebuildWith(today, &tables.GetRulers(), &tables);
+}
+
+void CCharacterAIData::RebuildWith(CDate today, const std::vector<CCharacter*>* rulers,
+                                   const CAIRebuildTables* tables) {
     if (!IsValidCharacter(m_character)) return;
     // What the last evaluation found is forgotten. The personality stays, so that it keeps its bonus in
     // the choice; the flags stay, since only the plans' commands set them; the trait sums stay, since
@@ -211,7 +221,7 @@ void CCharacterAIData::Rebuild(CDate today, const std::vector<CCharacter*>* rule
     ClearFindings();
     if (m_character->GetDemesne().HasTitles()) {
         m_date = today;
-        Evaluate(today, rulers);
+        Evaluate(today, rulers, tables);
         ChoosePersonality();
     }
     m_initialized = true;

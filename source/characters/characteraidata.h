@@ -11,6 +11,7 @@
 #include "brennagardlib/script/persistent.h"
 #include "source/characters/aiwishes.h"
 
+class CAIRebuildTables;
 class CCharacter;
 class CFixedPoint;
 class CLandedTitle;
@@ -165,6 +166,9 @@ public:
     // `rulers`, when given, is ListIndependentRulers of the living list, made once for a pass of
     // rebuilds; without it the allies' evaluation walks the living itself.
     void Rebuild(CDate today, const std::vector<CCharacter*>* rulers = nullptr);
+    // The same rebuild with what a pass of rebuilds lists once (the rulers among it): the record comes out
+    // as the one above makes it.
+    void Rebuild(CDate today, const CAIRebuildTables& tables);
     // The daily pass rebuilds the record of a character with provinces when this is true.
     bool IsRebuildDue() const { return m_dirty || (!m_initialized && !m_static); }
     // Due as above, or on the record's refresh day. Realm strengths, troops and opinions drift every day
@@ -176,8 +180,10 @@ public:
     // Everything back to empty: conquest values, lists, trait sums, personality (not chosen), flags 0.
     void Reset();
     // The evaluation passes: goals of the ambition (AI-run characters), conquest values, wanted titles,
-    // enemies and rivals, allies and friends, threats, war targets; then the lists normalised.
-    void Evaluate(CDate today, const std::vector<CCharacter*>* rulers = nullptr);
+    // enemies and rivals, allies and friends, threats, war targets; then the lists normalised. With
+    // `tables`, the conquest values and the wanted titles are found through them.
+    void Evaluate(CDate today, const std::vector<CCharacter*>* rulers = nullptr,
+                  const CAIRebuildTables* tables = nullptr);
     void ChoosePersonality();
     // The four sums from the traits of the character (of his regent when he has a valid one), each
     // clamped to -100..100; clears consolidate.
@@ -257,8 +263,8 @@ public:
     void SetPersonality(int32_t personality) { m_personality = personality; }
 
     // The six evaluation passes, each on a freshly reset record (public for tests).
-    void EvaluateConquest();
-    void CollectWantedTitles();
+    void EvaluateConquest(const CAIRebuildTables* tables = nullptr);
+    void CollectWantedTitles(const CAIRebuildTables* tables = nullptr);
     void EvaluateEnemies();
     void EvaluateAllies(const std::vector<CCharacter*>* rulers);
     void EvaluateThreats();
@@ -283,6 +289,7 @@ private:
     void AddDeJureWishes(const CCharacter* holder, int32_t amount);
     // The rebuild's reset: the lists and the conquest values only.
     void ClearFindings();
+    void RebuildWith(CDate today, const std::vector<CCharacter*>* rulers, const CAIRebuildTables* tables);
 
     // An entry read from a save, entered once the save's characters and titles are linked.
     struct SReadEntry {

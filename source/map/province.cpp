@@ -469,69 +469,105 @@ constexpr size_t CACHE_LINE_BYTES = 64;
 
 }  // namespace
 
-void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date,
-                              const IndexRunner& runner) {
+template <typename Own, typename OwnStep, typename Step>
+void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
+                               const IndexRunner& runner, Own own, OwnStep ownStep, Step step) {
     const size_t count = provinces.size();
     CProvince* const* list = provinces.data();
-    if (!runner) {
-        for (size_t i = 0; i < count; ++i) {
-            PrefetchForDailyStep(list, i, count);
-            if (CProvince* province = list[i]) province->DailyUpdate(date);
-        }
-        return;
-    }
-    // Whether each province's step is its own, looked at through the runner as the day's steps begin;
-    // this holds until a province whose step is not its own has stepped (it may have brought an army or an
-    // event to a later province, or a death), from when on each is looked at again as the walk reaches it.
-    std::vector<uint8_t> own(count, 0);
-    runner(count, [list, count, &date, &own](size_t i) {
+    // Whether each province's step is its own, looked at through the runner as the steps begin; this holds
+    // until a province whose step is not its own has stepped (it may have brought an army or an event to
+    // a later province, or a death), from when on each is looked at again as the walk reaches it.
+    std::vector<uint8_t> owns(count, 0);
+    runner(count - std::min(from, count), [list, count, from, &own, &owns](size_t k) {
+        const size_t i = from + k;
         PrefetchForDailyStep(list, i, count);
-        own[i] = !list[i] || list[i]->IsDailyStepOwn(date);
+        owns[i] = !list[i] || own(*list[i]);
     });
     bool ownKnown = true;
     // Whether each province's owner is to be marked once its run has ended: a step of the run may not
     // write the owner, whom other provinces of the run share.
     std::vector<uint8_t> marks(count, 0);
-    size_t first = 0;
+    size_t first = from;
     while (first < count) {
         size_t end = first;
         for (; end < count; ++end) {
             if (!ownKnown) {
                 PrefetchForDailyStep(list, end, count);
-                own[end] = !list[end] || list[end]->IsDailyStepOwn(date);
+                owns[end] = !list[end] || own(*list[end]);
             }
-            if (!own[end]) break;
+            if (!owns[end]) break;
         }
-        runner(end - first, [list, count, first, &date, &marks](size_t k) {
+        runner(end - first, [list, count, first, &ownStep, &marks](size_t k) {
             const size_t i = first + k;
             PrefetchForDailyStep(list, i, count);
-            if (CProvince* province = list[i]) marks[i] = province->RunDailyStep(date) ? 1 : 0;
+            if (CProvince* province = list[i]) marks[i] = ownStep(*province) ? 1 : 0;
         });
         for (size_t i = first; i < end; ++i) {
             if (marks[i]) list[i]->GetOwner()->MarkModifiersDirty();
         }
         if (end < count) {
-            list[end]->DailyUpdate(date);
+            step(*list[end]);
             ownKnown = false;
         }
         first = end + 1;
     }
 }
 
+void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CDate& date,
+                              const IndexRunner& runner) {
+    if (!runner) {
+        const size_t count = provinces.size();
+        CProvince* const* list = provinces.data();
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchForDailyStep(list, i, count);
+            if (CProvince* province = list[i]) province->DailyUpdate(date);
+        }
+        return;
+    }
+    RunStepsInRuns(
+        provinces, 0, runner, [&date](const CProvince& p) { return p.IsDailyStepOwn(date); },
+        [&date](CProvince& p) { return p.RunDailyStep(date); },
+        [&date](CProvince& p) { p.DailyUpdate(date); });
+}
+
+void CProvince::RunMonthlySteps(const std::vector<CProvince*>& provinces, const IndexRunner& runner) {
+    if (!runner) {
+        for (size_t i = 1; i < provinces.size(); ++i) {
+            if (provinces[i]) provinces[i]->MonthlyUpdate();
+        }
+        return;
+    }
+    // An army's monthly step may reach beyond the province (its losses, its deletion); the rest of the
+    // step writes only the province's records.
+    RunStepsInRuns(
+        provinces, 1, runner, [](const CProvince& p) { return !p.m_units.GetHead(); },
+        [](CProvince& p) { return p.RunMonthlyStep(false); }, [](CProvince& p) { p.MonthlyUpdate(); });
+}
+
 void CProvince::MonthlyUpdate() {
-    RefreshModifiers(GetWorldDate());
+    if (RunMonthlyStep(true)) MarkOwnerForSum();
+}
+
+bool CProvince::RunMonthlyStep(bool withUnits) {
+    // With the armies' steps, the owner is marked after the first refresh as it comes, before they step.
+    // Without them nothing between the two refreshes reads the mark: both refreshes' marks are one.
+    bool mark = RefreshSum(GetWorldDate());
+    if (withUnits && mark) {
+        MarkOwnerForSum();
+        mark = false;
+    }
     // The garrison grows only while no siege of the province is alive.
     if (!HasSiege()) {
         const CFixedPoint fort(m_fortLevel);
         const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
         m_garrison = std::min(fort, NotNegative(m_garrison + growth));
     }
-    UpdateUnits(&CUnit::MonthlyUpdate);
+    if (withUnits) UpdateUnits(&CUnit::MonthlyUpdate);
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
     // The sum follows the lower risk at once, as a game saved now and loaded computes it: the treasuries
     // that settle before the next daily refresh read the tax it gives.
-    RefreshModifiers(GetWorldDate());
+    return RefreshSum(GetWorldDate()) || mark;
 }
 
 void CProvince::UpdateUnits(bool (CUnit::*step)()) {

@@ -201,6 +201,12 @@ public:
                               const IndexRunner& runner = nullptr);
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
+    // Every province's monthly step, in table order (null entries are passed over). With a runner, as
+    // RunDailySteps does: each run of provinces where no army stands (whose steps write only their own
+    // records) goes through it, the owners' marks set after it in table order, and the provinces with
+    // armies step alone between the runs: the results are those of the walk in order.
+    static void RunMonthlySteps(const std::vector<CProvince*>& provinces,
+                                const IndexRunner& runner = nullptr);
 
     // The raw revolt risk: stored revolt risk + local_revolt_risk + the owner's global_revolt_risk +
     // the rebel-neighbour risk.
@@ -338,6 +344,17 @@ private:
     // DailyUpdate without the owner's mark: true when the sum changed so that the owner's total must
     // follow it (the caller marks him).
     bool RunDailyStep(const CDate& date);
+    // MonthlyUpdate without the owner's last mark: true when the owner's total must follow the sum. With
+    // the armies' steps (`withUnits`), as MonthlyUpdate; without them (a province where no army stands),
+    // the first refresh's mark is left to the caller too.
+    bool RunMonthlyStep(bool withUnits);
+    // The walk of RunDailySteps and RunMonthlySteps with a runner, over the provinces from position
+    // `from` on: `own(province)` tells whether the province's step writes only its own record,
+    // `ownStep(province)` runs such a step (true when the owner is to be marked), `step(province)` runs
+    // any other one, marks and all.
+    template <typename Own, typename OwnStep, typename Step>
+    static void RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
+                               const IndexRunner& runner, Own own, OwnStep ownStep, Step step);
     // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
     bool RefreshSum(CDate today);
     bool HoldsSavedSum() const { return m_useSavedRevoltRisk || m_savedSum; }

@@ -76,7 +76,7 @@ int32_t CRetinue::GetMoveWeight(const CProvince* neighbour, int32_t kind) const 
     return weight;
 }
 
-void CRetinue::ChooseNextProvince() {
+void CRetinue::ChooseNextProvince(int8_t* anyLand) {
     const CProvince* current = GetProvince();
     CWorldLists* lists = GetWorldLists();
     if (!lists) return;
@@ -117,12 +117,15 @@ void CRetinue::ChooseNextProvince() {
         // one is land, so a map without land provinces (or without provinces) keeps the band where it is
         // instead of drawing for ever.
         const int32_t count = lists->GetProvinceSlotCount();
-        bool anyLand = false;
-        for (int32_t id = 1; id < count && !anyLand; ++id) {
-            const CProvince* province = lists->FindProvince(id);
-            anyLand = province && province->IsLand();
+        bool land = anyLand && *anyLand >= 0 && *anyLand != 0;
+        if (!anyLand || *anyLand < 0) {
+            for (int32_t id = 1; id < count && !land; ++id) {
+                const CProvince* province = lists->FindProvince(id);
+                land = province && province->IsLand();
+            }
+            if (anyLand) *anyLand = land ? 1 : 0;
         }
-        while (anyLand && !chosen) {
+        while (land && !chosen) {
             CProvince* province = lists->FindProvince(GetGameRandom(DRAW_MOVE, 1) % (count - 1) + 1);
             if (province && province->IsLand()) chosen = province;
         }

@@ -62,8 +62,10 @@ public:
     int32_t GetMoveWeight(const CProvince* neighbour, int32_t kind) const;
     // Picks and moves to the next province: by weight among the neighbours outside the enemy clan's land,
     // else among those inside it, else it stays; from the sea or province 0, a random land province.
-    // Draws from the shared generator.
-    void ChooseNextProvince();
+    // Draws from the shared generator. `anyLand`, when given, keeps for a walk over many bands whether the
+    // province table holds a land province (-1 until a band looks, then 0 or 1): no move changes it, and
+    // a world without land would otherwise be searched through once for each band at sea.
+    void ChooseNextProvince(int8_t* anyLand = nullptr);
     // The ring index moves on and the province is stored there; the days until the next move are
     // RETINUE_MOVE (RETINUE_MOVE_ENEMY in the enemy clan's land) + draw % RETINUE_MOVE_VARIANCE.
     void MoveTo(CProvince* province);

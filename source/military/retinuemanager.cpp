@@ -186,6 +186,8 @@ CSubUnit* CRetinueManager::CreateRegiment(CCharacter* owner, CCharacter* holder,
 void CRetinueManager::DailyUpdate() {
     const CWorldContext* world = GetWorldContext();
     if (!world || !world->IsGameStarted()) return;
+    // Whether the map has land, looked at once for all the bands at sea (-1 until then).
+    int8_t anyLand = -1;
     for (size_t i = 0; i < m_bands.size();) {
         CRetinue& band = *m_bands[i];
         if (!IsLivingCharacter(band.GetLeader())) {
@@ -193,7 +195,7 @@ void CRetinueManager::DailyUpdate() {
             continue;
         }
         band.SetDays(band.GetDays() - 1);
-        if (band.GetDays() <= 0) band.ChooseNextProvince();
+        if (band.GetDays() <= 0) band.ChooseNextProvince(&anyLand);
         ++i;
     }
     if (static_cast<int32_t>(m_bands.size()) < m_total) CreateRoninBand();

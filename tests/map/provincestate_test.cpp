@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/log.h"
@@ -374,6 +375,53 @@ TEST_F(ProvinceStateTest, WithARunnerTheWalkGivesItTheRunsBetweenTheOtherProvinc
     EXPECT_EQ(walk(backwards), inOrder);
     // The look at every province, then the runs before the fourth, between it and the eighth, and after.
     EXPECT_EQ(runs, (std::vector<size_t>{10, 3, 3, 2}));
+}
+
+TEST_F(ProvinceStateTest, WithARunnerTheMonthlyWalkGivesItTheRunsBetweenTheArmiesAndEndsAsInTableOrder) {
+    // Armies stand in the third and the fifth province; slot 0 of the table is no province of the map
+    // and is not stepped. Only provinces in the runs are owned, so that the owner's mark comes from a
+    // run; they hold the keep, so that their garrisons grow.
+    const std::vector<bool> owned = {true, true, false, false, false, false, true, false};
+    const auto walk = [&](const CProvince::IndexRunner& runner) {
+        std::vector<std::unique_ptr<CProvince>> records;
+        std::vector<CProvince*> table;
+        for (size_t i = 0; i < owned.size(); ++i) {
+            records.push_back(std::make_unique<CProvince>(static_cast<int32_t>(i)));
+            records.back()->SetRevoltRisk(CFixedPoint(1));
+            if (owned[i]) {
+                GiveOwner(*records.back());
+                EXPECT_TRUE(records.back()->AddTimedModifier("keep", TODAY, -1, false));
+            }
+            table.push_back(records.back().get());
+        }
+        CArmy third, fifth;
+        table[3]->AddUnit(&third);
+        table[5]->AddUnit(&fifth);
+        m_owner->RecalculateModifiers();
+        CProvince::RunMonthlySteps(table, runner);
+        EXPECT_TRUE(m_owner->AreModifiersDirty());
+        std::vector<std::pair<CFixedPoint, CFixedPoint>> after;
+        for (const std::unique_ptr<CProvince>& province : records)
+            after.emplace_back(province->GetStoredRevoltRisk(), province->GetGarrison());
+        table[3]->RemoveUnit(&third);
+        table[5]->RemoveUnit(&fifth);
+        return after;
+    };
+    std::vector<size_t> runs;
+    const CProvince::IndexRunner backwards = [&runs](size_t count, const std::function<void(size_t)>& step) {
+        runs.push_back(count);
+        for (size_t k = count; k-- > 0;) step(k);
+    };
+    const auto inOrder = walk(nullptr);
+    EXPECT_EQ(inOrder[0].first, CFixedPoint(1));
+    for (size_t i = 1; i < inOrder.size(); ++i) {
+        EXPECT_LT(inOrder[i].first, CFixedPoint(1)) << i;
+        EXPECT_EQ(inOrder[i].second > CFixedPoint(), owned[i]) << i;
+    }
+    EXPECT_EQ(walk(backwards), inOrder);
+    // The look at every province but slot 0, then the runs before the third, between it and the fifth,
+    // and after.
+    EXPECT_EQ(runs, (std::vector<size_t>{7, 2, 1, 2}));
 }
 
 TEST_F(ProvinceStateTest, TheOwnerIsMarkedWhenARefreshChangesTheSumAndOnlyThen) {

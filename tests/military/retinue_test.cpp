@@ -125,6 +125,24 @@ TEST_F(RetinueTest, ABandAtSeaLandsOnALandProvinceAndAWorldWithoutLandLeavesItWh
     EXPECT_EQ(adrift.GetProvince(), P(7));
     EXPECT_EQ(adrift.GetRingIndex(), 0);
     EXPECT_EQ(GetGameRandomCount(), draws);
+
+    // The answer kept for a walk over many bands is the one each band finds alone, in either world.
+    int8_t anyLand = -1;
+    adrift.ChooseNextProvince(&anyLand);
+    EXPECT_EQ(anyLand, 0);
+    adrift.ChooseNextProvince(&anyLand);
+    EXPECT_EQ(adrift.GetProvince(), P(7));
+    EXPECT_EQ(GetGameRandomCount(), draws);
+    m_services->SetProvinces(m_map->GetProvinces());
+    anyLand = -1;
+    for (int i = 0; i < 2; ++i) {
+        CRetinue landing;
+        landing.PlaceAt(P(6));
+        landing.ChooseNextProvince(&anyLand);
+        EXPECT_EQ(anyLand, 1);
+        ASSERT_NE(landing.GetProvince(), nullptr);
+        EXPECT_TRUE(landing.GetProvince()->IsLand());
+    }
 }
 
 TEST_F(RetinueTest, ThePriceCountsEachCategoryAndTheBase) {
