@@ -408,12 +408,10 @@ enum : uint8_t {
     PASS_A_COMMIT = 1 << 2,
     // Pass C evaluates his realm (IsRealmEvaluationDue).
     PASS_A_EVALUATION = 1 << 3,
-    // He is an independent ruler, whom the evaluations weigh.
-    PASS_A_RULER = 1 << 4,
 };
 
 // The marks of PASS_A_* of a character at the end of his step of pass A. Read in his own task: what it
-// reads of others (his spouses' dirty marks, his regent, his titles' lieges) no task of the pass writes.
+// reads of others (his spouses' dirty marks, his regent) no task of the pass writes.
 uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day) {
     uint8_t mark = 0;
     if (c->HasDirtySpouse()) mark |= PASS_A_DIRTY_SPOUSE;
@@ -421,7 +419,6 @@ uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day) {
     if (regent && regent->IsValid()) mark |= PASS_A_WARD;
     if (c->IsRealmStrengthPending(day) || c->AreModifiersDirty()) mark |= PASS_A_COMMIT;
     if (IsRealmEvaluationDue(c, day.GetDate())) mark |= PASS_A_EVALUATION;
-    if (IsIndependentRuler(c)) mark |= PASS_A_RULER;
     return mark;
 }
 
@@ -632,14 +629,12 @@ void CGameState::DailyUpdate() {
     std::vector<CCharacter*> wards;
     std::vector<CCharacter*> commits;
     std::vector<CCharacter*> due;
-    std::vector<CCharacter*> rulers;
     ForEachSetMark(marks, [&](size_t i, uint8_t mark) {
         CCharacter* c = characters[i];
         if ((mark & PASS_A_DIRTY_SPOUSE) != 0) dirtySpouses.push_back(c);
         if ((mark & PASS_A_WARD) != 0) wards.push_back(c);
         if ((mark & PASS_A_COMMIT) != 0) commits.push_back(c);
         if ((mark & PASS_A_EVALUATION) != 0) due.push_back(c);
-        if ((mark & PASS_A_RULER) != 0) rulers.push_back(c);
     });
     UpdateClanStandings(standings);
     SmoothFrame();
@@ -671,8 +666,19 @@ void CGameState::DailyUpdate() {
     }
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
-    // microseconds, so each is a task of its own. The independent rulers whom the evaluations weigh were
-    // marked in pass A: nothing since changed who they are.
+    // microseconds, so each is a task of its own. On a day when it evaluates anyone (about one in two), the
+    // independent rulers whom the evaluations weigh are marked first, in a pass of their own, and gathered
+    // in list order. Marked in pass A instead, they cost a test of every titled character's liege on every
+    // day, more than the pass of the days that need them (measured with bench/daily_bench.cpp, days
+    // alternating in one run).
+    std::vector<CCharacter*> rulers;
+    if (!due.empty()) {
+        std::vector<uint8_t> rulerMarks(characters.size(), 0);
+        RunParallelPassAt(characters, [&rulerMarks](size_t i, const CCharacter* c) {
+            if (IsIndependentRuler(c)) rulerMarks[i] = 1;
+        });
+        rulers = GatherMarked(characters, rulerMarks);
+    }
     RunCostlyParallelPass(due,
                           [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
     SmoothFrame();
