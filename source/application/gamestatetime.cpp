@@ -607,7 +607,7 @@ void CGameState::DailyUpdate() {
     // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
     // what the steps after it need of each character, which nothing between them changes (they only
     // recalculate totals and rank the clans): the realm's provinces of a standing clan leader (else -1),
-    // and the marks of PassAMark. As with the first passes' marks, only what differs from the value that
+    // and the marks of MarkAfterPassA. As with the first passes' marks, only what differs from the value that
     // the main thread filled the lists with is stored (standing clan leaders and marks: few).
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> marks(characters.size(), 0);
