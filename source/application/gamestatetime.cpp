@@ -408,6 +408,8 @@ enum : uint8_t {
     PASS_A_COMMIT = 1 << 2,
     // Pass C evaluates his realm (IsRealmEvaluationDue).
     PASS_A_EVALUATION = 1 << 3,
+    // He holds titles: he may be an independent ruler, whom the evaluations weigh.
+    PASS_A_TITLED = 1 << 4,
 };
 
 // The marks of PASS_A_* of a character at the end of his step of pass A. Read in his own task: what it
@@ -419,6 +421,7 @@ uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day) {
     if (regent && regent->IsValid()) mark |= PASS_A_WARD;
     if (c->IsRealmStrengthPending(day) || c->AreModifiersDirty()) mark |= PASS_A_COMMIT;
     if (IsRealmEvaluationDue(c, day.GetDate())) mark |= PASS_A_EVALUATION;
+    if (c->GetDemesne().HasTitles()) mark |= PASS_A_TITLED;
     return mark;
 }
 
@@ -629,12 +632,14 @@ void CGameState::DailyUpdate() {
     std::vector<CCharacter*> wards;
     std::vector<CCharacter*> commits;
     std::vector<CCharacter*> due;
+    std::vector<CCharacter*> titled;
     ForEachSetMark(marks, [&](size_t i, uint8_t mark) {
         CCharacter* c = characters[i];
         if ((mark & PASS_A_DIRTY_SPOUSE) != 0) dirtySpouses.push_back(c);
         if ((mark & PASS_A_WARD) != 0) wards.push_back(c);
         if ((mark & PASS_A_COMMIT) != 0) commits.push_back(c);
         if ((mark & PASS_A_EVALUATION) != 0) due.push_back(c);
+        if ((mark & PASS_A_TITLED) != 0) titled.push_back(c);
     });
     UpdateClanStandings(standings);
     SmoothFrame();
@@ -667,17 +672,22 @@ void CGameState::DailyUpdate() {
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
     // microseconds, so each is a task of its own. On a day when it evaluates anyone (about one in two), the
-    // independent rulers whom the evaluations weigh are marked first, in a pass of their own, and gathered
-    // in list order. Marked in pass A instead, they cost a test of every titled character's liege on every
-    // day, more than the pass of the days that need them (measured with bench/daily_bench.cpp, days
-    // alternating in one run).
+    // independent rulers whom the evaluations weigh are marked first, among the characters that pass A
+    // found holding titles (a tenth of the living; nothing since changed who holds what), in a pass of
+    // their own (shared out from a few hundred on: each test reads his primary title, its liege title and
+    // that title's holder), and gathered in list order. Marked in pass A instead, they cost a test of every
+    // titled character's liege on every day, more than the pass of the days that need them (measured with
+    // bench/daily_bench.cpp, days alternating in one run).
     std::vector<CCharacter*> rulers;
     if (!due.empty()) {
-        std::vector<uint8_t> rulerMarks(characters.size(), 0);
-        RunParallelPassAt(characters, [&rulerMarks](size_t i, const CCharacter* c) {
-            if (IsIndependentRuler(c)) rulerMarks[i] = 1;
-        });
-        rulers = GatherMarked(characters, rulerMarks);
+        std::vector<uint8_t> rulerMarks(titled.size(), 0);
+        RunParallelPassAt(
+            titled,
+            [&rulerMarks](size_t i, const CCharacter* c) {
+                if (IsIndependentRuler(c)) rulerMarks[i] = 1;
+            },
+            0, GetHeavyParallelPassMinimum());
+        rulers = GatherMarked(titled, rulerMarks);
     }
     RunCostlyParallelPass(due,
                           [&day, &rulers](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), &rulers); });
