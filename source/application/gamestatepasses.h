@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -118,15 +119,35 @@ void PrefetchAhead(Record* const* records, size_t i, size_t size) {
         records[i + Record::WALK_PREFETCH_AHEAD]->PrefetchForDailyWalk();
 }
 
-// The records of the list whose marks (one per position, as a pass leaves them) are `mark`, in list
-// order.
+// Gives `visit` each position whose mark is not 0 with its mark, in order. A pass leaves a few dozen marks
+// set among ten thousand: the walk passes over eight clear marks at a time.
+template <typename Visit>
+void ForEachSetMark(const std::vector<uint8_t>& marks, Visit visit) {
+    const uint8_t* const data = marks.data();
+    const size_t size = marks.size();
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+        uint64_t eight;
+        std::memcpy(&eight, data + i, sizeof eight);
+        if (eight == 0) continue;
+        for (size_t k = i; k < i + sizeof(uint64_t); ++k) {
+            if (data[k] != 0) visit(k, data[k]);
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] != 0) visit(i, data[i]);
+    }
+}
+
+// The records of the list whose marks (one per position, as a pass leaves them) have a bit of `bits` set,
+// in list order.
 template <typename Record>
 std::vector<Record*> GatherMarked(const std::vector<Record*>& list, const std::vector<uint8_t>& marks,
-                                  uint8_t mark = 1) {
+                                  uint8_t bits = 1) {
     std::vector<Record*> marked;
-    for (size_t i = 0; i < marks.size() && i < list.size(); ++i) {
-        if (marks[i] == mark) marked.push_back(list[i]);
-    }
+    ForEachSetMark(marks, [&list, &marked, bits](size_t i, uint8_t mark) {
+        if ((mark & bits) != 0 && i < list.size()) marked.push_back(list[i]);
+    });
     return marked;
 }
 

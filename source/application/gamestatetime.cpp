@@ -410,6 +410,33 @@ std::vector<const CCharacter*> FindWardsWithDirtyRegents(const std::vector<CChar
     return held;
 }
 
+// What pass A notes of a character for the steps after it, a bit each.
+enum : uint8_t {
+    // He is dirty with a dirty spouse (CCharacter::HasDirtySpouse).
+    PASS_A_DIRTY_SPOUSE = 1 << 0,
+    // He has a valid regent.
+    PASS_A_WARD = 1 << 1,
+    // The commit pass has work for him: his realm strength changed, or his totals are dirty.
+    PASS_A_COMMIT = 1 << 2,
+    // Pass C evaluates his realm (IsRealmEvaluationDue).
+    PASS_A_EVALUATION = 1 << 3,
+    // He holds titles: he may be an independent ruler, whom the evaluations weigh.
+    PASS_A_TITLED = 1 << 4,
+};
+
+// The marks of PASS_A_* of a character at the end of his step of pass A. Read in his own task: what it
+// reads of others (his spouses' dirty marks, his regent) no task of the pass writes.
+uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day) {
+    uint8_t mark = 0;
+    if (c->HasDirtySpouse()) mark |= PASS_A_DIRTY_SPOUSE;
+    const CCharacter* regent = c->GetRegent();
+    if (regent && regent->IsValid()) mark |= PASS_A_WARD;
+    if (c->IsRealmStrengthPending(day) || c->AreModifiersDirty()) mark |= PASS_A_COMMIT;
+    if (IsRealmEvaluationDue(c, day.GetDate())) mark |= PASS_A_EVALUATION;
+    if (c->GetDemesne().HasTitles()) mark |= PASS_A_TITLED;
+    return mark;
+}
+
 // True when pass 1 will fire a waiting event of a living character of the list.
 bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CDayContext& day) {
     if (!CCharacter::IsAnyPendingEventWaiting()) return false;
@@ -455,9 +482,9 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
         if (steps != 0) left[i] = steps;
         if (forecast) values[i] = forecasts.Forecast(c);
     });
-    for (size_t i = 0; i < left.size(); ++i) {
-        if (left[i] != 0) characters[i]->FinishFirstPassSteps(day, left[i]);
-    }
+    ForEachSetMark(left, [&characters, &day](size_t i, uint8_t steps) {
+        characters[i]->FinishFirstPassSteps(day, steps);
+    });
 }
 
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
@@ -593,14 +620,12 @@ void CGameState::DailyUpdate() {
     // alone, which nothing between here and the pass's end changes (nor a character's clan), so that the
     // neighbour scans ride in the walk over everyone, with no pass of their own. A clan's list walks its
     // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
-    // what the steps after it need of each character, which nothing between them changes: the realm's
-    // provinces of a standing clan leader (else -1), whether dirty spouses of his wait for recalculation,
-    // whether pass C evaluates his realm. As with the first passes' marks, only what differs from the value
-    // that the main thread filled the lists with is stored (standing clan leaders and set marks: few).
+    // what the steps after it need of each character, which nothing between them changes (they only
+    // recalculate totals and rank the clans): the realm's provinces of a standing clan leader (else -1),
+    // and the marks of MarkAfterPassA. As with the first passes' marks, only what differs from the value that
+    // the main thread filled the lists with is stored (standing clan leaders and marks: few).
     std::vector<int32_t> standings(characters.size(), -1);
-    std::vector<uint8_t> dirtySpouses(characters.size(), 0);
-    std::vector<uint8_t> evaluations(characters.size(), 0);
-    std::vector<uint8_t> wards(characters.size(), 0);
+    std::vector<uint8_t> marks(characters.size(), 0);
     const CBorderingClanCache borderingClans([](size_t count, const std::function<void(size_t)>& step) {
         RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
     });
@@ -609,49 +634,72 @@ void CGameState::DailyUpdate() {
         c->DailyUpdate(day);
         const int32_t standing = GetClanStandingProvinces(c);
         if (standing != -1) standings[i] = standing;
-        if (c->HasDirtySpouse()) dirtySpouses[i] = 1;
-        const CCharacter* regent = c->GetRegent();
-        if (regent && regent->IsValid()) wards[i] = 1;
-        if (IsRealmEvaluationDue(c, day.GetDate())) evaluations[i] = 1;
+        const uint8_t mark = MarkAfterPassA(c, day);
+        if (mark != 0) marks[i] = mark;
     });
     day.SetBorderingClans(nullptr);
     SmoothFrame();
+    // The marked characters of each kind, in list order, from one walk over the marks.
+    std::vector<CCharacter*> dirtySpouses;
+    std::vector<CCharacter*> wards;
+    std::vector<CCharacter*> commits;
+    std::vector<CCharacter*> due;
+    std::vector<CCharacter*> titled;
+    ForEachSetMark(marks, [&](size_t i, uint8_t mark) {
+        CCharacter* c = characters[i];
+        if ((mark & PASS_A_DIRTY_SPOUSE) != 0) dirtySpouses.push_back(c);
+        if ((mark & PASS_A_WARD) != 0) wards.push_back(c);
+        if ((mark & PASS_A_COMMIT) != 0) commits.push_back(c);
+        if ((mark & PASS_A_EVALUATION) != 0) due.push_back(c);
+        if ((mark & PASS_A_TITLED) != 0) titled.push_back(c);
+    });
     UpdateClanStandings(standings);
     SmoothFrame();
-    RecalculateDirtySpouses(characters, &dirtySpouses);
-    // Each task first takes the realm strength its character computed in pass A: nothing in this pass
-    // reads another character's, so no task reads a value that another is writing. On a day when pass C
-    // evaluates anyone, the pass also marks the independent rulers whom the evaluations weigh (nothing in
-    // this pass changes who they are): their list is gathered from the marks in list order.
-    const bool evaluating = std::find(evaluations.begin(), evaluations.end(), 1) != evaluations.end();
-    std::vector<uint8_t> rulerMarks(evaluating ? characters.size() : 0, 0);
-    // A dirty ward whose regent is dirty too would read the regent's totals while another task rewrites
-    // them: both are held out of the pass's recalculations and recalculated after it, in list order, as a
-    // walk of the list would (which of the two goes first decides what the ward reads).
-    const std::vector<const CCharacter*> held = FindWardsWithDirtyRegents(GatherMarked(characters, wards));
-    std::vector<uint8_t> heldMarks(held.empty() ? 0 : characters.size(), 0);
-    RunParallelPassAt(characters,
-                      [&day, &rulerMarks, evaluating, &held, &heldMarks](size_t i, CCharacter* c) {
-                          c->CommitRealmStrength(day);
-                          if (!held.empty() && std::binary_search(held.begin(), held.end(), c)) {
-                              heldMarks[i] = 1;
-                          } else {
-                              RecalculateIfDirty(c);
-                          }
-                          if (evaluating && IsIndependentRuler(c)) rulerMarks[i] = 1;
-                      });
+    RecalculateDirtySpouses(dirtySpouses);
+    // The commit pass, over the characters whose realm strength changed or whose totals are dirty (a
+    // recalculation only clears marks, so none became dirty since pass A): each takes the realm strength
+    // he computed in pass A, which nothing in this pass reads of another, and is recalculated. A dirty
+    // ward whose regent is dirty too would read the regent's totals while another task rewrites them: both
+    // are held out of the pass's recalculations and recalculated after it, in list order, as a walk of the
+    // list would (which of the two goes first decides what the ward reads). A few a day, some costing
+    // microseconds: a task each.
+    const std::vector<const CCharacter*> held = FindWardsWithDirtyRegents(wards);
+    std::vector<uint8_t> heldMarks(held.empty() ? 0 : commits.size(), 0);
+    RunParallelPassAt(
+        commits,
+        [&day, &held, &heldMarks](size_t i, CCharacter* c) {
+            c->CommitRealmStrength(day);
+            if (!held.empty() && std::binary_search(held.begin(), held.end(), c)) {
+                heldMarks[i] = 1;
+            } else {
+                RecalculateIfDirty(c);
+            }
+        },
+        0, GetCostlyParallelPassMinimum(), 1);
     if (!held.empty()) {
         RunParallelPassAt(
-            GatherMarked(characters, heldMarks), [](size_t, CCharacter* c) { RecalculateIfDirty(c); }, 0,
+            GatherMarked(commits, heldMarks), [](size_t, CCharacter* c) { RecalculateIfDirty(c); }, 0,
             SIZE_MAX);
     }
     SmoothFrame();
     // Pass C, over the characters pass A found due, in list order: a few dozen a day, each rebuild costing
-    // microseconds, so each is a task of its own. What every rebuild looks up alike (the rulers, the land
-    // provinces by owner, the titles by candidate) is listed once for them all.
-    const std::vector<CCharacter*> due = GatherMarked(characters, evaluations);
+    // microseconds, so each is a task of its own. On a day when it evaluates anyone (about one in two), the
+    // independent rulers whom the evaluations weigh are marked first, among the characters that pass A
+    // found holding titles (a tenth of the living; nothing since changed who holds what), in a pass of
+    // their own (shared out from a few hundred on: each test reads his primary title, its liege title and
+    // that title's holder), and gathered in list order. Marked in pass A instead, they cost a test of every
+    // titled character's liege on every day, more than the pass of the days that need them (measured with
+    // bench/daily_bench.cpp, days alternating in one run). What every rebuild looks up alike (the rulers,
+    // the land provinces by owner, the titles by candidate) is listed once for them all.
     if (!due.empty()) {
-        const CAIRebuildTables tables(GatherMarked(characters, rulerMarks), ProvinceRunner());
+        std::vector<uint8_t> rulerMarks(titled.size(), 0);
+        RunParallelPassAt(
+            titled,
+            [&rulerMarks](size_t i, const CCharacter* c) {
+                if (IsIndependentRuler(c)) rulerMarks[i] = 1;
+            },
+            0, GetHeavyParallelPassMinimum());
+        const CAIRebuildTables tables(GatherMarked(titled, rulerMarks), ProvinceRunner());
         RunCostlyParallelPass(
             due, [&day, &tables](CCharacter* c) { c->GetAIData().Rebuild(day.GetDate(), tables); });
     }

@@ -298,7 +298,13 @@ void CGameState::UpdateClanStandings(const std::vector<int32_t>& provinces) {
     // A map without land provinces gives every clan a share of 0 rather than a division by zero.
     const int32_t land = GetLandProvinceCount();
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    for (size_t i = 0; i < characters.size() && i < provinces.size(); ++i) {
+    const size_t size = std::min(characters.size(), provinces.size());
+    for (size_t i = 0; i < size; ++i) {
+        // A few dozen clan leaders stand among ten thousand: the others' counts are passed over four at a
+        // time.
+        while (i + 4 <= size && (provinces[i] & provinces[i + 1] & provinces[i + 2] & provinces[i + 3]) < 0)
+            i += 4;
+        if (i >= size) break;
         const int32_t n = provinces[i];
         if (n < 0) continue;
         CCharacter* character = characters[i];

@@ -32,6 +32,10 @@ SListRoom& ListRoom() {
     return room;
 }
 
+// The province slots of a step of the runner that takes the owners' clans. Chosen by measurement
+// (bench/daily_bench.cpp): a slot's step costs tens of nanoseconds.
+constexpr size_t OWNER_RUN = 64;
+
 }  // namespace
 
 CBorderingClanCache::CBorderingClanCache(const IndexRunner& runner) { Build(nullptr, runner); }
@@ -52,13 +56,31 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
-    for (int32_t i = 0; i < n; ++i) {
-        const CProvince* province = lists->GetProvinceSlot(i);
-        if (!province) continue;
-        const CLandedTitle* clan = province->GetOwner()->GetClan();
-        room.owners[static_cast<size_t>(i)] = clan;
+    // The owners' clans, through the runner in runs of OWNER_RUN slots: each reads a province and its
+    // owner's record, which other threads' passes touched last.
+    std::vector<const CLandedTitle*>& owners = room.owners;
+    const size_t slots = owners.size();
+    const std::function<void(size_t)> takeOwners = [lists, &owners, slots](size_t run) {
+        const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
+        for (size_t i = run * OWNER_RUN; i < end; ++i) {
+            if (const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i)))
+                owners[i] = province->GetOwner()->GetClan();
+        }
+    };
+    const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
+    // A province without a county title or holder gives the shared null records: made here, on this
+    // thread, if nothing made them before.
+    GetNullCharacter();
+    GetNullLandedTitle();
+    if (runner) {
+        runner(runs, takeOwners);
+    } else {
+        for (size_t run = 0; run < runs; ++run) takeOwners(run);
+    }
+    for (size_t i = 0; !characters && i < slots; ++i) {
+        const CLandedTitle* clan = owners[i];
         // Neighbouring slots are mostly of one clan: a repeat is not listed again before the sort.
-        if (!characters && (m_clans.empty() || m_clans.back() != clan)) m_clans.push_back(clan);
+        if (clan && (m_clans.empty() || m_clans.back() != clan)) m_clans.push_back(clan);
     }
     for (size_t i = 0; characters && i < characters->size(); ++i) {
         const CCharacter* character = (*characters)[i];

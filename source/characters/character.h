@@ -1207,6 +1207,9 @@ public:
     bool CheckNaturalDeath();
     // Takes today's realm strength that parallel pass A computed aside into the cached value.
     void CommitRealmStrength(const CDayContext& day);
+    // True when CommitRealmStrength would change his cached realm strength today: he lives and pass A
+    // computed another value.
+    bool IsRealmStrengthPending(const CDayContext& day) const;
 
     // ---- Modifiers ----
 

@@ -193,8 +193,11 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
 void CCharacter::CommitRealmStrength(const CDayContext& day) {
     // Stored only when it changed: an unchanged value written would still claim the record's line from the
     // other cores' caches, where the passes after this one and the main thread's steps read it.
-    if (IsLivingOn(day.GetDate()) && m_realmStrength != m_pendingRealmStrength)
-        m_realmStrength = m_pendingRealmStrength;
+    if (IsRealmStrengthPending(day)) m_realmStrength = m_pendingRealmStrength;
+}
+
+bool CCharacter::IsRealmStrengthPending(const CDayContext& day) const {
+    return IsLivingOn(day.GetDate()) && m_realmStrength != m_pendingRealmStrength;
 }
 
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day) {

@@ -819,6 +819,38 @@ TEST_F(DailyUpdateTest, AParallelPassVisitsEveryCharacterAndLeavesNoMark) {
     EXPECT_EQ(GetGameRandomCount(), count + 1);
 }
 
+// The set marks are visited in order with their values, whatever their place among the runs of eight that
+// the walk passes over at once: at the ends of a run, of the list, in a tail shorter than a run.
+TEST_F(DailyUpdateTest, EverySetMarkIsVisitedInOrderWhereverItStands) {
+    struct SCase {
+        size_t size;
+        std::vector<size_t> set;
+    };
+    const SCase cases[] = {
+        {0, {}},
+        {5, {}},
+        {5, {0, 4}},
+        {8, {7}},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {9, {8}},
+        {16, {7, 8}},
+        {23, {15, 16, 22}},
+        {64, {}},
+        {67, {0, 31, 63, 64, 66}},
+        {1000, {999}},
+        {1001, {512, 1000}},
+    };
+    for (const SCase& c : cases) {
+        std::vector<uint8_t> marks(c.size, 0);
+        for (const size_t i : c.set) marks[i] = static_cast<uint8_t>(1 + i % 200);
+        std::vector<std::pair<size_t, uint8_t>> visited;
+        ForEachSetMark(marks, [&visited](size_t i, uint8_t mark) { visited.emplace_back(i, mark); });
+        std::vector<std::pair<size_t, uint8_t>> expected;
+        for (const size_t i : c.set) expected.emplace_back(i, marks[i]);
+        EXPECT_EQ(visited, expected) << "size " << c.size;
+    }
+}
+
 // The characters a pass marked are gathered in list order, those of one mark only; a pass of costly steps
 // over them, shared out a task each, visits each once and no other, on an empty list and on one of one
 // too.

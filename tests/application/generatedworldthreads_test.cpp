@@ -95,6 +95,50 @@ TEST_F(GeneratedWorldThreadsTest, LordsGivenRegentsOnOneAndOnFourThreadsEndInThe
     EXPECT_EQ(four.hash, one.hash);
 }
 
+// After each day of a month, on one thread and on four, every living character holds the
+// realm strength that pass A computed for him: the commit pass, which visits only the characters that
+// pass A marked, missed no one.
+TEST_F(GeneratedWorldThreadsTest, EachDayCommitsEveryRealmStrengthThatChanged) {
+    for (const int32_t threads : {1, 4}) {
+        CGameState::SetParallelThreadCount(threads);
+        CGameState::SetParallelPassMinimum(0);
+        benchdb::LoadDatabases();
+        std::vector<std::unique_ptr<CProvince>> provinces;
+        CGameState* state = generatedworld::StartGame(CHARACTERS, provinces);
+        // Every third landed character's cached strength is made wrong: his own step of pass A finds the
+        // day's, and his liege's the next day.
+        size_t wiped = 0;
+        for (CCharacter* c : state->GetCharacterManager().GetLivingCharacters()) {
+            if (c->GetDemesne().HasTitles() && wiped++ % 3 == 0) c->SetRealmStrength(CFixedPoint(1000));
+        }
+        size_t changed = 0;
+        for (int32_t day = 0; day < 30; ++day) {
+            const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
+            std::vector<CFixedPoint> before;
+            for (const CCharacter* c : living) before.push_back(c->GetRealmStrength());
+            const std::vector<CCharacter*> yesterday = living;
+            generatedworld::PlayDays(*state, 1);
+            const CDayContext today(state->GetDate(), true, 0, {});
+            for (size_t i = 0; i < yesterday.size(); ++i) {
+                if (yesterday[i]->IsLivingOn(state->GetDate()) &&
+                    yesterday[i]->GetRealmStrength() != before[i])
+                    ++changed;
+            }
+            for (const CCharacter* c : state->GetCharacterManager().GetLivingCharacters()) {
+                ASSERT_FALSE(c->IsRealmStrengthPending(today))
+                    << threads << " threads, day " << day << ", " << c->GetId().GetId();
+            }
+        }
+        // The realms did change: the days had strengths to commit.
+        EXPECT_GT(changed, 0u) << threads;
+        DestroyGameState();
+        provinces.clear();
+        benchdb::UnloadDatabases();
+        CGameState::SetParallelPassMinimum(-1);
+        CGameState::SetParallelThreadCount(0);
+    }
+}
+
 // The world's realms are nested: each lord serves his clan leader, each district lord his lord, so the
 // clan leaders are the only independent rulers, and each heads a realm of the clan's twenty lords.
 TEST_F(GeneratedWorldThreadsTest, OnlyTheClanLeadersRuleOnTheirOwn) {

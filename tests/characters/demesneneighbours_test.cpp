@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -204,6 +205,25 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
         character->GetDemesne().UpdateNeighbours(&every);
         EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
     }
+}
+
+// The lists made through a runner that takes the steps in reverse order (as threads may) are those made in
+// turn: the owners' clans and each clan's list are made through it.
+TEST_F(DemesneNeighboursTest, TheListsMadeThroughARunnerInAnyOrderAreThoseMadeInTurn) {
+    CLandedTitle* landless = AddClan("e_hojo", AddCharacter(5, "Hojo"));
+    const CBorderingClanCache inTurn;
+    size_t steps = 0;
+    const CBorderingClanCache reversed([&steps](size_t count, const std::function<void(size_t)>& step) {
+        for (size_t i = count; i-- > 0;) step(i);
+        steps += count;
+    });
+    EXPECT_GT(steps, 0u);
+    for (const CLandedTitle* clan : {m_odaClan, m_takedaClan, m_uesugiClan, landless}) {
+        ASSERT_NE(reversed.Find(clan), nullptr);
+        EXPECT_EQ(*reversed.Find(clan), *inTurn.Find(clan));
+    }
+    // Oda's clan borders Takeda and Uesugi.
+    EXPECT_EQ(reversed.Find(m_odaClan)->size(), 2u);
 }
 
 }  // namespace
