@@ -440,7 +440,7 @@ TEST_F(ProvinceStateTest, TheOwnerIsMarkedWhenARefreshChangesTheSumAndOnlyThen) 
         {"a looting", [](CProvince& p) { p.SetLooted(TODAY); }, true, false},
         {"a stored revolt risk", [](CProvince& p) { p.SetRevoltRisk(CFixedPoint(5)); }, true, true},
         {"a building placed without a refresh",
-         [&keep](CProvince& p) { p.GetCastle().AddBuilding(&keep, false, false); }, true},
+         [&keep](CProvince& p) { p.GetCastle().AddBuilding(&keep, false, false); }, true, false},
     };
     for (const auto& c : cases) {
         CProvince province(3);
