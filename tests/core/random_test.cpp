@@ -275,6 +275,7 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
         {"a large modulus", rare, 182500},
         {"a negative modulus, as its size", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -2},
         {"the largest modulus", std::vector<int32_t>(40, 1 << 30), 2147483647},
+        {"the lowest modulus, as its size 2^31", std::vector<int32_t>(40, 1 << 28), INT32_MIN},
     };
     for (const Case& c : cases) {
         for (const int32_t start : {0, 600}) {
