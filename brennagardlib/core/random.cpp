@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/clock.h"
@@ -66,21 +70,27 @@ namespace {
 
 // One word of the next block: the top bit of the word, the low bits of the next, mixed with the word M on.
 // The magic constant goes in only for an odd, non-negative mix (the generator works on signed words).
+// Without a branch: whether the mix is odd and non-negative is even odds from word to word.
 inline int32_t TwistWord(int32_t word, int32_t next, int32_t far) {
     const int32_t y = And(word, 0x80000000u) | And(next, 0x7fffffffu);
-    int32_t result = far ^ ShiftRight(y, 1);
-    if (y >= 0 && (y & 1) != 0) {
-        result ^= ToSigned(0x9908b0dfu);
-    }
-    return result;
+    // All ones when y is odd and non-negative, else 0.
+    const int32_t apply = -(y & 1) & ~ShiftRight(y, 31);
+    return far ^ ShiftRight(y, 1) ^ (apply & ToSigned(0x9908b0dfu));
 }
 
 }  // namespace
 
 // Three runs instead of one loop with two remainders per word: the words that read M ahead in the old
-// block, those that wrap to the new block's start, and the last word, which reads the new first word.
+// block, those that wrap to the new block's start, and the last word, which reads the new first word. The
+// first run stops at a multiple of 8 words and its last three follow alone, so that the compiler can
+// take both long runs four or eight words at a time with no remainder (each word reads only words
+// written before it or not yet rewritten, as one by one).
 void CRandom::Twist() {
+    constexpr int32_t WHOLE = (N - M) / 8 * 8;
     int32_t i = 0;
+    for (; i < WHOLE; ++i) {
+        m_words[i] = TwistWord(m_words[i], m_words[i + 1], m_words[i + M]);
+    }
     for (; i < N - M; ++i) {
         m_words[i] = TwistWord(m_words[i], m_words[i + 1], m_words[i + M]);
     }
@@ -128,18 +138,89 @@ uint32_t CRandom::NextUInt() {
     return Temper(y);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+
+// Four draws at once, for DrawUntilBelow: Temper on four words, and their remainders by a divisor through
+// doubles. Every word is below 2^31, so the quotient y * (1 / divisor) is off by far less than the gap
+// 1 / divisor between a quotient's fraction and the next whole number: truncated, it is the true quotient,
+// or one less when y is a multiple of the divisor and the product fell just short; the remainder then
+// comes out as the divisor, and is taken back to 0.
+class CFourDraws {
+public:
+    explicit CFourDraws(uint32_t divisor)
+        : m_divisor(_mm_set1_pd(static_cast<double>(divisor))),
+          m_inverse(_mm_set1_pd(1.0 / static_cast<double>(divisor))),
+          m_divisorInt(_mm_set1_epi32(static_cast<int32_t>(divisor))),
+          m_lastRemainder(_mm_set1_epi32(static_cast<int32_t>(divisor - 1))) {}
+
+    // The tempered outputs of the four words, each mod the divisor.
+    __m128i Remainders(const int32_t* words) const {
+        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        y = _mm_xor_si128(y, _mm_srai_epi32(y, 11));
+        y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 7), _mm_set1_epi32(ToSigned(0x9d2c5680u))));
+        y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 15), _mm_set1_epi32(ToSigned(0xefc60000u))));
+        y = _mm_xor_si128(y, _mm_srai_epi32(y, 18));
+        const __m128i low = PairRemainders(y);
+        const __m128i high = PairRemainders(_mm_shuffle_epi32(y, _MM_SHUFFLE(3, 2, 3, 2)));
+        const __m128i r = _mm_unpacklo_epi64(low, high);
+        return _mm_sub_epi32(r, _mm_and_si128(_mm_cmpgt_epi32(r, m_lastRemainder), m_divisorInt));
+    }
+
+private:
+    // The remainders of the two low lanes, in the two low lanes.
+    __m128i PairRemainders(__m128i y) const {
+        const __m128d value = _mm_cvtepi32_pd(y);
+        const __m128d quotient = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_mul_pd(value, m_inverse)));
+        return _mm_cvttpd_epi32(_mm_sub_pd(value, _mm_mul_pd(quotient, m_divisor)));
+    }
+
+    __m128d m_divisor;
+    __m128d m_inverse;
+    __m128i m_divisorInt;
+    __m128i m_lastRemainder;
+};
+
+#endif
+
+}  // namespace
+
 size_t CRandom::DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t modulus, uint32_t& drawn) {
     // The index moves on and the words are twisted as NextUInt does it, without its division of the index.
     const CFixedDivisor divisor(modulus);
+#if defined(__SSE2__)
+    const CFourDraws four(modulus);
+#endif
     size_t i = 0;
-    for (; i < count; ++i) {
+    while (i < count) {
+#if defined(__SSE2__)
+        // Four entries that all take a draw, from four words of the current block (no twist due): their
+        // remainders and tests side by side, the first that falls below stopping the run.
+        if (i + 4 <= count && m_index != 0 && m_index <= N - 4) {
+            const __m128i limits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + i));
+            if (_mm_movemask_ps(_mm_castsi128_ps(limits)) == 0) {
+                const __m128i below = _mm_cmplt_epi32(four.Remainders(m_words + m_index), limits);
+                const int mask = _mm_movemask_ps(_mm_castsi128_ps(below));
+                const int taken = mask == 0 ? 4 : __builtin_ctz(static_cast<unsigned>(mask)) + 1;
+                m_index += taken;
+                if (m_index == N) m_index = 0;
+                drawn += static_cast<uint32_t>(taken);
+                if (mask != 0) return i + static_cast<size_t>(taken) - 1;
+                i += 4;
+                continue;
+            }
+        }
+#endif
         const int32_t threshold = thresholds[i];
-        if (threshold < 0) continue;
-        if (m_index == 0) Twist();
-        const uint32_t y = Temper(m_words[m_index]);
-        if (++m_index == N) m_index = 0;
-        ++drawn;
-        if (static_cast<int32_t>(divisor.Remainder(y)) < threshold) break;
+        if (threshold >= 0) {
+            if (m_index == 0) Twist();
+            const uint32_t y = Temper(m_words[m_index]);
+            if (++m_index == N) m_index = 0;
+            ++drawn;
+            if (static_cast<int32_t>(divisor.Remainder(y)) < threshold) return i;
+        }
+        ++i;
     }
     return i;
 }

@@ -20,6 +20,7 @@
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "source/military/combat.h"
 #include "source/military/siegedefenderside.h"
 #include "source/military/subunit.h"
@@ -316,8 +317,10 @@ void CCharacter::LeaveCourtsAndArmies(CDate today) {
     // He leaves the plots he backs; his ambition goes. His delayed events go with their own records.
     DropAmbitionAndPlots();
 
-    // The levies he raised are nobody's any more. Ids the province table lacks are skipped.
-    if (const CWorldLists* lists = GetWorldLists()) {
+    // The castles he controlled go back to their owners. Ids the province table lacks are skipped; when
+    // no castle has a controller there is nothing to search.
+    const CWorldLists* lists = CSettlement::IsAnyControlled() ? GetWorldLists() : nullptr;
+    if (lists) {
         for (int32_t id = 0; id < lists->GetProvinceSlotCount(); ++id) {
             CProvince* province = lists->GetProvinceSlot(id);
             if (province && province->GetCastle().GetControllerCharacter() == this)

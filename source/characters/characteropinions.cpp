@@ -52,13 +52,29 @@ void CCharacterOpinions::Register() {
     holders.m_objects.push_back(this);
 }
 
-void CCharacterOpinions::Forget(CCharacter* target) { m_lists.erase(target); }
+uint64_t CCharacterOpinions::TargetBit(const CCharacter* target) {
+    // Fibonacci hashing: neighbouring ids (a family, a court) fall on different bits.
+    const uint64_t id = target->GetId().GetId();
+    return uint64_t{1} << ((id * 0x9e3779b97f4a7c15ull) >> 58);
+}
+
+void CCharacterOpinions::Forget(CCharacter* target) {
+    m_lists.erase(target);
+    if (m_lists.empty()) m_targetBits = 0;
+}
 
 void CCharacterOpinions::ForgetEverywhere(CCharacter* target) {
     CheckNotInParallelPass("the opinion modifiers towards the dead");
-    // Each object drops its own list alone: the order of the walk changes nothing.
-    for (CCharacterOpinions* opinions : OpinionHolders().m_objects) {
-        if (!opinions->m_lists.empty()) opinions->Forget(target);
+    // Each object drops its own list alone: the order of the walk changes nothing. An object whose bits
+    // lack his holds no list towards him; the objects lie apart on the heap, so those a few places ahead
+    // are asked for while one is tested.
+    const uint64_t bit = TargetBit(target);
+    const std::vector<CCharacterOpinions*>& objects = OpinionHolders().m_objects;
+    constexpr size_t AHEAD = 8;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + AHEAD < objects.size()) __builtin_prefetch(objects[i + AHEAD]);
+        CCharacterOpinions* opinions = objects[i];
+        if (opinions->m_targetBits & bit) opinions->Forget(target);
     }
 }
 
@@ -73,12 +89,16 @@ void CCharacterOpinions::NoteDeathDate(CDate deathDate) {
     if (s_latestDeathDate < deathDate) s_latestDeathDate = deathDate;
 }
 
-void CCharacterOpinions::Clear() { m_lists.clear(); }
+void CCharacterOpinions::Clear() {
+    m_lists.clear();
+    m_targetBits = 0;
+}
 
 COpinionModifierEntryList& CCharacterOpinions::GetOrCreateList(CCharacter* target) {
     std::unique_ptr<COpinionModifierEntryList>& list = m_lists[target];
     if (!list) {
         list = std::make_unique<COpinionModifierEntryList>();
+        m_targetBits |= TargetBit(target);
         s_listsMade.fetch_add(1, std::memory_order_relaxed);
         Register();
         // A list towards a man not living (a dead man's, or one not yet born) leaves at the next walk.
@@ -121,6 +141,7 @@ void CCharacterOpinions::Remove(CCharacter* target, const std::string& key) {
     if (found == m_lists.end()) return;
     found->second->RemoveKey(key);
     if (found->second->IsEmpty()) m_lists.erase(found);
+    if (m_lists.empty()) m_targetBits = 0;
 }
 
 bool CCharacterOpinions::IsExpireIdle(CDate today) const {
@@ -130,11 +151,14 @@ bool CCharacterOpinions::IsExpireIdle(CDate today) const {
 void CCharacterOpinions::Expire(CDate today) {
     if (m_lists.empty() || IsExpireIdle(today)) return;
     CDate next(std::numeric_limits<int32_t>::max());
+    // The walk visits every list: the bits come out exact.
+    m_targetBits = 0;
     for (auto it = m_lists.begin(); it != m_lists.end();) {
         if (it->first->IsLivingOn(today)) {
             it->second->RemoveExpiredBefore(today);
             if (!it->second->IsEmpty()) {
                 if (it->second->GetEarliestExpiry() < next) next = it->second->GetEarliestExpiry();
+                m_targetBits |= TargetBit(it->first);
                 ++it;
                 continue;
             }

@@ -80,7 +80,15 @@ private:
     // living marks the walk of its holder, and one made during the death marks every walk.
     bool IsExpireIdle(CDate today) const;
 
+    // The bit of a target among the 64 of m_targetBits (by id, spread over the bits).
+    static uint64_t TargetBit(const CCharacter* target);
+
     static constexpr uint32_t NOT_REGISTERED = static_cast<uint32_t>(-1);
+    // A bit for every target a list is held towards (more may be set: a list made sets its target's bit,
+    // a list dropped clears none until the lists are walked or all are gone), so that ForgetEverywhere
+    // passes over an object whose bits lack the dead man's without searching its map. First, so that the
+    // walk reads one line of each object.
+    uint64_t m_targetBits = 0;
     Map m_lists;
     // This object's position among the filed objects (NOT_REGISTERED until its first list).
     uint32_t m_registered = NOT_REGISTERED;

@@ -35,10 +35,26 @@ CSettlement::OnActionFirer g_onActionFirer = nullptr;
 
 }  // namespace
 
+namespace {
+
+// The settlements of the process that have a controller.
+std::atomic<int32_t> g_controlledSettlements{0};
+
+}  // namespace
+
 CSettlement::CSettlement() : m_construction(GetNullConstruction()) {}
 
 CSettlement::~CSettlement() {
     if (m_construction->IsActive()) delete m_construction;
+    AssignController(nullptr);
+}
+
+bool CSettlement::IsAnyControlled() { return g_controlledSettlements.load(std::memory_order_relaxed) > 0; }
+
+void CSettlement::AssignController(CCharacter* controller) {
+    if ((m_controller == nullptr) != (controller == nullptr))
+        g_controlledSettlements.fetch_add(controller ? 1 : -1, std::memory_order_relaxed);
+    m_controller = controller;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -94,7 +110,7 @@ SRecordTable CSettlement::Table() {
                           if (!p.ReadUnsigned(number)) return;
                           S& settlement = static_cast<S&>(r);
                           CCharacter* const controller = GetCharacterById(number);
-                          settlement.m_controller = controller->IsValid() ? controller : nullptr;
+                          settlement.AssignController(controller->IsValid() ? controller : nullptr);
                           if (!settlement.m_controller)
                               LogUnknownCharacter(p, "controller", "a castle",
                                                   CId(ID_TYPE_CHARACTER, number));
@@ -103,7 +119,7 @@ SRecordTable CSettlement::Table() {
                           w.WriteUnsigned(key, Self(r).m_controller->GetId().GetId());
                       },
                       [](CPersistent& r, const CId& reference) {
-                          static_cast<S&>(r).m_controller = GetCharacterById(reference);
+                          static_cast<S&>(r).AssignController(GetCharacterById(reference));
                       }},
                      foreignController),
         RecordField<&S::m_controllerDate>(TOKEN_DATE, foreignController),
@@ -304,7 +320,7 @@ void CSettlement::ReplaceConstruction(CConstruction* construction) {
 }
 
 void CSettlement::SetController(CCharacter* controller, CDate date) {
-    m_controller = controller && controller->IsValid() ? controller : nullptr;
+    AssignController(controller && controller->IsValid() ? controller : nullptr);
     m_controllerDate = date;
 }
 

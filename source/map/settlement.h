@@ -85,6 +85,9 @@ public:
     // Hands control back to the owner as of today.
     void ClearController();
     CDate GetControllerDate() const { return m_controllerDate; }
+    // Whether any settlement of the process has a controller: a death that finds none has no castle to
+    // hand back and skips the search of the provinces.
+    static bool IsAnyControlled();
 
     // The colour of the province on the political map for the player's character (null: none) when the
     // holder of the county is `holder`.
@@ -135,6 +138,8 @@ private:
     void MarkOwnerDirty() const;
     void FireOnAction(const char* prefix, const CBuilding* type) const;
     void ReadConstruction(CParser& parser);
+    // Every write of the controller goes here, so that the count of controlled settlements stays exact.
+    void AssignController(CCharacter* controller);
 
     int32_t m_holdingType = 4;
     CCharacter* m_controller = nullptr;

@@ -344,3 +344,36 @@ TEST_F(RetinueTest, AnHeirWithARetinueOfHisOwnGetsANewCaptain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The castles of the dead man are found by their controller whoever owns their provinces by then, and
+// only his: a castle another controls keeps its controller, and once no castle has one, a death finds
+// nothing to hand back.
+TEST_F(CharacterDeathTest, TheCastlesHeControlledGoBackWhoeverOwnsTheirProvinces) {
+    CCharacter* captain = Courtier(2, m_lord);
+    CCharacter* rival = Person(3, "1550.1.1", nullptr);
+    CLandedTitle* second = Title("c_two", 2, 2);
+    Give(second, m_lord);
+    m_provinces[1]->GetCastle().SetController(captain, CDate("1599.1.1"));
+    m_provinces[2]->GetCastle().SetController(captain, CDate("1599.2.1"));
+    m_provinces[3]->GetCastle().SetController(rival, CDate("1599.3.1"));
+    // The second province changes hands after he took its castle.
+    m_lord->GetDemesne().RemoveTitle(second);
+    Give(second, rival);
+    ASSERT_TRUE(CSettlement::IsAnyControlled());
+
+    captain->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    for (int32_t id : {1, 2}) {
+        EXPECT_EQ(m_provinces[id]->GetCastle().GetControllerCharacter(), nullptr) << id;
+        EXPECT_EQ(m_provinces[id]->GetCastle().GetControllerDate(), CDate("1600.1.1")) << id;
+    }
+    EXPECT_EQ(m_provinces[3]->GetCastle().GetControllerCharacter(), rival);
+    EXPECT_TRUE(CSettlement::IsAnyControlled());
+
+    rival->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    EXPECT_EQ(m_provinces[3]->GetCastle().GetControllerCharacter(), nullptr);
+    EXPECT_FALSE(CSettlement::IsAnyControlled());
+}
+
+}  // namespace

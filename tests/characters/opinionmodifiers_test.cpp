@@ -200,3 +200,47 @@ TEST_F(HeldOpinionModifierTest, ForgettingTheDeadReachesEveryHolderAndOutlivesDe
 }
 
 }  // namespace
+
+namespace {
+
+// Seventy targets share the 64 bits by which the death walk passes over a holder: after the holder's lists
+// were thinned by expiry, removal and the deaths before, every dead man's list still goes, and only his.
+TEST_F(HeldOpinionModifierTest, ForgettingTheDeadAfterListsWereThinnedDropsEachListAndNoOther) {
+    std::vector<CCharacter*> targets;
+    for (int32_t id = 10; id < 80; ++id) targets.push_back(AddCharacter(id, "Target"));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        // Every third one's list expires in two months, every fifth is removed by key.
+        m_taro->AddOpinionModifier(targets[i], i % 3 == 0 ? "insult" : "oath");
+        m_saburo->AddOpinionModifier(targets[i], "sent_gift");
+    }
+    m_taro->AddOpinionModifier(m_jiro, "oath");
+    for (size_t i = 0; i < targets.size(); i += 5) m_taro->RemoveOpinionModifier(targets[i], "oath");
+    m_taro->ExpireOpinionModifiers(CDate("1600.6.1"));
+    const auto holds = [](const CCharacter* holder, CCharacter* target) {
+        return holder->GetOpinionModifiers().count(target) != 0;
+    };
+    for (size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool taroHeld = i % 3 != 0 && i % 5 != 0;
+        ASSERT_EQ(holds(m_taro, targets[i]), taroHeld);
+        const size_t taroBefore = m_taro->GetOpinionModifiers().size();
+        const size_t saburoBefore = m_saburo->GetOpinionModifiers().size();
+        CCharacterOpinions::ForgetEverywhere(targets[i]);
+        EXPECT_FALSE(holds(m_taro, targets[i]));
+        EXPECT_FALSE(holds(m_saburo, targets[i]));
+        EXPECT_EQ(m_taro->GetOpinionModifiers().size(), taroBefore - (taroHeld ? 1 : 0));
+        EXPECT_EQ(m_saburo->GetOpinionModifiers().size(), saburoBefore - 1);
+        // Lists made again after the holder was emptied are reached as well.
+        if (i == 40) {
+            for (size_t j = i + 1; j < targets.size(); ++j)
+                m_saburo->RemoveOpinionModifier(targets[j], "sent_gift");
+            ASSERT_TRUE(m_saburo->GetOpinionModifiers().empty());
+            for (size_t j = i + 1; j < targets.size(); ++j)
+                m_saburo->AddOpinionModifier(targets[j], "sent_gift");
+        }
+    }
+    EXPECT_TRUE(holds(m_taro, m_jiro));
+    EXPECT_TRUE(m_saburo->GetOpinionModifiers().empty());
+}
+
+}  // namespace

@@ -63,6 +63,98 @@ TEST(RandomTest, SeededDrawsMatchTheSignedWordAlgorithm) {
     }
 }
 
+// The algorithm word by word as the comment of CRandom states it, in its textbook shape (one loop over
+// the block with the indices taken modulo its size, a branch for the matrix), for whole blocks of draws.
+class CReferenceTwister {
+public:
+    explicit CReferenceTwister(int32_t seed) {
+        m_words[0] = static_cast<uint32_t>(seed);
+        for (uint32_t i = 1; i < 624; ++i) {
+            const uint32_t previous = m_words[i - 1];
+            m_words[i] = 1812433253u * (previous ^ SignedShift(previous, 30)) + i;
+        }
+    }
+    uint32_t Next() {
+        if (m_index == 0) {
+            for (int i = 0; i < 624; ++i) {
+                const uint32_t y = (m_words[i] & 0x80000000u) | (m_words[(i + 1) % 624] & 0x7fffffffu);
+                uint32_t word = m_words[(i + 397) % 624] ^ SignedShift(y, 1);
+                if (static_cast<int32_t>(y) >= 0 && (y & 1u) != 0) word ^= 0x9908b0dfu;
+                m_words[i] = word;
+            }
+        }
+        uint32_t y = m_words[m_index];
+        m_index = (m_index + 1) % 624;
+        y ^= SignedShift(y, 11);
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= SignedShift(y, 18);
+        return y;
+    }
+
+private:
+    // The right shift of the signed word: the sign bit fills the top.
+    static uint32_t SignedShift(uint32_t v, int n) {
+        const uint32_t shifted = v >> n;
+        return (v & 0x80000000u) != 0 ? shifted | ~(0xffffffffu >> n) : shifted;
+    }
+    uint32_t m_words[624];
+    int m_index = 0;
+};
+
+TEST(RandomTest, BlocksOfDrawsMatchTheTextbookShapeOfTheAlgorithm) {
+    for (const SeedCase& c : SEED_CASES) {
+        SCOPED_TRACE(c.seed);
+        CRandom random;
+        random.Seed(c.seed);
+        CReferenceTwister reference(c.seed);
+        for (int i = 0; i < 624 * 4; ++i) ASSERT_EQ(random.NextUInt(), reference.Next()) << "draw " << i + 1;
+    }
+}
+
+// Successive runs of DrawUntilBelow against the outputs one by one of a generator in the same state: the
+// positions stopped at and the draws taken, over runs that start anywhere in a block and stop at any
+// entry of a group of four. The multiples of 49 (remainder 0, below 1) are among those whose quotient by
+// way of the divisor's inverse in doubles comes out just short of the whole number.
+TEST(RandomTest, SuccessiveRunsStopWhereTheDrawsOneByOneStop) {
+    struct Case {
+        uint32_t modulus;
+        int32_t threshold;
+    };
+    const Case cases[] = {{2, 1}, {49, 1}, {7, 2}, {1000, 100}, {182500, 20000}, {2147483647u, 1 << 29}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modulus);
+        CRandom batched;
+        CRandom single;
+        batched.Seed(77);
+        single.Seed(77);
+        uint32_t lengthSeed = 5;
+        for (int run = 0; run < 3000; ++run) {
+            // Runs of 1 to 40 entries, a few with entries that take no draw.
+            lengthSeed = lengthSeed * 1103515245u + 12345u;
+            std::vector<int32_t> thresholds(1 + (lengthSeed >> 16) % 40, c.threshold);
+            if (run % 5 == 0) thresholds[(lengthSeed >> 8) % thresholds.size()] = -1;
+            size_t expected = thresholds.size();
+            uint32_t expectedDrawn = 0;
+            for (size_t i = 0; i < thresholds.size(); ++i) {
+                if (thresholds[i] < 0) continue;
+                ++expectedDrawn;
+                if (static_cast<int32_t>(single.NextUInt() % c.modulus) < thresholds[i]) {
+                    expected = i;
+                    break;
+                }
+            }
+            uint32_t drawn = 0;
+            ASSERT_EQ(batched.DrawUntilBelow(thresholds.data(), thresholds.size(), c.modulus, drawn),
+                      expected)
+                << "run " << run;
+            ASSERT_EQ(drawn, expectedDrawn) << "run " << run;
+            ASSERT_EQ(batched.GetIndex(), single.GetIndex()) << "run " << run;
+        }
+        EXPECT_EQ(batched.NextUInt(), single.NextUInt());
+    }
+}
+
 TEST(RandomTest, DerivedOutputsUseTheSameDraws) {
     CRandom random;
     random.Seed(5489);
@@ -183,6 +275,7 @@ TEST(RandomTest, DrawUntilBelowTakesTheDrawsOfTheCallsOneByOne) {
         {"a large modulus", rare, 182500},
         {"a negative modulus, as its size", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -2},
         {"the largest modulus", std::vector<int32_t>(40, 1 << 30), 2147483647},
+        {"the lowest modulus, as its size 2^31", std::vector<int32_t>(40, 1 << 28), INT32_MIN},
     };
     for (const Case& c : cases) {
         for (const int32_t start : {0, 600}) {

@@ -244,3 +244,36 @@ TEST_F(SettlementTest, BuildingsFireTheirOnActionsThroughTheFirerWithOneDrawEach
     EXPECT_EQ(GetGameRandomCount(), unfired);
     EXPECT_EQ(g_fired.size(), 3u);
 }
+
+namespace {
+
+// The count behind IsAnyControlled follows every way a controller comes and goes: set, replaced, read
+// from a save (an unknown id gives none), handed back, and the settlement destroyed while controlled.
+TEST_F(SettlementTest, AnyControlledFollowsEveryControllerWrite) {
+    ASSERT_FALSE(CSettlement::IsAnyControlled());
+    CCharacter* lord = Builder(7, -1, 0, 0);
+    CCharacter* other = Builder(8, -1, 0, 0);
+    CSettlement& first = NewProvince(3).GetCastle();
+    first.SetController(lord, CDate("1555.3.1"));
+    first.SetController(other, CDate("1555.4.1"));
+    EXPECT_TRUE(CSettlement::IsAnyControlled());
+    first.ClearController();
+    EXPECT_FALSE(CSettlement::IsAnyControlled());
+
+    CSettlement& read = NewProvince(4).GetCastle();
+    read.Read(*TextParser("controller=99\n"));
+    EXPECT_FALSE(CSettlement::IsAnyControlled());
+    read.Read(*TextParser("controller=7\n"));
+    EXPECT_TRUE(CSettlement::IsAnyControlled());
+    read.SetController(nullptr, CDate("1556.1.1"));
+    EXPECT_FALSE(CSettlement::IsAnyControlled());
+
+    {
+        CSettlement gone;
+        gone.SetController(lord, CDate("1555.3.1"));
+        EXPECT_TRUE(CSettlement::IsAnyControlled());
+    }
+    EXPECT_FALSE(CSettlement::IsAnyControlled());
+}
+
+}  // namespace
