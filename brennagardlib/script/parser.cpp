@@ -208,8 +208,19 @@ const CToken& CParser::PeekToken() {
 }
 
 bool CParser::Next() {
-    PeekToken();
-    if (!m_lexer->NextToken()) return false;
+    // The key: the token a look-ahead holds back (the statement loops peek at every key), else the next
+    // one, as PeekToken and NextToken would give it but without the lexer's second call.
+    if (m_lexer->IsHeldBack()) {
+        m_lexer->SetHeldBack(false);
+        if (!m_lexer->GetLastResult()) return false;
+    } else {
+        const bool read = m_lexer->NextToken();
+        m_lexer->SetLastResult(read);
+        if (!read) {
+            m_lexer->GetToken().SetType(TOKEN_EOF);
+            return false;
+        }
+    }
     CToken& current = m_lexer->GetToken();
     m_key = current;
     if (m_key.Is(TOKEN_OPEN_BRACE)) {
