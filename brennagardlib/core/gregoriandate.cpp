@@ -2,6 +2,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,22 @@ bool CDate::Parse(const char* text, size_t length) {
     }
     if (month < 0) {
         return false;
+    }
+    // A save and the history files hold hundreds of thousands of dates: the common one (a year of the era,
+    // a month of the year, over a date of the era) is worked out with one decomposition instead of three.
+    // It gives what the three setters below give: the year and then the month keep the old day of the
+    // month, which may run on into a later month, and the day counts from that month.
+    if (m_raw >= YEAR_ZERO && year >= 1 && year <= 200000 && month <= 11) {
+        const DateParts p = Decompose(m_raw);
+        const int64_t dayOfYear = MONTH_START[month] + p.dayOfMonth;
+        int64_t reached = month;
+        while (reached < 11 && dayOfYear >= MONTH_START[reached + 1]) ++reached;
+        const int64_t raw =
+            YEAR_ZERO + p.hour + HOURS_PER_DAY * (DAYS_PER_YEAR * year + MONTH_START[reached] + day - 1);
+        if (raw >= INT32_MIN && raw <= INT32_MAX) {
+            m_raw = static_cast<int32_t>(raw);
+            return true;
+        }
     }
     int32_t raw = WithYear(m_raw, year);
     raw = WithMonth(raw, month);

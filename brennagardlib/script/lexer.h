@@ -57,6 +57,19 @@ public:
     // Stores a result as the last one, without changing the held-back flag.
     void SetLastResult(bool result) { m_lastResult = result ? 1 : 0; }
 
+    // The texts of the two numbers of an id block written plainly (TakePlainIdBlock).
+    struct SPlainIdBlock {
+        const char* m_id;
+        size_t m_idLength;
+        const char* m_type;
+        size_t m_typeLength;
+    };
+    // Where the rest of a "{" just read is exactly "id = n type = t }" with white space between the tokens
+    // and each number a plain decimal of one to nine digits: takes it whole, leaves the lexer as reading
+    // its tokens one by one would (the "}" its current token) and gives the numbers' texts. False, with
+    // nothing read, for any other text and for a lexer that does not hold its text whole.
+    virtual bool TakePlainIdBlock(SPlainIdBlock& /*block*/) { return false; }
+
     // Builds the keyword registry on first use (under the lexer lock) and resets the current token to
     // type 0 with an empty text. Every lexer constructor calls it.
     void InitRegistry();

@@ -208,8 +208,19 @@ const CToken& CParser::PeekToken() {
 }
 
 bool CParser::Next() {
-    PeekToken();
-    if (!m_lexer->NextToken()) return false;
+    // The key: the token a look-ahead holds back (the statement loops peek at every key), else the next
+    // one, as PeekToken and NextToken would give it but without the lexer's second call.
+    if (m_lexer->IsHeldBack()) {
+        m_lexer->SetHeldBack(false);
+        if (!m_lexer->GetLastResult()) return false;
+    } else {
+        const bool read = m_lexer->NextToken();
+        m_lexer->SetLastResult(read);
+        if (!read) {
+            m_lexer->GetToken().SetType(TOKEN_EOF);
+            return false;
+        }
+    }
     CToken& current = m_lexer->GetToken();
     m_key = current;
     if (m_key.Is(TOKEN_OPEN_BRACE)) {
@@ -691,7 +702,21 @@ bool CParser::ReadId(CId& target) {
     uint32_t id = 0;
     uint16_t type = 0;
     bool ok = true;
-    if (IsValueBlock()) {
+    CLexer::SPlainIdBlock plain;
+    if (IsValueBlock() && m_lexer->TakePlainIdBlock(plain)) {
+        // A save's references, taken at once: the statements' tokens are those the loop below would hold
+        // after the block, and its numbers read as ReadIdStatement reads them.
+        m_key.Set(TOKEN_TYPE, "type", 4);
+        m_operator.Set(TOKEN_EQUALS, "=", 1);
+        m_value.Set(TOKEN_INT, plain.m_type, plain.m_typeLength);
+        const auto decimal = [](const char* digits, size_t length) {
+            uint32_t number = 0;
+            for (size_t i = 0; i < length; ++i) number = number * 10 + static_cast<uint32_t>(digits[i] - '0');
+            return number;
+        };
+        id = decimal(plain.m_id, plain.m_idLength);
+        type = static_cast<uint16_t>(decimal(plain.m_type, plain.m_typeLength) & 0xFFFFu);
+    } else if (IsValueBlock()) {
         // Every statement up to the block's own "}": the value never reaches beyond its block.
         while (!AtBlockEnd()) {
             if (!Next()) break;

@@ -671,6 +671,59 @@ int CTextLexer::WholeWordType(const unsigned char* word, size_t length, const un
     return id;
 }
 
+namespace {
+
+// White space from `p` on, as the lexer passes over it between tokens.
+const unsigned char* SkipWholeSpace(const unsigned char* p, const unsigned char* end) {
+    while (p < end && CHARS.m_class[*p] == CLASS_SPACE) ++p;
+    return p;
+}
+
+// The statement "<key> = <number>" from `p`, with white space before each token: the number's text is a
+// plain decimal (one to nine digits, no leading zero but in "0") that white space or `closer` ends, so
+// that every reader of numbers reads it the same. Returns the position after the number, or null.
+const unsigned char* PlainNumberStatement(const unsigned char* p, const unsigned char* end, const char* key,
+                                          size_t keyLength, const unsigned char*& number, size_t& length,
+                                          unsigned char closer) {
+    p = SkipWholeSpace(p, end);
+    if (static_cast<size_t>(end - p) < keyLength || std::memcmp(p, key, keyLength) != 0) return nullptr;
+    p = SkipWholeSpace(p + keyLength, end);
+    if (p == end || *p != '=') return nullptr;
+    p = SkipWholeSpace(p + 1, end);
+    number = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    length = static_cast<size_t>(p - number);
+    if (length == 0 || length > 9 || (number[0] == '0' && length > 1)) return nullptr;
+    if (p == end || (CHARS.m_class[*p] != CLASS_SPACE && *p != closer)) return nullptr;
+    return p;
+}
+
+}  // namespace
+
+bool CTextLexer::TakePlainIdBlock(SPlainIdBlock& block) {
+    if (m_source != SOURCE_WHOLE || IsHeldBack() || !m_token.Is(TOKEN_OPEN_BRACE)) return false;
+    const unsigned char* const begin = m_whole;
+    const unsigned char* const end = begin + m_wholeSize;
+    const unsigned char* id = nullptr;
+    const unsigned char* type = nullptr;
+    size_t idLength = 0;
+    size_t typeLength = 0;
+    const unsigned char* p = PlainNumberStatement(begin + m_wholePos, end, "id", 2, id, idLength, ' ');
+    if (!p) return false;
+    p = PlainNumberStatement(p, end, "type", 4, type, typeLength, '}');
+    if (!p) return false;
+    p = SkipWholeSpace(p, end);
+    if (p == end || *p != '}') return false;
+    // The state the tokens' own reading leaves: the "}" read last (a delimiter ends no line).
+    m_wholePos = static_cast<size_t>(p + 1 - begin);
+    m_wholeHeld = false;
+    m_token.Set(TOKEN_CLOSE_BRACE, "}", 1);
+    m_lastResult = 1;
+    block = SPlainIdBlock{reinterpret_cast<const char*>(id), idLength, reinterpret_cast<const char*>(type),
+                          typeLength};
+    return true;
+}
+
 void CTextLexer::ReportOverlong(const char* what, size_t length, int line) const {
     Log("textlexer", __LINE__, LOGCAT_BRENNAGARD_ERROR)
         << "Script " << what << " of " << length << " characters cut to " << CToken::MAX_TEXT_LENGTH

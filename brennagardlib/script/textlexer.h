@@ -72,6 +72,8 @@ public:
     bool NextToken() override;
     // False: this is the text form.
     bool IsBinary() const override { return false; }
+    // Over a text held whole, the id blocks of a save taken at once (see CLexer).
+    bool TakePlainIdBlock(SPlainIdBlock& block) override;
 
 private:
     // How the lexer reaches its file's characters: through the buffered disc file's inline fast path,

@@ -1,6 +1,9 @@
 // The 53 modifier types and the global table that holds them by index.
 #include "source/map/modifiertype.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 
@@ -109,13 +112,30 @@ const CModifierType* CModifierType::Get(int index) {
     return g_types[index];
 }
 
-int CModifierType::FindIndexByScriptKey(int tokenId) {
-    for (int i = 0; i < MODIFIER_TYPE_COUNT; ++i) {
-        if (g_types[i] && g_types[i]->m_scriptKey == tokenId) {
-            return i;
+namespace {
+
+// The row of each script key (the first row of a key), by its token id; -1 for the other ids. Every value
+// of every modifier block in a save is looked up here.
+struct SScriptKeyIndex {
+    std::vector<int8_t> m_rowOf;
+    SScriptKeyIndex() {
+        for (int i = MODIFIER_TYPE_COUNT - 1; i >= 0; --i) {
+            const int key = TYPE_ROWS[i].m_scriptKey;
+            if (key < 0) continue;
+            if (static_cast<size_t>(key) >= m_rowOf.size()) m_rowOf.resize(static_cast<size_t>(key) + 1, -1);
+            m_rowOf[static_cast<size_t>(key)] = static_cast<int8_t>(i);
         }
     }
-    return -1;
+};
+
+}  // namespace
+
+int CModifierType::FindIndexByScriptKey(int tokenId) {
+    static const SScriptKeyIndex INDEX;
+    if (tokenId < 0 || static_cast<size_t>(tokenId) >= INDEX.m_rowOf.size()) return -1;
+    const int row = INDEX.m_rowOf[static_cast<size_t>(tokenId)];
+    // A type's key is its row's: the table holds the types of the rows while they exist.
+    return row >= 0 && g_types[row] ? row : -1;
 }
 
 std::string CModifierType::GetLocalizedName() const { return LocalizeKey(m_localisationKey); }

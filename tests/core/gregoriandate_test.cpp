@@ -171,14 +171,39 @@ TEST(GregorianDateTest, ParseReadsFieldsAsTheStringHelpersDo) {
         "\x80.1.1"s,
         "1066.\v\f\r5.1"s,
         "1066.jan\0.1"s,
+        // The month reached when the old day of the month runs past the new month's end.
+        "1066.2.7"s,
+        "1066.4.1"s,
+        "1066.11.30"s,
+        "1066.12.31"s,
+        "1.1.1"s,
+        "0.6.1"s,
+        "200000.12.31"s,
+        "200001.1.1"s,
+        "200000.12.2147483647"s,
+        "1066.2.-1000000"s,
     };
-    const int32_t start = CDate(std::string("1200.6.7")).GetRaw() + 5;
-    for (const std::string& text : texts) {
-        CDate expected(start);
-        const bool expectedOk = ReferenceParse(expected, text);
-        CDate date(start);
-        EXPECT_EQ(date.Parse(text.data(), text.size()), expectedOk) << text;
-        EXPECT_EQ(date.GetRaw(), expected.GetRaw()) << text;
+    // The date read into keeps its hour and, through the year and the month, its day of the month.
+    const int32_t starts[] = {
+        CDate(std::string("1200.6.7")).GetRaw() + 5,
+        CDate(std::string("1200.1.31")).GetRaw() + 23,
+        CDate(std::string("1201.2.28")).GetRaw(),
+        CDate(std::string("1200.3.30")).GetRaw() + 1,
+        CDate(std::string("1200.12.31")).GetRaw() + 23,
+        CDate().GetRaw(),
+        CDate::YEAR_ZERO,
+        CDate::YEAR_ZERO - 1,
+        CDate(std::string("-3.8.31")).GetRaw() + 7,
+        0,
+    };
+    for (const int32_t start : starts) {
+        for (const std::string& text : texts) {
+            CDate expected(start);
+            const bool expectedOk = ReferenceParse(expected, text);
+            CDate date(start);
+            EXPECT_EQ(date.Parse(text.data(), text.size()), expectedOk) << text << " over " << start;
+            EXPECT_EQ(date.GetRaw(), expected.GetRaw()) << text << " over " << start;
+        }
     }
 }
 

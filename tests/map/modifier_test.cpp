@@ -142,14 +142,18 @@ TEST_F(ModifierTest, TypeTableHoldsTheFiftyThreeTypesByIndex) {
         EXPECT_EQ(CModifierType::Get(i)->GetIndex(), i);
         tokens.insert(CModifierType::Get(i)->GetScriptKey());
         keys.insert(CModifierType::Get(i)->GetLocalisationKey());
+        // Each type is found by its key, as the modifier blocks of data files and saves look it up.
+        EXPECT_EQ(CModifierType::FindIndexByScriptKey(CModifierType::Get(i)->GetScriptKey()), i);
     }
+    // Ids that no type has, below and past every key.
+    const int others[] = {-1, 0, TOKEN_ICON, 1 << 20};
+    for (const int id : others) EXPECT_EQ(CModifierType::FindIndexByScriptKey(id), -1) << id;
     EXPECT_EQ(tokens.size(), 53u);
     EXPECT_EQ(keys.size(), 52u);
     EXPECT_NE(CModifierType::Get(MODIFIER_INFANTRY_MORALE)->GetLocalisationKey(),
               CModifierType::Get(MODIFIER_INFANTRY_SHOCK)->GetLocalisationKey());
     EXPECT_EQ(CModifierType::Get(-1), nullptr);
     EXPECT_EQ(CModifierType::Get(53), nullptr);
-    EXPECT_EQ(CModifierType::FindIndexByScriptKey(TOKEN_ICON), -1);
     EXPECT_EQ(CModifierType::Get(MODIFIER_LEVY_SIZE)->GetLocalizedName(), "Levy");
 
     CModifierType::DestroyAll();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
@@ -638,4 +640,116 @@ TEST(ParserTest, ReadDateKeepsTheDateWhenTheTextIsNoDate) {
     ASSERT_TRUE(parser->Next());
     EXPECT_FALSE(parser->ReadDate(date));
     EXPECT_EQ("1066.9.15", date.ToString());
+}
+
+namespace {
+
+// A parser over the text held whole, as a save is read.
+std::unique_ptr<CParser> WholeTextParser(const std::string& text) {
+    STextFile file;
+    file.m_path = "ids.txt";
+    file.m_bytes.reset(new unsigned char[text.size()]);
+    std::copy(text.begin(), text.end(), file.m_bytes.get());
+    file.m_size = text.size();
+    return std::make_unique<CParser>(new CTextLexer(std::move(file)), "UNNAMED_SESSION", true);
+}
+
+// What a parser holds once it read an id block: the id, the outcome, the statement's tokens, the errors
+// and the statement after the block with its line.
+struct SIdReading {
+    CId m_id;
+    bool m_ok = false;
+    std::string m_key;
+    int m_keyType = 0;
+    std::string m_operator;
+    std::string m_value;
+    int m_valueType = 0;
+    int m_lexerType = 0;
+    std::string m_errors;
+    std::string m_next;
+    int m_nextLine = 0;
+    bool operator==(const SIdReading& o) const {
+        return m_id == o.m_id && m_ok == o.m_ok && m_key == o.m_key && m_keyType == o.m_keyType &&
+               m_operator == o.m_operator && m_value == o.m_value && m_valueType == o.m_valueType &&
+               m_lexerType == o.m_lexerType && m_errors == o.m_errors && m_next == o.m_next &&
+               m_nextLine == o.m_nextLine;
+    }
+};
+
+SIdReading ReadIdStatement(CParser& parser) {
+    SIdReading reading;
+    if (!parser.Next()) return reading;
+    reading.m_ok = parser.ReadId(reading.m_id);
+    reading.m_key = parser.GetKeyToken().GetText();
+    reading.m_keyType = parser.GetKeyToken().GetType();
+    reading.m_operator = parser.GetOperatorToken().GetText();
+    reading.m_value = parser.GetValueToken().GetText();
+    reading.m_valueType = parser.GetValueToken().GetType();
+    reading.m_lexerType = parser.GetLexer()->GetToken().GetType();
+    reading.m_errors = parser.GetErrorText();
+    if (parser.Next()) {
+        reading.m_next = parser.GetKeyToken().GetText();
+        reading.m_nextLine = parser.GetLineNumber();
+    }
+    return reading;
+}
+
+}  // namespace
+
+// A lexer holding the text whole takes the plain id blocks of a save at once: for those and for every id
+// block that is not quite plain (which it leaves to the statement reading), the parser holds what the
+// lexer of a memory file, reading token by token, leaves it.
+TEST(ParserTest, AnIdBlockReadsTheSameOverATextHeldWhole) {
+    const std::string cases[] = {
+        "r=\n{\n\t\tid=7997\n\t\ttype=45\n\t}\nnext=1",
+        "r = { id = 0 type = 0 } next = 1",
+        "r={id=123456789 type=65535}next=1",
+        "r = { id = 5 type = 70000 }\r\nnext = 1",
+        // Not plain: numbers of other forms, other keys, order or letter case, comments, more or fewer
+        // statements, a block where a number belongs.
+        "r = { id = 1234567890 type = 45 } next = 1",
+        "r = { id = 4294967301 type = 45 } next = 1",
+        "r = { id = 007 type = 45 } next = 1",
+        "r = { id = -7 type = 45 } next = 1",
+        "r = { id = 7x type = 45 } next = 1",
+        "r = { id = 7 type = 45x } next = 1",
+        "r = { id = 7 type = 4.5 } next = 1",
+        "r = { type = 45 id = 7 } next = 1",
+        "r = { ID = 7 TYPE = 45 } next = 1",
+        "r = { idtype = 45 id = 7 } next = 1",
+        "r = { id = 7 idtype = 45 } next = 1",
+        "r = { id = 7 # note\n type = 45 } next = 1",
+        "r = { id = 7 type = 45 machineid = 2 } next = 1",
+        "r = { id = 7 } next = 1",
+        "r = { id = 7 type = { 45 } } next = 1",
+        "r = { id = \"7\" type = 45 } next = 1",
+        "r = { id=7}next=1",
+        "r = { }",
+        "r = 12 next = 1",
+        // Cut short anywhere in the block.
+        "r = { id = 7 type = 45",
+        "r = { id = 7 type = 4",
+        "r = { id = 7 type =",
+        "r = { id = 7 ty",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::unique_ptr<CParser> whole = WholeTextParser(text);
+        const std::unique_ptr<CParser> memory = TextParser(text);
+        const SIdReading fromWhole = ReadIdStatement(*whole);
+        const SIdReading fromMemory = ReadIdStatement(*memory);
+        EXPECT_TRUE(fromWhole == fromMemory)
+            << "id " << fromWhole.m_id.GetId() << "/" << fromMemory.m_id.GetId() << " type "
+            << fromWhole.m_id.GetType() << "/" << fromMemory.m_id.GetType() << " key " << fromWhole.m_key
+            << "/" << fromMemory.m_key << " value " << fromWhole.m_value << "/" << fromMemory.m_value
+            << " errors " << fromWhole.m_errors << "/" << fromMemory.m_errors << " next " << fromWhole.m_next
+            << "/" << fromMemory.m_next << " line " << fromWhole.m_nextLine << "/" << fromMemory.m_nextLine;
+    }
+    // The plain block of a save gives its numbers.
+    const std::unique_ptr<CParser> parser = WholeTextParser(cases[0]);
+    const SIdReading reading = ReadIdStatement(*parser);
+    EXPECT_TRUE(reading.m_ok);
+    EXPECT_EQ(reading.m_id.GetId(), 7997u);
+    EXPECT_EQ(reading.m_id.GetType(), 45);
+    EXPECT_EQ(reading.m_nextLine, 6);
 }
