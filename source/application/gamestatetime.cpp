@@ -436,12 +436,11 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     std::vector<uint8_t> left(characters.size(), 0);
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
-    std::vector<int32_t>& values = forecasts.Values();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (!c->IsLivingOn(day.GetDate())) return;
         const uint8_t steps = c->RunOwnFirstPassSteps(day);
         if (steps != 0) left[i] = steps;
-        if (forecast) values[i] = forecasts.Forecast(c);
+        if (forecast) forecasts.MakeAt(i, characters.size());
     });
     for (size_t i = 0; i < left.size(); ++i) {
         if (left[i] != 0) characters[i]->FinishFirstPassSteps(day, left[i]);

@@ -61,7 +61,7 @@ TEST_F(RealmPassForecastTest, ForecastsAreMadeAgainFromAChangeOnWhenAskedFor) {
     CRealmPassForecast forecasts(list, day, false, true);
     // As the first passes fill them.
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < list.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) forecasts.MakeAt(i, list.size());
     for (size_t i = 0; i < list.size(); ++i) ASSERT_FALSE(forecasts.IsBusy(i)) << i;
 
     // Two characters become busy; only the positions from the one forgotten on see it.
@@ -99,7 +99,7 @@ TEST_F(RealmPassForecastTest, TheNextKnownBusyPositionIsFoundWithoutForecasting)
     for (size_t i : {20, 30, 120}) list[i]->GetDemesne().SetTitlesDirty();
     CRealmPassForecast forecasts(list, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < list.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) forecasts.MakeAt(i, list.size());
 
     EXPECT_EQ(forecasts.FindKnownBusy(0), 20u);
     EXPECT_EQ(forecasts.FindKnownBusy(20), 20u);
@@ -156,7 +156,7 @@ protected:
     // The forecasts of the whole list, as the first passes make them.
     void MakeAll(CRealmPassForecast& forecasts) const {
         forecasts.SetAllKnown();
-        for (size_t i = 0; i < List().size(); ++i) forecasts.Values()[i] = forecasts.Forecast(List()[i]);
+        for (size_t i = 0; i < List().size(); ++i) forecasts.MakeAt(i, List().size());
     }
     // The groom at position 10 serves Lord Unseated but lives at Lord Seated's court (his place); his
     // monthly step, due today, marries him to his betrothed at position 100, who moves to his lord.
@@ -266,7 +266,7 @@ TEST_F(RealmPassDeathTest, AConfinedDeathHasItsReadersForecastsAloneMadeAgain) {
     NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION = CFixedPoint::FromRaw(500);
     CRealmPassForecast forecasts(living, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    for (size_t i = 0; i < living.size(); ++i) forecasts.MakeAt(i, living.size());
     const size_t seated = PositionOf(m_seated);
     const size_t first = PositionOf(dead) + 1;
     ASSERT_GT(seated, first);
@@ -320,7 +320,7 @@ TEST_F(RealmPassDeathTest, ADeathThatReachesOthersIsNotConfined) {
     const std::vector<CCharacter*>& living = Living();
     CRealmPassForecast forecasts(living, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    for (size_t i = 0; i < living.size(); ++i) forecasts.MakeAt(i, living.size());
     const CCharacter* readers[3] = {nullptr, nullptr, nullptr};
     living[150]->GetDemesne().SetTitlesDirty();
     forecasts.KeepAfterConfinedDeath(11, living.size() + 2, readers);
