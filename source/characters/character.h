@@ -463,8 +463,11 @@ public:
 
     // Of age, living, at his own court (his host is his employer) and not incapacitated.
     bool IsAbleToGovern() const;
-    // True when pass 3's regency step may change something: he has a regent, or he holds land and
-    // cannot govern.
+    // True when pass 3's regency step may change something: he holds land, cannot govern and has no
+    // regent; or he has one, unless the regency goes on as it is (he holds land and cannot govern, and
+    // his regent serves him, holds the regent title and can serve). A regent who serves another lord is
+    // always due: the step that ends another's regency under the same regent is reported to pass 3 only
+    // then (DailyRealmUpdate), so that the forecast of the one ward whom the regent serves may hold.
     bool IsRegencyStepDue() const;
     // Pass 3: a regency no longer needed, or whose regent can no longer serve, ends; a landed lord who
     // cannot govern and has no regent gets the best of his courtiers (game lines for both). True when
@@ -1077,9 +1080,9 @@ public:
     // combat, and his clan titles hold together. Asked while he lives.
     bool IsDeathConfined() const;
     // The characters whose forecasts his confined death (IsDeathConfined) may change, asked before it:
-    // his employer, whose titles it marks for update; his cached heir, who takes his share of honour;
-    // the holder of the clan whose realm walk it runs again, who may then be found leading a clan in
-    // civil war. Null where there is none.
+    // his employer, whose titles it marks for update (and whose regency it ends, when he is the regent); his
+    // cached heir, who takes his share of honour; the holder of the clan whose realm walk it runs again, who
+    // may then be found leading a clan in civil war. Null where there is none.
     void ListConfinedDeathReaders(const CCharacter* (&readers)[3]) const;
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
@@ -1626,8 +1629,9 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
 // by sex and tier, the second on equal weights; null when they serve the same employer.
 CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 // True when the marriage of the two changes, of what pass 3's forecasts read (ForecastRealmPass), the
-// records of the two spouses alone: no one moves, or the one who moves holds no titles (none passes on)
-// and keeps no court (no courtiers, members abroad or vassals), so that his new clan reaches no one else.
+// records of the two spouses alone: no one moves, or the one who moves holds no titles (none passes on),
+// keeps no court (no courtiers, members abroad or vassals), so that his new clan reaches no one else, and
+// holds no regent title (which the move takes from him, and his ward's forecast reads).
 // The rest of the move writes his job and minor titles and building action, the court and council lists
 // and the modifier marks, which no forecast of another reads.
 bool IsMarriageMoveConfined(CCharacter* character, CCharacter* other);

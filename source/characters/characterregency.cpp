@@ -34,7 +34,11 @@ bool CCharacter::IsAbleToGovern() const {
 }
 
 bool CCharacter::IsRegencyStepDue() const {
-    return GetRegent()->IsValid() || (m_playable && !IsAbleToGovern());
+    const CCharacter* regent = GetRegent();
+    if (!regent->IsValid()) return m_playable && !IsAbleToGovern();
+    // UpdateRegency's test for the end of a regency, with the regent serving him.
+    return !m_playable || IsAbleToGovern() || regent->GetEmployer() != this || !regent->HasRegentTitle() ||
+           !regent->CanServeAsRegent();
 }
 
 bool CCharacter::UpdateRegency() {
