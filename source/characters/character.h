@@ -254,6 +254,9 @@ public:
     // birth.
     void UpdateAge();
     void UpdateAge(CDate today);
+    // The age that UpdateAge(today) stores, computed without storing it (asked of another character in a
+    // parallel pass, while his own task may be storing his).
+    int32_t AgeOn(CDate today) const;
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
@@ -1405,6 +1408,8 @@ private:
     void AppointRegent();
     // A regent or a candidate for regent: of age, living and not incapacitated.
     bool CanServeAsRegent() const;
+    // CanServeAsRegent at the age given instead of his stored age.
+    bool CanServeAsRegentAged(int32_t age) const;
     void RaiseRegencyMessage(const char* type, const CCharacter* regent) const;
     // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
     // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
