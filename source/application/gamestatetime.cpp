@@ -475,12 +475,11 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     std::vector<uint8_t> left(characters.size(), 0);
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
-    std::vector<int32_t>& values = forecasts.Values();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (!c->IsLivingOn(day.GetDate())) return;
         const uint8_t steps = c->RunOwnFirstPassSteps(day);
         if (steps != 0) left[i] = steps;
-        if (forecast) values[i] = forecasts.Forecast(c);
+        if (forecast) forecasts.MakeAt(i, characters.size());
     });
     ForEachSetMark(left, [&characters, &day](size_t i, uint8_t steps) {
         characters[i]->FinishFirstPassSteps(day, steps);

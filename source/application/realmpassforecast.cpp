@@ -35,6 +35,14 @@ void CRealmPassForecast::SetAllKnown() {
     m_known = m_list.size();
 }
 
+void CRealmPassForecast::MakeAt(size_t j, size_t end) {
+    CCharacter* const* characters = m_list.data();
+    // The forecast reads the front of the record and, for the placeless test, the front of his courts'
+    // demesnes, which lie elsewhere on the heap.
+    PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
+    m_values[j] = Forecast(characters[j]);
+}
+
 void CRealmPassForecast::ForgetFrom(size_t first) {
     if (first < m_known) m_known = first;
     m_nextBlock = FIRST_BLOCK;
@@ -66,18 +74,10 @@ void CRealmPassForecast::MakeBlock(size_t i) {
     m_values.resize(size, SKIPPED);
     const size_t first = std::min(m_known, i);
     const size_t end = std::min(size, std::max(first + m_nextBlock, i + 1));
-    CCharacter* const* characters = m_list.data();
     // The main thread waits for every block: those past the first few are shared out, as a step that
     // reads more than the usual one (its host's and his dynasty's records too).
     RunParallelRange(
-        first, end,
-        [this, characters, end](size_t j) {
-            // The forecast reads the front of the record and, for the placeless test, the front of his
-            // courts' demesnes.
-            PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
-            m_values[j] = Forecast(characters[j]);
-        },
-        GetHeavyParallelPassMinimum());
+        first, end, [this, end](size_t j) { MakeAt(j, end); }, GetHeavyParallelPassMinimum());
     m_known = end;
     m_nextBlock = size;
 }

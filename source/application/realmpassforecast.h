@@ -21,7 +21,7 @@ public:
     static constexpr size_t FIRST_BLOCK = 64;
     // How far FindKnownBusy looks (the busy ones of a day lie a few dozen positions apart).
     static constexpr size_t LOOK_AHEAD = 256;
-    // How many positions ahead the forecasts made again ask for a record (as pass 3's walk does when
+    // How many positions ahead a walk that makes forecasts asks for a record (as pass 3's walk does when
     // everyone is busy).
     static constexpr size_t PREFETCH_AHEAD = 16;
 
@@ -34,9 +34,12 @@ public:
 
     // The forecast of one character, as ForecastRealmPass would make it from the state now.
     int32_t Forecast(const CCharacter* character) const;
-    // The first passes made the forecasts of every position of the list (Values, filled in their walk).
+    // The first passes make the forecasts of every position of the list (MakeAt, in their walk).
     void SetAllKnown();
-    std::vector<int32_t>& Values() { return m_values; }
+    // Makes the forecast of position j of a walk that makes them up to position `end`, asking for what
+    // the forecast PREFETCH_AHEAD positions ahead reads. Writes position j alone (a parallel pass may call
+    // it).
+    void MakeAt(size_t j, size_t end);
 
     // The forecast of position i (below the list's size), made first with those after it in the block
     // when it is not known.

@@ -254,6 +254,9 @@ public:
     // birth.
     void UpdateAge();
     void UpdateAge(CDate today);
+    // The age that UpdateAge(today) stores, computed without storing it (asked of another character in a
+    // parallel pass, while his own task may be storing his).
+    int32_t AgeOn(CDate today) const;
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
@@ -463,8 +466,11 @@ public:
 
     // Of age, living, at his own court (his host is his employer) and not incapacitated.
     bool IsAbleToGovern() const;
-    // True when pass 3's regency step may change something: he has a regent, or he holds land and
-    // cannot govern.
+    // True when pass 3's regency step may change something: he holds land, cannot govern and has no
+    // regent; or he has one, unless the regency goes on as it is (he holds land and cannot govern, and
+    // his regent serves him, holds the regent title and can serve). A regent who serves another lord is
+    // always due: the step that ends another's regency under the same regent is reported to pass 3 only
+    // then (DailyRealmUpdate), so that the forecast of the one ward whom the regent serves may hold.
     bool IsRegencyStepDue() const;
     // Pass 3: a regency no longer needed, or whose regent can no longer serve, ends; a landed lord who
     // cannot govern and has no regent gets the best of his courtiers (game lines for both). True when
@@ -1077,9 +1083,9 @@ public:
     // combat, and his clan titles hold together. Asked while he lives.
     bool IsDeathConfined() const;
     // The characters whose forecasts his confined death (IsDeathConfined) may change, asked before it:
-    // his employer, whose titles it marks for update; his cached heir, who takes his share of honour;
-    // the holder of the clan whose realm walk it runs again, who may then be found leading a clan in
-    // civil war. Null where there is none.
+    // his employer, whose titles it marks for update (and whose regency it ends, when he is the regent); his
+    // cached heir, who takes his share of honour; the holder of the clan whose realm walk it runs again, who
+    // may then be found leading a clan in civil war. Null where there is none.
     void ListConfinedDeathReaders(const CCharacter* (&readers)[3]) const;
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
@@ -1405,6 +1411,8 @@ private:
     void AppointRegent();
     // A regent or a candidate for regent: of age, living and not incapacitated.
     bool CanServeAsRegent() const;
+    // CanServeAsRegent at the age given instead of his stored age.
+    bool CanServeAsRegentAged(int32_t age) const;
     void RaiseRegencyMessage(const char* type, const CCharacter* regent) const;
     // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
     // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
@@ -1629,8 +1637,9 @@ std::string& GetCharacterFullName(const CCharacter* character, std::string& out)
 // by sex and tier, the second on equal weights; null when they serve the same employer.
 CCharacter* ChooseMarriageMover(CCharacter* character, CCharacter* other);
 // True when the marriage of the two changes, of what pass 3's forecasts read (ForecastRealmPass), the
-// records of the two spouses alone: no one moves, or the one who moves holds no titles (none passes on)
-// and keeps no court (no courtiers, members abroad or vassals), so that his new clan reaches no one else.
+// records of the two spouses alone: no one moves, or the one who moves holds no titles (none passes on),
+// keeps no court (no courtiers, members abroad or vassals), so that his new clan reaches no one else, and
+// holds no regent title (which the move takes from him, and his ward's forecast reads).
 // The rest of the move writes his job and minor titles and building action, the court and council lists
 // and the modifier marks, which no forecast of another reads.
 bool IsMarriageMoveConfined(CCharacter* character, CCharacter* other);

@@ -114,8 +114,9 @@ bool IsMarriageMoveConfined(CCharacter* character, CCharacter* other) {
     const CCharacter* mover = ChooseMarriageMover(character, other);
     if (!mover) return true;
     const CDemesne& demesne = mover->GetDemesne();
+    // The move takes his minor titles: a regent title is read by the forecast of the ward he serves.
     return !mover->HoldsTitles() && demesne.GetCourtiers().IsEmpty() && demesne.GetAbroad().IsEmpty() &&
-           demesne.GetVassals().empty();
+           demesne.GetVassals().empty() && !mover->HasRegentTitle();
 }
 
 void CCharacter::Marry(CCharacter* other) {

@@ -75,12 +75,15 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day, CCharacter** confinedS
     // The missions (for a playable character) come with their own records.
     // A birth adds a character and marks his family's titles for a new line of succession.
     if (!m_unborn.empty()) changed |= DeliverBirths();
-    // A regency that begins or ends changes what no forecast reads of another character: his own regent
-    // and marks, and the regent's minor titles and marks. The forecast reads another's minor titles only
-    // for an automatic one (HoldsAutoMinorTitle), and when the regent title is automatic, the database
-    // has automatic minor titles and every forecast is busy (ForecastRealmPass) whatever he holds. It is
-    // therefore not reported.
-    UpdateRegency();
+    // A regency that begins or ends changes his own regent and marks, and the regent's minor titles and
+    // marks. Of those another's forecast reads the regent title alone, and only a ward's whom the regent
+    // serves (IsRegencyStepDue): a regency whose regent serves another lord is therefore reported when it
+    // changes, and the others are not. (The forecast reads another's other minor titles only for an
+    // automatic one, HoldsAutoMinorTitle; when the regent title is automatic, the database has automatic
+    // minor titles and every forecast is busy, ForecastRealmPass, whatever he holds.)
+    const CCharacter* regent = GetRegent();
+    const bool foreignRegent = regent->IsValid() && regent->GetEmployer() != this;
+    if (UpdateRegency() && foreignRegent) changed = true;
     if (IsSeppukuDue()) {
         CommitSeppuku(this, SEPPUKU_FORCED);
         changed = true;
@@ -123,10 +126,11 @@ bool CCharacter::FinishRealmPass(const CDayContext& day) {
 
 int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const {
     // The tests of DailyRealmUpdate, which read his own record, his host's and employer's titles and
-    // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks and the
-    // minor titles. A reference to an army makes him busy: looking it up writes the reference. A step
-    // added to DailyRealmUpdate needs its test here: without it, a year of the generated world on four
-    // threads, where the forecast is made, ends otherwise than on one (GeneratedWorldThreadsTest).
+    // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks, the minor
+    // titles and, for a ward, his regent's age, life, traits, employer and minor titles. A reference to an
+    // army makes him busy: looking it up writes the reference. A step added to DailyRealmUpdate needs its
+    // test here: without it, a year of the generated world on four threads, where the forecast is made, ends
+    // otherwise than on one (GeneratedWorldThreadsTest).
     if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
     if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     // The monthly finances are not counted: they write his own treasury alone, which no forecast reads, and

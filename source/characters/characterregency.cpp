@@ -4,6 +4,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/messagerecipient.h"
@@ -25,8 +26,10 @@ bool IsLocalPlayer(const CCharacter* character) {
 
 }  // namespace
 
-bool CCharacter::CanServeAsRegent() const {
-    return m_age >= GetAdultAge() && IsLiving() && !HoldsIncapacitatingTrait();
+bool CCharacter::CanServeAsRegent() const { return CanServeAsRegentAged(m_age); }
+
+bool CCharacter::CanServeAsRegentAged(int32_t age) const {
+    return age >= GetAdultAge() && IsLiving() && !HoldsIncapacitatingTrait();
 }
 
 bool CCharacter::IsAbleToGovern() const {
@@ -34,7 +37,13 @@ bool CCharacter::IsAbleToGovern() const {
 }
 
 bool CCharacter::IsRegencyStepDue() const {
-    return GetRegent()->IsValid() || (m_playable && !IsAbleToGovern());
+    const CCharacter* regent = GetRegent();
+    if (!regent->IsValid()) return m_playable && !IsAbleToGovern();
+    // UpdateRegency's test for the end of a regency, with the regent serving him. The regent's age is
+    // taken from his birth date: pass 3's forecast, which asks this, may be made in the first passes,
+    // whose task of the regent stores his age on his birthday (the same value) meanwhile.
+    return !m_playable || IsAbleToGovern() || regent->GetEmployer() != this || !regent->HasRegentTitle() ||
+           !regent->CanServeAsRegentAged(regent->AgeOn(GetWorldDate()));
 }
 
 bool CCharacter::UpdateRegency() {

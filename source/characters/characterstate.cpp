@@ -343,16 +343,19 @@ void CCharacter::SetFaction(int32_t faction) {
 void CCharacter::UpdateAge() { UpdateAge(GetWorldDate()); }
 
 void CCharacter::UpdateAge(CDate today) {
+    const int32_t age = AgeOn(today);
+    // Asked of everyone every day, and changed once a year: stored only then, so that the record's line
+    // stays shared in the other cores' caches.
+    if (m_age != age) m_age = age;
+}
+
+int32_t CCharacter::AgeOn(CDate today) const {
     const CDate reference = IsLivingOn(today) ? today : m_deathDate;
     // Every year has 365 days: the whole years are the whole days between the two over 365, which
     // gives what the calendar comparison of month and day gives without decomposing either date.
     const int64_t days = static_cast<int64_t>(reference.GetRaw()) / CDate::HOURS_PER_DAY -
                          static_cast<int64_t>(m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
-    const int32_t age =
-        reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
-    // Asked of everyone every day, and changed once a year: stored only then, so that the record's line
-    // stays shared in the other cores' caches.
-    if (m_age != age) m_age = age;
+    return reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
 }
 
 // ---- Regiments ----

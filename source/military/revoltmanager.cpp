@@ -70,7 +70,8 @@ CRebelFaction* CRevoltManager::SpawnRebelsOfType(CProvince* province, const CReb
 
 bool CRevoltManager::CheckCharacter(CCharacter* character) {
     if (!character || character->IsRebel()) return false;
-    if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive()) return false;
+    // The dead are out (the living test compares the death date's raw value, with no decomposition).
+    if (!character->IsLiving()) return false;
     if (character->GetDemesne().GetTitles().GetLiveCount() == 0) return false;
     return CheckProvinces(character, 0);
 }

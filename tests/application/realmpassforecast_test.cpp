@@ -18,6 +18,7 @@
 #include "source/titles/titledatabase.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/scriptmemoryio.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(RealmPassForecastTest, ForecastsAreMadeAgainFromAChangeOnWhenAskedFor) {
     CRealmPassForecast forecasts(list, day, false, true);
     // As the first passes fill them.
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < list.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) forecasts.MakeAt(i, list.size());
     for (size_t i = 0; i < list.size(); ++i) ASSERT_FALSE(forecasts.IsBusy(i)) << i;
 
     // Two characters become busy; only the positions from the one forgotten on see it.
@@ -99,7 +100,7 @@ TEST_F(RealmPassForecastTest, TheNextKnownBusyPositionIsFoundWithoutForecasting)
     for (size_t i : {20, 30, 120}) list[i]->GetDemesne().SetTitlesDirty();
     CRealmPassForecast forecasts(list, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < list.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) forecasts.MakeAt(i, list.size());
 
     EXPECT_EQ(forecasts.FindKnownBusy(0), 20u);
     EXPECT_EQ(forecasts.FindKnownBusy(20), 20u);
@@ -156,7 +157,7 @@ protected:
     // The forecasts of the whole list, as the first passes make them.
     void MakeAll(CRealmPassForecast& forecasts) const {
         forecasts.SetAllKnown();
-        for (size_t i = 0; i < List().size(); ++i) forecasts.Values()[i] = forecasts.Forecast(List()[i]);
+        for (size_t i = 0; i < List().size(); ++i) forecasts.MakeAt(i, List().size());
     }
     // The groom at position 10 serves Lord Unseated but lives at Lord Seated's court (his place); his
     // monthly step, due today, marries him to his betrothed at position 100, who moves to his lord.
@@ -198,10 +199,11 @@ TEST_F(RealmPassMarriageTest, AConfinedMarriageHasTheOtherSpousesForecastAloneMa
     EXPECT_EQ(forecasts.Forecast(List()[150]), CRealmPassForecast::BUSY);
 }
 
-// A spouse who moves with titles of his own (passed on) or with a court (his clan reaches its members)
-// changes what others' forecasts read: the step counts the marriage as a change, as any other.
+// A spouse who moves with titles of his own (passed on), with a court (his clan reaches its members) or
+// with a regent title changes what others' forecasts read: the step counts the marriage as a change, as
+// any other.
 TEST_F(RealmPassMarriageTest, AMarriageThatReachesOthersCountsAsAChange) {
-    for (const char* kind : {"titles", "courtier", "vassal"}) {
+    for (const char* kind : {"titles", "courtier", "regent", "vassal"}) {
         SCOPED_TRACE(kind);
         TearDown();
         SetUp();
@@ -219,6 +221,10 @@ TEST_F(RealmPassMarriageTest, AMarriageThatReachesOthersCountsAsAChange) {
         } else if (what == "courtier") {
             List()[120]->SetEmployer(bride);
             List()[120]->SetHost(bride);
+        } else if (what == "regent") {
+            // The move takes her regent title, which the forecast of the ward she serves reads.
+            GetTitleDatabase()->ReadMinorTitles(*TextParser("title_regent = { regent = yes }\n"));
+            bride->AddMinorTitle(GetTitleDatabase()->GetRegentTitle());
         } else {
             bride->GetDemesne().AddVassal(List()[130]);
         }
@@ -227,6 +233,47 @@ TEST_F(RealmPassMarriageTest, AMarriageThatReachesOthersCountsAsAChange) {
         EXPECT_TRUE(groom->DailyRealmUpdate(day, &spouse));
         EXPECT_EQ(spouse, nullptr);
         EXPECT_TRUE(groom->IsMarried());
+    }
+}
+
+// Two landed boys of the list share a regent. While the regent serves the later boy, the later boy's regency
+// goes on as it is, and his forecast is quiet. The earlier boy comes of age: his step ends his regency and
+// takes the regent title, which the later boy's forecast read, so it counts as a change, and the forecast
+// made again runs the later boy's step, which ends his regency the same day. When the regent serves the
+// earlier boy, no other forecast reads his title (the later boy's is busy from the start): the end is not
+// counted.
+TEST_F(RealmPassMarriageTest, ARegencyEndCountsAsAChangeWhenTheRegentServesAnotherWard) {
+    for (const bool servesLater : {true, false}) {
+        SCOPED_TRACE(servesLater);
+        TearDown();
+        SetUp();
+        GetTitleDatabase()->ReadMinorTitles(*TextParser("title_regent = { regent = yes }\n"));
+        const CDayContext day = Day();
+        CCharacter* earlier = List()[20];
+        CCharacter* later = List()[60];
+        CCharacter* regent = List()[40];
+        for (CCharacter* ward : {earlier, later}) {
+            ward->SetPlayable(true);
+            ward->SetBirthDate(CDate("1594.1.1"));
+            ward->UpdateAge(m_state->GetDate());
+            ward->SetRegent(regent);
+        }
+        regent->SetEmployer(servesLater ? later : earlier);
+        regent->AddMinorTitle(GetTitleDatabase()->GetRegentTitle());
+        CRealmPassForecast forecasts(List(), day, false, true);
+        MakeAll(forecasts);
+        ASSERT_EQ(forecasts.IsBusy(60), !servesLater);
+
+        earlier->SetBirthDate(CDate("1580.1.1"));
+        earlier->UpdateAge(m_state->GetDate());
+        const bool changed = earlier->DailyRealmUpdate(day);
+        ASSERT_EQ(earlier->GetRegent(), GetNullCharacter());
+        ASSERT_FALSE(regent->HasRegentTitle());
+        EXPECT_EQ(changed, servesLater);
+        if (changed) forecasts.ForgetFrom(21);
+        EXPECT_TRUE(forecasts.IsBusy(60));
+        later->DailyRealmUpdate(day);
+        EXPECT_EQ(later->GetRegent(), GetNullCharacter());
     }
 }
 
@@ -266,7 +313,7 @@ TEST_F(RealmPassDeathTest, AConfinedDeathHasItsReadersForecastsAloneMadeAgain) {
     NDefines::NCharacter::NORMAL_DEATH_HONOR_FACTION = CFixedPoint::FromRaw(500);
     CRealmPassForecast forecasts(living, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    for (size_t i = 0; i < living.size(); ++i) forecasts.MakeAt(i, living.size());
     const size_t seated = PositionOf(m_seated);
     const size_t first = PositionOf(dead) + 1;
     ASSERT_GT(seated, first);
@@ -320,7 +367,7 @@ TEST_F(RealmPassDeathTest, ADeathThatReachesOthersIsNotConfined) {
     const std::vector<CCharacter*>& living = Living();
     CRealmPassForecast forecasts(living, day, false, true);
     forecasts.SetAllKnown();
-    for (size_t i = 0; i < living.size(); ++i) forecasts.Values()[i] = forecasts.Forecast(living[i]);
+    for (size_t i = 0; i < living.size(); ++i) forecasts.MakeAt(i, living.size());
     const CCharacter* readers[3] = {nullptr, nullptr, nullptr};
     living[150]->GetDemesne().SetTitlesDirty();
     forecasts.KeepAfterConfinedDeath(11, living.size() + 2, readers);

@@ -244,6 +244,57 @@ TEST_F(CharacterRegencyTest, AMessageReachesThePlayerOnlyWhenOneOfItsSubjectsCon
     CMessageHandler::DestroyInstance();
 }
 
+// A standing regency goes on as it is only while the ward holds land and cannot govern and his regent
+// serves him, holds the regent title and can serve: then pass 3's regency step is not due (its forecast
+// may pass him by) and would change nothing. Any of these otherwise, the step is due, and changes the
+// regency (a regent who lost the title is appointed again) but where the regent serves another lord.
+TEST_F(CharacterRegencyTest, AStandingRegencyIsDueOnlyWhenItsStepMayChangeIt) {
+    const struct {
+        const char* name;
+        bool due;
+        bool changes;
+    } cases[] = {{"standing", false, false},         {"regent serves another", true, false},
+                 {"regent title taken", true, true}, {"regent dead", true, true},
+                 {"regent incapable", true, true},   {"ward of age", true, true},
+                 {"ward landless", true, true}};
+    uint32_t id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCharacter* regent = Courtier(id++, 1, 1);
+        ASSERT_TRUE(m_lord->UpdateRegency());
+        ASSERT_EQ(m_lord->GetRegent(), regent);
+        ASSERT_TRUE(regent->HasRegentTitle());
+        const std::string name = c.name;
+        if (name == "regent serves another") {
+            regent->SetEmployer(AddCharacter(id++, "Other"));
+        } else if (name == "regent title taken") {
+            regent->RemoveMinorTitle(GetTitleDatabase()->GetRegentTitle(), false);
+        } else if (name == "regent dead") {
+            regent->SetDeathDate(CDate("1599.1.1"));
+        } else if (name == "regent incapable") {
+            regent->AddTrait(GetTraitDatabase()->GetTrait("incapable"), true);
+        } else if (name == "ward of age") {
+            m_lord->SetBirthDate(CDate("1580.1.1"));
+            m_lord->UpdateAge();
+        } else if (name == "ward landless") {
+            m_lord->SetPlayable(false);
+        }
+        EXPECT_EQ(m_lord->IsRegencyStepDue(), c.due);
+        EXPECT_EQ(m_lord->UpdateRegency(), c.changes);
+        if (!c.due) {
+            EXPECT_EQ(m_lord->GetRegent(), regent);
+            EXPECT_TRUE(regent->HasRegentTitle());
+        }
+        // The next case begins with a boy of six, landed and without a regent.
+        regent->SetDeathDate(CDate("1599.1.1"));
+        m_lord->SetBirthDate(CDate("1594.1.1"));
+        m_lord->UpdateAge();
+        m_lord->SetPlayable(true);
+        m_lord->UpdateRegency();
+        ASSERT_EQ(m_lord->GetRegent(), GetNullCharacter());
+    }
+}
+
 // Pass 3 does not make the forecasts of the positions after a ward again when his regency begins or ends:
 // no other character's forecast may read what changes (the regent's minor titles, both men's marks). With
 // an automatic regent title every forecast is busy, whatever anyone holds.
