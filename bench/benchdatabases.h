@@ -10,6 +10,7 @@
 #include "source/map/culturedatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
@@ -100,6 +101,10 @@ inline const char* const kMinorTitles = "title_regent = { dignity = 100 regent =
 inline void LoadDatabases() {
     CTokenRegistry::EnsureBuilt();
     InitIdRegistry(0, 0);
+    // The houses start empty, numbered from 1: a world read before in the same process (a game's
+    // houses from its data) would otherwise lend this one its houses and its next house id.
+    DestroyDynastyDatabase();
+    SetDynastyIdCounter(0);
     CModifierType::CreateAll();
     CStaticModifierManager::GetInstance()->Read(*TextParser(kModifiers));
     CBuildingDatabase::GetInstance()->Read(*TextParser(kBuildings));

@@ -17,6 +17,7 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/map/province.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -167,6 +168,9 @@ inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CPr
     state->SetSpeed(4);
     state->SetGameStarted(true);
     state->SetSessionRole(true, 1);
+    // The game-wide counters (the next rebel faction's id, the next interaction's) start afresh, as a new
+    // game's do: a world played before in the same process leaves them where it stopped.
+    ResetGameCounters();
     SetGameRandomSeed(4242);
     SetGameRandomCount(0);
     ResetGameRandom();
