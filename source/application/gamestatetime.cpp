@@ -447,13 +447,12 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
     return std::find(due.begin(), due.end(), 1) != due.end();
 }
 
-// True when pass 3 is forecast: when the passes share the characters out among more than one thread. The
-// forecast reads much of what pass 3 reads, so on one thread it costs about what it saves; shared out, it
-// leaves pass 3 little more than the natural-death rolls (and, on the first of a month, the monthly
-// finances).
-bool IsRealmPassForecast(const std::vector<CCharacter*>& characters) {
-    return IsRangeShared(characters.size(), GetParallelPassMinimum());
-}
+// True when pass 3 is forecast (AreRealmPassForecastsEnabled), on any number of threads. Made in the
+// walk of passes 1 and 2, shared out or not, the forecast finds part of what it reads brought in by his
+// steps there; it leaves pass 3 little more than the natural-death rolls (and, on the first of a month, the
+// monthly finances). On one thread the forecasts with the shorter walk cost about five sixths of the walk
+// that runs everyone's whole step (measured with bench/daily_bench.cpp, days alternating in one run).
+bool IsRealmPassForecast() { return AreRealmPassForecastsEnabled(); }
 
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
 // event fires in pass 1 (else pass 3 makes them as it goes).
@@ -604,8 +603,7 @@ void CGameState::DailyUpdate() {
     CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
-                                 IsRealmPassForecast(characters));
+    CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(), IsRealmPassForecast());
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily step of every rebel faction, in order.

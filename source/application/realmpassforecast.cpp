@@ -15,6 +15,16 @@
 #include "source/application/realmprefetch.h"
 #include "source/characters/character.h"
 
+namespace {
+
+bool g_forecastsEnabled = true;
+
+}  // namespace
+
+void SetRealmPassForecastsEnabled(bool enabled) { g_forecastsEnabled = enabled; }
+
+bool AreRealmPassForecastsEnabled() { return g_forecastsEnabled; }
+
 const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
 const int32_t CRealmPassForecast::SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
 

@@ -10,6 +10,12 @@
 class CCharacter;
 class CDayContext;
 
+// Whether the daily update forecasts pass 3 (on unless turned off, on any number of threads). Off, every
+// living character runs his whole step of the pass: the reference that the forecasts must match, which
+// the tests compare them with.
+void SetRealmPassForecastsEnabled(bool enabled);
+bool AreRealmPassForecastsEnabled();
+
 class CRealmPassForecast {
 public:
     // A forecast that runs the whole step (CCharacter::REALM_PASS_BUSY).

@@ -129,17 +129,22 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks, the minor
     // titles and, for a ward, his regent's age, life, traits, employer and minor titles. A reference to an
     // army makes him busy: looking it up writes the reference. A step added to DailyRealmUpdate needs its
-    // test here: without it, a year of the generated world on four threads, where the forecast is made, ends
-    // otherwise than on one (GeneratedWorldThreadsTest).
-    if (m_demesne.AreTitlesDirty() || m_unit.HasId()) return REALM_PASS_BUSY;
-    if (autoMinorTitles || HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
+    // test here: without it, a year of the generated world with the forecasts ends otherwise than without
+    // them (GeneratedWorldThreadsTest).
+    // Nearly everyone is quiet, so every test runs for nearly everyone: those of his own fields come
+    // first, and a call that walks a list is made only when the list is not empty (the walk costs a call
+    // and a test for each of ten thousand characters every day).
+    if (m_demesne.AreTitlesDirty() || m_unit.HasId() || autoMinorTitles) return REALM_PASS_BUSY;
+    // A job action is checked for its place every day (CheckJobAction).
+    if (m_pendingEvents.GetCount() > 0 || m_ambition || m_jobAction) return REALM_PASS_BUSY;
     // The monthly finances are not counted: they write his own treasury alone, which no forecast reads, and
     // draw nothing, so the walk runs them for a quiet character whose finances are due (the first of a
     // month; a character whose monthly step is not done is busy with it).
-    if (IsSeppukuDue() || GetHostageAt()->IsValid() || IsMonthlyUpdateDue(day)) return REALM_PASS_BUSY;
-    // A job action is checked for its place every day (CheckJobAction).
-    if (m_pendingEvents.GetCount() > 0 || m_ambition || m_jobAction) return REALM_PASS_BUSY;
-    if (IsBirthDue(day.GetDate()) || IsRegencyStepDue()) return REALM_PASS_BUSY;
+    if (IsSeppukuDue() || !m_monthlyStepDone || (m_hostageAt && m_hostageAt->IsValid()))
+        return REALM_PASS_BUSY;
+    if (!m_minorTitles.empty() && HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
+    if (!m_unborn.empty() && IsBirthDue(day.GetDate())) return REALM_PASS_BUSY;
+    if (IsMonthlySlot(day) || IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
@@ -195,28 +200,19 @@ void CCharacter::CountHouseholdAhead(const CDayContext& day) const {
 }
 
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
-    int64_t base = 2000;
-    if (age > 90) {
-        base = 4000000;
-    } else if (age > 80) {
-        base = 1200000;
-    } else if (age > 70) {
-        base = 200000;
-    } else if (age > 60) {
-        base = 40000;
-    } else if (age > 50) {
-        base = 16000;
-    } else if (age > 40) {
-        base = 4000;
-    } else if (age < 5) {
-        base = 8000;
-    }
+    // The base by age: 2,000 up to 40 (8,000 under 5), then 4,000 above 40, 16,000 above 50, 40,000 above
+    // 60, 200,000 above 70, 1,200,000 above 80 and 4,000,000 above 90. The bracket is counted rather than
+    // branched to: ages differ from one character to the next, and pass 3 asks this of nearly every
+    // character every day.
+    static constexpr int32_t BASES[8] = {2000, 4000, 16000, 40000, 200000, 1200000, 4000000, 8000};
+    int32_t bracket = (age > 40) + (age > 50) + (age > 60) + (age > 70) + (age > 80) + (age > 90);
+    if (age < 5) bracket = 7;
     // Health in thousandths over 5, at least 50: a health of 0.25 or less counts as 0.25.
-    int64_t divisor = static_cast<int64_t>(health.GetRaw()) / 5;
+    int32_t divisor = health.GetRaw() / 5;
     if (divisor < 50) divisor = 50;
     // base * 1000 / divisor / 1000 in whole numbers, which is base / divisor (both positive): one division
-    // of every character's daily roll instead of two.
-    return static_cast<int32_t>(base / divisor);
+    // of every character's daily roll instead of two, and in 32 bits (the base is at most 4,000,000).
+    return BASES[bracket] / divisor;
 }
 
 bool CCharacter::CheckNaturalDeath() {

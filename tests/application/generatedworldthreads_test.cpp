@@ -1,4 +1,5 @@
-// A year of a generated world of 3,000 characters on one thread and on four: the same save.
+// A year of a generated world of 3,000 characters on one thread and on four, with pass 3's forecasts and
+// without them: the same save.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/realmpassforecast.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
@@ -30,9 +32,12 @@ struct SYearResult {
 };
 
 // Plays the year (or `days`) on `threads` threads with every pass shared out, and hashes the save it
-// ends in. `prepare` (when given) changes the world before the first day.
+// ends in. `prepare` (when given) changes the world before the first day. Without `forecasts` every living
+// character runs his whole step of pass 3 every day.
 SYearResult PlayYear(int32_t threads, int32_t days = DAYS,
-                     void (*prepare)(const std::vector<CCharacter*>& living, CDate today) = nullptr) {
+                     void (*prepare)(const std::vector<CCharacter*>& living, CDate today) = nullptr,
+                     bool forecasts = true) {
+    SetRealmPassForecastsEnabled(forecasts);
     CGameState::SetParallelThreadCount(threads);
     CGameState::SetParallelPassMinimum(0);
     benchdb::LoadDatabases();
@@ -48,6 +53,7 @@ SYearResult PlayYear(int32_t threads, int32_t days = DAYS,
     benchdb::UnloadDatabases();
     CGameState::SetParallelPassMinimum(-1);
     CGameState::SetParallelThreadCount(0);
+    SetRealmPassForecastsEnabled(true);
     return result;
 }
 
@@ -65,13 +71,18 @@ protected:
     }
 };
 
-TEST_F(GeneratedWorldThreadsTest, AYearOnOneAndOnFourThreadsEndsInTheSameSave) {
+// The forecasts of pass 3 let the walk pass the quiet characters by with their natural-death rolls alone:
+// the year without them, where everyone runs his whole step, is the reference.
+TEST_F(GeneratedWorldThreadsTest, AYearOnOneAndOnFourThreadsWithAndWithoutForecastsEndsInTheSameSave) {
+    const SYearResult whole = PlayYear(1, DAYS, nullptr, false);
     const SYearResult one = PlayYear(1);
     const SYearResult four = PlayYear(4);
     // The world lived: the old died in the year.
-    EXPECT_GT(one.dead, 0u);
-    EXPECT_EQ(four.dead, one.dead);
-    EXPECT_EQ(four.hash, one.hash);
+    EXPECT_GT(whole.dead, 0u);
+    EXPECT_EQ(one.dead, whole.dead);
+    EXPECT_EQ(four.dead, whole.dead);
+    EXPECT_EQ(one.hash, whole.hash);
+    EXPECT_EQ(four.hash, whole.hash);
 }
 
 // Every other landed lord with a court becomes a boy of ten: on the first day each is given a regent from
@@ -90,9 +101,11 @@ void MakeMinorLords(const std::vector<CCharacter*>& living, CDate today) {
 }
 
 TEST_F(GeneratedWorldThreadsTest, LordsGivenRegentsOnOneAndOnFourThreadsEndInTheSameSave) {
+    const SYearResult whole = PlayYear(1, 5, &MakeMinorLords, false);
     const SYearResult one = PlayYear(1, 5, &MakeMinorLords);
     const SYearResult four = PlayYear(4, 5, &MakeMinorLords);
-    EXPECT_EQ(four.hash, one.hash);
+    EXPECT_EQ(one.hash, whole.hash);
+    EXPECT_EQ(four.hash, whole.hash);
 }
 
 // After each day of a month, on one thread and on four, every living character holds the
