@@ -447,13 +447,6 @@ bool IsPendingEventDueToday(const std::vector<CCharacter*>& characters, const CD
     return std::find(due.begin(), due.end(), 1) != due.end();
 }
 
-// True when pass 3 is forecast (AreRealmPassForecastsEnabled), on any number of threads. Made in the
-// walk of passes 1 and 2, shared out or not, the forecast finds part of what it reads brought in by his
-// steps there; it leaves pass 3 little more than the natural-death rolls (and, on the first of a month, the
-// monthly finances). On one thread the forecasts with the shorter walk cost about five sixths of the walk
-// that runs everyone's whole step (measured with bench/daily_bench.cpp, days alternating in one run).
-bool IsRealmPassForecast() { return AreRealmPassForecastsEnabled(); }
-
 // Passes 1 and 2 of the characters, with the forecasts of pass 3 (when made) in the same walk when no
 // event fires in pass 1 (else pass 3 makes them as it goes).
 void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& characters, const CDayContext& day,
@@ -603,7 +596,13 @@ void CGameState::DailyUpdate() {
     CDayContext day(GetDate(), IsGameStarted(), GetLandProvinceCount(), std::move(draws));
 
     const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(), IsRealmPassForecast());
+    // Pass 3 is forecast on any number of threads (unless turned off). Made in the walk of passes 1 and 2,
+    // shared out or not, a forecast finds part of what it reads brought in by his steps there, and leaves
+    // pass 3 little more than the natural-death rolls (and, on the first of a month, the monthly finances).
+    // On one thread the forecasts with the shorter walk cost about five sixths of the walk that runs
+    // everyone's whole step (measured with bench/daily_bench.cpp, days alternating in one run).
+    CRealmPassForecast forecasts(characters, day, CCharacter::HasAutoMinorTitles(),
+                                 AreRealmPassForecastsEnabled());
     RunFirstPasses(*this, characters, day, forecasts);
     SmoothFrame();
     // The daily step of every rebel faction, in order.

@@ -1,11 +1,11 @@
 // CRealmPassForecast: after a step of pass 3 that may change what the forecasts read (a death above all),
 // the forecasts of the positions after it are made again only as the walk reaches them: first a block of
 // FIRST_BLOCK positions on the main thread, then, when the walk passes it without another change, the
-// rest of the list in one pass shared out among threads. A change soon after another thus wastes a small
-// block at most, and the main thread waits for one shared pass per change rather than for one per block of
-// a doubling series (a day has two or three such changes, each with half the list after it on average).
-// Nothing changes between the last change and the use of a forecast, so a forecast made later reads what one
-// made right after the change would have read.
+// rest of the list in one pass shared out among threads (when there are several). A change soon after another
+// thus wastes a small block at most, and the main thread waits for one shared pass per change rather than for
+// one per block of a doubling series (a day has two or three such changes, each with half the list after it
+// on average). Nothing changes between the last change and the use of a forecast, so a forecast made later
+// reads what one made right after the change would have read.
 #include "source/application/realmpassforecast.h"
 
 #include <algorithm>
