@@ -3,6 +3,7 @@
 // built from yesterday's values of the vassals.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "source/map/timedmodifierlist.h"
 #include "source/military/diplomaticrelation.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/testpendingrecord.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ TEST(NaturalDeathThreshold, ByAgeAndHealth) {
         {30, 0, 40},
         {30, -3000, 40},
         {95, 0, 80000},
+        // The greatest health: the divisor stays within 32 bits, and the threshold is 0.
+        {95, 2147483647, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetNaturalDeathThreshold(c.age, CFixedPoint::FromRaw(c.health)), c.threshold)
@@ -317,6 +321,12 @@ TEST_F(CharacterPassesTest, TheRealmPassForecastIsBusyForEveryStepThatWouldDoMor
              c->SetHost(lord);
              c->SetHostage(keeperClan);
          }},
+        {"delayed event waiting",
+         [](CCharacter* c, CCharacter*, CLandedTitle*) {
+             c->AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(5, "later", nullptr));
+         }},
+        {"monthly step not done",
+         [](CCharacter* c, CCharacter*, CLandedTitle*) { c->SetMonthlyStepDone(false); }},
     };
     uint32_t id = 5;
     for (const auto& c : busy) {
