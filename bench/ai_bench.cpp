@@ -1,5 +1,6 @@
-// Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
-// provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
+// Benchmark of the computer's players: a year of a generated world of 10,000 characters on a generated
+// map of 3,000 land provinces (every one held through a county title, each clan's lying together) at
+// the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
 // it filled, in the blocks of holders a timed run of the game steps in parallel (army targets and the
 // King's plans, the King's defence, the monthly decision, the use of interactions, the marriage search).
 // Reports the days per second of the whole year, the share of the AI queue in it, and the longest single
@@ -30,6 +31,7 @@
 #include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/unitlist.h"
 #include "tests/support/generatedcharacterworld.h"
@@ -71,7 +73,8 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
         std::vector<std::unique_ptr<CProvince>> provinces;
-        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
+        std::unique_ptr<CMap> land;
+        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces, &land);
         bench.ResumeTiming();
         for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
@@ -90,6 +93,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         std::fprintf(stderr, "%d threads, %d days: save hash %016llx\n", threads, span,
                      static_cast<unsigned long long>(generatedworld::SaveHash(*state)));
         DestroyGameState();
+        land.reset();
         provinces.clear();
         benchdb::UnloadDatabases();
         bench.ResumeTiming();
@@ -163,7 +167,8 @@ void BM_AIStepKinds(benchmark::State& bench) {
         for (int run = 0; run < repeats; ++run) {
             benchdb::LoadDatabases();
             std::vector<std::unique_ptr<CProvince>> provinces;
-            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
+            std::unique_ptr<CMap> land;
+            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces, &land);
             size_t at = 0;
             // Times one slice of `kind` of the character on the day.
             const auto timed = [&](int kind, uint32_t id, int32_t day, const auto& work) {
@@ -226,6 +231,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
             }
             hash = generatedworld::SaveHash(*state);
             DestroyGameState();
+            land.reset();
             provinces.clear();
             benchdb::UnloadDatabases();
         }
