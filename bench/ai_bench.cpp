@@ -7,7 +7,8 @@
 // block of the year (the unit of work a frame of the game cannot cut). The queue's time is also counted in
 // the main thread's own processor time (a loaded machine inflates it less); BM_AIStepKinds times each kind
 // of slice of a holder's step on one thread that way (the clock of a thread's processor time is a system
-// call: it is read per slice only there).
+// call: it is read per slice only there). AI_BENCH_NO_LAND=1 plays the world as it was before it had land
+// (bare provinces without templates or county titles), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
@@ -74,7 +76,8 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         benchdb::LoadDatabases();
         std::vector<std::unique_ptr<CProvince>> provinces;
         std::unique_ptr<CMap> land;
-        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces, &land);
+        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces,
+                                                      std::getenv("AI_BENCH_NO_LAND") ? nullptr : &land);
         bench.ResumeTiming();
         for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
@@ -168,7 +171,8 @@ void BM_AIStepKinds(benchmark::State& bench) {
             benchdb::LoadDatabases();
             std::vector<std::unique_ptr<CProvince>> provinces;
             std::unique_ptr<CMap> land;
-            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces, &land);
+            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces,
+                                                          std::getenv("AI_BENCH_NO_LAND") ? nullptr : &land);
             size_t at = 0;
             // Times one slice of `kind` of the character on the day.
             const auto timed = [&](int kind, uint32_t id, int32_t day, const auto& work) {
@@ -203,13 +207,14 @@ void BM_AIStepKinds(benchmark::State& bench) {
             for (int32_t day = 0; day < static_cast<int32_t>(bench.range(1)); ++day) {
                 state->DailyTick(state->GetRandomCheckValues());
                 const CDate today = state->GetDate();
-                // As the tick's pass gives them: the independent rulers listed once for all rebuilds.
+                // As the tick's pass gives them: the independent rulers, the land by owner and the titles
+                // by candidate listed once for all rebuilds.
                 const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
-                const std::vector<CCharacter*> rulers = ListIndependentRulers(living);
+                const CAIRebuildTables tables(ListIndependentRulers(living));
                 for (CCharacter* c : living) {
                     CCharacterAIData& record = c->GetAIData();
                     if (!c->GetDemesne().HasTitles() || record.GetDate() != today) continue;
-                    timed(kRebuild, c->GetId().GetId(), day, [&] { record.Rebuild(today, &rulers); });
+                    timed(kRebuild, c->GetId().GetId(), day, [&] { record.Rebuild(today, tables); });
                 }
                 state->PrepareAIRun();
                 // Each holder draws from its own stream of the day's key, as in the game's run of the queue.

@@ -13,6 +13,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct SListRoom {
     // The clan of each province's owner, by slot (null for an empty slot), from the one walk over the
     // table.
     std::vector<const CLandedTitle*> owners;
+    // The slots of the cache gone.
+    std::vector<CBorderingClanCache::SSlot> slots;
 };
 
 SListRoom& ListRoom() {
@@ -56,15 +59,28 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
-    // The owners' clans, through the runner in runs of OWNER_RUN slots: each reads a province and its
-    // owner's record, which other threads' passes touched last.
+    m_slots = std::move(room.slots);
+    m_slots.assign(room.owners.size(), SSlot{nullptr, nullptr, nullptr, 0});
+    // The owners and their clans, through the runner in runs of OWNER_RUN slots: each reads a province
+    // and its owner's record, which other threads' passes touched last.
     std::vector<const CLandedTitle*>& owners = room.owners;
     const size_t slots = owners.size();
-    const std::function<void(size_t)> takeOwners = [lists, &owners, slots](size_t run) {
+    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots](size_t run) {
         const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
         for (size_t i = run * OWNER_RUN; i < end; ++i) {
-            if (const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i)))
-                owners[i] = province->GetOwner()->GetClan();
+            const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i));
+            if (!province) continue;
+            CCharacter* owner = province->GetOwner();
+            owners[i] = owner->GetClan();
+            SSlot& slot = m_slots[i];
+            if (owner->IsValid()) {
+                slot.owner = owner;
+                slot.clanLeader = owner->GetClanLeader();
+            }
+            if (const CProvinceTemplate* shape = province->GetTemplate()) {
+                slot.adjacencies = shape->GetAdjacencies().data();
+                slot.adjacencyCount = shape->GetAdjacencyCount();
+            }
         }
     };
     const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
@@ -123,6 +139,7 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
 CBorderingClanCache::~CBorderingClanCache() {
     SListRoom& room = ListRoom();
     for (std::vector<CCharacter*>& list : m_lists) room.holders.push_back(std::move(list));
+    room.slots = std::move(m_slots);
 }
 
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+class CAdjacency;
 class CCharacter;
 class CLandedTitle;
 
@@ -36,6 +38,23 @@ public:
     // answers an empty list for it; one of some characters' clans answers null for a clan it lacks.
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
 
+    // What the neighbour scans read of a province slot.
+    struct SSlot {
+        // The county title's holder; null for an empty slot or a holder that is not valid.
+        CCharacter* owner;
+        // His clan leader (the null character without a clan); null with no owner.
+        CCharacter* clanLeader;
+        // The province template's adjacency records (null and 0 for an empty slot or one without
+        // template).
+        const CAdjacency* adjacencies;
+        int32_t adjacencyCount;
+    };
+    // The slots by province id, taken in the same walk as the clans: the neighbour scans of every landed
+    // character walk their provinces' adjacencies and read each neighbour's owner, over a clan's whole
+    // land and several times a day; through the province, its template, its county title and its holder
+    // each read was a chain of cache misses.
+    const std::vector<SSlot>& GetSlots() const { return m_slots; }
+
 private:
     // Lists the clans of the characters with provinces (all the owners' clans when null), and makes
     // their lists.
@@ -44,6 +63,7 @@ private:
     // The clans in the order of their addresses (for a binary search alone), and each clan's list.
     std::vector<const CLandedTitle*> m_clans;
     std::vector<std::vector<CCharacter*>> m_lists;
+    std::vector<SSlot> m_slots;
     // Built with every owner's clan.
     bool m_everyOwner = false;
 };
