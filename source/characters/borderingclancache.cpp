@@ -134,6 +134,103 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     } else {
         for (size_t i = 0; i < count; ++i) step(i);
     }
+    BuildPatches();
+}
+
+namespace {
+
+// The root of the slot's set, halving the path on the way.
+int32_t PatchRoot(std::vector<int32_t>& parent, int32_t i) {
+    while (parent[static_cast<size_t>(i)] != i) {
+        parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        i = parent[static_cast<size_t>(i)];
+    }
+    return i;
+}
+
+// One set of the two slots' sets, rooted at the lower slot.
+void JoinPatches(std::vector<int32_t>& parent, int32_t a, int32_t b) {
+    a = PatchRoot(parent, a);
+    b = PatchRoot(parent, b);
+    if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+}
+
+}  // namespace
+
+void CBorderingClanCache::BuildPatches() {
+    m_patchesMade = false;
+    const int32_t n = static_cast<int32_t>(m_slots.size());
+    thread_local std::vector<int32_t> parent;
+    parent.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) parent[static_cast<size_t>(i)] = i;
+    // A slot joins the other provinces of its owner, which his titles must name exactly, and the bordering
+    // provinces whose owners have the same clan leader.
+    for (int32_t i = 0; i < n; ++i) {
+        const SSlot& slot = m_slots[static_cast<size_t>(i)];
+        if (!slot.owner) continue;
+        bool named = false;
+        for (const int32_t id : slot.owner->GetDemesne().GetTitleProvinceIds()) {
+            if (id < 0 || id >= n || m_slots[static_cast<size_t>(id)].owner != slot.owner) return;
+            named = named || id == i;
+            JoinPatches(parent, i, id);
+        }
+        if (!named) return;
+        for (int32_t j = 0; j < slot.adjacencyCount; ++j) {
+            const int32_t id = slot.adjacencies[j].m_neighbour;
+            if (id < 0 || id >= n) continue;
+            const SSlot& other = m_slots[static_cast<size_t>(id)];
+            if (other.owner && other.clanLeader == slot.clanLeader) JoinPatches(parent, i, id);
+        }
+    }
+    // The patches numbered in the order of their first slots; each lists the owners of the bordering
+    // provinces of other clan leaders.
+    m_patchOfSlot.assign(static_cast<size_t>(n), -1);
+    m_patchSizes.clear();
+    m_patchNeighbours.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        const SSlot& slot = m_slots[static_cast<size_t>(i)];
+        if (!slot.owner) continue;
+        const int32_t root = PatchRoot(parent, i);
+        int32_t& patch = m_patchOfSlot[static_cast<size_t>(i)];
+        if (root == i) {
+            patch = static_cast<int32_t>(m_patchSizes.size());
+            m_patchSizes.push_back(0);
+            m_patchNeighbours.emplace_back();
+        } else {
+            // The root is the lowest slot of the set: numbered already.
+            patch = m_patchOfSlot[static_cast<size_t>(root)];
+        }
+        ++m_patchSizes[static_cast<size_t>(patch)];
+        std::vector<CCharacter*>& neighbours = m_patchNeighbours[static_cast<size_t>(patch)];
+        for (int32_t j = 0; j < slot.adjacencyCount; ++j) {
+            const int32_t id = slot.adjacencies[j].m_neighbour;
+            if (id < 0 || id >= n) continue;
+            const SSlot& other = m_slots[static_cast<size_t>(id)];
+            if (other.owner && other.clanLeader != slot.clanLeader) neighbours.push_back(other.owner);
+        }
+    }
+    const auto byId = [](const CCharacter* a, const CCharacter* b) {
+        return a->GetId().GetId() < b->GetId().GetId();
+    };
+    for (std::vector<CCharacter*>& neighbours : m_patchNeighbours) {
+        std::sort(neighbours.begin(), neighbours.end(), byId);
+        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+    }
+    m_patchesMade = true;
+}
+
+const std::vector<CCharacter*>* CBorderingClanCache::FindPatchNeighbours(const CCharacter* owner,
+                                                                         const int32_t* firstId,
+                                                                         const int32_t* lastId,
+                                                                         int32_t maxSize) const {
+    if (!m_patchesMade || firstId == lastId) return nullptr;
+    const int32_t id = *firstId;
+    if (id < 0 || static_cast<size_t>(id) >= m_slots.size() ||
+        m_slots[static_cast<size_t>(id)].owner != owner)
+        return nullptr;
+    const int32_t patch = m_patchOfSlot[static_cast<size_t>(id)];
+    if (patch < 0 || m_patchSizes[static_cast<size_t>(patch)] > maxSize) return nullptr;
+    return &m_patchNeighbours[static_cast<size_t>(patch)];
 }
 
 CBorderingClanCache::~CBorderingClanCache() {

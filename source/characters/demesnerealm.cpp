@@ -305,7 +305,18 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
         fill(scan);
         counts[which] = scan.count;
     };
-    collect(0, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    // The scan along the clan's land finds the same for every member in one patch of it: the day's lists
+    // give it when they have the patch.
+    const SProvinceIdRange ids = GetTitleProvinceIds();
+    const std::vector<CCharacter*>* patch =
+        borderingClans ? borderingClans->FindPatchNeighbours(m_owner, ids.first, ids.last, MAX_REALM_DEPTH)
+                       : nullptr;
+    if (patch && patch->size() <= room) {
+        std::copy(patch->begin(), patch->end(), scratch[0]);
+        counts[0] = static_cast<int32_t>(patch->size());
+    } else {
+        collect(0, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    }
     // The day's lists hold the list of the clan when the pass has them (the same scan, made once a clan).
     const std::vector<CCharacter*>* cached =
         borderingClans ? borderingClans->Find(m_owner->GetClan()) : nullptr;

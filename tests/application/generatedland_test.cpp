@@ -124,6 +124,46 @@ TEST_F(GeneratedLandTest, AllLandIsHeldAndEachClanIsOnePatchBorderingOthers) {
     EXPECT_EQ(ListIndependentRulers(state->GetCharacterManager().GetLivingCharacters()).size(), clans.size());
 }
 
+// The day's neighbour arrays, which the daily pass takes from the patches of each clan's land, are those
+// of each demesne's own scan, also for a clan whose land lies in two patches joined through a member who
+// holds land in both.
+TEST_F(GeneratedLandTest, TheDaysNeighbourArraysAreThoseOfEachDemesnesOwnScan) {
+    CGameState* state = Start(4);
+    // Province 1's county goes to a lord of the last clan, whose land lies at the other end of the map.
+    CProvince* far = state->GetProvince(1);
+    CCharacter* from = far->GetOwner();
+    CCharacter* to = state->GetProvince(PROVINCES)->GetOwner();
+    ASSERT_NE(from->GetClan(), to->GetClan());
+    CLandedTitle* county = far->GetCountyTitle();
+    from->GetDemesne().RemoveTitle(county);
+    county->AssignHolder(to);
+    to->GetDemesne().AddTitle(county);
+    generatedworld::PlayDays(*state, 1);
+    using SArrays = std::vector<std::vector<CCharacter*>>;
+    const auto arrays = [](const CCharacter* character) {
+        const CDemesne& demesne = character->GetDemesne();
+        SArrays lists;
+        for (CCharacter* const* array : {demesne.GetNeighbours(), demesne.GetBorderingClanHolders(),
+                                         demesne.GetRealmNeighbourLeaders()}) {
+            lists.emplace_back();
+            for (CCharacter* const* entry = array; *entry; ++entry) lists.back().push_back(*entry);
+        }
+        return lists;
+    };
+    size_t landed = 0;
+    for (CCharacter* c : state->GetCharacterManager().GetLivingCharacters()) {
+        if (c->GetDemesne().GetProvinces().empty()) continue;
+        ++landed;
+        const SArrays daily = arrays(c);
+        c->GetDemesne().UpdateNeighbours();
+        ASSERT_EQ(arrays(c), daily) << c->GetId().GetId();
+    }
+    EXPECT_GT(landed, 100u);
+    // The lord's own neighbours are those of both his clan's patches: province 1's neighbours among them.
+    for (const CAdjacency& adjacency : far->GetTemplate()->GetAdjacencies())
+        EXPECT_TRUE(to->GetDemesne().IsNeighbour(state->GetProvince(adjacency.m_neighbour)->GetOwner()));
+}
+
 TEST_F(GeneratedLandTest, DaysOnOneAndOnFourThreadsEndInTheSameSave) {
     generatedworld::PlayDays(*Start(1), DAYS);
     const uint64_t one = generatedworld::SaveHash(*GetGameState());
