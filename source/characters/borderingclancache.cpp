@@ -28,7 +28,31 @@ struct SListRoom {
     std::vector<const CLandedTitle*> owners;
     // The slots of the cache gone.
     std::vector<CBorderingClanCache::SSlot> slots;
+    // What the owner's titles say of each slot with an owner, taken in the same walk: the first province
+    // they name (-1: none), how many they name (-1: the slot's own is not among them; -2: the first slot
+    // names one twice or out of the table).
+    std::vector<int32_t> firstTitleIds;
+    std::vector<int32_t> titleIdCounts;
+    // The union of the patches, by slot.
+    std::vector<int32_t> parents;
 };
+
+// What the titles of the owner of slot i say of it, into the room's tables: the first province they name
+// and how many; -1 when they do not name the slot, -2 (for the owner's first named slot) when they name a
+// province twice or one outside the n slots.
+void NoteTitleIds(SListRoom& room, const CCharacter* owner, int32_t i, int32_t n) {
+    const SProvinceIdRange ids = owner->GetDemesne().GetTitleProvinceIds();
+    const int32_t count = static_cast<int32_t>(ids.size());
+    room.firstTitleIds[static_cast<size_t>(i)] = count > 0 ? ids.first[0] : -1;
+    int32_t& noted = room.titleIdCounts[static_cast<size_t>(i)];
+    noted = std::find(ids.begin(), ids.end(), i) != ids.end() ? count : -1;
+    if (noted < 0 || ids.first[0] != i) return;
+    for (int32_t a = 0; a < count; ++a) {
+        if (ids.first[a] < 0 || ids.first[a] >= n ||
+            std::find(ids.first + a + 1, ids.last, ids.first[a]) != ids.last)
+            noted = -2;
+    }
+}
 
 SListRoom& ListRoom() {
     thread_local SListRoom room;
@@ -61,11 +85,13 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
     m_slots = std::move(room.slots);
     m_slots.assign(room.owners.size(), SSlot{nullptr, nullptr, nullptr, 0});
+    room.firstTitleIds.assign(room.owners.size(), -1);
+    room.titleIdCounts.assign(room.owners.size(), -1);
     // The owners and their clans, through the runner in runs of OWNER_RUN slots: each reads a province
     // and its owner's record, which other threads' passes touched last.
     std::vector<const CLandedTitle*>& owners = room.owners;
     const size_t slots = owners.size();
-    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots](size_t run) {
+    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, n](size_t run) {
         const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
         for (size_t i = run * OWNER_RUN; i < end; ++i) {
             const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i));
@@ -76,6 +102,7 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
             if (owner->IsValid()) {
                 slot.owner = owner;
                 slot.clanLeader = owner->GetClanLeader();
+                NoteTitleIds(room, owner, static_cast<int32_t>(i), n);
             }
             if (const CProvinceTemplate* shape = province->GetTemplate()) {
                 slot.adjacencies = shape->GetAdjacencies().data();
@@ -160,27 +187,36 @@ void JoinPatches(std::vector<int32_t>& parent, int32_t a, int32_t b) {
 void CBorderingClanCache::BuildPatches() {
     m_patchesMade = false;
     const int32_t n = static_cast<int32_t>(m_slots.size());
-    thread_local std::vector<int32_t> parent;
+    SListRoom& room = ListRoom();
+    std::vector<int32_t>& parent = room.parents;
     parent.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) parent[static_cast<size_t>(i)] = i;
     // A slot joins the other provinces of its owner, which his titles must name exactly, and the bordering
-    // provinces whose owners have the same clan leader.
+    // provinces whose owners have the same clan leader. Each owner's titles were read in the walk that
+    // took the slots (NoteTitleIds): they name exactly his provinces when they name each of them and
+    // as many distinct ones; the first they name stands for them all.
+    thread_local std::vector<int32_t> slotsOfFirst;
+    slotsOfFirst.assign(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i) {
         const SSlot& slot = m_slots[static_cast<size_t>(i)];
         if (!slot.owner) continue;
-        bool named = false;
-        for (const int32_t id : slot.owner->GetDemesne().GetTitleProvinceIds()) {
-            if (id < 0 || id >= n || m_slots[static_cast<size_t>(id)].owner != slot.owner) return;
-            named = named || id == i;
-            JoinPatches(parent, i, id);
-        }
-        if (!named) return;
+        const int32_t first = room.firstTitleIds[static_cast<size_t>(i)];
+        if (room.titleIdCounts[static_cast<size_t>(i)] < 0 || first < 0 || first >= n ||
+            m_slots[static_cast<size_t>(first)].owner != slot.owner)
+            return;
+        ++slotsOfFirst[static_cast<size_t>(first)];
+        JoinPatches(parent, i, first);
         for (int32_t j = 0; j < slot.adjacencyCount; ++j) {
             const int32_t id = slot.adjacencies[j].m_neighbour;
             if (id < 0 || id >= n) continue;
             const SSlot& other = m_slots[static_cast<size_t>(id)];
             if (other.owner && other.clanLeader == slot.clanLeader) JoinPatches(parent, i, id);
         }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (m_slots[static_cast<size_t>(i)].owner && room.firstTitleIds[static_cast<size_t>(i)] == i &&
+            slotsOfFirst[static_cast<size_t>(i)] != room.titleIdCounts[static_cast<size_t>(i)])
+            return;
     }
     // The patches numbered in the order of their first slots; each lists the owners of the bordering
     // provinces of other clan leaders.

@@ -150,18 +150,31 @@ TEST_F(GeneratedLandTest, TheDaysNeighbourArraysAreThoseOfEachDemesnesOwnScan) {
         }
         return lists;
     };
-    size_t landed = 0;
-    for (CCharacter* c : state->GetCharacterManager().GetLivingCharacters()) {
-        if (c->GetDemesne().GetProvinces().empty()) continue;
-        ++landed;
-        const SArrays daily = arrays(c);
-        c->GetDemesne().UpdateNeighbours();
-        ASSERT_EQ(arrays(c), daily) << c->GetId().GetId();
-    }
-    EXPECT_GT(landed, 100u);
+    const auto expectTheScans = [&](const char* day) {
+        size_t landed = 0;
+        for (CCharacter* c : state->GetCharacterManager().GetLivingCharacters()) {
+            if (c->GetDemesne().GetProvinces().empty()) continue;
+            ++landed;
+            const SArrays daily = arrays(c);
+            c->GetDemesne().UpdateNeighbours();
+            ASSERT_EQ(arrays(c), daily) << day << ", " << c->GetId().GetId();
+        }
+        EXPECT_GT(landed, 100u);
+    };
+    expectTheScans("first day");
     // The lord's own neighbours are those of both his clan's patches: province 1's neighbours among them.
     for (const CAdjacency& adjacency : far->GetTemplate()->GetAdjacencies())
         EXPECT_TRUE(to->GetDemesne().IsNeighbour(state->GetProvince(adjacency.m_neighbour)->GetOwner()));
+    // Province 2's county changes holder while its old holder's titles still name it: the scans follow
+    // the titles, and the day's arrays are still theirs.
+    CProvince* named = state->GetProvince(2);
+    CCharacter* namer = named->GetOwner();
+    named->GetCountyTitle()->AssignHolder(to);
+    ASSERT_NE(std::find(namer->GetDemesne().GetTitleProvinceIds().begin(),
+                        namer->GetDemesne().GetTitleProvinceIds().end(), 2),
+              namer->GetDemesne().GetTitleProvinceIds().end());
+    generatedworld::PlayDays(*state, 1);
+    expectTheScans("second day");
 }
 
 TEST_F(GeneratedLandTest, DaysOnOneAndOnFourThreadsEndInTheSameSave) {
