@@ -1,6 +1,6 @@
 // The databases the character benchmarks load: the static modifiers of the sample world with three timed
-// ones and two that fortify a province, temples of the three faiths, twelve traits, a few opinion modifiers and the regent's title; read from
-// text, so that no benchmark needs the data folder.
+// ones and two that fortify a province, temples of the three faiths, twelve traits, a few opinion modifiers
+// and the regent's title; read from text, so that no benchmark needs the data folder.
 #pragma once
 
 #include "brennagardlib/core/id.h"
