@@ -9,7 +9,7 @@
 // With land (StartGame's `land`), the provinces are those of a generated map (tests/support/generatedland.h):
 // all the map's land is dealt out to the lords in compact patches, a clan's lying together and bordering
 // the next clans', each province held through a county title of its own, with base tax and fort level
-// varied by province.
+// varied by province, and each lord has an army of a few regiments for each of his provinces at his seat.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,9 @@
 #include "source/application/gamestatefiles.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
+#include "source/military/subunit.h"
+#include "source/military/subunittypedatabase.h"
 #include "tests/support/generatedland.h"
 #include "tests/support/scriptmemoryio.h"
 
@@ -162,6 +165,7 @@ private:
             const size_t total = m_dealingOrder.size();
             for (size_t i = index * total / m_lordCount; i < (index + 1) * total / m_lordCount; ++i)
                 GrantCounty(lord, liege, m_dealingOrder[i]);
+            RaiseArmy(lord);
         } else {
             const size_t count = 1 + BenchHash(static_cast<uint32_t>(m_count) ^ 0x9e3779b9U) % 2;
             for (size_t i = 0; i < count && m_nextProvince < m_provinces.size(); ++i)
@@ -197,6 +201,32 @@ private:
                                        false);
         // Held now: its fort stands from the first day, as a started game's provinces' do.
         province->RefreshModifiers(m_state.GetDate());
+    }
+
+    // The lord's army at his seat: one to three regiments for each of his provinces (by a hash of its id),
+    // each from its home province, at full strength and morale.
+    void RaiseArmy(CCharacter* lord) {
+        const std::vector<CProvince*>& held = lord->GetDemesne().GetProvinces();
+        if (held.empty()) return;
+        CUnit* army = new CArmy();
+        army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(m_state.TakeNextUnitId())));
+        army->SetName("Army of " + lord->GetName());
+        army->SetOwner(lord);
+        lord->GetDemesne().AddUnit(army);
+        army->SetLocation(held.front());
+        for (CProvince* home : held) {
+            const uint32_t regiments = 1 + BenchHash(static_cast<uint32_t>(home->GetId()) ^ 0x27d4eb2fU) % 3;
+            for (uint32_t r = 0; r < regiments; ++r) {
+                auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->GetDefaultType());
+                regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(m_state.TakeNextRegimentId())));
+                regiment->SetHome(home);
+                regiment->SetOwner(lord);
+                regiment->SetHolder(lord);
+                regiment->SetStrength(CFixedPoint(1));
+                regiment->SetMorale(CFixedPoint(1));
+                army->AddSubUnit(regiment);
+            }
+        }
     }
 
     CGameState& m_state;
