@@ -1,12 +1,14 @@
-// Benchmark of the computer's players: a year of a generated world of 10,000 characters and 3,000
-// provinces at the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
+// Benchmark of the computer's players: a year of a generated world of 10,000 characters on a generated
+// map of 3,000 land provinces (every one held through a county title, each clan's lying together) at
+// the top speed, on one thread and on all threads. Each day runs its tick, then the AI queue
 // it filled, in the blocks of holders a timed run of the game steps in parallel (army targets and the
 // King's plans, the King's defence, the monthly decision, the use of interactions, the marriage search).
 // Reports the days per second of the whole year, the share of the AI queue in it, and the longest single
 // block of the year (the unit of work a frame of the game cannot cut). The queue's time is also counted in
 // the main thread's own processor time (a loaded machine inflates it less); BM_AIStepKinds times each kind
 // of slice of a holder's step on one thread that way (the clock of a thread's processor time is a system
-// call: it is read per slice only there).
+// call: it is read per slice only there). AI_BENCH_NO_LAND=1 plays the world as it was before it had land
+// (bare provinces without templates or county titles), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
+#include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactermanager.h"
@@ -30,6 +33,7 @@
 #include "source/interactions/agent.h"
 #include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/unitlist.h"
 #include "tests/support/generatedcharacterworld.h"
@@ -71,7 +75,9 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
         std::vector<std::unique_ptr<CProvince>> provinces;
-        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
+        std::unique_ptr<CMap> land;
+        CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces,
+                                                      std::getenv("AI_BENCH_NO_LAND") ? nullptr : &land);
         bench.ResumeTiming();
         for (int32_t day = 0; day < span; ++day) {
             state->DailyTick(state->GetRandomCheckValues());
@@ -90,6 +96,7 @@ void RunAIDays(benchmark::State& bench, int32_t threads, int32_t span) {
         std::fprintf(stderr, "%d threads, %d days: save hash %016llx\n", threads, span,
                      static_cast<unsigned long long>(generatedworld::SaveHash(*state)));
         DestroyGameState();
+        land.reset();
         provinces.clear();
         benchdb::UnloadDatabases();
         bench.ResumeTiming();
@@ -163,7 +170,9 @@ void BM_AIStepKinds(benchmark::State& bench) {
         for (int run = 0; run < repeats; ++run) {
             benchdb::LoadDatabases();
             std::vector<std::unique_ptr<CProvince>> provinces;
-            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
+            std::unique_ptr<CMap> land;
+            CGameState* state = generatedworld::StartGame(kCharacters, provinces, kProvinces,
+                                                          std::getenv("AI_BENCH_NO_LAND") ? nullptr : &land);
             size_t at = 0;
             // Times one slice of `kind` of the character on the day.
             const auto timed = [&](int kind, uint32_t id, int32_t day, const auto& work) {
@@ -198,13 +207,14 @@ void BM_AIStepKinds(benchmark::State& bench) {
             for (int32_t day = 0; day < static_cast<int32_t>(bench.range(1)); ++day) {
                 state->DailyTick(state->GetRandomCheckValues());
                 const CDate today = state->GetDate();
-                // As the tick's pass gives them: the independent rulers listed once for all rebuilds.
+                // As the tick's pass gives them: the independent rulers, the land by owner and the titles
+                // by candidate listed once for all rebuilds.
                 const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
-                const std::vector<CCharacter*> rulers = ListIndependentRulers(living);
+                const CAIRebuildTables tables(ListIndependentRulers(living));
                 for (CCharacter* c : living) {
                     CCharacterAIData& record = c->GetAIData();
                     if (!c->GetDemesne().HasTitles() || record.GetDate() != today) continue;
-                    timed(kRebuild, c->GetId().GetId(), day, [&] { record.Rebuild(today, &rulers); });
+                    timed(kRebuild, c->GetId().GetId(), day, [&] { record.Rebuild(today, tables); });
                 }
                 state->PrepareAIRun();
                 // Each holder draws from its own stream of the day's key, as in the game's run of the queue.
@@ -226,6 +236,7 @@ void BM_AIStepKinds(benchmark::State& bench) {
             }
             hash = generatedworld::SaveHash(*state);
             DestroyGameState();
+            land.reset();
             provinces.clear();
             benchdb::UnloadDatabases();
         }

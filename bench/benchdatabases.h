@@ -1,6 +1,6 @@
 // The databases the character benchmarks load: the static modifiers of the sample world with three timed
-// ones, temples of the three faiths, twelve traits, a few opinion modifiers and the regent's title; read from
-// text, so that no benchmark needs the data folder.
+// ones and two that fortify a province, temples of the three faiths, twelve traits, a few opinion modifiers
+// and the regent's title; read from text, so that no benchmark needs the data folder.
 #pragma once
 
 #include "brennagardlib/core/id.h"
@@ -62,8 +62,12 @@ inline const char* const kModifiers =
     "temple = { local_revolt_risk = -0.25 }\n"
     "feast = { monthly_character_honor = 0.1 }\n"
     "wound = { health = -1 martial = -1 }\n"
-    "blessing = { fertility = 0.1 }\n";
+    "blessing = { fertility = 0.1 }\n"
+    "earthworks = { fort_level = 1 }\n"
+    "stone_walls = { fort_level = 2 }\n";
 inline const char* const kTimed[] = {"feast", "wound", "blessing"};
+// Province modifiers that raise the fort level (the generated world's land).
+inline const char* const kFortModifiers[] = {"earthworks", "stone_walls"};
 
 inline const char* const kBuildings =
     "temple = {\n"

@@ -382,7 +382,9 @@ void CGameState::RecordDynastyStatistics() {
 }
 
 void CGameState::StartStatistics() {
-    if (m_statistics.empty()) RecordDynastyStatistics();
+    // Only a game that has taken no sample yet: a world whose dynasties hold no clan title records no
+    // series, and a load of it must not take its first sample again.
+    if (m_statistics.empty() && m_statisticsSampleIndex == 0) RecordDynastyStatistics();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // world and writes nothing but the record being rebuilt, and none draws a random number.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -244,6 +246,18 @@ void CCharacterAIData::EvaluateAllies(const std::vector<CCharacter*>* rulers) {
 void CCharacterAIData::EvaluateThreats() {
     CLandedTitle* clan = m_character->GetClan();
     const bool holdsClan = clan->IsValid() && clan->GetHolder() == m_character;
+    // A realm's troops are the sum over all its lords' land and armies, and stay the same all through the
+    // rebuild (which writes only the record): each character's are counted once here, the clan leader's
+    // not again for every vassal.
+    std::vector<std::pair<const CCharacter*, int64_t>> counted;
+    const auto realmTroops = [&counted](const CCharacter* character) {
+        for (const auto& [who, troops] : counted) {
+            if (who == character) return troops;
+        }
+        const int64_t troops = character->CalcRealmTroops().GetRaw();
+        counted.emplace_back(character, troops);
+        return troops;
+    };
     for (CCharacter* vassal : m_character->GetDemesne().GetVassals()) {
         if (!IsValidCharacter(vassal)) continue;
         if (holdsClan) {
@@ -251,17 +265,17 @@ void CCharacterAIData::EvaluateThreats() {
             if (clan->GetNomineeOf(vassal) != m_character) m_clanThreats.Add(vassal, 50);
         }
         const CCharacter* leader = vassal->GetClanLeader();
-        const int64_t leaderTroops = IsValidCharacter(leader) ? leader->CalcRealmTroops().GetRaw() : 0;
-        const int64_t share = Ratio(vassal->CalcRealmTroops().GetRaw(), leaderTroops);
+        const int64_t leaderTroops = IsValidCharacter(leader) ? realmTroops(leader) : 0;
+        const int64_t share = Ratio(realmTroops(vassal), leaderTroops);
         m_clanThreats.Add(vassal, Clamp32(share / 10));
     }
     if (!IsIndependent(m_character)) return;
-    const int64_t ownTroops = m_character->CalcRealmTroops().GetRaw();
+    const int64_t ownTroops = realmTroops(m_character);
     ForEachIn(m_character->GetDemesne().GetBorderingClanHolders(), [&](CCharacter* other) {
         if (!IsValidCharacter(other) || other->IsRebel()) return;
         const CDiplomaticRelation* relation = m_character->GetRelationWith(other);
         if (relation->HasTruce() || IsValidCharacter(relation->GetHostage(other->GetClan()))) return;
-        const int64_t r = Ratio(other->CalcRealmTroops().GetRaw(), ownTroops);
+        const int64_t r = Ratio(realmTroops(other), ownTroops);
         const int64_t t = ((r + 50) * 200000 / 1000) / 1000;
         const int64_t honor = other->GetHonor().GetRaw();
         int64_t p = honor < 50 * ONE ? honor / 1000 - 50 : 0;

@@ -13,6 +13,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -25,7 +26,33 @@ struct SListRoom {
     // The clan of each province's owner, by slot (null for an empty slot), from the one walk over the
     // table.
     std::vector<const CLandedTitle*> owners;
+    // The slots of the cache gone.
+    std::vector<CBorderingClanCache::SSlot> slots;
+    // What the owner's titles say of each slot with an owner, taken in the same walk: the first province
+    // they name (-1: none), how many they name (-1: the slot's own is not among them; -2: the first slot
+    // names one twice or out of the table).
+    std::vector<int32_t> firstTitleIds;
+    std::vector<int32_t> titleIdCounts;
+    // The union of the patches, by slot.
+    std::vector<int32_t> parents;
 };
+
+// What the titles of the owner of slot i say of it, into the room's tables: the first province they name
+// and how many; -1 when they do not name the slot, -2 (for the owner's first named slot) when they name a
+// province twice or one outside the n slots.
+void NoteTitleIds(SListRoom& room, const CCharacter* owner, int32_t i, int32_t n) {
+    const SProvinceIdRange ids = owner->GetDemesne().GetTitleProvinceIds();
+    const int32_t count = static_cast<int32_t>(ids.size());
+    room.firstTitleIds[static_cast<size_t>(i)] = count > 0 ? ids.first[0] : -1;
+    int32_t& noted = room.titleIdCounts[static_cast<size_t>(i)];
+    noted = std::find(ids.begin(), ids.end(), i) != ids.end() ? count : -1;
+    if (noted < 0 || ids.first[0] != i) return;
+    for (int32_t a = 0; a < count; ++a) {
+        if (ids.first[a] < 0 || ids.first[a] >= n ||
+            std::find(ids.first + a + 1, ids.last, ids.first[a]) != ids.last)
+            noted = -2;
+    }
+}
 
 SListRoom& ListRoom() {
     thread_local SListRoom room;
@@ -56,15 +83,31 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
-    // The owners' clans, through the runner in runs of OWNER_RUN slots: each reads a province and its
-    // owner's record, which other threads' passes touched last.
+    m_slots = std::move(room.slots);
+    m_slots.assign(room.owners.size(), SSlot{nullptr, nullptr, nullptr, 0});
+    room.firstTitleIds.assign(room.owners.size(), -1);
+    room.titleIdCounts.assign(room.owners.size(), -1);
+    // The owners and their clans, through the runner in runs of OWNER_RUN slots: each reads a province
+    // and its owner's record, which other threads' passes touched last.
     std::vector<const CLandedTitle*>& owners = room.owners;
     const size_t slots = owners.size();
-    const std::function<void(size_t)> takeOwners = [lists, &owners, slots](size_t run) {
+    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, n](size_t run) {
         const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
         for (size_t i = run * OWNER_RUN; i < end; ++i) {
-            if (const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i)))
-                owners[i] = province->GetOwner()->GetClan();
+            const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i));
+            if (!province) continue;
+            CCharacter* owner = province->GetOwner();
+            owners[i] = owner->GetClan();
+            SSlot& slot = m_slots[i];
+            if (owner->IsValid()) {
+                slot.owner = owner;
+                slot.clanLeader = owner->GetClanLeader();
+                NoteTitleIds(room, owner, static_cast<int32_t>(i), n);
+            }
+            if (const CProvinceTemplate* shape = province->GetTemplate()) {
+                slot.adjacencies = shape->GetAdjacencies().data();
+                slot.adjacencyCount = shape->GetAdjacencyCount();
+            }
         }
     };
     const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
@@ -118,11 +161,118 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     } else {
         for (size_t i = 0; i < count; ++i) step(i);
     }
+    BuildPatches();
+}
+
+namespace {
+
+// The root of the slot's set, halving the path on the way.
+int32_t PatchRoot(std::vector<int32_t>& parent, int32_t i) {
+    while (parent[static_cast<size_t>(i)] != i) {
+        parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        i = parent[static_cast<size_t>(i)];
+    }
+    return i;
+}
+
+// One set of the two slots' sets, rooted at the lower slot.
+void JoinPatches(std::vector<int32_t>& parent, int32_t a, int32_t b) {
+    a = PatchRoot(parent, a);
+    b = PatchRoot(parent, b);
+    if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+}
+
+}  // namespace
+
+void CBorderingClanCache::BuildPatches() {
+    m_patchesMade = false;
+    const int32_t n = static_cast<int32_t>(m_slots.size());
+    SListRoom& room = ListRoom();
+    std::vector<int32_t>& parent = room.parents;
+    parent.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) parent[static_cast<size_t>(i)] = i;
+    // A slot joins the other provinces of its owner, which his titles must name exactly, and the bordering
+    // provinces whose owners have the same clan leader. Each owner's titles were read in the walk that
+    // took the slots (NoteTitleIds): they name exactly his provinces when they name each of them and
+    // as many distinct ones; the first they name stands for them all.
+    thread_local std::vector<int32_t> slotsOfFirst;
+    slotsOfFirst.assign(static_cast<size_t>(n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const SSlot& slot = m_slots[static_cast<size_t>(i)];
+        if (!slot.owner) continue;
+        const int32_t first = room.firstTitleIds[static_cast<size_t>(i)];
+        if (room.titleIdCounts[static_cast<size_t>(i)] < 0 || first < 0 || first >= n ||
+            m_slots[static_cast<size_t>(first)].owner != slot.owner)
+            return;
+        ++slotsOfFirst[static_cast<size_t>(first)];
+        JoinPatches(parent, i, first);
+        for (int32_t j = 0; j < slot.adjacencyCount; ++j) {
+            const int32_t id = slot.adjacencies[j].m_neighbour;
+            if (id < 0 || id >= n) continue;
+            const SSlot& other = m_slots[static_cast<size_t>(id)];
+            if (other.owner && other.clanLeader == slot.clanLeader) JoinPatches(parent, i, id);
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (m_slots[static_cast<size_t>(i)].owner && room.firstTitleIds[static_cast<size_t>(i)] == i &&
+            slotsOfFirst[static_cast<size_t>(i)] != room.titleIdCounts[static_cast<size_t>(i)])
+            return;
+    }
+    // The patches numbered in the order of their first slots; each lists the owners of the bordering
+    // provinces of other clan leaders.
+    m_patchOfSlot.assign(static_cast<size_t>(n), -1);
+    m_patchSizes.clear();
+    m_patchNeighbours.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        const SSlot& slot = m_slots[static_cast<size_t>(i)];
+        if (!slot.owner) continue;
+        const int32_t root = PatchRoot(parent, i);
+        int32_t& patch = m_patchOfSlot[static_cast<size_t>(i)];
+        if (root == i) {
+            patch = static_cast<int32_t>(m_patchSizes.size());
+            m_patchSizes.push_back(0);
+            m_patchNeighbours.emplace_back();
+        } else {
+            // The root is the lowest slot of the set: numbered already.
+            patch = m_patchOfSlot[static_cast<size_t>(root)];
+        }
+        ++m_patchSizes[static_cast<size_t>(patch)];
+        std::vector<CCharacter*>& neighbours = m_patchNeighbours[static_cast<size_t>(patch)];
+        for (int32_t j = 0; j < slot.adjacencyCount; ++j) {
+            const int32_t id = slot.adjacencies[j].m_neighbour;
+            if (id < 0 || id >= n) continue;
+            const SSlot& other = m_slots[static_cast<size_t>(id)];
+            if (other.owner && other.clanLeader != slot.clanLeader) neighbours.push_back(other.owner);
+        }
+    }
+    const auto byId = [](const CCharacter* a, const CCharacter* b) {
+        return a->GetId().GetId() < b->GetId().GetId();
+    };
+    for (std::vector<CCharacter*>& neighbours : m_patchNeighbours) {
+        std::sort(neighbours.begin(), neighbours.end(), byId);
+        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+    }
+    m_patchesMade = true;
+}
+
+const std::vector<CCharacter*>* CBorderingClanCache::FindPatchNeighbours(const CCharacter* owner,
+                                                                         const int32_t* firstId,
+                                                                         const int32_t* lastId,
+                                                                         int32_t maxSize) const {
+    if (!m_patchesMade || firstId == lastId) return nullptr;
+    const int32_t id = *firstId;
+    if (id < 0 || static_cast<size_t>(id) >= m_slots.size() ||
+        m_slots[static_cast<size_t>(id)].owner != owner)
+        return nullptr;
+    const int32_t patch = m_patchOfSlot[static_cast<size_t>(id)];
+    if (patch < 0 || m_patchSizes[static_cast<size_t>(patch)] > maxSize) return nullptr;
+    return &m_patchNeighbours[static_cast<size_t>(patch)];
 }
 
 CBorderingClanCache::~CBorderingClanCache() {
     SListRoom& room = ListRoom();
     for (std::vector<CCharacter*>& list : m_lists) room.holders.push_back(std::move(list));
+    room.slots = std::move(m_slots);
 }
 
 const std::vector<CCharacter*>* CBorderingClanCache::Find(const CLandedTitle* clan) const {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+class CAdjacency;
 class CCharacter;
 class CLandedTitle;
 
@@ -36,14 +38,51 @@ public:
     // answers an empty list for it; one of some characters' clans answers null for a clan it lacks.
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
 
+    // What the neighbour scans read of a province slot.
+    struct SSlot {
+        // The county title's holder; null for an empty slot or a holder that is not valid.
+        CCharacter* owner;
+        // His clan leader (the null character without a clan); null with no owner.
+        CCharacter* clanLeader;
+        // The province template's adjacency records (null and 0 for an empty slot or one without
+        // template).
+        const CAdjacency* adjacencies;
+        int32_t adjacencyCount;
+    };
+    // The slots by province id, taken in the same walk as the clans: the neighbour scans of every landed
+    // character walk their provinces' adjacencies and read each neighbour's owner, over a clan's whole
+    // land and several times a day; through the province, its template, its county title and its holder
+    // each read was a chain of cache misses.
+    const std::vector<SSlot>& GetSlots() const { return m_slots; }
+
+    // The neighbours that CDemesne::UpdateNeighbours' scan along the clan's land finds for the owner of
+    // the province ids (the demesne's title provinces), when the day's patches give them; else null (the
+    // scan is made). That scan follows the land of the owner's clan from province to bordering province
+    // and from a member's province to all of his: it covers the patch of land of one clan leader that the
+    // owner's provinces lie in, and finds the owners of other clans' provinces bordering it, the same
+    // for every member whose land lies in that patch. A patch of more than `maxSize` provinces gives null
+    // (the scan stops that deep and may cover less of it), and so does every patch on a day when some
+    // owner's titles do not name exactly the provinces he owns (the scan follows the titles).
+    const std::vector<CCharacter*>* FindPatchNeighbours(const CCharacter* owner, const int32_t* firstId,
+                                                        const int32_t* lastId, int32_t maxSize) const;
+
 private:
     // Lists the clans of the characters with provinces (all the owners' clans when null), and makes
     // their lists.
     void Build(const std::vector<CCharacter*>* characters, const IndexRunner& runner);
+    // Makes the patches from the slots (see FindPatchNeighbours).
+    void BuildPatches();
 
     // The clans in the order of their addresses (for a binary search alone), and each clan's list.
     std::vector<const CLandedTitle*> m_clans;
     std::vector<std::vector<CCharacter*>> m_lists;
+    std::vector<SSlot> m_slots;
+    // The patch of each slot (-1: no owner), each patch's province count and its neighbours in the order
+    // of their ids; made when m_patchesMade.
+    std::vector<int32_t> m_patchOfSlot;
+    std::vector<int32_t> m_patchSizes;
+    std::vector<std::vector<CCharacter*>> m_patchNeighbours;
+    bool m_patchesMade = false;
     // Built with every owner's clan.
     bool m_everyOwner = false;
 };

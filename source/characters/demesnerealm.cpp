@@ -1,6 +1,8 @@
 // CDemesne: the realm around the owner: his direct and realm vassals, the collections over the realm and
 // the three neighbour arrays of the first parallel pass.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -143,7 +145,33 @@ struct CDemesne::SNeighbourScan {
     CCharacter** array;
     int32_t count;
     int32_t depth;
+    // The day's province slots (CBorderingClanCache::GetSlots), when the scan has them.
+    const CBorderingClanCache::SSlot* slots = nullptr;
+    int32_t slotCount = 0;
 
+    // The owner of the province slot, null for an empty slot or an owner that is not valid.
+    CCharacter* OwnerAt(int32_t id) const {
+        if (slots) return id >= 0 && id < slotCount ? slots[id].owner : nullptr;
+        const CProvince* province = lists.GetProvinceSlot(id);
+        CCharacter* owner = province ? province->GetOwner() : nullptr;
+        return owner && owner->IsValid() ? owner : nullptr;
+    }
+    // The clan leader of the slot's owner `other` (OwnerAt's answer).
+    CCharacter* ClanLeaderAt(int32_t id, const CCharacter* other) const {
+        return slots ? slots[id].clanLeader : other->GetClanLeader();
+    }
+    // The adjacency records of the slot's province template; none for an empty slot or one without.
+    std::pair<const CAdjacency*, const CAdjacency*> AdjacenciesAt(int32_t id) const {
+        if (slots) {
+            if (id < 0 || id >= slotCount) return {nullptr, nullptr};
+            return {slots[id].adjacencies, slots[id].adjacencies + slots[id].adjacencyCount};
+        }
+        const CProvince* province = lists.GetProvinceSlot(id);
+        const CProvinceTemplate* shape = province ? province->GetTemplate() : nullptr;
+        if (!shape) return {nullptr, nullptr};
+        const std::vector<CAdjacency>& records = shape->GetAdjacencies();
+        return {records.data(), records.data() + records.size()};
+    }
     bool IsVisited(int32_t id) const { return visited.Has(id); }
     void Visit(int32_t id) { visited.Add(id); }
     void Add(CCharacter* character) {
@@ -159,27 +187,23 @@ void CDemesne::CollectNeighbours(SNeighbourScan& scan, const CDemesne& demesne, 
                                  bool followClan) const {
     if (scan.depth >= MAX_REALM_DEPTH) return;
     const CCharacter* owner = demesne.m_owner;
+    const CCharacter* ownerLeader = followClan ? owner->GetClanLeader() : nullptr;
     for (const int32_t id : demesne.GetTitleProvinceIds()) {
         if (scan.IsVisited(id)) continue;
         scan.Visit(id);
-        const CProvince* province = scan.lists.GetProvinceSlot(id);
-        const CProvinceTemplate* provinceTemplate = province ? province->GetTemplate() : nullptr;
-        if (!provinceTemplate) continue;
-        for (int32_t j = 0; j < provinceTemplate->GetAdjacencyCount(); ++j) {
-            const int32_t neighbourId = provinceTemplate->GetNeighbour(j);
-            const CProvince* neighbour = scan.lists.GetProvinceSlot(neighbourId);
-            if (!neighbour) continue;
-            CCharacter* other = neighbour->GetOwner();
-            if (other == owner || other == m_owner || !other->IsValid() || scan.IsVisited(neighbourId))
-                continue;
+        const auto [first, last] = scan.AdjacenciesAt(id);
+        for (const CAdjacency* adjacency = first; adjacency != last; ++adjacency) {
+            const int32_t neighbourId = adjacency->m_neighbour;
+            CCharacter* other = scan.OwnerAt(neighbourId);
+            if (!other || other == owner || other == m_owner || scan.IsVisited(neighbourId)) continue;
             const bool inside =
-                followClan ? other->GetClanLeader() == owner->GetClanLeader() : other->IsVassalOf(owner);
+                followClan ? scan.ClanLeaderAt(neighbourId, other) == ownerLeader : other->IsVassalOf(owner);
             if (inside) {
                 ++scan.depth;
                 CollectNeighbours(scan, other->GetDemesne(), useClanLeader, followClan);
                 --scan.depth;
             } else {
-                scan.Add(useClanLeader ? other->GetClanLeader() : other);
+                scan.Add(useClanLeader ? scan.ClanLeaderAt(neighbourId, other) : other);
                 scan.Visit(neighbourId);
             }
         }
@@ -269,13 +293,30 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     if (found.size() < 3 * room) found.resize(3 * room);
     CCharacter** const scratch[3] = {found.data(), found.data() + room, found.data() + 2 * room};
     int32_t counts[3] = {0, 0, 0};
+    const std::vector<CBorderingClanCache::SSlot>* slots =
+        borderingClans ? &borderingClans->GetSlots() : nullptr;
     auto collect = [&](int which, auto&& fill) {
         visited.Begin(n);
         SNeighbourScan scan{*lists, visited, scratch[which], 0, 0};
+        if (slots) {
+            scan.slots = slots->data();
+            scan.slotCount = static_cast<int32_t>(slots->size());
+        }
         fill(scan);
         counts[which] = scan.count;
     };
-    collect(0, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    // The scan along the clan's land finds the same for every member in one patch of it: the day's lists
+    // give it when they have the patch.
+    const SProvinceIdRange ids = GetTitleProvinceIds();
+    const std::vector<CCharacter*>* patch =
+        borderingClans ? borderingClans->FindPatchNeighbours(m_owner, ids.first, ids.last, MAX_REALM_DEPTH)
+                       : nullptr;
+    if (patch && patch->size() <= room) {
+        std::copy(patch->begin(), patch->end(), scratch[0]);
+        counts[0] = static_cast<int32_t>(patch->size());
+    } else {
+        collect(0, [&](SNeighbourScan& scan) { CollectNeighbours(scan, *this, false, true); });
+    }
     // The day's lists hold the list of the clan when the pass has them (the same scan, made once a clan).
     const std::vector<CCharacter*>* cached =
         borderingClans ? borderingClans->Find(m_owner->GetClan()) : nullptr;

@@ -164,21 +164,30 @@ TEST_F(DemesneNeighboursTest, TheArraysGrowWhenTheListsOutgrowThem) {
     EXPECT_EQ(ids(takeda.GetRealmNeighbourLeaders()), (std::vector<uint32_t>{1, 4}));
 }
 
-// The daily update copies each clan's bordering clan holders from the day's lists: the arrays, in
-// their order, are those of the scan that each demesne makes alone; a clan the lists lack is scanned.
+// The daily update copies each clan's bordering clan holders from the day's lists, and its scans read the
+// provinces' owners and borders from them: the three arrays, in their order, are those of the scans that
+// each demesne makes alone; a clan the lists lack is scanned.
 TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
+    using SArrays = std::vector<std::vector<CCharacter*>>;
     const auto holders = [](const CCharacter* character) {
-        std::vector<CCharacter*> list;
-        for (CCharacter* const* entry = character->GetDemesne().GetBorderingClanHolders(); *entry; ++entry)
-            list.push_back(*entry);
-        return list;
+        const CDemesne& demesne = character->GetDemesne();
+        SArrays arrays;
+        for (CCharacter* const* array : {demesne.GetNeighbours(), demesne.GetBorderingClanHolders(),
+                                         demesne.GetRealmNeighbourLeaders()}) {
+            arrays.emplace_back();
+            for (CCharacter* const* entry = array; *entry; ++entry) arrays.back().push_back(*entry);
+        }
+        return arrays;
     };
     const std::vector<CCharacter*> characters{m_oda, m_shibata, m_takeda, m_uesugi};
     m_state->DailyUpdate();
-    std::vector<std::vector<CCharacter*>> daily;
+    std::vector<SArrays> daily;
     for (CCharacter* character : characters) daily.push_back(holders(character));
-    // In the order of their ids.
-    EXPECT_EQ(daily[0], (std::vector<CCharacter*>{m_takeda, m_uesugi}));
+    // In the order of their ids. Shibata's neighbours go through his clan leader's land (Oda's 1 borders
+    // Uesugi's 4); his realm has no vassals, so its leaders are those of his own land's borders, his liege
+    // among them.
+    EXPECT_EQ(daily[0], (SArrays{{m_takeda, m_uesugi}, {m_takeda, m_uesugi}, {m_takeda, m_uesugi}}));
+    EXPECT_EQ(daily[1], (SArrays{{m_takeda, m_uesugi}, {m_takeda, m_uesugi}, {m_oda, m_takeda}}));
     size_t i = 0;
     for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours();

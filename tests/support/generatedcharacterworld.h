@@ -5,6 +5,11 @@
 // of his clan. Everyone has two to four traits and some a timed modifier; every lord holds an opinion
 // of his liege. Births are spread over eighty years, so the old die of natural causes within a year. The
 // databases it needs are the benchmarks' (bench/benchdatabases.h, read from text).
+//
+// With land (StartGame's `land`), the provinces are those of a generated map (tests/support/generatedland.h):
+// all the map's land is dealt out to the lords in compact patches, a clan's lying together and bordering
+// the next clans', each province held through a county title of its own, with base tax and fort level
+// varied by province, and each lord has an army of a few regiments for each of his provinces at his seat.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +23,12 @@
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/map/map.h"
 #include "source/map/province.h"
+#include "source/military/army.h"
+#include "source/military/subunit.h"
+#include "source/military/subunittypedatabase.h"
+#include "tests/support/generatedland.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace generatedworld {
@@ -52,10 +62,24 @@ public:
             owned.push_back(std::make_unique<CProvince>(id));
             table.push_back(owned.back().get());
         }
+        BuildOn(table);
+    }
+
+    // The world on the land of the map (its provinces, all land, are dealt out to the lords).
+    void BuildOnLand(const CMap& map, const CLandGrid& grid) {
+        for (const int32_t id : grid.GetDealingOrder()) m_dealingOrder.push_back(map.GetProvince(id));
+        BuildOn(map.GetProvinces());
+    }
+
+private:
+    static int32_t ClanCount(int32_t characters) { return characters / 200 > 0 ? characters / 200 : 1; }
+
+    void BuildOn(const std::vector<CProvince*>& table) {
         m_state.SetProvinces(table);
         m_provinces = table;
         m_nextProvince = 1;
-        const int32_t clans = m_target / 200 > 0 ? m_target / 200 : 1;
+        const int32_t clans = ClanCount(m_target);
+        m_lordCount = static_cast<size_t>(clans) * (1 + kLords * (1 + kDistricts));
         for (int32_t c = 0; c < clans; ++c) {
             const std::string prefix = "clan" + std::to_string(c);
             CCharacter* leader = NewLord("e_" + prefix, CLandedTitle::TIER_EMPEROR, nullptr);
@@ -93,7 +117,6 @@ public:
         m_state.StartAI();
     }
 
-private:
     CCharacter* NewCharacter() {
         ++m_count;
         const uint32_t id = static_cast<uint32_t>(m_count);
@@ -136,9 +159,18 @@ private:
             liege->GetDemesne().AddVassal(lord);
             lord->AddOpinionModifier(liege, benchdb::kOpinionKeys[m_count % 3]);
         }
-        const size_t count = 1 + BenchHash(static_cast<uint32_t>(m_count) ^ 0x9e3779b9U) % 2;
-        for (size_t i = 0; i < count && m_nextProvince < m_provinces.size(); ++i)
-            lord->GetDemesne().AddProvince(m_provinces[m_nextProvince++]);
+        if (!m_dealingOrder.empty()) {
+            // The lord's share of the land: the next run of the dealing order.
+            const size_t index = m_lords.size();
+            const size_t total = m_dealingOrder.size();
+            for (size_t i = index * total / m_lordCount; i < (index + 1) * total / m_lordCount; ++i)
+                GrantCounty(lord, liege, m_dealingOrder[i]);
+            RaiseArmy(lord);
+        } else {
+            const size_t count = 1 + BenchHash(static_cast<uint32_t>(m_count) ^ 0x9e3779b9U) % 2;
+            for (size_t i = 0; i < count && m_nextProvince < m_provinces.size(); ++i)
+                lord->GetDemesne().AddProvince(m_provinces[m_nextProvince++]);
+        }
         CCharacter* wife = NewCharacter();
         wife->SetFemale(true);
         wife->SetEmployer(lord);
@@ -149,6 +181,54 @@ private:
         return lord;
     }
 
+    // The province's county title, held by the lord: nested in his own title, or beside it in his liege's
+    // when his own is a county too. Base tax 3 to 9 and fort level 1 to 3 by a hash of the id.
+    void GrantCounty(CCharacter* lord, CCharacter* liege, CProvince* province) {
+        const uint32_t h = BenchHash(static_cast<uint32_t>(province->GetId()) ^ 0x5bd1e995U);
+        CLandedTitle* own = lord->GetDemesne().GetPrimaryTitle();
+        CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle(
+            "c_land" + std::to_string(province->GetId()), CLandedTitle::TIER_COUNT);
+        CLandedTitle* above =
+            own->GetTier() > CLandedTitle::TIER_COUNT || !liege ? own : liege->GetDemesne().GetPrimaryTitle();
+        above->AddDeJureVassal(county);
+        county->SetDeFactoLiege(above);
+        province->SetCountyTitle(county);
+        county->AssignHolder(lord);
+        lord->GetDemesne().AddTitle(county);
+        province->SetBaseTax(CFixedPoint(static_cast<int32_t>(3 + h % 7)));
+        if ((h >> 8) % 3 != 0)
+            province->AddTimedModifier(benchdb::kFortModifiers[(h >> 8) % 3 - 1], m_state.GetDate(), -1,
+                                       false);
+        // Held now: its fort stands from the first day, as a started game's provinces' do.
+        province->RefreshModifiers(m_state.GetDate());
+    }
+
+    // The lord's army at his seat: one to three regiments for each of his provinces (by a hash of its id),
+    // each from its home province, at full strength and morale.
+    void RaiseArmy(CCharacter* lord) {
+        const std::vector<CProvince*>& held = lord->GetDemesne().GetProvinces();
+        if (held.empty()) return;
+        CUnit* army = new CArmy();
+        army->SetId(CId(ID_TYPE_UNIT, static_cast<uint32_t>(m_state.TakeNextUnitId())));
+        army->SetName("Army of " + lord->GetName());
+        army->SetOwner(lord);
+        lord->GetDemesne().AddUnit(army);
+        army->SetLocation(held.front());
+        for (CProvince* home : held) {
+            const uint32_t regiments = 1 + BenchHash(static_cast<uint32_t>(home->GetId()) ^ 0x27d4eb2fU) % 3;
+            for (uint32_t r = 0; r < regiments; ++r) {
+                auto* regiment = new CSubUnit(CSubUnitTypeDatabase::GetInstance()->GetDefaultType());
+                regiment->SetId(CId(ID_TYPE_REGIMENT, static_cast<uint32_t>(m_state.TakeNextRegimentId())));
+                regiment->SetHome(home);
+                regiment->SetOwner(lord);
+                regiment->SetHolder(lord);
+                regiment->SetStrength(CFixedPoint(1));
+                regiment->SetMorale(CFixedPoint(1));
+                army->AddSubUnit(regiment);
+            }
+        }
+    }
+
     CGameState& m_state;
     int32_t m_target;
     int32_t m_provinceCount;
@@ -156,13 +236,20 @@ private:
     std::vector<CProvince*> m_provinces;
     size_t m_nextProvince = 1;
     std::vector<CCharacter*> m_lords;
+    // The landed lords the world will have, and the land's provinces in the order they are dealt out to
+    // them (empty: a world without land).
+    size_t m_lordCount = 0;
+    std::vector<CProvince*> m_dealingOrder;
 };
 
 // A new game state of the generated world of `characters` characters (the provinces it owns go into
 // `provinces`): started on 1600.1.1 at the top speed, this machine the host, the shared generator from
 // seed 4242. The databases must be loaded (benchdb::LoadDatabases); DestroyGameState ends it.
+// With `land` given, the world stands on a generated map of `provinceCount` land provinces (0: one for
+// every ten characters), which `land` owns and which is the current map until it is destroyed (after
+// DestroyGameState); `provinces` stays empty then.
 inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CProvince>>& provinces,
-                             int32_t provinceCount = 0) {
+                             int32_t provinceCount = 0, std::unique_ptr<CMap>* land = nullptr) {
     CGameState* state = CreateGameState();
     state->SetDate(CDate("1600.1.1"));
     state->SetSpeed(4);
@@ -175,7 +262,13 @@ inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CPr
     SetGameRandomCount(0);
     ResetGameRandom();
     state->StoreRandomCheckValues();
-    CWorldBuilder(*state, characters, provinceCount).Build(provinces);
+    if (land) {
+        const CLandGrid grid(provinceCount > 0 ? provinceCount : characters / 10);
+        *land = BuildLandMap(grid);
+        CWorldBuilder(*state, characters, provinceCount).BuildOnLand(**land, grid);
+    } else {
+        CWorldBuilder(*state, characters, provinceCount).Build(provinces);
+    }
     return state;
 }
 
