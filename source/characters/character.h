@@ -898,7 +898,9 @@ public:
     // (his employer's when he holds none).
     CLandedTitle* FindClan() const;
     // True when he holds his clan (the null landed title when he has none).
-    bool IsClanLeader() const;
+    bool IsClanLeader() const { return m_titleHolderMark && IsClanHolder(); }
+    // True when his clan's title names him its holder (IsClanLeader without the mark's test).
+    bool IsClanHolder() const;
     // Marks him as named the holder of a landed title (CLandedTitle::AssignHolder). The mark is never
     // taken back, so every holder of a title carries it: IsClanLeader answers the unmarked (most
     // characters) without reading his clan's title.
@@ -1090,8 +1092,9 @@ public:
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
     bool FinishRealmPass(const CDayContext& day);
-    // Parallel pass A: the values he computes for himself; returns at once when he is not living.
-    void DailyUpdate(const CDayContext& day);
+    // Parallel pass A: the values he computes for himself; returns at once when he is not living. True
+    // when he is living (the pass's later tests of him read that).
+    bool DailyUpdate(const CDayContext& day);
     // Pass A but for the neighbour arrays (which nothing else of the pass reads): the AI evaluation's
     // yearly request and today's realm strength, kept aside; for a living character.
     void UpdateOwnRealmValues(const CDayContext& day);
@@ -1216,6 +1219,8 @@ public:
     // True when CommitRealmStrength would change his cached realm strength today: he lives and pass A
     // computed another value.
     bool IsRealmStrengthPending(const CDayContext& day) const;
+    // IsRealmStrengthPending for a character known to be living.
+    bool IsLivingRealmStrengthPending() const { return m_realmStrength != m_pendingRealmStrength; }
 
     // ---- Modifiers ----
 

@@ -162,13 +162,14 @@ void CCharacter::AddMonthlyHonor() {
     AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
 }
 
-void CCharacter::DailyUpdate(const CDayContext& day) {
+bool CCharacter::DailyUpdate(const CDayContext& day) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared
     // generator.
-    if (!IsLivingOn(day.GetDate())) return;
+    if (!IsLivingOn(day.GetDate())) return false;
     // Reads other characters' titles, clans and provinces, which no task writes in this pass.
     m_demesne.UpdateNeighbours(day.GetBorderingClans());
     UpdateOwnRealmValues(day);
+    return true;
 }
 
 void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
@@ -178,7 +179,9 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     if (day.IsGameStarted()) {
         const CDate due(
             static_cast<int32_t>(static_cast<int64_t>(m_aiData.GetDate().GetRaw()) + CDate::HOURS_PER_YEAR));
-        if (due < day.GetDate()) m_aiData.SetDirty();
+        // Stored only when not already set: the record of one who holds nothing is never rebuilt, so
+        // his mark stays set, and a store of it every day would claim its line from the other cores.
+        if (due < day.GetDate() && !m_aiData.IsDirty()) m_aiData.SetDirty();
     }
     // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his
     // regent's, which nothing in this pass changes).
