@@ -433,8 +433,12 @@ public:
     // Stores the six combat values above as his retinue's base values (the morale values stay).
     void RefreshRetinueValues();
     // RefreshRetinueValues when what the values come from (his modifier totals, his held regiments) may
-    // have changed since they were last stored; else they stand as stored.
-    void RefreshStaleRetinueValues();
+    // have changed since they were last stored; else they stand as stored. The values read his modifier
+    // totals and the kinds of his held regiments alone: a regiment's kind is fixed from its making, the
+    // bases and the bonus cap are defines. Inline: pass A asks it of everyone every day.
+    void RefreshStaleRetinueValues() {
+        if (m_retinueStale) RefreshRetinueValues();
+    }
     // Whole regiments: (land_forcelimit_modifier + 1.0) x force_limit, truncated toward zero.
     int32_t GetForceLimit(std::string* text = nullptr) const;
     // 2.000 plus the land_morale modifier, at least 0.100.
