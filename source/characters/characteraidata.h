@@ -319,6 +319,8 @@ private:
     int32_t m_rationality = 0;
     int32_t m_honor = 0;
     int32_t m_innovation = 0;
+    // Beside the sums, which ChoosePersonality reads with it, in the room the mark above leaves.
+    int32_t m_personality = NO_PERSONALITY;
     std::vector<int32_t> m_conquest;
     CAITitleList m_wantedTitles;
     CAICharacterList m_allies;
@@ -329,7 +331,6 @@ private:
     CAICharacterList m_clanThreats;
     CAITitleList m_warTargets;
     std::vector<SBuildingWish> m_buildingWishes;
-    int32_t m_personality = NO_PERSONALITY;
     int32_t m_flags[AI_FLAG_COUNT] = {0, 0, 0, 0, 0, 0};
     std::vector<SReadEntry> m_readEntries;
     // The rebuild mark of a block read, put back once the save is linked (linking titles marks it).
