@@ -427,13 +427,15 @@ enum : uint8_t {
 };
 
 // The marks of PASS_A_* of a character at the end of his step of pass A. Read in his own task: what it
-// reads of others (his spouses' dirty marks, his regent) no task of the pass writes.
-uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day) {
+// reads of others (his spouses' dirty marks, his regent) no task of the pass writes. `living`: whether he
+// lives on the day, as his step of the pass found.
+uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day, bool living) {
     uint8_t mark = 0;
-    if (c->HasDirtySpouse()) mark |= PASS_A_DIRTY_SPOUSE;
+    const bool dirty = c->AreModifiersDirty();
+    if (dirty && c->HasDirtySpouse()) mark |= PASS_A_DIRTY_SPOUSE;
     const CCharacter* regent = c->GetRegent();
     if (regent && regent->IsValid()) mark |= PASS_A_WARD;
-    if (c->IsRealmStrengthPending(day) || c->AreModifiersDirty()) mark |= PASS_A_COMMIT;
+    if (dirty || (living && c->IsLivingRealmStrengthPending())) mark |= PASS_A_COMMIT;
     if (IsRealmEvaluationDue(c, day.GetDate())) mark |= PASS_A_EVALUATION;
     if (c->GetDemesne().HasTitles()) mark |= PASS_A_TITLED;
     return mark;
@@ -629,10 +631,14 @@ void CGameState::DailyUpdate() {
     });
     day.SetBorderingClans(&borderingClans);
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
-        c->DailyUpdate(day);
-        const int32_t standing = GetClanStandingProvinces(c);
-        if (standing != -1) standings[i] = standing;
-        const uint8_t mark = MarkAfterPassA(c, day);
+        const bool living = c->DailyUpdate(day);
+        // Only a living clan leader has a standing: the test of the mark of every title holder comes
+        // first, inline, and most characters carry none.
+        if (living && c->IsClanLeader()) {
+            const int32_t standing = GetClanStandingProvinces(c);
+            if (standing != -1) standings[i] = standing;
+        }
+        const uint8_t mark = MarkAfterPassA(c, day, living);
         if (mark != 0) marks[i] = mark;
     });
     day.SetBorderingClans(nullptr);

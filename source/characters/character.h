@@ -433,8 +433,12 @@ public:
     // Stores the six combat values above as his retinue's base values (the morale values stay).
     void RefreshRetinueValues();
     // RefreshRetinueValues when what the values come from (his modifier totals, his held regiments) may
-    // have changed since they were last stored; else they stand as stored.
-    void RefreshStaleRetinueValues();
+    // have changed since they were last stored; else they stand as stored. The values read his modifier
+    // totals and the kinds of his held regiments alone: a regiment's kind is fixed from its making, the
+    // bases and the bonus cap are defines. Inline: pass A asks it of everyone every day.
+    void RefreshStaleRetinueValues() {
+        if (m_retinueStale) RefreshRetinueValues();
+    }
     // Whole regiments: (land_forcelimit_modifier + 1.0) x force_limit, truncated toward zero.
     int32_t GetForceLimit(std::string* text = nullptr) const;
     // 2.000 plus the land_morale modifier, at least 0.100.
@@ -898,7 +902,9 @@ public:
     // (his employer's when he holds none).
     CLandedTitle* FindClan() const;
     // True when he holds his clan (the null landed title when he has none).
-    bool IsClanLeader() const;
+    bool IsClanLeader() const { return m_titleHolderMark && IsClanHolder(); }
+    // True when his clan's title names him its holder (IsClanLeader without the mark's test).
+    bool IsClanHolder() const;
     // Marks him as named the holder of a landed title (CLandedTitle::AssignHolder). The mark is never
     // taken back, so every holder of a title carries it: IsClanLeader answers the unmarked (most
     // characters) without reading his clan's title.
@@ -1090,8 +1096,9 @@ public:
     // The steps of pass 3 after the natural-death roll: the death of one without a place, the rebel
     // mark; true when he died.
     bool FinishRealmPass(const CDayContext& day);
-    // Parallel pass A: the values he computes for himself; returns at once when he is not living.
-    void DailyUpdate(const CDayContext& day);
+    // Parallel pass A: the values he computes for himself; returns at once when he is not living. True
+    // when he is living (the pass's later tests of him read that).
+    bool DailyUpdate(const CDayContext& day);
     // Pass A but for the neighbour arrays (which nothing else of the pass reads): the AI evaluation's
     // yearly request and today's realm strength, kept aside; for a living character.
     void UpdateOwnRealmValues(const CDayContext& day);
@@ -1216,6 +1223,8 @@ public:
     // True when CommitRealmStrength would change his cached realm strength today: he lives and pass A
     // computed another value.
     bool IsRealmStrengthPending(const CDayContext& day) const;
+    // IsRealmStrengthPending for a character known to be living.
+    bool IsLivingRealmStrengthPending() const { return m_realmStrength != m_pendingRealmStrength; }
 
     // ---- Modifiers ----
 

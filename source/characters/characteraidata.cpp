@@ -189,6 +189,7 @@ void CCharacterAIData::ClearFindings() {
 void CCharacterAIData::Reset() {
     ClearFindings();
     m_ambition = m_rationality = m_honor = m_innovation = 0;
+    m_traitSumsStale = true;
     m_personality = NO_PERSONALITY;
     std::fill(std::begin(m_flags), std::end(m_flags), 0);
 }
@@ -255,7 +256,12 @@ void CCharacterAIData::ChoosePersonality() {
 
 void CCharacterAIData::SumTraitWeights() {
     const CCharacter* regent = m_character->GetRegent();
-    const CCharacter* source = IsValidCharacter(regent) ? regent : m_character;
+    const bool ward = IsValidCharacter(regent);
+    // Pass A asks this of everyone every day, and the sums nearly always stand: the test reads the
+    // record's line of marks alone, not the traits' nor the sums' lines.
+    if (!ward && !m_traitSumsStale && !m_consolidate) return;
+    if (m_traitSumsStale != ward) m_traitSumsStale = ward;
+    const CCharacter* source = ward ? regent : m_character;
     const int32_t a = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_AMBITION);
     const int32_t h = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_HONOR);
     const int32_t r = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_RATIONALITY);
@@ -275,6 +281,7 @@ void CCharacterAIData::SumTraitWeights() {
 
 void CCharacterAIData::SetTraitSums(int32_t ambition, int32_t rationality, int32_t honor,
                                     int32_t innovation) {
+    m_traitSumsStale = true;
     m_ambition = ambition;
     m_rationality = rationality;
     m_honor = honor;

@@ -186,8 +186,12 @@ public:
                   const CAIRebuildTables* tables = nullptr);
     void ChoosePersonality();
     // The four sums from the traits of the character (of his regent when he has a valid one), each
-    // clamped to -100..100; clears consolidate.
+    // clamped to -100..100; clears consolidate. Summed again only when they may have changed: a
+    // character without a valid regent whose sums were taken from his own traits since they last
+    // changed (MarkTraitSumsStale) has them already.
     void SumTraitWeights();
+    // Notes that the character's own trait sums changed: the next SumTraitWeights takes them again.
+    void MarkTraitSumsStale() { m_traitSumsStale = true; }
 
     // ---- The lists ----
 
@@ -307,10 +311,16 @@ private:
     bool m_dirty = true;
     bool m_static = false;
     bool m_consolidate = true;
+    // The four sums below may differ from the sums of his own traits: set by MarkTraitSumsStale and
+    // by every write of the sums but SumTraitWeights's own from his traits, and kept while he has a
+    // valid regent (whose traits change with no mark of his).
+    bool m_traitSumsStale = true;
     int32_t m_ambition = 0;
     int32_t m_rationality = 0;
     int32_t m_honor = 0;
     int32_t m_innovation = 0;
+    // Beside the sums, which ChoosePersonality reads with it, in the room the mark above leaves.
+    int32_t m_personality = NO_PERSONALITY;
     std::vector<int32_t> m_conquest;
     CAITitleList m_wantedTitles;
     CAICharacterList m_allies;
@@ -321,7 +331,6 @@ private:
     CAICharacterList m_clanThreats;
     CAITitleList m_warTargets;
     std::vector<SBuildingWish> m_buildingWishes;
-    int32_t m_personality = NO_PERSONALITY;
     int32_t m_flags[AI_FLAG_COUNT] = {0, 0, 0, 0, 0, 0};
     std::vector<SReadEntry> m_readEntries;
     // The rebuild mark of a block read, put back once the save is linked (linking titles marks it).

@@ -74,10 +74,7 @@ void CCharacter::SetClan(CLandedTitle* clan) {
     m_court.LeaveClanWalk();
 }
 
-bool CCharacter::IsClanLeader() const {
-    // Only a character once named a title's holder can be his clan title's holder.
-    return m_titleHolderMark && GetClan()->GetHolder() == this;
-}
+bool CCharacter::IsClanHolder() const { return GetClan()->GetHolder() == this; }
 
 CCharacter* CCharacter::GetClanLeader() const {
     const CLandedTitle* clan = GetClan();

@@ -99,12 +99,6 @@ void CCharacter::RefreshRetinueValues() {
     m_retinueStale = false;
 }
 
-void CCharacter::RefreshStaleRetinueValues() {
-    // The values read his modifier totals and the kinds of his held regiments alone: a regiment's kind is
-    // fixed from its making, the bases and the bonus cap are defines.
-    if (m_retinueStale) RefreshRetinueValues();
-}
-
 int32_t CCharacter::GetForceLimit(std::string* text) const {
     const CModifier& total = GetModifierTotal();
     if (text) {

@@ -162,13 +162,15 @@ void CCharacter::AddMonthlyHonor() {
     AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
 }
 
-void CCharacter::DailyUpdate(const CDayContext& day) {
+bool CCharacter::DailyUpdate(const CDayContext& day) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared
     // generator.
-    if (!IsLivingOn(day.GetDate())) return;
-    // Reads other characters' titles, clans and provinces, which no task writes in this pass.
-    m_demesne.UpdateNeighbours(day.GetBorderingClans());
+    if (!IsLivingOn(day.GetDate())) return false;
+    // Reads other characters' titles, clans and provinces, which no task writes in this pass. Only a
+    // demesne with provinces has neighbours: the test is made here, for the nine in ten without.
+    if (m_demesne.GetProvinceCount() > 0) m_demesne.UpdateNeighbours(day.GetBorderingClans());
     UpdateOwnRealmValues(day);
+    return true;
 }
 
 void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
@@ -178,7 +180,9 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     if (day.IsGameStarted()) {
         const CDate due(
             static_cast<int32_t>(static_cast<int64_t>(m_aiData.GetDate().GetRaw()) + CDate::HOURS_PER_YEAR));
-        if (due < day.GetDate()) m_aiData.SetDirty();
+        // Stored only when not already set: the record of one who holds nothing is never rebuilt, so
+        // his mark stays set, and a store of it every day would claim its line from the other cores.
+        if (due < day.GetDate() && !m_aiData.IsDirty()) m_aiData.SetDirty();
     }
     // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his
     // regent's, which nothing in this pass changes).
@@ -186,7 +190,11 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
     // (CommitRealmStrength), so that no task reads a value another task is writing.
     // Stored only when it changed, as the commit below: most realms' strength stays from day to day.
-    const CFixedPoint strength = CalcRealmStrength();
+    // One with nothing that CalcRealmStrength sums (no province of a held title, no army, no vassal: most
+    // characters) has none, and is not summed.
+    const bool none = m_demesne.GetTitleProvinceIds().size() == 0 && m_demesne.GetUnits().IsEmpty() &&
+                      m_demesne.GetVassals().empty();
+    const CFixedPoint strength = none ? CFixedPoint() : CalcRealmStrength();
     if (m_pendingRealmStrength != strength) m_pendingRealmStrength = strength;
 }
 

@@ -116,6 +116,7 @@ void CCharacter::RecountTraitSummary() {
         m_traitWeightSums[TRAIT_WEIGHT_INNOVATION] += trait->GetAIInnovative();
         if (trait->IsIncapacitating()) ++m_incapacitatingTraits;
     }
+    m_aiData.MarkTraitSumsStale();
 }
 
 void CCharacter::AfterTraitChange(bool recalculate) {

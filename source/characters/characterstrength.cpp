@@ -29,9 +29,12 @@ constexpr int32_t MAX_REALM_DEPTH = 64;
 template <typename LevyValue, typename RegimentValue>
 CFixedPoint SumDemesne(const CDemesne& demesne, LevyValue levy, RegimentValue regiment) {
     CFixedPoint sum;
-    if (const CMap* map = CMap::GetCurrent()) {
+    // Most characters hold no title: the map is not asked for then.
+    const SProvinceIdRange ids = demesne.GetTitleProvinceIds();
+    const CMap* map = ids.size() > 0 ? CMap::GetCurrent() : nullptr;
+    if (map) {
         const int32_t provinces = map->GetProvinceCount();
-        for (const int32_t id : demesne.GetTitleProvinceIds()) {
+        for (const int32_t id : ids) {
             if (id <= 0 || id >= provinces) continue;
             if (const CProvince* province = map->GetProvince(id))
                 sum += levy(province->GetCastle().GetLevy());

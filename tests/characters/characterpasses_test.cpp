@@ -3,6 +3,7 @@
 // built from yesterday's values of the vassals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifierlist.h"
+#include "source/military/army.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/military/subunit.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/testpendingrecord.h"
 
@@ -285,6 +288,40 @@ TEST_F(CharacterPassesTest, RealmStrengthReadsTheVassalsValuesOfYesterday) {
     for (CCharacter* c : both) c->DailyUpdate(Day());
     CommitRealmStrengths(both, Day());
     EXPECT_EQ(lord->GetRealmStrength(), CFixedPoint());
+}
+
+// A character who holds no title has a realm strength all the same from each other thing a realm sums,
+// and none again once the last of them is gone: pass A passes over the sum only when there is nothing.
+TEST_F(CharacterPassesTest, RealmStrengthWithoutTitlesCountsTheArmyAndTheVassals) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* vassal = AddCharacter(2, "Vassal");
+    vassal->SetRealmStrength(CFixedPoint(7));
+    CArmy army;
+    CSubUnit* regiment = new CSubUnit();
+    regiment->SetStrength(CFixedPoint::FromRaw(600));
+    army.AddSubUnit(regiment);
+    CDemesne& demesne = lord->GetDemesne();
+    struct SStep {
+        const char* name;
+        std::function<void()> change;
+        CFixedPoint strength;
+    };
+    const SStep steps[] = {
+        {"nothing", [] {}, CFixedPoint()},
+        {"an army", [&] { demesne.AddUnit(&army); }, CFixedPoint::FromRaw(600)},
+        {"and a vassal", [&] { demesne.AddVassal(vassal); }, CFixedPoint::FromRaw(7600)},
+        {"the army gone", [&] { demesne.RemoveUnit(&army); }, CFixedPoint(7)},
+        {"the vassal gone", [&] { demesne.RebuildVassals(); }, CFixedPoint()},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        lord->DailyUpdate(Day());
+        CommitRealmStrengths({lord}, Day());
+        EXPECT_EQ(lord->GetRealmStrength(), step.strength);
+        EXPECT_EQ(lord->GetRealmStrength(), lord->CalcRealmStrength());
+        NextDay();
+    }
 }
 
 // The forecast of pass 3 is the natural-death threshold of a character whose step would do nothing else,

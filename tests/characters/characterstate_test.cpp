@@ -1,5 +1,7 @@
 // Tests of the changes of a character's record: traits and their counters, titles and the council,
 // money and honour, age, and the tests that guard them.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "brennagardlib/core/luadefines.h"
@@ -256,6 +258,60 @@ TEST_F(CharacterStateTest, TheTraitSumsFollowEveryChangeOfTheTraits) {
     ai.SumTraitWeights();
     EXPECT_EQ(ai.GetAmbition(), 0);
     EXPECT_EQ(ai.GetHonor(), 0);
+}
+
+// The sums are taken again only after a change that may move them; each change below, made after a sum,
+// must show in the next one (a change that left no mark would leave the sums of before).
+TEST_F(CharacterStateTest, TheTraitSumsAreTakenAgainAfterEveryChangeThatMovesThem) {
+    struct SCase {
+        const char* name;
+        std::function<void(CCharacter*, CCharacter*)> change;
+        int32_t ambition, honor;
+    };
+    const SCase cases[] = {
+        {"own trait added", [this](CCharacter* c, CCharacter*) { c->AddTrait(Trait("zealot"), false); }, 100,
+         30},
+        {"own trait removed", [this](CCharacter* c, CCharacter*) { c->RemoveTrait(Trait("schemer"), false); },
+         0, 0},
+        {"regent named", [](CCharacter* c, CCharacter* r) { c->SetRegent(r); }, 40, 60},
+        {"regent gone",
+         [](CCharacter* c, CCharacter* r) {
+             c->SetRegent(r);
+             c->GetAIData().SumTraitWeights();
+             c->SetRegent(nullptr);
+         },
+         80, -30},
+        {"regent become the null character",
+         [](CCharacter* c, CCharacter* r) {
+             c->SetRegent(r);
+             c->GetAIData().SumTraitWeights();
+             c->SetRegent(GetNullCharacter());
+         },
+         80, -30},
+        {"record reset", [](CCharacter* c, CCharacter*) { c->GetAIData().Reset(); }, 80, -30},
+        {"record cleared", [](CCharacter* c, CCharacter*) { c->GetAIData().Clear(); }, 80, -30},
+        {"sums set directly", [](CCharacter* c, CCharacter*) { c->GetAIData().SetTraitSums(1, 2, 3, 4); }, 80,
+         -30},
+    };
+    uint32_t id = 10;
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CCharacter* character = AddCharacter(id++, "Masamune");
+        CCharacter* regent = AddCharacter(id++, "Kojuro");
+        regent->AddTrait(Trait("zealot"), false);
+        character->AddTrait(Trait("schemer"), false);
+        CCharacterAIData& ai = character->GetAIData();
+        ai.SumTraitWeights();
+        // A second sum with nothing changed leaves them as they are.
+        ai.SumTraitWeights();
+        ASSERT_EQ(ai.GetAmbition(), 80);
+        ASSERT_FALSE(ai.IsConsolidate());
+        test.change(character, regent);
+        ai.SumTraitWeights();
+        EXPECT_EQ(ai.GetAmbition(), test.ambition);
+        EXPECT_EQ(ai.GetHonor(), test.honor);
+        EXPECT_FALSE(ai.IsConsolidate());
+    }
 }
 
 }  // namespace
