@@ -1,13 +1,11 @@
 // CGameState: the game clock and speeds, the daily tick with its out-of-step check, the daily update with
 // its parallel character passes, the monthly and yearly steps and the AI work queue.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -913,11 +911,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // makes no agents, so the ids are numbered as with the parts run one after another. On one thread each
     // defence runs with the rest of its holder's step, while the holder's records are in the caches.
     // Shared out, the defences are the first task of a pass whose other tasks are the rests of the other
-    // holders' steps and then, after those, the rests of the defences' holders' steps, each of which waits
-    // until the defences have passed its holder (they are the longest part of the pass, so that a thread
-    // that comes to those rests would otherwise wait at its end). The defences' holders' records were last
-    // written by the threads that ran their first parts: each defence asks for those of the defences a few
-    // places after it.
+    // holders' steps: the defences' holders' records were last written by the threads that ran their
+    // first parts, and each defence asks for those of the defences a few places after it. The rests of the
+    // defences' holders' steps follow in a pass of their own.
     if (alone) {
         // On the calling thread, in queue order (the range is not shared out).
         size_t next = 0;
@@ -931,32 +927,29 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
                 part(i, REST);
             },
             inlineBelow, AI_QUEUE_GRAIN);
+        number();
     } else {
-        // The defences run so far. Whatever runs the chunks, the defences' task runs before the tasks after
-        // it in its chunk and never waits, so a rest that waits for it waits for a task that runs.
-        std::atomic<size_t> defended{0};
-        const auto defences = [&part, &defenders, &positions, &defended] {
+        const auto defences = [&part, &defenders, &positions] {
             for (size_t k = 0; k < defenders.size(); ++k) {
                 CCharacterAI::PrefetchDefenceAhead(defenders, k);
                 part(positions[k], DEFENCE);
-                defended.store(k + 1, std::memory_order_release);
             }
         };
         RunParallelRange(
-            0, count + 1 + positions.size(),
-            [&part, &defences, &defence, &positions, &defended, count](size_t at) {
+            0, count + 1,
+            [&part, &defences, &defence](size_t at) {
                 if (at == 0) {
                     defences();
-                } else if (at <= count) {
-                    if (!defence[at - 1]) part(at - 1, REST);
-                } else {
-                    const size_t k = at - count - 1;
-                    while (defended.load(std::memory_order_acquire) <= k) std::this_thread::yield();
-                    part(positions[k], REST);
+                } else if (!defence[at - 1]) {
+                    part(at - 1, REST);
                 }
             },
             inlineBelow, AI_QUEUE_GRAIN);
+        number();
+        RunParallelRange(
+            0, positions.size(), [&part, &positions](size_t k) { part(positions[k], REST); }, inlineBelow,
+            AI_QUEUE_GRAIN);
+        number();
     }
-    number();
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }
