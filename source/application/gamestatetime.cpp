@@ -861,8 +861,11 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // Each holder's stream is made by the thread that runs his first part: the calling thread need not read
     // every holder and owner record here.
     for (size_t i = 0; i < count; ++i) more[i] = m_aiQueue[begin + i] != nullptr;
-    // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE); that defence when a
-    // defence plan steps in it (DEFENCE); the rest, with a defence in which no plan steps (REST).
+    // The parts of the step: the step up to the King's defence, or whole (UP_TO_DEFENCE), with the slices
+    // after it that read and write only the holder's own (a defence in which no plan steps, the
+    // interactions on a day their draw rests them); that defence when a defence plan steps in it
+    // (DEFENCE); the rest (REST). Most steps end in the first part, so that the later ones visit few
+    // holders, whose records the first part's walk has long left.
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = !IsRangeShared(count, GetCostlyParallelPassMinimum());
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
@@ -886,7 +889,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         }
         while (more[i] && (which == REST || holder->GetNextSlice() != CCharacterAI::SLICE_KING_DEFENCE))
             more[i] = holder->UpdateSlice();
-        defence[i] = which == UP_TO_DEFENCE && more[i] && holder->IsSharedDefenceNext();
+        if (which == REST) return;
+        while (more[i] && holder->IsNextSliceOwn()) more[i] = holder->UpdateSlice();
+        defence[i] = more[i] && holder->IsSharedDefenceNext();
     };
     const auto number = [&ids] {
         for (CAgentIdBatch& batch : ids) {
@@ -905,34 +910,51 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         defenders.push_back(m_aiQueue[begin + i]);
         positions.push_back(i);
     }
-    // Those defences run one after another in queue order, as the first task of a pass whose other tasks
-    // are the rests of the other holders' steps. Nothing in the rest of a step (the decision, the
-    // interactions, the marriage search, a defence in which no plan steps) reads what such a defence
-    // writes (its King's plans and agents, the armies' marks, agents and snapshots, the defences' shared
-    // caches and counts), and it makes no agents, so the ids are numbered as with the parts run one after
-    // another. The defences' holders' records were last written by the threads that ran their first
-    // parts: each defence asks for those of the defences a few places after it. The rests of the
+    // Those defences run one after another in queue order. Nothing in the rest of a step (the decision,
+    // the interactions, the marriage search) reads what such a defence writes (its King's plans and
+    // agents, the armies' marks, agents and snapshots, the defences' shared caches and counts), and it
+    // makes no agents, so the ids are numbered as with the parts run one after another. On one thread each
+    // defence runs with the rest of its holder's step, while the holder's records are in the caches.
+    // Shared out, the defences are the first task of a pass whose other tasks are the rests of the other
+    // holders' steps: the defences' holders' records were last written by the threads that ran their
+    // first parts, and each defence asks for those of the defences a few places after it. The rests of the
     // defences' holders' steps follow in a pass of their own.
-    const auto defences = [&part, &defenders, &positions] {
-        for (size_t k = 0; k < defenders.size(); ++k) {
-            CCharacterAI::PrefetchDefenceAhead(defenders, k);
-            part(positions[k], DEFENCE);
-        }
-    };
-    RunParallelRange(
-        0, count + 1,
-        [&part, &defences, &defence](size_t at) {
-            if (at == 0) {
-                defences();
-            } else if (!defence[at - 1]) {
-                part(at - 1, REST);
+    if (alone) {
+        // On the calling thread, in queue order (the range is not shared out).
+        size_t next = 0;
+        RunParallelRange(
+            0, count,
+            [&part, &defence, &defenders, &next](size_t i) {
+                if (defence[i]) {
+                    CCharacterAI::PrefetchDefenceAhead(defenders, next++);
+                    part(i, DEFENCE);
+                }
+                part(i, REST);
+            },
+            inlineBelow, AI_QUEUE_GRAIN);
+        number();
+    } else {
+        const auto defences = [&part, &defenders, &positions] {
+            for (size_t k = 0; k < defenders.size(); ++k) {
+                CCharacterAI::PrefetchDefenceAhead(defenders, k);
+                part(positions[k], DEFENCE);
             }
-        },
-        inlineBelow, AI_QUEUE_GRAIN);
-    number();
-    RunParallelRange(
-        0, positions.size(), [&part, &positions](size_t k) { part(positions[k], REST); }, inlineBelow,
-        AI_QUEUE_GRAIN);
-    number();
+        };
+        RunParallelRange(
+            0, count + 1,
+            [&part, &defences, &defence](size_t at) {
+                if (at == 0) {
+                    defences();
+                } else if (!defence[at - 1]) {
+                    part(at - 1, REST);
+                }
+            },
+            inlineBelow, AI_QUEUE_GRAIN);
+        number();
+        RunParallelRange(
+            0, positions.size(), [&part, &positions](size_t k) { part(positions[k], REST); }, inlineBelow,
+            AI_QUEUE_GRAIN);
+        number();
+    }
     for (CTaskOutbox& outbox : outboxes) outbox.Replay();
 }

@@ -81,6 +81,32 @@ bool CCharacterAI::WithArmySnapshots(const TWork& work) {
 
 bool CCharacterAI::IsSharedDefenceNext() const { return m_slice == SLICE_KING_DEFENCE && m_defenceDue; }
 
+bool CCharacterAI::IsNextSliceOwn() const {
+    if (m_disabled || !m_owner) return false;
+    switch (m_slice) {
+        case SLICE_KING_DEFENCE:
+            // Without a plan due the walk only counts the defence plans' timers down and lists the agents.
+            return !m_defenceDue;
+        case SLICE_DECISION: {
+            if (m_agentsToNote) return false;
+            const SAICalendarDay today = GetAICalendarDay();
+            if (IsDecisionDay(m_owner->GetId().GetId(), today.m_day, today.m_month)) return false;
+        }
+            [[fallthrough]];
+        case SLICE_INTERACTIONS: {
+            // The interactions' opening draw, taken from a copy of the stream.
+            const CAIDrawStream* stream = AIDrawStreamSlot();
+            if (!stream) return false;
+            CAIDrawStream ahead = *stream;
+            return !IsInteractionsDraw(ahead.Draw());
+        }
+        default:
+            return false;
+    }
+}
+
+bool CCharacterAI::IsInteractionsDraw(uint32_t draw) { return draw % 10 == 0; }
+
 void CCharacterAI::Update() {
     while (UpdateSlice()) {
     }

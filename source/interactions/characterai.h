@@ -59,6 +59,12 @@ public:
     // clan's other holders sets, and reads the ids of the plans the King's slice made. A defence in which
     // no plan steps only counts the plans' timers down, and writes nothing but what is the holder's own.
     bool IsSharedDefenceNext() const;
+    // Whether the next slice reads and writes nothing but what is the holder's own (its King's plans, its
+    // own fields and its draw stream): a King's defence in which no plan steps, or, on a day without the
+    // owner's decision, the interactions when the draw that opens them says they rest today (the stream
+    // installed on the calling thread is read ahead, not drawn from). Such a slice may run with the King's
+    // slice, before the other holders' steps, without changing any result. False when unsure (no stream).
+    bool IsNextSliceOwn() const;
     // Asks the processor to fetch what the steps of the holders a few places after `next` in the queue
     // begin with (the holders, their owners' records, their Kings and the Kings' agents, and what a religion
     // plan due to step reads); changes nothing.
@@ -81,6 +87,8 @@ public:
     // marriage, an alliance by exchanging hostages, a clan of his own, seppuku demands and revocations,
     // land grants, a daimyo petition and the moving of a vassal. He sends at most one proposal.
     void UseInteractions();
+    // Whether the draw that opens the day's interactions lets them run (one draw in ten).
+    static bool IsInteractionsDraw(uint32_t draw);
     // The sections of UseInteractions; each returns true when it sent a proposal.
     bool SeekPeace();
     bool SeekWar();

@@ -215,7 +215,7 @@ bool CCharacterAI::UseEarlyInteractions() {
     m_honorShortfall = 0;
     m_peaceSearchEnded = false;
     m_giftCandidate = nullptr;
-    if (CAgent::DrawRandom() % 10 != 0) return true;
+    if (!IsInteractionsDraw(CAgent::DrawRandom())) return true;
     CCharacter* owner = m_owner;
     const bool leads = owner->IsClanLeader();
     if (leads && owner->IsAtWar() && SeekPeace()) return true;

@@ -727,9 +727,25 @@ void ForgetTheWorldsHouses() {
     GetDynastyDatabase()->ClearStaticMembers();
 }
 
+// The day's AI queue as one holder's whole step after another, each drawing from his stream of the
+// day's key: the order whose results the queue's parts and threads must give.
+void RunAIQueueInTurn(CGameState& state) {
+    state.PrepareAIRun();
+    const uint64_t key = state.GetAIDayKey();
+    for (CCharacterAI* holder : state.GetAIQueue()) {
+        if (!holder) continue;
+        const CCharacter* owner = holder->GetOwner();
+        CAIDrawStream draws(key, owner ? owner->GetId().GetId() : 0);
+        const CAIDrawStreamScope stream(&draws);
+        holder->Update();
+    }
+    state.ClearAIQueue();
+}
+
 // Days (a year by default) of a fresh generated world of the characters with the thread count; the
-// digest after every month's turn and at the end.
-std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365) {
+// digest after every month's turn and at the end. `inTurn`: the AI queue runs as RunAIQueueInTurn.
+std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365,
+                                 bool inTurn = false) {
     ForgetTheWorldsHouses();
     CGameState::SetParallelThreadCount(threads);
     CGameState* state = CreateGameState();
@@ -745,7 +761,11 @@ std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int3
     for (int day = 0; day < days; ++day) {
         state->DailyTick(state->GetRandomCheckValues());
         if (state->GetDate().GetDay() == 0) digests.push_back(Digest(*state));
-        while (!state->GetAIQueue().empty()) state->RunAIQueue();
+        if (inTurn) {
+            RunAIQueueInTurn(*state);
+        } else {
+            while (!state->GetAIQueue().empty()) state->RunAIQueue();
+        }
     }
     digests.push_back(Digest(*state));
     DestroyGameState();
@@ -769,6 +789,38 @@ TEST_F(DailyUpdateTest, AYearGivesTheSameWorldWithOneThreadAndWithAll) {
     EXPECT_GT(draws, 365000L + 365L * 200);
     EXPECT_LT(draws, 365000L + 365L * 400);
     EXPECT_NE(last.find(" seed 4242 "), std::string::npos) << last.substr(0, 80);
+}
+
+// Where two runs' digests first differ (digest, line and both lines), or empty when they are the same: a
+// short message, where a comparison of whole digests would print them all.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size())
+        return "digests " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+    for (size_t d = 0; d < a.size(); ++d) {
+        std::istringstream left(a[d]);
+        std::istringstream right(b[d]);
+        std::string x;
+        std::string y;
+        for (int line = 1;; ++line) {
+            const bool more = static_cast<bool>(std::getline(left, x));
+            const bool moreRight = static_cast<bool>(std::getline(right, y));
+            if (!more && !moreRight) break;
+            if (more != moreRight || x != y)
+                return "digest " + std::to_string(d) + " line " + std::to_string(line) + ": " + x + " | " + y;
+        }
+    }
+    return "";
+}
+
+// The queue runs a step in parts: the parts of all holders' steps that read only their own come first,
+// the defences in which a plan steps and the rests of the steps later. The world it leaves is that of
+// each holder's step run whole in turn, on one thread and on all.
+TEST_F(DailyUpdateTest, TheAIQueueGivesTheWorldOfTheHoldersStepsRunWholeInTurn) {
+    CGameState::SetAIHolderHooks(GetCharacterAIHooks());
+    const std::vector<std::string> inTurn = RunYear(1, 400, 120, true);
+    ASSERT_EQ(inTurn.size(), 5u);
+    EXPECT_EQ(FirstDifference(RunYear(1, 400, 120), inTurn), "");
+    EXPECT_EQ(FirstDifference(RunYear(0, 400, 120), inTurn), "");
 }
 
 // A world large enough for the parallel passes to share it out: with more than one thread the first

@@ -930,8 +930,9 @@ TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADe
     EXPECT_TRUE(m_king->IsKnownProvince(P(1)));
 }
 
-// The queue runs a holder's defence on its calling thread only when a defence plan steps in it; the part
-// that reads the world alone (the known provinces) runs before, with the King's slice, every day afresh.
+// The queue runs a holder's defence on its calling thread only when a defence plan steps in it (else with
+// the King's slice, as the holder's own); the part that reads the world alone (the known provinces) runs
+// before, with the King's slice, every day afresh.
 TEST_F(MilitaryPlansTest, AHoldersDefenceRunsAloneOnlyWhenAPlanStepsAndKnowsTheProvincesOfItsDay) {
     War();
     m_oda->SetPlayable(true);
@@ -951,6 +952,8 @@ TEST_F(MilitaryPlansTest, AHoldersDefenceRunsAloneOnlyWhenAPlanStepsAndKnowsTheP
         EXPECT_TRUE(holder.UpdateSlice());
         EXPECT_EQ(holder.GetNextSlice(), CCharacterAI::SLICE_KING_DEFENCE);
         const bool alone = holder.IsSharedDefenceNext();
+        // A defence in which no plan steps is the holder's own business: it may run with his King's slice.
+        EXPECT_EQ(holder.IsNextSliceOwn(), !alone);
         EXPECT_TRUE(holder.UpdateSlice());
         EXPECT_EQ(holder.GetNextSlice(), CCharacterAI::SLICE_DECISION);
         EXPECT_FALSE(holder.IsSharedDefenceNext());
