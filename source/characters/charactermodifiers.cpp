@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <ostream>
 
 #include "brennagardlib/core/gamesettings.h"
@@ -64,6 +65,27 @@ CCharacterPool& RealmSetsPool() {
     static CCharacterPool* pool = new CCharacterPool();
     return *pool;
 }
+
+CCharacterPool& TotalsPool() {
+    static CCharacterPool* pool = new CCharacterPool();
+    return *pool;
+}
+
+// A character's modifier total, from a pool of its own as the sets: the totals of characters made one
+// after the other then lie one after the other, in the order of the living list, and the daily steps
+// that read a value of everyone's total (or of every thirtieth's: the monthly slot) walk them at a steady
+// stride, which the processor fetches ahead, instead of a heap block scattered among others for each.
+// Each starts on a cache line of its own, so that the recalculations of two characters on two threads
+// never write one line. Deleted through the total's virtual destructor, which gives the slot back.
+class alignas(64) CPooledTotal final : public CModifier {
+public:
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return TotalsPool().Allocate(size, static_cast<size_t>(alignment));
+    }
+    static void operator delete(void* total, std::size_t /*size*/, std::align_val_t /*alignment*/) {
+        if (total) TotalsPool().Free(total);
+    }
+};
 
 }  // namespace
 
@@ -184,7 +206,7 @@ void CountRealmReligions(const CCharacter* ruler, int32_t counts[3]) {
 
 }  // namespace
 
-CCharacterModifiers::CCharacterModifiers() : m_total(std::make_unique<CModifier>()) {}
+CCharacterModifiers::CCharacterModifiers() : m_total(std::make_unique<CPooledTotal>()) {}
 
 CCharacterModifiers::~CCharacterModifiers() = default;
 
