@@ -615,6 +615,84 @@ TEST_F(MilitaryPlansTest, WhatSurroundsAProvinceIsSharedWithinOnePassOfTheKingOn
     EXPECT_LT(alone, 90000.0f);
 }
 
+// A King of the clan on the rebels' side steps first and sees Oda's army marching on Takeda's 4 as hostile;
+// Oda's pass after it, on the same day's tables, reads 4's surroundings as his own side sees them and
+// marches on 4. On the next gathering of the tables a strong Takeda army marches on 4: Oda's next pass sees
+// it.
+TEST_F(MilitaryPlansTest, APassSeesAnotherOwnersProvinceAsItsClanAndSideSeeItOnTheTablesOfTheRun) {
+    War();
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    kin->SetRebel(true);
+    const auto kinKing = std::make_unique<CAIKing>(kin);
+    kinKing->CAgent::Start();
+    auto* kinPlan = new CAIPlanDefend(kinKing.get(), 7);
+    kinPlan->SetParent(kinKing.get());
+    kinPlan->Start();
+    kinKing->AdoptDefencePlan(kinPlan);
+    kinPlan->OfferUnit(Army(kin, 7, 3));
+    CAIPlanDefend* plan = DefencePlan(1);
+    CUnit* lead = Army(m_oda, 1, 3);
+    plan->OfferUnit(lead);
+    const auto march = [this](CUnit* army, int32_t to) {
+        CList<int32_t> path;
+        path.AddTail(to);
+        army->SetPath(path, true);
+        army->SetNextArrivalDate(CDate(GetWorldDate().GetRaw() + 5 * CDate::HOURS_PER_DAY));
+    };
+    march(Army(m_oda, 3, 12), 4);
+    CAIDayTables::Invalidate();
+    // The target a plan stepping outside any pass chooses, against the one the lead is sent to in a pass.
+    const auto check = [&](const char* when, bool kinFirst) {
+        KnowProvinces();
+        float best = 1000000.0f;
+        const int32_t fresh = plan->ChooseTarget(lead, best);
+        lead->SetAITarget(0);
+        if (kinFirst) {
+            kinPlan->SetTimer(1);
+            kinKing->UpdateDefence();
+        }
+        plan->SetTimer(1);
+        m_king->UpdateDefence();
+        EXPECT_EQ(lead->GetAITarget(), fresh == 1 ? 0 : fresh) << when;
+        return fresh;
+    };
+    EXPECT_EQ(check("Oda's own army marching", true), 4);
+    march(Army(m_takeda, 5, 12), 4);
+    CAIDayTables::Invalidate();
+    EXPECT_NE(check("a strong enemy marching", false), 4);
+}
+
+// A rebel band stands in 2, next to Oda's 1 and 3: only their owner counts it (its band is no threat next
+// to a province of the clan not his own). A King of the clan steps first and sees 1 and 3 without it; Oda's
+// pass after his still sees his own provinces threatened and sends the lead from 7 to guard 1.
+TEST_F(MilitaryPlansTest, AnOwnersPassSeesHisOwnProvinceAsHeSeesItAfterAClansmansPass) {
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    const auto kinKing = std::make_unique<CAIKing>(kin);
+    kinKing->CAgent::Start();
+    auto* kinPlan = new CAIPlanDefend(kinKing.get(), 7);
+    kinPlan->SetParent(kinKing.get());
+    kinPlan->Start();
+    kinKing->AdoptDefencePlan(kinPlan);
+    kinPlan->OfferUnit(Army(kin, 7, 1));
+    CCharacter* rebel = AddCharacter(5, "Rebel");
+    rebel->SetRebel(true);
+    Army(rebel, 2, 12)->SetRebel(true);
+    CAIPlanDefend* plan = DefencePlan(7);
+    CUnit* lead = Army(m_oda, 7, 3);
+    plan->OfferUnit(lead);
+    CAIDayTables::Invalidate();
+    KnowProvinces();
+    float best = 1000000.0f;
+    EXPECT_EQ(plan->ChooseTarget(lead, best), 1);
+    kinPlan->SetTimer(1);
+    kinKing->UpdateDefence();
+    plan->SetTimer(1);
+    m_king->UpdateDefence();
+    EXPECT_EQ(lead->GetAITarget(), 1);
+}
+
 // The one search per step answers what a search of its own per candidate answered, whichever province
 // is asked first and however far: a costly second road to 6 and a short horizon leave some unreachable.
 TEST_F(MilitaryPlansTest, ArrivalDaysAskedInAnyOrderAreThoseOfASearchPerProvince) {
