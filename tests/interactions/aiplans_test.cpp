@@ -979,6 +979,46 @@ TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheL
     check("no defence plans");
 }
 
+// The Kings of one clan and side, with defence plans or without, know the same provinces on one day's
+// tables: a clansman who looks first, of the other side or without defence plans, leaves Oda knowing what
+// a look of his own on fresh tables finds (at peace the rebel clansman borders Oda's own land, a hostile
+// border; at war one with defence plans knows only the Takeda provinces next to the clan's).
+TEST_F(MilitaryPlansTest, AClansmanLookingFirstLeavesAKingTheKnownProvincesOfHisOwnLook) {
+    struct SCase {
+        const char* name;
+        bool war;
+        bool kinRebel;
+        bool kinPlans;
+    };
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    DefencePlan(1);
+    for (const SCase& c :
+         {SCase{"rebel at peace", false, true, true}, SCase{"rebel at war", true, true, true},
+          SCase{"without plans at war", true, false, false}, SCase{"alike at war", true, false, true}}) {
+        if (c.war && m_odaClan->GetRelationTable()->GetEnemies().empty()) War();
+        kin->SetRebel(c.kinRebel);
+        CAIKing kinKing(kin);
+        kinKing.CAgent::Start();
+        if (c.kinPlans) {
+            auto* plan = new CAIPlanDefend(&kinKing, 7);
+            plan->SetParent(&kinKing);
+            plan->Start();
+            kinKing.AdoptDefencePlan(plan);
+        }
+        CAIDayTables::Invalidate();
+        KnowProvinces();
+        const std::vector<CProvince*> fresh = m_king->GetKnownProvinces();
+        const bool hostile = m_king->HasHostileBorder();
+        CAIDayTables::Invalidate();
+        kinKing.RefreshKnownProvinces();
+        KnowProvinces();
+        EXPECT_EQ(m_king->GetKnownProvinces(), fresh) << c.name;
+        EXPECT_EQ(m_king->HasHostileBorder(), hostile) << c.name;
+        if (!c.kinRebel && c.kinPlans) EXPECT_EQ(kinKing.GetKnownProvinces(), fresh) << c.name;
+    }
+}
+
 TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADefencePlanSteps) {
     War();
     CAIPlanDefend* plan = DefencePlan(1);
