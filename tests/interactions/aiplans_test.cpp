@@ -480,10 +480,20 @@ protected:
         m_king.reset();
         m_king = std::make_unique<CAIKing>(m_oda);
         m_king->CAgent::Start();
-        auto* plan = new CAIPlanDefend(m_king.get(), province);
-        plan->SetParent(m_king.get());
+        return AddDefencePlan(*m_king, province);
+    }
+    // A started King of the character without standing plans.
+    static std::unique_ptr<CAIKing> BareKing(CCharacter* character) {
+        auto king = std::make_unique<CAIKing>(character);
+        king->CAgent::Start();
+        return king;
+    }
+    // A new defence plan of the King's for the province (the King's to free).
+    static CAIPlanDefend* AddDefencePlan(CAIKing& king, int32_t province) {
+        auto* plan = new CAIPlanDefend(&king, province);
+        plan->SetParent(&king);
         plan->Start();
-        m_king->AdoptDefencePlan(plan);
+        king.AdoptDefencePlan(plan);
         return plan;
     }
     void KnowProvinces() { m_king->RefreshKnownProvinces(); }
@@ -624,12 +634,8 @@ TEST_F(MilitaryPlansTest, APassSeesAnotherOwnersProvinceAsItsClanAndSideSeeItOnT
     CCharacter* kin = AddCharacter(4, "Kin");
     kin->SetClan(m_odaClan);
     kin->SetRebel(true);
-    const auto kinKing = std::make_unique<CAIKing>(kin);
-    kinKing->CAgent::Start();
-    auto* kinPlan = new CAIPlanDefend(kinKing.get(), 7);
-    kinPlan->SetParent(kinKing.get());
-    kinPlan->Start();
-    kinKing->AdoptDefencePlan(kinPlan);
+    const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+    CAIPlanDefend* kinPlan = AddDefencePlan(*kinKing, 7);
     kinPlan->OfferUnit(Army(kin, 7, 3));
     CAIPlanDefend* plan = DefencePlan(1);
     CUnit* lead = Army(m_oda, 1, 3);
@@ -669,12 +675,8 @@ TEST_F(MilitaryPlansTest, APassSeesAnotherOwnersProvinceAsItsClanAndSideSeeItOnT
 TEST_F(MilitaryPlansTest, AnOwnersPassSeesHisOwnProvinceAsHeSeesItAfterAClansmansPass) {
     CCharacter* kin = AddCharacter(4, "Kin");
     kin->SetClan(m_odaClan);
-    const auto kinKing = std::make_unique<CAIKing>(kin);
-    kinKing->CAgent::Start();
-    auto* kinPlan = new CAIPlanDefend(kinKing.get(), 7);
-    kinPlan->SetParent(kinKing.get());
-    kinPlan->Start();
-    kinKing->AdoptDefencePlan(kinPlan);
+    const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+    CAIPlanDefend* kinPlan = AddDefencePlan(*kinKing, 7);
     kinPlan->OfferUnit(Army(kin, 7, 1));
     CCharacter* rebel = AddCharacter(5, "Rebel");
     rebel->SetRebel(true);
@@ -998,24 +1000,18 @@ TEST_F(MilitaryPlansTest, AClansmanLookingFirstLeavesAKingTheKnownProvincesOfHis
           SCase{"without plans at war", true, false, false}, SCase{"alike at war", true, false, true}}) {
         if (c.war && m_odaClan->GetRelationTable()->GetEnemies().empty()) War();
         kin->SetRebel(c.kinRebel);
-        CAIKing kinKing(kin);
-        kinKing.CAgent::Start();
-        if (c.kinPlans) {
-            auto* plan = new CAIPlanDefend(&kinKing, 7);
-            plan->SetParent(&kinKing);
-            plan->Start();
-            kinKing.AdoptDefencePlan(plan);
-        }
+        const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+        if (c.kinPlans) AddDefencePlan(*kinKing, 7);
         CAIDayTables::Invalidate();
         KnowProvinces();
         const std::vector<CProvince*> fresh = m_king->GetKnownProvinces();
         const bool hostile = m_king->HasHostileBorder();
         CAIDayTables::Invalidate();
-        kinKing.RefreshKnownProvinces();
+        kinKing->RefreshKnownProvinces();
         KnowProvinces();
         EXPECT_EQ(m_king->GetKnownProvinces(), fresh) << c.name;
         EXPECT_EQ(m_king->HasHostileBorder(), hostile) << c.name;
-        if (!c.kinRebel && c.kinPlans) EXPECT_EQ(kinKing.GetKnownProvinces(), fresh) << c.name;
+        if (!c.kinRebel && c.kinPlans) EXPECT_EQ(kinKing->GetKnownProvinces(), fresh) << c.name;
     }
 }
 
