@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
@@ -611,10 +612,7 @@ void CAIKing::AddClanProvinces(const CLandedTitle* clan) {
         if (own && hostileNeighbour && !m_defencePlans.empty()) m_hostileBorder = true;
         // A province of several of the clans walked is listed once, where first met.
         if (!add || IsKnownProvince(province)) continue;
-        const size_t id = static_cast<size_t>(province->GetId());
-        if (id >= m_knownMarks.size()) m_knownMarks.resize(id + 1, 0);
-        m_knownMarks[id] = 1;
-        m_knownProvinces.push_back(province);
+        MarkKnown(province);
     }
 }
 
@@ -630,11 +628,57 @@ void CAIKing::ClearKnownProvinces() {
     std::fill(m_knownMarks.begin(), m_knownMarks.end(), 0);
 }
 
+namespace {
+
+// The known provinces and the hostile border as the characters of one clan and side (rebel or not) with
+// or without defence plans find them: the walk reads the character only through those (hostility is a
+// matter of clan and side), and the world only as the day's tables and the clans' relations give it,
+// which stay as they are while the AI queue runs. Kept for one gathering of the tables, one set for each
+// thread (the Kings gather theirs in the parallel part of the queue): the same for whichever thread first
+// walks it.
+struct SKnownWalk {
+    std::vector<CProvince*> m_provinces;
+    bool m_hostileBorder = false;
+    bool m_walked = false;
+};
+struct SKnownWalks {
+    int64_t m_build = -1;
+    // By clan: the walk for each side and with or without defence plans (index rebel * 2 + plans).
+    std::unordered_map<const CLandedTitle*, std::array<SKnownWalk, 4>> m_byClan;
+};
+
+}  // namespace
+
 void CAIKing::RefreshKnownProvinces() {
     ClearKnownProvinces();
     m_hostileBorder = false;
     if (!m_character) return;
-    AddClanProvinces(m_character->GetClan());
+    thread_local SKnownWalks walks;
+    CAIDayTables::Current();
+    const int64_t build = CAIDayTables::GetBuildCount();
+    if (walks.m_build != build) {
+        walks.m_byClan.clear();
+        walks.m_build = build;
+    }
+    const CLandedTitle* clan = m_character->GetClan();
+    SKnownWalk& walk =
+        walks.m_byClan[clan][(m_character->IsRebel() ? 2 : 0) + (m_defencePlans.empty() ? 0 : 1)];
+    if (walk.m_walked) {
+        for (CProvince* province : walk.m_provinces) MarkKnown(province);
+        m_hostileBorder = walk.m_hostileBorder;
+        return;
+    }
+    AddClanProvinces(clan);
     for (const CLandedTitle* enemy : m_character->GetEnemyTitles()) AddClanProvinces(enemy);
     // The rebel factions' leaders come with the AI's use of the rebels.
+    walk.m_provinces = m_knownProvinces;
+    walk.m_hostileBorder = m_hostileBorder;
+    walk.m_walked = true;
+}
+
+void CAIKing::MarkKnown(CProvince* province) {
+    const size_t id = static_cast<size_t>(province->GetId());
+    if (id >= m_knownMarks.size()) m_knownMarks.resize(id + 1, 0);
+    m_knownMarks[id] = 1;
+    m_knownProvinces.push_back(province);
 }

@@ -133,6 +133,8 @@ private:
     TPlan* AddStandingPlan();
     void DeleteReleasedAgents();
     void AddClanProvinces(const CLandedTitle* clan);
+    // Lists the province among the known ones.
+    void MarkKnown(CProvince* province);
     // Forgets the known provinces.
     void ClearKnownProvinces();
 

@@ -114,15 +114,18 @@ int32_t StepDays(const CUnit* army, const CProvince* neighbour) {
     return static_cast<int32_t>((int64_t{std::max(cost.GetRaw(), 0)} + perDay - 1) / perDay);
 }
 
-// What surrounds a province, as seen by the plans of one character: the same for all its plans and
-// armies while its King steps them, as no command changes the world in between.
+// What surrounds a province, as seen by the plans of one character. Nothing changes the world while the
+// AI queue runs (no command executes in between), so it holds for the whole run. The character counts
+// only through his clan, his side (rebel or not: the two make hostility) and whether the province is his
+// own: the characters of one clan and side who do not own the province see the same surroundings.
 struct SSurroundings {
     // The clan of the province's owner (as the day's tables give it) and whether the owner is hostile.
     const CLandedTitle* m_ownerClan = nullptr;
     bool m_ownerHostile = false;
     // The land neighbours owned by the character's clan.
     int32_t m_clanNeighbours = 0;
-    // For a province of the clan: whether a neighbour's owner is of a clan the character wars against.
+    // For the character's own province of the clan: whether a neighbour's owner is of a clan the character
+    // wars against (false for every other province: only a plan of the owner reads it).
     bool m_warTargetNear = false;
     // Whether a hostile army (a rebel one only next to the character's own province) stands next door.
     bool m_hostileNear = false;
@@ -143,8 +146,8 @@ void GatherSurroundings(const CCharacter* character, const CAIDayTables& tables,
     out.m_incoming = CFixedPoint();
     out.m_retreating.clear();
     const CLandedTitle* clan = character->GetClan();
-    const bool qOfClan = out.m_ownerClan && out.m_ownerClan == clan;
     const bool ownProvince = qOwner == character;
+    const bool qOfClan = ownProvince && out.m_ownerClan && out.m_ownerClan == clan;
     ForEachLandNeighbour(tables, q, [&](CProvince* b, const CAdjacency&) {
         const CLandedTitle* bClan = tables.GetOwnerClan(b);
         if (bClan && bClan == clan) ++out.m_clanNeighbours;
@@ -164,34 +167,55 @@ void GatherSurroundings(const CCharacter* character, const CAIDayTables& tables,
     });
 }
 
-// The surroundings of the provinces gathered in the current pass of a King over its plans, by province
-// id, and the pass each was gathered in.
-struct SSurroundingsCache {
-    std::vector<SSurroundings> m_entries;
-    std::vector<std::pair<int64_t, const CCharacter*>> m_passes;
+// For whom and when surroundings were gathered: a stamp (a King's pass, or the day tables' gathering)
+// and who (the character, or his clan) on which side.
+struct SSurroundingsKey {
+    int64_t m_stamp = 0;
+    const void* m_by = nullptr;
+    bool m_rebel = false;
+    bool operator==(const SSurroundingsKey& other) const {
+        return m_stamp == other.m_stamp && m_by == other.m_by && m_rebel == other.m_rebel;
+    }
 };
 
-// The province's surroundings for the character, gathered once per pass (`pass` 0: no pass is running,
-// gathered anew for the call).
+// Surroundings by province id, with the key each was gathered for.
+struct SSurroundingsCache {
+    std::vector<SSurroundings> m_entries;
+    std::vector<SSurroundingsKey> m_keys;
+
+    const SSurroundings& Get(const CCharacter* character, const CAIDayTables& tables, const CProvince* q,
+                             const SSurroundingsKey& key) {
+        const size_t index = static_cast<size_t>(q->GetId());
+        if (index >= m_entries.size()) {
+            m_entries.resize(index + 1);
+            m_keys.resize(index + 1);
+        }
+        if (!(m_keys[index] == key)) {
+            GatherSurroundings(character, tables, q, m_entries[index]);
+            m_keys[index] = key;
+        }
+        return m_entries[index];
+    }
+};
+
+// The province's surroundings for the character while his King passes over its plans (`pass` 0: no
+// pass is running, gathered anew for the call). A province of another owner is gathered once per
+// gathering of the day's tables for all characters of a clan and side: a character counts his own armies
+// among no one's, and another's of his clan and side among the hostile ones only if his clan is its own
+// enemy, when he gets surroundings of his own. His own province is gathered once per pass.
 const SSurroundings& SurroundingsOf(const CCharacter* character, const CAIDayTables& tables,
                                     const CProvince* q, int64_t pass) {
-    static SSurroundingsCache cache;
+    static SSurroundingsCache own;
+    static SSurroundingsCache shared;
     static SSurroundings scratch;
-    const int32_t id = q->GetId();
-    if (pass == 0 || id < 0) {
+    if (pass == 0 || q->GetId() < 0) {
         GatherSurroundings(character, tables, q, scratch);
         return scratch;
     }
-    const size_t index = static_cast<size_t>(id);
-    if (index >= cache.m_entries.size()) {
-        cache.m_entries.resize(index + 1);
-        cache.m_passes.resize(index + 1, {0, nullptr});
-    }
-    if (cache.m_passes[index] != std::make_pair(pass, character)) {
-        GatherSurroundings(character, tables, q, cache.m_entries[index]);
-        cache.m_passes[index] = {pass, character};
-    }
-    return cache.m_entries[index];
+    if (tables.GetOwner(q) != character && !character->IsHostileTo(character))
+        return shared.Get(character, tables, q,
+                          {CAIDayTables::GetBuildCount(), character->GetClan(), character->IsRebel()});
+    return own.Get(character, tables, q, {pass, character, false});
 }
 
 }  // namespace

@@ -480,10 +480,20 @@ protected:
         m_king.reset();
         m_king = std::make_unique<CAIKing>(m_oda);
         m_king->CAgent::Start();
-        auto* plan = new CAIPlanDefend(m_king.get(), province);
-        plan->SetParent(m_king.get());
+        return AddDefencePlan(*m_king, province);
+    }
+    // A started King of the character without standing plans.
+    static std::unique_ptr<CAIKing> BareKing(CCharacter* character) {
+        auto king = std::make_unique<CAIKing>(character);
+        king->CAgent::Start();
+        return king;
+    }
+    // A new defence plan of the King's for the province (the King's to free).
+    static CAIPlanDefend* AddDefencePlan(CAIKing& king, int32_t province) {
+        auto* plan = new CAIPlanDefend(&king, province);
+        plan->SetParent(&king);
         plan->Start();
-        m_king->AdoptDefencePlan(plan);
+        king.AdoptDefencePlan(plan);
         return plan;
     }
     void KnowProvinces() { m_king->RefreshKnownProvinces(); }
@@ -613,6 +623,76 @@ TEST_F(MilitaryPlansTest, WhatSurroundsAProvinceIsSharedWithinOnePassOfTheKingOn
     EXPECT_EQ(lead->GetAITarget(), 3);
     EXPECT_EQ(plan->EvaluateProvince(lead, P(3)), alone);
     EXPECT_LT(alone, 90000.0f);
+}
+
+// A King of the clan on the rebels' side steps first and sees Oda's army marching on Takeda's 4 as hostile;
+// Oda's pass after it, on the same day's tables, reads 4's surroundings as his own side sees them and
+// marches on 4. On the next gathering of the tables a strong Takeda army marches on 4: Oda's next pass sees
+// it.
+TEST_F(MilitaryPlansTest, APassSeesAnotherOwnersProvinceAsItsClanAndSideSeeItOnTheTablesOfTheRun) {
+    War();
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    kin->SetRebel(true);
+    const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+    CAIPlanDefend* kinPlan = AddDefencePlan(*kinKing, 7);
+    kinPlan->OfferUnit(Army(kin, 7, 3));
+    CAIPlanDefend* plan = DefencePlan(1);
+    CUnit* lead = Army(m_oda, 1, 3);
+    plan->OfferUnit(lead);
+    const auto march = [this](CUnit* army, int32_t to) {
+        CList<int32_t> path;
+        path.AddTail(to);
+        army->SetPath(path, true);
+        army->SetNextArrivalDate(CDate(GetWorldDate().GetRaw() + 5 * CDate::HOURS_PER_DAY));
+    };
+    march(Army(m_oda, 3, 12), 4);
+    CAIDayTables::Invalidate();
+    // The target a plan stepping outside any pass chooses, against the one the lead is sent to in a pass.
+    const auto check = [&](const char* when, bool kinFirst) {
+        KnowProvinces();
+        float best = 1000000.0f;
+        const int32_t fresh = plan->ChooseTarget(lead, best);
+        lead->SetAITarget(0);
+        if (kinFirst) {
+            kinPlan->SetTimer(1);
+            kinKing->UpdateDefence();
+        }
+        plan->SetTimer(1);
+        m_king->UpdateDefence();
+        EXPECT_EQ(lead->GetAITarget(), fresh == 1 ? 0 : fresh) << when;
+        return fresh;
+    };
+    EXPECT_EQ(check("Oda's own army marching", true), 4);
+    march(Army(m_takeda, 5, 12), 4);
+    CAIDayTables::Invalidate();
+    EXPECT_NE(check("a strong enemy marching", false), 4);
+}
+
+// A rebel band stands in 2, next to Oda's 1 and 3: only their owner counts it (its band is no threat next
+// to a province of the clan not his own). A King of the clan steps first and sees 1 and 3 without it; Oda's
+// pass after his still sees his own provinces threatened and sends the lead from 7 to guard 1.
+TEST_F(MilitaryPlansTest, AnOwnersPassSeesHisOwnProvinceAsHeSeesItAfterAClansmansPass) {
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+    CAIPlanDefend* kinPlan = AddDefencePlan(*kinKing, 7);
+    kinPlan->OfferUnit(Army(kin, 7, 1));
+    CCharacter* rebel = AddCharacter(5, "Rebel");
+    rebel->SetRebel(true);
+    Army(rebel, 2, 12)->SetRebel(true);
+    CAIPlanDefend* plan = DefencePlan(7);
+    CUnit* lead = Army(m_oda, 7, 3);
+    plan->OfferUnit(lead);
+    CAIDayTables::Invalidate();
+    KnowProvinces();
+    float best = 1000000.0f;
+    EXPECT_EQ(plan->ChooseTarget(lead, best), 1);
+    kinPlan->SetTimer(1);
+    kinKing->UpdateDefence();
+    plan->SetTimer(1);
+    m_king->UpdateDefence();
+    EXPECT_EQ(lead->GetAITarget(), 1);
 }
 
 // The one search per step answers what a search of its own per candidate answered, whichever province
@@ -899,6 +979,40 @@ TEST_F(MilitaryPlansTest, TheKnownProvincesAreListedOnceAndALookUpAgreesWithTheL
     m_king->UpdateDefence();
     EXPECT_TRUE(m_king->GetKnownProvinces().empty());
     check("no defence plans");
+}
+
+// The Kings of one clan and side, with defence plans or without, know the same provinces on one day's
+// tables: a clansman who looks first, of the other side or without defence plans, leaves Oda knowing what
+// a look of his own on fresh tables finds (at peace the rebel clansman borders Oda's own land, a hostile
+// border; at war one with defence plans knows only the Takeda provinces next to the clan's).
+TEST_F(MilitaryPlansTest, AClansmanLookingFirstLeavesAKingTheKnownProvincesOfHisOwnLook) {
+    struct SCase {
+        const char* name;
+        bool war;
+        bool kinRebel;
+        bool kinPlans;
+    };
+    CCharacter* kin = AddCharacter(4, "Kin");
+    kin->SetClan(m_odaClan);
+    DefencePlan(1);
+    for (const SCase& c :
+         {SCase{"rebel at peace", false, true, true}, SCase{"rebel at war", true, true, true},
+          SCase{"without plans at war", true, false, false}, SCase{"alike at war", true, false, true}}) {
+        if (c.war && m_odaClan->GetRelationTable()->GetEnemies().empty()) War();
+        kin->SetRebel(c.kinRebel);
+        const std::unique_ptr<CAIKing> kinKing = BareKing(kin);
+        if (c.kinPlans) AddDefencePlan(*kinKing, 7);
+        CAIDayTables::Invalidate();
+        KnowProvinces();
+        const std::vector<CProvince*> fresh = m_king->GetKnownProvinces();
+        const bool hostile = m_king->HasHostileBorder();
+        CAIDayTables::Invalidate();
+        kinKing->RefreshKnownProvinces();
+        KnowProvinces();
+        EXPECT_EQ(m_king->GetKnownProvinces(), fresh) << c.name;
+        EXPECT_EQ(m_king->HasHostileBorder(), hostile) << c.name;
+        if (!c.kinRebel && c.kinPlans) EXPECT_EQ(kinKing->GetKnownProvinces(), fresh) << c.name;
+    }
 }
 
 TEST_F(MilitaryPlansTest, TheDefenceStepGathersTheKnownProvincesOnlyOnTheDaysADefencePlanSteps) {
