@@ -383,8 +383,9 @@ public:
     // draws from its own stream of the day's key.
     void RunAIQueue(bool timed = true);
     // The whole steps of the queue's holders [begin, end): in parallel but for the King's defences in
-    // which a plan steps (one after another in queue order, on one thread, beside the rest of the other
-    // holders' steps); the orders and log lines of each step follow in queue order after.
+    // which a plan steps (those of one clan one after another in queue order, on one thread, beside the
+    // other clans' and the rest of the other holders' steps); the orders and log lines of each step follow
+    // in queue order after.
     void RunAIBlock(size_t begin, size_t end, uint64_t dayKey);
     uint64_t GetAIDayKey() const { return m_aiDayKey; }
     // The blocks the timed runs of the AI queue ran, and the longest of them in seconds.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -39,6 +40,7 @@
 #include "source/ingame/gameidler.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aidaytables.h"
+#include "source/interactions/aiking.h"
 #include "source/interactions/characterai.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
@@ -137,6 +139,35 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
         if (character->IsLivingOn(day.GetDate())) step(character);
         if (i % SMOOTH_EVERY == 0) state.SmoothFrame();
     }
+}
+
+// The defences of a block of the AI queue that run in one task: the holders, and where they stand in the
+// block, in queue order.
+struct SDefenceGroup {
+    std::vector<CCharacterAI*> m_holders;
+    std::vector<size_t> m_positions;
+};
+
+// The defences marked in `defence` of the block at `begin` of the queue, by the groups of their Kings
+// (`groupOf`; null for a King whose plans hold another group's army, on which day all are one group), in
+// the queue order of their first defences.
+std::vector<SDefenceGroup> GroupDefences(const std::vector<CCharacterAI*>& queue, size_t begin,
+                                         const std::vector<uint8_t>& defence,
+                                         const std::vector<const void*>& groupOf) {
+    bool one = false;
+    for (size_t i = 0; i < defence.size(); ++i) one = one || (defence[i] && !groupOf[i]);
+    std::vector<SDefenceGroup> groups;
+    // Looked up only: the groups are numbered in queue order.
+    std::unordered_map<const void*, size_t> numbers;
+    for (size_t i = 0; i < defence.size(); ++i) {
+        if (!defence[i]) continue;
+        const auto found = numbers.emplace(one ? nullptr : groupOf[i], groups.size());
+        if (found.second) groups.emplace_back();
+        SDefenceGroup& group = groups[found.first->second];
+        group.m_holders.push_back(queue[begin + i]);
+        group.m_positions.push_back(i);
+    }
+    return groups;
 }
 
 }  // namespace
@@ -850,8 +881,9 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // rebuilds his defence plans (making and dropping agents).
     // A King's defence in which a defence plan steps reads where his clan's armies are headed, which the
     // defence of the clan's other Kings sets, and reads the ids of the plans his King's slice made: those
-    // slices run on one thread, holder by holder in queue order, after the ids are numbered, beside the
-    // rest of the other holders' steps.
+    // slices run after the ids are numbered, beside the rest of the other holders' steps, the defences of
+    // one clan (CAIKing::GetDefenceGroup) holder by holder in queue order on one thread, those of different
+    // clans side by side.
     const size_t count = end - begin;
     std::vector<CTaskOutbox> outboxes(count);
     std::vector<CAIDrawStream> draws(count);
@@ -869,10 +901,12 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = !IsRangeShared(count, GetCostlyParallelPassMinimum());
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
-    // so that the defences' task visits only those holders.
+    // so that the defences' tasks visit only those holders; shared out, with the group of his defence
+    // (null when a plan of his holds an army of another group's).
     std::vector<uint8_t> defence(count, 0);
-    const auto part = [this, begin, alone, dayKey, &outboxes, &draws, &ids, &more, &defence](size_t i,
-                                                                                             EPart which) {
+    std::vector<const void*> groupOf(alone ? 0 : count, nullptr);
+    const auto part = [this, begin, alone, dayKey, &outboxes, &draws, &ids, &more, &defence, &groupOf](
+                          size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
         if (which == UP_TO_DEFENCE) {
@@ -892,6 +926,10 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         if (which == REST) return;
         while (more[i] && holder->IsNextSliceOwn()) more[i] = holder->UpdateSlice();
         defence[i] = more[i] && holder->IsSharedDefenceNext();
+        if (defence[i] && !alone) {
+            const CAIKing* king = holder->GetKing();
+            if (!king->HoldsArmiesOfOtherGroups()) groupOf[i] = CAIKing::GetDefenceGroup(holder->GetOwner());
+        }
     };
     const auto number = [&ids] {
         for (CAgentIdBatch& batch : ids) {
@@ -902,25 +940,17 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     RunParallelRange(
         0, count, [&part](size_t i) { part(i, UP_TO_DEFENCE); }, inlineBelow, AI_QUEUE_GRAIN);
     number();
-    // The defences in which a plan steps, in queue order, and where their holders stand in the block.
-    std::vector<CCharacterAI*> defenders;
-    std::vector<size_t> positions;
-    for (size_t i = 0; i < count; ++i) {
-        if (!defence[i]) continue;
-        defenders.push_back(m_aiQueue[begin + i]);
-        positions.push_back(i);
-    }
-    // Those defences run one after another in queue order. Nothing in the rest of a step (the decision,
+    // Those defences run in queue order within each group. Nothing in the rest of a step (the decision,
     // the interactions, the marriage search) reads what such a defence writes (its King's plans and
     // agents, the armies' marks, agents and snapshots, the defences' shared caches and counts), and it
     // makes no agents, so the ids are numbered as with the parts run one after another. On one thread each
     // defence runs with the rest of its holder's step, while the holder's records are in the caches.
-    // Shared out, the defences are the first task of a pass whose other tasks are the rests of the other
-    // holders' steps: the defences' holders' records were last written by the threads that ran their
-    // first parts, and each defence asks for those of the defences a few places after it. The rests of the
-    // defences' holders' steps follow in a pass of their own.
     if (alone) {
         // On the calling thread, in queue order (the range is not shared out).
+        std::vector<CCharacterAI*> defenders;
+        for (size_t i = 0; i < count; ++i) {
+            if (defence[i]) defenders.push_back(m_aiQueue[begin + i]);
+        }
         size_t next = 0;
         RunParallelRange(
             0, count,
@@ -934,23 +964,53 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
             inlineBelow, AI_QUEUE_GRAIN);
         number();
     } else {
-        const auto defences = [&part, &defenders, &positions] {
-            for (size_t k = 0; k < defenders.size(); ++k) {
-                CCharacterAI::PrefetchDefenceAhead(defenders, k);
-                part(positions[k], DEFENCE);
-            }
-        };
+        // Shared out, each group's defences are a task of a pass whose other tasks are the rests of the
+        // other holders' steps. A defence reads of another group's nothing that a defence writes: another
+        // clan's armies are read only where they stand and move (which the run leaves as they are), never
+        // for their headings or snapshots. A plan holding another group's army would write that group's
+        // headings: on such a day the block's defences are one group. The defences' holders' records were
+        // last written by the threads that ran their first parts, and each defence asks for those of the
+        // defences a few places after it in its group. The rests of the defences' holders' steps follow in
+        // a pass of their own.
+        const std::vector<SDefenceGroup> groups = GroupDefences(m_aiQueue, begin, defence, groupOf);
+        // A chunk of the pass (AI_QUEUE_GRAIN tasks) is either the rests of the next AI_QUEUE_GRAIN holders
+        // or, in its first task, one group's defences, laid out before the chunk of the group's first
+        // holder: the pass's share of each thread then holds the groups of about the holders whose first
+        // parts it ran (the first pass is cut the same way), whose records are still in its caches, and the
+        // threads that help out once their own share is done take what is left of another's from its front.
+        const size_t restChunks = (count + AI_QUEUE_GRAIN - 1) / AI_QUEUE_GRAIN;
+        // By chunk: the group (its index), or the position of the rests' first holder plus the groups'
+        // count.
+        std::vector<size_t> layout;
+        layout.reserve(groups.size() + restChunks);
+        for (size_t chunk = 0, g = 0; chunk < restChunks; ++chunk) {
+            for (; g < groups.size() && groups[g].m_positions.front() / AI_QUEUE_GRAIN == chunk; ++g)
+                layout.push_back(g);
+            layout.push_back(groups.size() + chunk * AI_QUEUE_GRAIN);
+        }
         RunParallelRange(
-            0, count + 1,
-            [&part, &defences, &defence](size_t at) {
-                if (at == 0) {
-                    defences();
-                } else if (!defence[at - 1]) {
-                    part(at - 1, REST);
+            0, layout.size() * AI_QUEUE_GRAIN,
+            [&part, &defence, &groups, &layout, count](size_t at) {
+                const size_t entry = layout[at / AI_QUEUE_GRAIN];
+                const size_t slot = at % AI_QUEUE_GRAIN;
+                if (entry >= groups.size()) {
+                    const size_t i = entry - groups.size() + slot;
+                    if (i < count && !defence[i]) part(i, REST);
+                    return;
+                }
+                if (slot != 0) return;
+                const SDefenceGroup& group = groups[entry];
+                for (size_t k = 0; k < group.m_holders.size(); ++k) {
+                    CCharacterAI::PrefetchDefenceAhead(group.m_holders, k);
+                    part(group.m_positions[k], DEFENCE);
                 }
             },
             inlineBelow, AI_QUEUE_GRAIN);
         number();
+        std::vector<size_t> positions;
+        for (size_t i = 0; i < count; ++i) {
+            if (defence[i]) positions.push_back(i);
+        }
         RunParallelRange(
             0, positions.size(), [&part, &positions](size_t k) { part(positions[k], REST); }, inlineBelow,
             AI_QUEUE_GRAIN);

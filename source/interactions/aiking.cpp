@@ -4,6 +4,7 @@
 #include "source/characters/characteraidata.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -38,8 +39,9 @@ bool IsClanMember(const CCharacter* member, const CCharacter* character) {
            member->GetClan() == character->GetClan();
 }
 
-// Counts the passes of all Kings over their defence plans.
-int64_t g_planPasses = 0;
+// Counts the passes of all Kings over their defence plans. A pass's number only tells it apart from every
+// other: the Kings of different clans take theirs on different threads, in any order.
+std::atomic<int64_t> g_planPasses{0};
 
 // The most a single province asks of the troop budget, in whole regiments.
 constexpr int32_t MAX_DEFENCE_NEED = 50;
@@ -218,10 +220,28 @@ void CAIKing::WalkDefencePlans(bool due) {
     plans.assign(m_defencePlans.begin(), m_defencePlans.end());
     // A walk in which no plan steps shares nothing and takes no number (the count is shared by all Kings,
     // and such a walk runs among other Kings' steps).
-    m_planPass = due ? ++g_planPasses : 0;
+    m_planPass = due ? g_planPasses.fetch_add(1, std::memory_order_relaxed) + 1 : 0;
     for (CAIPlanDefend* plan : plans) plan->Update();
     m_planPass = 0;
     plans.swap(m_defenceWalk);
+}
+
+const void* CAIKing::GetDefenceGroup(const CCharacter* character) {
+    if (!character) return nullptr;
+    const CLandedTitle* clan = character->GetClan();
+    if (clan && clan->IsValid()) return clan;
+    return character;
+}
+
+bool CAIKing::HoldsArmiesOfOtherGroups() const {
+    const void* group = GetDefenceGroup(m_character);
+    for (CAIPlanDefend* plan : m_defencePlans) {
+        for (const CUnit* army : *plan->GetUnitList()) {
+            const CCharacter* owner = army->GetOwner();
+            if (owner != m_character && GetDefenceGroup(owner) != group) return true;
+        }
+    }
+    return false;
 }
 
 bool CAIKing::IsDefencePlanDue() const {

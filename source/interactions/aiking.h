@@ -101,6 +101,13 @@ public:
     // any King (nothing changes the world within one, so the plans may share what they gather of it);
     // 0 otherwise.
     int64_t GetPlanPass() const { return m_planPass; }
+    // The group of the character's defence: his clan (a valid one), else himself alone. A defence plan
+    // reads, of what the defences of the AI queue write, only the headings of the armies of its King's
+    // group, and writes those of its own armies alone: the defences of different groups may run side by side.
+    static const void* GetDefenceGroup(const CCharacter* character);
+    // Whether a defence plan of his holds an army of another group than his (one whose owner changed
+    // after it was handed to the plan): his defence writes that group's headings then.
+    bool HoldsArmiesOfOtherGroups() const;
 
     CAIPlanReligion* GetReligionPlan() const { return m_religionPlan; }
     CAIPlanArmy* GetArmyPlan() const { return m_armyPlan; }

@@ -3,6 +3,7 @@
 #include "source/interactions/aiplandefend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -29,7 +30,8 @@
 
 namespace {
 
-int64_t g_searches = 0;
+// Counted by the defences of any thread (the AI queue runs the Kings of different clans in parallel).
+std::atomic<int64_t> g_searches{0};
 
 CProvince* ProvinceById(int32_t id) {
     CWorldLists* lists = GetWorldLists();
@@ -86,6 +88,14 @@ CFixedPoint SnapshotEffective(const CUnit* army) {
 CFixedPoint Snapshot(const CUnit* army) {
     CFixedPoint out;
     return army->GetSnapshotStrength(out);
+}
+
+// The army's snapshot strength as a plan of the character reads it while his step runs. Only his own armies
+// carry a snapshot then (each holder takes his armies' for his slices and clears them after), so another's
+// army reads as none, without a look at it: the AI queue runs the defences of other clans on other threads,
+// whose holders take and clear their armies' snapshots meanwhile.
+CFixedPoint SnapshotFor(const CCharacter* character, const CUnit* army) {
+    return army->GetOwner() == character ? Snapshot(army) : CFixedPoint();
 }
 
 CSiege* SiegeOf(const CUnit* army) {
@@ -203,19 +213,24 @@ struct SSurroundingsCache {
 // gathering of the day's tables for all characters of a clan and side: a character counts his own armies
 // among no one's, and another's of his clan and side among the hostile ones only if his clan is its own
 // enemy, when he gets surroundings of his own. His own province is gathered once per pass.
+// The caches are each thread's own: the AI queue runs the defences of different clans on different threads,
+// and an entry holds what its key names whichever thread gathered it.
 const SSurroundings& SurroundingsOf(const CCharacter* character, const CAIDayTables& tables,
                                     const CProvince* q, int64_t pass) {
-    static SSurroundingsCache own;
-    static SSurroundingsCache shared;
-    static SSurroundings scratch;
+    struct SCaches {
+        SSurroundingsCache own;
+        SSurroundingsCache shared;
+        SSurroundings scratch;
+    };
+    thread_local SCaches caches;
     if (pass == 0 || q->GetId() < 0) {
-        GatherSurroundings(character, tables, q, scratch);
-        return scratch;
+        GatherSurroundings(character, tables, q, caches.scratch);
+        return caches.scratch;
     }
     if (tables.GetOwner(q) != character && !character->IsHostileTo(character))
-        return shared.Get(character, tables, q,
-                          {CAIDayTables::GetBuildCount(), character->GetClan(), character->IsRebel()});
-    return own.Get(character, tables, q, {pass, character, false});
+        return caches.shared.Get(character, tables, q,
+                                 {CAIDayTables::GetBuildCount(), character->GetClan(), character->IsRebel()});
+    return caches.own.Get(character, tables, q, {pass, character, false});
 }
 
 }  // namespace
@@ -224,7 +239,7 @@ const SSurroundings& SurroundingsOf(const CCharacter* character, const CAIDayTab
 // Arrival days
 
 void CArrivalDays::Search(CUnit* army, int32_t horizon) {
-    ++g_searches;
+    g_searches.fetch_add(1, std::memory_order_relaxed);
     for (int32_t id : m_touched) m_days[static_cast<size_t>(id)] = -1;
     m_touched.clear();
     m_open.clear();
@@ -298,7 +313,7 @@ bool CArrivalDays::ArrivesAfter(const CProvince* province, int32_t days) {
     return reach < 0 || reach > days;
 }
 
-int64_t CArrivalDays::GetSearchCount() { return g_searches; }
+int64_t CArrivalDays::GetSearchCount() { return g_searches.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction, lifecycle and armies
@@ -700,13 +715,13 @@ bool CAIPlanDefend::HoldsSiege(CUnit* army) const {
     for (const CUnit* besieger : siege->GetAttacker()->GetUnits()) {
         if (besieger == army) continue;
         anyOther = true;
-        if (!(own < Snapshot(besieger))) largest = true;
+        if (!(own < SnapshotFor(m_character, besieger))) largest = true;
     }
     if (anyOther && largest) {
         // The largest besieger may leave the siege to the others.
         bool stillLargest = true;
         for (const CUnit* besieger : siege->GetAttacker()->GetUnits()) {
-            if (besieger != army && Snapshot(besieger) > own) stillLargest = false;
+            if (besieger != army && SnapshotFor(m_character, besieger) > own) stillLargest = false;
         }
         if (stillLargest && !SiegeNeeds(army)) return false;
     }
@@ -841,7 +856,7 @@ float CAIPlanDefend::EvaluateProvince(CUnit* army, CProvince* q) {
     bool dangerous = false;
     for (const CUnit* h : around.m_retreating) {
         if (h->GetLocation() == army->GetLocation() &&
-            !(Snapshot(h) < armySnapshot * CFixedPoint::FromRaw(400)))
+            !(SnapshotFor(m_character, h) < armySnapshot * CFixedPoint::FromRaw(400)))
             dangerous = true;
     }
     if (enemies == 0 && !ownerHostile) {
