@@ -411,10 +411,14 @@ void CProvince::DailyUpdate(const CDate& date) {
 }
 
 bool CProvince::IsDailyStepOwn(const CDate& date) const {
-    // What the step does beyond its own record: the armies' steps, the due events, the end of a
-    // construction and the county's revolt. The countdown of events not yet due, the progress of a
-    // construction and the sum write only the province's own records.
-    if (m_units.GetHead() || m_pendingEvents.HasRecordDueAtNextPass()) return false;
+    // What the step does beyond its own record: the due events, the end of a construction, the county's
+    // revolt and the steps of armies that are not their own (CUnit::IsDailyStepOwn). The countdown of
+    // events not yet due, the progress of a construction, the sum and the other armies' steps write only
+    // the province's own records and its armies'.
+    if (m_pendingEvents.HasRecordDueAtNextPass()) return false;
+    for (const CUnit* unit : m_units) {
+        if (!unit->IsDailyStepOwn()) return false;
+    }
     const CConstruction* construction = m_castle.GetConstruction();
     if (construction->IsActive() && !(date < construction->GetEndDate())) return false;
     return !CRevoltManager::IsCountyRevoltDue(*this, *GetCountyTitle());
@@ -469,9 +473,10 @@ constexpr size_t CACHE_LINE_BYTES = 64;
 
 }  // namespace
 
-template <typename Own, typename OwnStep, typename Step>
+template <typename Own, typename OwnStep, typename Finish, typename Step>
 void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
-                               const IndexRunner& runner, Own own, OwnStep ownStep, Step step) {
+                               const IndexRunner& runner, Own own, OwnStep ownStep, Finish finish,
+                               Step step) {
     const size_t count = provinces.size();
     CProvince* const* list = provinces.data();
     // Whether each province's step is its own, looked at through the runner as the steps begin; this holds
@@ -484,9 +489,9 @@ void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t 
         owns[i] = !list[i] || own(*list[i]);
     });
     bool ownKnown = true;
-    // Whether each province's owner is to be marked once its run has ended: a step of the run may not
-    // write the owner, whom other provinces of the run share.
-    std::vector<uint8_t> marks(count, 0);
+    // What each province's step left to be done once its run has ended (the owner's mark, shared
+    // draws): a step of the run may not write the owner, whom other provinces of the run share, nor draw.
+    std::vector<uint32_t> left(count, 0);
     size_t first = from;
     while (first < count) {
         size_t end = first;
@@ -497,13 +502,13 @@ void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t 
             }
             if (!owns[end]) break;
         }
-        runner(end - first, [list, count, first, &ownStep, &marks](size_t k) {
+        runner(end - first, [list, count, first, &ownStep, &left](size_t k) {
             const size_t i = first + k;
             PrefetchForDailyStep(list, i, count);
-            if (CProvince* province = list[i]) marks[i] = ownStep(*province) ? 1 : 0;
+            if (CProvince* province = list[i]) left[i] = ownStep(*province);
         });
         for (size_t i = first; i < end; ++i) {
-            if (marks[i]) list[i]->GetOwner()->MarkModifiersDirty();
+            if (left[i]) finish(*list[i], left[i]);
         }
         if (end < count) {
             step(*list[end]);
@@ -526,7 +531,8 @@ void CProvince::RunDailySteps(const std::vector<CProvince*>& provinces, const CD
     }
     RunStepsInRuns(
         provinces, 0, runner, [&date](const CProvince& p) { return p.IsDailyStepOwn(date); },
-        [&date](CProvince& p) { return p.RunDailyStep(date); },
+        [&date](CProvince& p) { return p.RunDailyStep(date) ? 1u : 0u; },
+        [](CProvince& p, uint32_t) { p.GetOwner()->MarkModifiersDirty(); },
         [&date](CProvince& p) { p.DailyUpdate(date); });
 }
 
@@ -537,22 +543,39 @@ void CProvince::RunMonthlySteps(const std::vector<CProvince*>& provinces, const 
         }
         return;
     }
-    // An army's monthly step may reach beyond the province (its losses, its deletion); the rest of the
-    // step writes only the province's records.
+    // An army's monthly step may reach beyond the province (its deletion) and draws from the shared
+    // generator: the province's step is its own when every army's is (CUnit::IsMonthlyStepOwn), and the
+    // draws of a run are taken after it, in table order with the owners' marks. No other step of the run
+    // draws, so the generator stands as after the walk in order.
     RunStepsInRuns(
-        provinces, 1, runner, [](const CProvince& p) { return !p.m_units.GetHead(); },
-        [](CProvince& p) { return p.RunMonthlyStep(false); }, [](CProvince& p) { p.MonthlyUpdate(); });
+        provinces, 1, runner,
+        [](const CProvince& p) {
+            for (const CUnit* unit : p.m_units) {
+                if (!unit->IsMonthlyStepOwn()) return false;
+            }
+            return true;
+        },
+        [](CProvince& p) {
+            int32_t draws = 0;
+            const bool mark = p.RunMonthlyStep(&draws);
+            return static_cast<uint32_t>(draws) << 1 | (mark ? 1u : 0u);
+        },
+        [](CProvince& p, uint32_t left) {
+            if (left & 1u) p.GetOwner()->MarkModifiersDirty();
+            CUnit::TakeAttritionDraws(static_cast<int32_t>(left >> 1));
+        },
+        [](CProvince& p) { p.MonthlyUpdate(); });
 }
 
 void CProvince::MonthlyUpdate() {
-    if (RunMonthlyStep(true)) MarkOwnerForSum();
+    if (RunMonthlyStep(nullptr)) MarkOwnerForSum();
 }
 
-bool CProvince::RunMonthlyStep(bool withUnits) {
-    // With the armies' steps, the owner is marked after the first refresh as it comes, before they step.
-    // Without them nothing between the two refreshes reads the mark: both refreshes' marks are one.
+bool CProvince::RunMonthlyStep(int32_t* deferredDraws) {
+    // In table order the owner is marked after the first refresh as it comes, before the armies step. In
+    // a run nothing between the two refreshes reads the mark: both refreshes' marks are one.
     bool mark = RefreshSum(GetWorldDate());
-    if (withUnits && mark) {
+    if (!deferredDraws && mark) {
         MarkOwnerForSum();
         mark = false;
     }
@@ -562,7 +585,12 @@ bool CProvince::RunMonthlyStep(bool withUnits) {
         const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
         m_garrison = std::min(fort, NotNegative(m_garrison + growth));
     }
-    if (withUnits) UpdateUnits(&CUnit::MonthlyUpdate);
+    // The next entry is taken before each step, as UpdateUnits does.
+    for (auto* node = m_units.GetHead(); node;) {
+        auto* next = node->GetNext();
+        node->GetValue()->MonthlyUpdate(deferredDraws);
+        node = next;
+    }
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
     // The sum follows the lower risk at once, as a game saved now and loaded computes it: the treasuries

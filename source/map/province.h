@@ -185,9 +185,10 @@ public:
     // The province's step of a game day, run by the game state's daily update in table order: the looted
     // and conquered marks, the revolt decay and the modifier sum.
     void DailyUpdate(const CDate& date);
-    // True when today's step writes nothing outside the province's own record but the mark of its
-    // owner for recalculation: no army stands in it, no pending event comes due, no construction ends
-    // and the county does not revolt. Such steps read nothing that another such step writes.
+    // True when today's step writes nothing outside the province's own record and its armies' but the
+    // mark of its owner for recalculation: every army's step is its own (CUnit::IsDailyStepOwn), no
+    // pending event comes due, no construction ends and the county does not revolt. Such steps read
+    // nothing that another such step writes.
     bool IsDailyStepOwn(const CDate& date) const;
     // Runs a step for each index of [0, count), in any order and on any threads; a step writes only what
     // belongs to its index.
@@ -202,9 +203,10 @@ public:
     // The province's step at the turn of a month: the modifier sum, garrison growth and the monthly decay.
     void MonthlyUpdate();
     // Every province's monthly step, in table order (null entries are passed over). With a runner, as
-    // RunDailySteps does: each run of provinces where no army stands (whose steps write only their own
-    // records) goes through it, the owners' marks set after it in table order, and the provinces with
-    // armies step alone between the runs: the results are those of the walk in order.
+    // RunDailySteps does: each run of provinces whose armies' steps are their own
+    // (CUnit::IsMonthlyStepOwn) goes through it, the owners' marks set and the armies' shared draws taken
+    // after it in table order, and the other provinces step alone between the runs: the results are
+    // those of the walk in order.
     static void RunMonthlySteps(const std::vector<CProvince*>& provinces,
                                 const IndexRunner& runner = nullptr);
 
@@ -285,6 +287,7 @@ public:
     // The land battle fought here, through a weak link (the combat manager alone owns combats); empty
     // when none.
     std::shared_ptr<CCombat> GetBattle() const { return m_battle.lock(); }
+    bool HasBattle() const { return !m_battle.expired(); }
     void SetBattle(std::weak_ptr<CCombat> battle) { m_battle = std::move(battle); }
     void ClearBattle() { m_battle.reset(); }
     // A character whose action takes place here arrives: a building action starts the castle's
@@ -344,17 +347,18 @@ private:
     // DailyUpdate without the owner's mark: true when the sum changed so that the owner's total must
     // follow it (the caller marks him).
     bool RunDailyStep(const CDate& date);
-    // MonthlyUpdate without the owner's last mark: true when the owner's total must follow the sum. With
-    // the armies' steps (`withUnits`), as MonthlyUpdate; without them (a province where no army stands),
-    // the first refresh's mark is left to the caller too.
-    bool RunMonthlyStep(bool withUnits);
+    // MonthlyUpdate without the owner's last mark: true when the owner's total must follow the sum.
+    // Without `deferredDraws`, as MonthlyUpdate; with it (a step in a run), the first refresh's mark is
+    // left to the caller too, and the armies' shared draws are counted there instead of taken.
+    bool RunMonthlyStep(int32_t* deferredDraws);
     // The walk of RunDailySteps and RunMonthlySteps with a runner, over the provinces from position
     // `from` on: `own(province)` tells whether the province's step writes only its own record,
-    // `ownStep(province)` runs such a step (true when the owner is to be marked), `step(province)` runs
-    // any other one, marks and all.
-    template <typename Own, typename OwnStep, typename Step>
+    // `ownStep(province)` runs such a step and returns what it left to do (0: nothing), which
+    // `finish(province, left)` does once the run has ended, in table order; `step(province)` runs any
+    // other step, marks and all.
+    template <typename Own, typename OwnStep, typename Finish, typename Step>
     static void RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
-                               const IndexRunner& runner, Own own, OwnStep ownStep, Step step);
+                               const IndexRunner& runner, Own own, OwnStep ownStep, Finish finish, Step step);
     // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
     bool RefreshSum(CDate today);
     bool HoldsSavedSum() const { return m_useSavedRevoltRisk || m_savedSum; }

@@ -20,6 +20,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/army.h"
 #include "source/military/combat.h"
+#include "source/military/combatmanager.h"
 #include "source/military/combatside.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
@@ -119,6 +120,15 @@ void DeleteArmy(CUnit* army) {
 
 void CheckForBattle(CUnit* army) {
     if (CWorldLists* context = GetWorldLists()) context->NewUnitArrived(army, army->GetLocation());
+}
+
+// True when CheckForBattle would change nothing: no world to tell, or the world's combat manager (which
+// the world hands the arrival to) finds no battle to join or start and no siege to lay. Without a
+// combat manager of the world the answer is unknown: false.
+bool IsBattleCheckQuiet(const CUnit& army) {
+    const CWorldLists* context = GetWorldLists();
+    if (!context) return true;
+    return context->GetCombatManager() && CCombatManager::IsArrivalQuiet(&army, army.GetLocation());
 }
 
 }  // namespace
@@ -301,16 +311,22 @@ CFixedPoint AttritionWeight(const CUnit& army) {
 // ---------------------------------------------------------------------------------------------------------
 // Daily movement
 
-void CUnit::PriceNextStep() {
-    const int32_t nextId = m_path.GetHead()->GetValue();
-    if (m_location && m_pricedFrom == m_location && m_pricedTo == nextId) return;
-    const CProvince* next = GetNextProvince();
+bool CUnit::IsNextStepPriced() const {
+    return m_location && m_pricedFrom == m_location && m_pricedTo == m_path.GetHead()->GetValue();
+}
+
+void CUnit::PriceNextStepNow(const CProvince*& next, CFixedPoint& cost, bool& neighbours) const {
+    next = GetNextProvince();
     const CAdjacency* record = FindRecord(m_location, next);
+    cost = StepCost(IsArmy(), m_location, next, record);
+    neighbours = next && record;
+}
+
+void CUnit::PriceNextStep() {
+    if (IsNextStepPriced()) return;
+    PriceNextStepNow(m_pricedNext, m_pricedCost, m_pricedNeighbours);
     m_pricedFrom = m_location;
-    m_pricedTo = nextId;
-    m_pricedNext = next;
-    m_pricedCost = StepCost(IsArmy(), m_location, next, record);
-    m_pricedNeighbours = next && record;
+    m_pricedTo = m_path.GetHead()->GetValue();
 }
 
 bool CUnit::MoveStep() {
@@ -414,10 +430,17 @@ bool CUnit::IsInHostileLand() const {
     return m_location->GetOwner() != owner && IsHostile(m_location->GetOwner(), owner);
 }
 
-CFixedPoint CUnit::ApplyAttrition(CFixedPoint& out, bool* deleted) {
+void CUnit::TakeAttritionDraws(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) GetGameRandom(DRAW_ATTRITION, 0);
+}
+
+CFixedPoint CUnit::ApplyAttrition(CFixedPoint& out, bool* deleted, int32_t* deferredDraws) {
     if (deleted) *deleted = false;
     // One shared draw on every call, used by no rule: it keeps every machine's generator in step.
-    GetGameRandom(DRAW_ATTRITION, 0);
+    if (deferredDraws)
+        ++*deferredDraws;
+    else
+        GetGameRandom(DRAW_ATTRITION, 0);
     out = CFixedPoint();
     if (IsInCombat()) return out;
     CFixedPoint level;
@@ -535,17 +558,73 @@ CFixedPoint CArmy::Reinforce(CFixedPoint& out) { return Reinforce(out, false); }
 // ---------------------------------------------------------------------------------------------------------
 // Daily and monthly updates
 
+void CUnit::SumRegimentsNow(CFixedPoint& strength, bool& fallen, bool& retinue) const {
+    if (m_regimentsSummed) {
+        strength = m_regimentStrength;
+        fallen = m_regimentFallen;
+        retinue = m_regimentRetinue;
+        return;
+    }
+    strength = CFixedPoint();
+    fallen = false;
+    retinue = false;
+    for (const CSubUnit* regiment : m_regiments) {
+        strength += regiment->GetStrength();
+        if (regiment->GetStrength() <= CFixedPoint()) fallen = true;
+        if (!regiment->GetHome()) retinue = true;
+    }
+}
+
 void CUnit::SumRegiments() {
     if (m_regimentsSummed) return;
+    SumRegimentsNow(m_regimentStrength, m_regimentFallen, m_regimentRetinue);
     m_regimentsSummed = true;
-    m_regimentStrength = CFixedPoint();
-    m_regimentFallen = false;
-    m_regimentRetinue = false;
-    for (const CSubUnit* regiment : m_regiments) {
-        m_regimentStrength += regiment->GetStrength();
-        if (regiment->GetStrength() <= CFixedPoint()) m_regimentFallen = true;
-        if (!regiment->GetHome()) m_regimentRetinue = true;
+}
+
+bool CUnit::NeedsLeader(const CCharacter* owner, bool hasRetinue) const {
+    return hasRetinue && !HasLeader() && owner->IsValid() && !owner->GetUnit()->IsValid();
+}
+
+bool CUnit::IsLeaderDead() const {
+    return m_leader && m_leader->IsValid() && m_leader->GetDeathDate().GetYear() > 1 && !m_leader->IsAlive();
+}
+
+bool CUnit::IsStanding() const { return !IsMoving() && !m_retreating && !IsSieging() && !IsInCombat(); }
+
+bool CUnit::IsDisbanding(const CCharacter* owner, CFixedPoint strength, bool hasRetinue) const {
+    bool remove = false;
+    if (owner->IsRebel()) remove = !IsInCombat() && !IsSieging() && strength < REBEL_DISBAND_STRENGTH;
+    if (!remove && !owner->IsHuman())
+        remove = !m_regiments.GetHead() || (!hasRetinue && strength.GetRaw() == 0);
+    return remove;
+}
+
+bool CUnit::IsDailyStepOwn() const {
+    if (m_lastDailyUpdate == GetWorldDate()) return true;
+    // The step's random log lines go to the shared log.
+    if (IsRandomLogEnabled()) return false;
+    // The march goes on inside the location: MoveStep's own part. A step that ends today (an arrival)
+    // or cannot be made (its movement is cancelled and the battle check follows) is not.
+    if (!IsInCombat() && m_regiments.GetHead() && m_path.GetHead()) {
+        const CProvince* next = m_pricedNext;
+        CFixedPoint cost = m_pricedCost;
+        bool neighbours = m_pricedNeighbours;
+        if (!IsNextStepPriced()) PriceNextStepNow(next, cost, neighbours);
+        CFixedPoint speed;
+        if (!neighbours || !(m_movementProgress + GetSpeed(speed) < cost)) return false;
     }
+    // What DailyUpdate then does beyond the army's own record: its leader's change, the check for a
+    // battle or a siege, the dead regiments' removal (their homes' levies) and the army's deletion. A
+    // retreat that ended is its own, but another army's check reads the flag it clears.
+    const CCharacter* owner = GetOwner();
+    CFixedPoint strength;
+    bool fallen = false;
+    bool hasRetinue = false;
+    SumRegimentsNow(strength, fallen, hasRetinue);
+    if (fallen || NeedsLeader(owner, hasRetinue) || IsLeaderDead()) return false;
+    if (m_retreating && !IsMoving()) return false;
+    if (IsStanding() && !IsBattleCheckQuiet(*this)) return false;
+    return !IsDisbanding(owner, strength, hasRetinue);
 }
 
 bool CUnit::DailyUpdate() {
@@ -558,11 +637,9 @@ bool CUnit::DailyUpdate() {
     CCharacter* owner = GetOwner();
     SumRegiments();
     const bool hasRetinue = m_regimentRetinue;
-    if (hasRetinue && !HasLeader() && owner->IsValid() && !owner->GetUnit()->IsValid())
-        AssignUnitLeader(this, owner);
-    if (m_leader && m_leader->IsValid() && m_leader->GetDeathDate().GetYear() > 1 && !m_leader->IsAlive())
-        ChooseLeader();
-    if (!IsMoving() && !m_retreating && !IsSieging() && !IsInCombat()) {
+    if (NeedsLeader(owner, hasRetinue)) AssignUnitLeader(this, owner);
+    if (IsLeaderDead()) ChooseLeader();
+    if (IsStanding()) {
         if (IsRandomLogEnabled())
             Log(SOURCE, __LINE__, LOGCAT_RANDOM) << "Unit daily update Combat" << std::endl;
         CheckForBattle(this);
@@ -573,25 +650,31 @@ bool CUnit::DailyUpdate() {
         RemoveDeadRegiments();
         SumRegiments();
     }
-    const CFixedPoint strength = m_regimentStrength;
-
-    bool remove = false;
-    if (owner->IsRebel()) remove = !IsInCombat() && !IsSieging() && strength < REBEL_DISBAND_STRENGTH;
-    if (!remove && !owner->IsHuman())
-        remove = !m_regiments.GetHead() || (!hasRetinue && strength.GetRaw() == 0);
-    if (remove) {
+    if (IsDisbanding(owner, m_regimentStrength, hasRetinue)) {
         DeleteArmy(this);
         return false;
     }
     return true;
 }
 
-bool CUnit::MonthlyUpdate() {
+bool CUnit::IsMonthlyStepOwn() const {
+    if (IsInCombat()) return true;
+    // The attrition's random log line goes to the shared log.
+    if (IsRandomLogEnabled()) return false;
+    // Attrition takes an army only with its last mercenary regiment. The rest (the regiments' strength
+    // and morale, read from the location, its neighbours' holders and the owner) is the army's own.
+    for (const CSubUnit* regiment : m_regiments) {
+        if (regiment->IsMercenary()) return false;
+    }
+    return true;
+}
+
+bool CUnit::MonthlyUpdate(int32_t* deferredDraws) {
     if (IsInCombat()) return true;
     if (const CWorldContext* world = GetWorldContext(); world && world->IsGameStarted()) {
         bool deleted = false;
         CFixedPoint loss;
-        ApplyAttrition(loss, &deleted);
+        ApplyAttrition(loss, &deleted, deferredDraws);
         if (deleted) return false;
     }
     if (!m_retreating) {

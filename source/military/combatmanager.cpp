@@ -187,6 +187,19 @@ void CCombatManager::NewUnitArrived(CUnit* unit, CProvince* province) {
     PickFight(province, unit);
 }
 
+bool CCombatManager::IsArrivalQuiet(const CUnit* unit, const CProvince* province) {
+    if (!unit || !province || province->GetId() == 0 || unit->IsInCombat()) return true;
+    // Whether the unit would join a battle or siege there is left to JoinCombat: either one may change.
+    if (province->HasBattle() || province->HasSiege()) return false;
+    // An enemy on land means a battle (PickFight); at sea the siege test decides.
+    if (province->IsLand()) {
+        for (const CUnit* other : province->GetUnits()) {
+            if (unit->CanFight(other)) return false;
+        }
+    }
+    return unit->IsSieging() || !MayBesiege(province, unit);
+}
+
 int32_t CCombatManager::JoinCombat(CProvince* province, CUnit* unit) {
     const std::shared_ptr<CCombat> battle = province->GetBattle();
     if (battle && battle->TryJoin(unit)) return battle->GetType();
@@ -233,13 +246,15 @@ int32_t CCombatManager::PickFight(CProvince* province, CUnit* unit) {
 }
 
 bool CCombatManager::MayBesiege(const CProvince* province, const CUnit* unit) {
-    if (province->GetBattle() || !unit->IsArmy() || unit->IsMoving() || !unit->CanSiege()) return false;
+    // The tests read only; the sum of the regiments' strength (CanSiege) comes after the owners': every
+    // standing army asks here each day, and most stand in their own or their clan's land.
+    if (province->HasBattle() || !unit->IsArmy() || unit->IsMoving()) return false;
     if (province->GetFortLevel() <= 0) return false;
     const CCharacter* owner = unit->GetOwner();
     const CCharacter* provinceOwner = province->GetOwner();
     if (owner == provinceOwner) return false;
     if (owner->GetClanLeader() == provinceOwner->GetClanLeader()) return false;
-    return unit->CanBesiege(province);
+    return unit->CanSiege() && unit->CanBesiege(province);
 }
 
 int32_t CCombatManager::CheckSiege(CProvince* province, CUnit* unit) {

@@ -40,6 +40,10 @@ public:
     void DailyUpdate();
     // The unit may have to fight where it stands: it joins a battle there or picks a fight.
     void NewUnitArrived(CUnit* unit, CProvince* province);
+    // True when NewUnitArrived(unit, province) would change nothing: the unit is in combat, or the
+    // province holds no battle or siege to join, no army the unit can fight and no fort it may besiege.
+    // Reads only the province, its armies and their owners.
+    static bool IsArrivalQuiet(const CUnit* unit, const CProvince* province);
     // The character's wars changed: ends his units' combats that are no longer valid and re-examines
     // his units that are not fighting.
     void OnDiplomaticRelationChanged(CCharacter* character);

@@ -288,8 +288,20 @@ public:
     // The day's update, called by the province that holds the army: movement, leader, combat check,
     // dead regiments, deletion. False when the army was deleted (it must not be touched again).
     bool DailyUpdate();
-    // The month's attrition, reinforcement and morale. False when the army was deleted.
-    bool MonthlyUpdate();
+    // True when today's DailyUpdate writes nothing outside the army's own record: it was stepped today
+    // already, or it stands or marches on inside its location (no arrival) with nothing to change of
+    // its leader, no fallen regiment, no battle or siege to join or start and no deletion.
+    bool IsDailyStepOwn() const;
+    // The month's attrition, reinforcement and morale. False when the army was deleted. With
+    // `deferredDraws` the attrition's shared draw is not taken but counted there, for the caller to take
+    // (TakeAttritionDraws) before any other shared draw.
+    bool MonthlyUpdate(int32_t* deferredDraws = nullptr);
+    // True when MonthlyUpdate writes nothing outside the army's own record but its shared draw: the army
+    // is in combat (it skips the month), or attrition cannot delete it (no mercenary regiment) and the
+    // random log is off.
+    bool IsMonthlyStepOwn() const;
+    // Takes `count` draws of attrition from the shared generator, as that many MonthlyUpdate would have.
+    static void TakeAttritionDraws(int32_t count);
     // One day of movement along the path. False when the army was deleted on arrival.
     bool MoveStep();
     // Gives the army a path (replacing the old one with `replace`). False when the army was deleted while
@@ -306,9 +318,9 @@ public:
     CDate GetArrivalDate(CDate& out, const CProvince* province) const;
     bool CanMoveTo(const CProvince* province) const;
     bool CanEnterAgainst(const CProvince* province) const;
-    // One attrition step (one shared draw first). `deleted` (when given) turns true when the army was
-    // deleted; it must then not be touched again.
-    CFixedPoint ApplyAttrition(CFixedPoint& out, bool* deleted = nullptr);
+    // One attrition step (one shared draw first: counted in `deferredDraws` when given, not taken).
+    // `deleted` (when given) turns true when the army was deleted; it must then not be touched again.
+    CFixedPoint ApplyAttrition(CFixedPoint& out, bool* deleted = nullptr, int32_t* deferredDraws = nullptr);
     bool HasSupplyLine() const;
     bool IsInHostileLand() const;
     CFixedPoint GetReinforceFactor(CFixedPoint& out) const;
@@ -330,8 +342,21 @@ public:
 protected:
     // Prices the step to the head of the path (non-empty) from the location unless it is priced already.
     void PriceNextStep();
+    // True when the priced step is the one to the head of the path (non-empty) from the location.
+    bool IsNextStepPriced() const;
+    // The price of the step to the head of the path (non-empty) from the location, worked out afresh.
+    void PriceNextStepNow(const CProvince*& next, CFixedPoint& cost, bool& neighbours) const;
     // Sums the regiments for the daily update unless nothing changed since the last sum.
     void SumRegiments();
+    // The daily update's sums of the regiments: the kept ones while they hold, else worked out afresh.
+    void SumRegimentsNow(CFixedPoint& strength, bool& fallen, bool& retinue) const;
+    // The daily update's tests: an army with retinue regiments and no leader whom the owner may lead;
+    // a leader who died; an army standing free (no path, retreat, siege or battle: it looks for a
+    // fight); an army to delete (a weak rebel army, or an AI's army with nothing left).
+    bool NeedsLeader(const CCharacter* owner, bool hasRetinue) const;
+    bool IsLeaderDead() const;
+    bool IsStanding() const;
+    bool IsDisbanding(const CCharacter* owner, CFixedPoint strength, bool hasRetinue) const;
     // Sums the combat values of the list's regiments (see GetCombatValue).
     CFixedPoint SumCombatValue(const CList<CSubUnit*>& regiments, CFixedPoint& out, bool reduced,
                                bool moraleWeighted, const CProvince* province, bool crossing,

@@ -29,6 +29,7 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/army.h"
 #include "source/military/militarytypes.h"
+#include "source/military/subunit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/map/mapfolder.h"
@@ -282,7 +283,7 @@ TEST_F(ProvinceStateTest, TheDailyWalkStepsEveryProvinceOfTheTableAndPassesOverE
     }
 }
 
-TEST_F(ProvinceStateTest, AStepIsItsOwnUnlessAnArmyStandsThereAnEventComesDueOrAConstructionEnds) {
+TEST_F(ProvinceStateTest, AStepIsItsOwnUnlessAnArmysIsNotAnEventComesDueOrAConstructionEnds) {
     CArmy army;
     std::vector<std::string> fired;
     const CDate yesterday(TODAY.GetRaw() - CDate::HOURS_PER_DAY);
@@ -293,7 +294,9 @@ TEST_F(ProvinceStateTest, AStepIsItsOwnUnlessAnArmyStandsThereAnEventComesDueOrA
         bool own;
     } cases[] = {
         {"nothing", [](CProvince&) {}, true},
-        {"an army", [&army](CProvince& p) { p.AddUnit(&army); }, false},
+        // Whether an army's step is its own is the army's test (CUnit::IsDailyStepOwn): with no world
+        // to tell it of a new day, the army has stepped today already.
+        {"an army that has stepped today", [&army](CProvince& p) { p.AddUnit(&army); }, true},
         {"an event due tomorrow",
          [&fired](CProvince& p) {
              p.AddPendingEvent(std::make_unique<pendingtest::CTestPendingRecord>(2, "later", &fired));
@@ -394,7 +397,14 @@ TEST_F(ProvinceStateTest, WithARunnerTheMonthlyWalkGivesItTheRunsBetweenTheArmie
             }
             table.push_back(records.back().get());
         }
+        // Each holds a mercenary regiment, whose loss to attrition would take the army with it: their
+        // steps are not their own.
         CArmy third, fifth;
+        for (CArmy* army : {&third, &fifth}) {
+            auto* regiment = new CSubUnit();
+            regiment->SetMercenary(true);
+            army->AddSubUnit(regiment);
+        }
         table[3]->AddUnit(&third);
         table[5]->AddUnit(&fifth);
         m_owner->RecalculateModifiers();
