@@ -657,10 +657,17 @@ void CGameState::DailyUpdate() {
     // the main thread filled the lists with is stored (standing clan leaders and marks: few).
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> marks(characters.size(), 0);
-    const CBorderingClanCache borderingClans([](size_t count, const std::function<void(size_t)>& step) {
+    // The lists are kept from day to day and made again only when what they read changed (a few days a
+    // year), and the neighbour arrays made from lists of the same generation stand. Kept for the life of
+    // the program: everything the lists read is compared by value, so that lists kept from another game
+    // are made again (or stand only where they would come out the same).
+    const CBorderingClanCache::IndexRunner clanRunner = [](size_t count,
+                                                           const std::function<void(size_t)>& step) {
         RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
-    });
-    day.SetBorderingClans(&borderingClans);
+    };
+    static CBorderingClanCache* const borderingClans = new CBorderingClanCache();
+    borderingClans->Refresh(clanRunner);
+    day.SetBorderingClans(borderingClans);
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         const bool living = c->DailyUpdate(day);
         // Only a living clan leader has a standing: the test of the mark of every title holder comes

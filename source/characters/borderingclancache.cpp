@@ -3,6 +3,7 @@
 #include "source/characters/borderingclancache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -35,6 +36,10 @@ struct SListRoom {
     std::vector<int32_t> titleIdCounts;
     // The union of the patches, by slot.
     std::vector<int32_t> parents;
+    // The records of the build under way (see CBorderingClanCache::m_runRecords) and its clans.
+    std::vector<std::vector<uintptr_t>> records;
+    std::vector<uintptr_t> otherRecord;
+    std::vector<const CLandedTitle*> clans;
 };
 
 // What the titles of the owner of slot i say of it, into the room's tables: the first province they name
@@ -72,6 +77,44 @@ CBorderingClanCache::CBorderingClanCache(const std::vector<CCharacter*>& charact
     Build(&characters, runner);
 }
 
+void CBorderingClanCache::Refresh(const IndexRunner& runner) { Build(nullptr, runner); }
+
+namespace {
+
+// The generations given out (CBorderingClanCache::GetGeneration), and the marks of records that must
+// never compare equal to another (see NoteLieges).
+std::atomic<uint64_t> g_generations{0};
+
+uintptr_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+uintptr_t Word(int64_t value) { return static_cast<uintptr_t>(value); }
+
+// The lieges of a chain noted: enough for the walk of CCharacter::IsVassalOf on any sane realm. A longer
+// chain (a loop of bad data) is noted with a mark of its own, so that the lists are made again each day.
+constexpr int32_t NOTED_LIEGES = 64;
+
+// Notes the owner's titles' provinces and his chain of lieges, as CCharacter::IsVassalOf walks it (to his
+// own liege, or a loop), into the record.
+void NoteOwner(std::vector<uintptr_t>& record, const CCharacter* owner) {
+    const SProvinceIdRange ids = owner->GetDemesne().GetTitleProvinceIds();
+    record.push_back(Word(static_cast<int64_t>(ids.size())));
+    for (const int32_t id : ids) record.push_back(Word(static_cast<int64_t>(id)));
+    const CCharacter* up = owner->GetLiege();
+    record.push_back(Word(up));
+    for (int32_t steps = 0;; ++steps) {
+        const CCharacter* next = up->GetLiege();
+        record.push_back(Word(next));
+        if (next == up) break;
+        if (steps >= NOTED_LIEGES) {
+            record.push_back(Word(static_cast<int64_t>(++g_generations)));
+            break;
+        }
+        up = next;
+    }
+}
+
+}  // namespace
+
 void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, const IndexRunner& runner) {
     CheckNotInParallelPass("the bordering clans' cache");
     m_everyOwner = characters == nullptr;
@@ -83,18 +126,26 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     const CWorldLists* lists = GetWorldLists();
     const int32_t n = lists ? lists->GetProvinceSlotCount() : 0;
     room.owners.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
-    m_slots = std::move(room.slots);
+    std::swap(m_slots, room.slots);
     m_slots.assign(room.owners.size(), SSlot{nullptr, nullptr, nullptr, 0});
     room.firstTitleIds.assign(room.owners.size(), -1);
     room.titleIdCounts.assign(room.owners.size(), -1);
     // The owners and their clans, through the runner in runs of OWNER_RUN slots: each reads a province
-    // and its owner's record, which other threads' passes touched last.
+    // and its owner's record, which other threads' passes touched last. Each run notes what it read in
+    // its record, kept apart from the last build's for the comparison.
     std::vector<const CLandedTitle*>& owners = room.owners;
     const size_t slots = owners.size();
-    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, n](size_t run) {
+    const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
+    std::vector<std::vector<uintptr_t>>& records = room.records;
+    records.resize(runs);
+    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, &records,
+                                                    n](size_t run) {
+        std::vector<uintptr_t>& record = records[run];
+        record.clear();
         const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
         for (size_t i = run * OWNER_RUN; i < end; ++i) {
             const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i));
+            record.push_back(Word(province));
             if (!province) continue;
             CCharacter* owner = province->GetOwner();
             owners[i] = owner->GetClan();
@@ -108,9 +159,19 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
                 slot.adjacencies = shape->GetAdjacencies().data();
                 slot.adjacencyCount = shape->GetAdjacencyCount();
             }
+            record.insert(record.end(),
+                          {Word(owner), Word(owners[i]), Word(slot.owner), Word(slot.clanLeader),
+                           Word(slot.adjacencies), Word(static_cast<int64_t>(slot.adjacencyCount)),
+                           Word(static_cast<int64_t>(room.firstTitleIds[i])),
+                           Word(static_cast<int64_t>(room.titleIdCounts[i]))});
+            if (slot.owner) {
+                record.push_back(Word(static_cast<int64_t>(owner->GetId().GetId())));
+                record.push_back(
+                    slot.clanLeader ? Word(static_cast<int64_t>(slot.clanLeader->GetId().GetId())) : 0);
+                if (room.firstTitleIds[i] == static_cast<int32_t>(i)) NoteOwner(record, owner);
+            }
         }
     };
-    const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
     // A province without a county title or holder gives the shared null records: made here, on this
     // thread, if nothing made them before.
     GetNullCharacter();
@@ -120,23 +181,57 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     } else {
         for (size_t run = 0; run < runs; ++run) takeOwners(run);
     }
+    std::vector<const CLandedTitle*>& clans = room.clans;
+    clans.clear();
     for (size_t i = 0; !characters && i < slots; ++i) {
         const CLandedTitle* clan = owners[i];
         // Neighbouring slots are mostly of one clan: a repeat is not listed again before the sort.
-        if (clan && (m_clans.empty() || m_clans.back() != clan)) m_clans.push_back(clan);
+        if (clan && (clans.empty() || clans.back() != clan)) clans.push_back(clan);
     }
     for (size_t i = 0; characters && i < characters->size(); ++i) {
         const CCharacter* character = (*characters)[i];
         if (character && !character->GetDemesne().GetProvinces().empty())
-            m_clans.push_back(character->GetClan());
+            clans.push_back(character->GetClan());
     }
     const std::less<const CLandedTitle*> before;
-    std::sort(m_clans.begin(), m_clans.end(), before);
-    m_clans.erase(std::unique(m_clans.begin(), m_clans.end()), m_clans.end());
+    std::sort(clans.begin(), clans.end(), before);
+    clans.erase(std::unique(clans.begin(), clans.end()), clans.end());
+    // The rest of the record: the owners whose titles name first a province that is not theirs (their
+    // titles and lieges were noted nowhere), and the holder of each clan that the lists may name.
+    std::vector<uintptr_t>& other = room.otherRecord;
+    other.clear();
+    for (size_t i = 0; i < slots; ++i) {
+        const CCharacter* owner = m_slots[i].owner;
+        const int32_t first = room.firstTitleIds[i];
+        if (owner && first != static_cast<int32_t>(i) &&
+            (first < 0 || first >= n || m_slots[static_cast<size_t>(first)].owner != owner)) {
+            other.push_back(Word(static_cast<int64_t>(i)));
+            NoteOwner(other, owner);
+        }
+    }
+    for (const CLandedTitle* clan : clans) {
+        const CCharacter* holder = clan->IsValid() ? clan->GetHolder() : nullptr;
+        const bool valid = holder && holder->IsValid();
+        other.insert(other.end(), {Word(clan), Word(valid ? holder : nullptr),
+                                   Word(static_cast<int64_t>(valid ? holder->GetId().GetId() : 0))});
+    }
+    // Nothing read changed since the lists were made: they stand (a cache of some characters' clans is
+    // made anew each time).
+    const bool same = m_generation != 0 && m_everyOwner && clans == m_clans && records == m_runRecords &&
+                      other == m_otherRecords;
+    std::swap(records, m_runRecords);
+    std::swap(other, m_otherRecords);
+    if (same) return;
+    m_generation = ++g_generations;
+    std::swap(clans, m_clans);
     const size_t count = m_clans.size();
     if (room.provinces.size() < count) room.provinces.resize(count);
     for (size_t i = 0; i < count; ++i) room.provinces[i].clear();
     m_lists.reserve(count);
+    while (m_lists.size() > count) {
+        room.holders.push_back(std::move(m_lists.back()));
+        m_lists.pop_back();
+    }
     while (m_lists.size() < count) {
         if (room.holders.empty()) {
             m_lists.emplace_back();
@@ -162,6 +257,14 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
         for (size_t i = 0; i < count; ++i) step(i);
     }
     BuildPatches();
+}
+
+bool CBorderingClanCache::CoversOwner(const CCharacter* owner, const int32_t* firstId,
+                                      const int32_t* lastId) const {
+    if (!m_everyOwner || firstId == lastId) return false;
+    const int32_t id = *firstId;
+    return id >= 0 && static_cast<size_t>(id) < m_slots.size() &&
+           m_slots[static_cast<size_t>(id)].owner == owner;
 }
 
 namespace {

@@ -34,6 +34,19 @@ public:
     CBorderingClanCache(const CBorderingClanCache&) = delete;
     CBorderingClanCache& operator=(const CBorderingClanCache&) = delete;
 
+    // Takes the province table again and brings the lists and patches up to date with it: they are made
+    // again only when something that they, or the neighbour scans of a covered owner (CoversOwner), read
+    // changed since they were made; else they stay, with their generation. Owners, titles, clans and
+    // lieges change on a few days a year, and the lists were made again every day.
+    void Refresh(const IndexRunner& runner = nullptr);
+    // The number of the lists' content, unique in the process: lists of the same generation were made
+    // from the same world, as far as the scans of a covered owner read it.
+    uint64_t GetGeneration() const { return m_generation; }
+    // Whether the generation covers everything that CDemesne::UpdateNeighbours reads for the owner of
+    // the province ids (the demesne's title provinces): he owns the province they name first (the slots
+    // then hold his titles' provinces and his lieges), in a cache of every owner's clan.
+    bool CoversOwner(const CCharacter* owner, const int32_t* firstId, const int32_t* lastId) const;
+
     // The clan's list. A clan that owns no province borders no one: a cache of every owner's clan
     // answers an empty list for it; one of some characters' clans answers null for a clan it lacks.
     const std::vector<CCharacter*>* Find(const CLandedTitle* clan) const;
@@ -85,4 +98,11 @@ private:
     bool m_patchesMade = false;
     // Built with every owner's clan.
     bool m_everyOwner = false;
+    // What the lists, the patches and the covered owners' scans were made from: a record per run of
+    // OWNER_RUN slots (each slot's province, owner, clan, clan leader and adjacencies, and at the first
+    // province an owner's titles name, those provinces and his chain of lieges), then the owners whose
+    // first named province is not theirs, with theirs, then each clan's holder. Compared whole.
+    std::vector<std::vector<uintptr_t>> m_runRecords;
+    std::vector<uintptr_t> m_otherRecords;
+    uint64_t m_generation = 0;
 };

@@ -241,6 +241,7 @@ void CDemesne::ResolveNeighbours(const CCharacterManager& characters) {
     if (most == 0) return;
     // Room for the longest list read and its terminator (UpdateNeighbours grows it when a list outgrows it).
     ReserveNeighbourArrays(static_cast<int32_t>(most) + 1);
+    m_neighbourGeneration = 0;
     CCharacter** arrays[3] = {m_neighbours, m_borderingClanHolders, m_realmNeighbourLeaders};
     int32_t* counts[3] = {&m_neighbourCount, &m_borderingClanHolderCount, &m_realmNeighbourLeaderCount};
     for (int i = 0; i < 3; ++i) {
@@ -645,6 +646,7 @@ void CDemesne::Clear() {
         if (m_neighbourCapacity > 0) array[0] = nullptr;
     }
     m_neighbourCount = m_borderingClanHolderCount = m_realmNeighbourLeaderCount = 0;
+    m_neighbourGeneration = 0;
 }
 
 void CDemesne::ClearAll() {

@@ -338,4 +338,8 @@ private:
     int32_t m_neighbourCount = 0;
     int32_t m_borderingClanHolderCount = 0;
     int32_t m_realmNeighbourLeaderCount = 0;
+    // The generation of the bordering clans' lists that the arrays were made from (CBorderingClanCache::
+    // GetGeneration), when those lists cover everything the scans read; 0 when the arrays were made or
+    // written otherwise.
+    uint64_t m_neighbourGeneration = 0;
 };

@@ -287,6 +287,13 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     // most), kept from call to call; the demesne's own arrays get only what was found, and grow when a
     // list outgrows them. Arrays of the province table's size in every landed character made the first
     // day fault in tens of megabytes of a large world and spread the lists over as many pages.
+    // The arrays stand when they were made from the generation of the day's lists and it covers what
+    // the scans read for him: nothing they read changed since.
+    const SProvinceIdRange ids = GetTitleProvinceIds();
+    const uint64_t generation = borderingClans && borderingClans->CoversOwner(m_owner, ids.first, ids.last)
+                                    ? borderingClans->GetGeneration()
+                                    : 0;
+    if (generation != 0 && generation == m_neighbourGeneration) return;
     const size_t room = static_cast<size_t>(n);
     thread_local CVisitedProvinces visited;
     thread_local std::vector<CCharacter*> found;
@@ -307,7 +314,6 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
     };
     // The scan along the clan's land finds the same for every member in one patch of it: the day's lists
     // give it when they have the patch.
-    const SProvinceIdRange ids = GetTitleProvinceIds();
     const std::vector<CCharacter*>* patch =
         borderingClans ? borderingClans->FindPatchNeighbours(m_owner, ids.first, ids.last, MAX_REALM_DEPTH)
                        : nullptr;
@@ -349,6 +355,7 @@ void CDemesne::UpdateNeighbours(const CBorderingClanCache* borderingClans) {
         arrays[i][counts[i]] = nullptr;
         *ownCounts[i] = counts[i];
     }
+    m_neighbourGeneration = generation;
 }
 
 bool CDemesne::IsNeighbour(const CCharacter* character) const {

@@ -65,6 +65,26 @@ protected:
         return title;
     }
 
+    // The three arrays of the character's demesne, in their order.
+    using SArrays = std::vector<std::vector<CCharacter*>>;
+    static SArrays ArraysOf(const CCharacter* character) {
+        const CDemesne& demesne = character->GetDemesne();
+        SArrays arrays;
+        for (CCharacter* const* array : {demesne.GetNeighbours(), demesne.GetBorderingClanHolders(),
+                                         demesne.GetRealmNeighbourLeaders()}) {
+            arrays.emplace_back();
+            for (CCharacter* const* entry = array; *entry; ++entry) arrays.back().push_back(*entry);
+        }
+        return arrays;
+    }
+
+    // The title passes from one holder to the other.
+    static void MoveTitle(CLandedTitle* title, CCharacter* from, CCharacter* to) {
+        from->GetDemesne().RemoveTitle(title);
+        title->AssignHolder(to);
+        to->GetDemesne().AddTitle(title);
+    }
+
     std::unique_ptr<maptest::CMapFolder> m_folder;
     std::unique_ptr<CMap> m_map;
     CCharacter* m_oda = nullptr;
@@ -141,19 +161,16 @@ TEST_F(DemesneNeighboursTest, TheArraysGrowWhenTheListsOutgrowThem) {
     CDemesne& takeda = m_takeda->GetDemesne();
     const std::pair<const char*, CCharacter*> owned[] = {
         {"c_1", m_oda}, {"c_2", m_shibata}, {"c_4", m_uesugi}};
-    const auto move = [](CLandedTitle* title, CCharacter* from, CCharacter* to) {
-        from->GetDemesne().RemoveTitle(title);
-        title->AssignHolder(to);
-        to->GetDemesne().AddTitle(title);
-    };
-    for (const auto& [key, holder] : owned) move(GetTitleDatabase()->GetLandedTitle(key), holder, m_takeda);
+    for (const auto& [key, holder] : owned)
+        MoveTitle(GetTitleDatabase()->GetLandedTitle(key), holder, m_takeda);
     ASSERT_EQ(takeda.GetProvinceCount(), 5);
     takeda.UpdateNeighbours();
     EXPECT_TRUE(ids(takeda.GetNeighbours()).empty());
     EXPECT_TRUE(ids(takeda.GetBorderingClanHolders()).empty());
     EXPECT_TRUE(ids(takeda.GetRealmNeighbourLeaders()).empty());
 
-    for (const auto& [key, holder] : owned) move(GetTitleDatabase()->GetLandedTitle(key), m_takeda, holder);
+    for (const auto& [key, holder] : owned)
+        MoveTitle(GetTitleDatabase()->GetLandedTitle(key), m_takeda, holder);
     GetTitleDatabase()->GetLandedTitle("c_2")->SetDeFactoLiege(m_odaClan);
     m_oda->GetDemesne().RebuildRealmVassals();
     m_shibata->GetDemesne().RebuildRealmVassals();
@@ -168,21 +185,10 @@ TEST_F(DemesneNeighboursTest, TheArraysGrowWhenTheListsOutgrowThem) {
 // provinces' owners and borders from them: the three arrays, in their order, are those of the scans that
 // each demesne makes alone; a clan the lists lack is scanned.
 TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
-    using SArrays = std::vector<std::vector<CCharacter*>>;
-    const auto holders = [](const CCharacter* character) {
-        const CDemesne& demesne = character->GetDemesne();
-        SArrays arrays;
-        for (CCharacter* const* array : {demesne.GetNeighbours(), demesne.GetBorderingClanHolders(),
-                                         demesne.GetRealmNeighbourLeaders()}) {
-            arrays.emplace_back();
-            for (CCharacter* const* entry = array; *entry; ++entry) arrays.back().push_back(*entry);
-        }
-        return arrays;
-    };
     const std::vector<CCharacter*> characters{m_oda, m_shibata, m_takeda, m_uesugi};
     m_state->DailyUpdate();
     std::vector<SArrays> daily;
-    for (CCharacter* character : characters) daily.push_back(holders(character));
+    for (CCharacter* character : characters) daily.push_back(ArraysOf(character));
     // In the order of their ids. Shibata's neighbours go through his clan leader's land (Oda's 1 borders
     // Uesugi's 4); his realm has no vassals, so its leaders are those of his own land's borders, his liege
     // among them.
@@ -191,7 +197,7 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
     size_t i = 0;
     for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours();
-        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+        EXPECT_EQ(ArraysOf(character), daily[i++]) << character->GetName();
     }
     // Lists of Takeda's clan alone: the other clans are scanned, with the same result.
     const CBorderingClanCache lists(std::vector<CCharacter*>{m_takeda});
@@ -200,7 +206,7 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
     i = 0;
     for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours(&lists);
-        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+        EXPECT_EQ(ArraysOf(character), daily[i++]) << character->GetName();
     }
     // Lists of every owner's clan, from the province table alone: a clan that owns no province gets the
     // empty list that its scan finds, where the lists of some clans alone lack it.
@@ -212,7 +218,7 @@ TEST_F(DemesneNeighboursTest, TheDaysListsGiveTheArraysOfTheScanAlone) {
     i = 0;
     for (CCharacter* character : characters) {
         character->GetDemesne().UpdateNeighbours(&every);
-        EXPECT_EQ(holders(character), daily[i++]) << character->GetName();
+        EXPECT_EQ(ArraysOf(character), daily[i++]) << character->GetName();
     }
 }
 
@@ -233,6 +239,53 @@ TEST_F(DemesneNeighboursTest, TheListsMadeThroughARunnerInAnyOrderAreThoseMadeIn
     }
     // Oda's clan borders Takeda and Uesugi.
     EXPECT_EQ(reversed.Find(m_odaClan)->size(), 2u);
+}
+
+// Lists kept and refreshed after each change of the world keep their generation while nothing changed,
+// and the arrays that stand on it are those of the scans that each demesne makes alone after every kind of
+// change that the lists or the scans read: a county that changes hands, a vassal who changes liege alone,
+// a clan that changes holder, a clan that gains a member.
+TEST_F(DemesneNeighboursTest, KeptListsGiveTheArraysOfTheScanAloneAfterEachChange) {
+    const auto rebuildRealms = [this] {
+        for (CCharacter* c : {m_oda, m_shibata, m_takeda, m_uesugi}) c->GetDemesne().RebuildRealmVassals();
+    };
+    CCharacter* naoe = AddCharacter(6, "Naoe");
+    naoe->SetHonor(CFixedPoint(30));
+    struct SCase {
+        const char* name;
+        std::function<void()> change;
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}},
+        {"a county changes hands", [&] { MoveTitle(m_uesugiCounty, m_uesugi, m_takeda); }},
+        {"a county comes back", [&] { MoveTitle(m_uesugiCounty, m_takeda, m_uesugi); }},
+        // His clan is what it was until the realms are rebuilt: his liege alone changed.
+        {"a vassal changes liege",
+         [&] { GetTitleDatabase()->GetLandedTitle("c_2")->SetDeFactoLiege(m_takedaClan); }},
+        {"the realms are rebuilt", rebuildRealms},
+        {"a clan changes holder", [&] { MoveTitle(m_uesugiClan, m_uesugi, naoe); }},
+        {"a clan gains a member", [&] { m_takeda->SetClan(m_uesugiClan); }},
+    };
+    CBorderingClanCache kept;
+    const std::vector<CCharacter*> characters{m_oda, m_shibata, m_takeda, m_uesugi, naoe};
+    for (const SCase& c : cases) {
+        // The arrays made from the lists as they stand before the change.
+        kept.Refresh();
+        for (CCharacter* character : characters) character->GetDemesne().UpdateNeighbours(&kept);
+        const uint64_t before = kept.GetGeneration();
+        c.change();
+        kept.Refresh();
+        EXPECT_EQ(kept.GetGeneration() == before, std::string(c.name) == "nothing") << c.name;
+        std::vector<SArrays> fromKept;
+        for (CCharacter* character : characters) {
+            character->GetDemesne().UpdateNeighbours(&kept);
+            fromKept.push_back(ArraysOf(character));
+        }
+        for (size_t i = 0; i < characters.size(); ++i) {
+            characters[i]->GetDemesne().UpdateNeighbours();
+            EXPECT_EQ(fromKept[i], ArraysOf(characters[i])) << c.name << ": " << characters[i]->GetName();
+        }
+    }
 }
 
 }  // namespace
