@@ -152,11 +152,11 @@ void BM_AIStepKinds(benchmark::State& bench) {
     CGameState::SetCommandPoster([](CCommand* command) { delete command; });
     CGameState::SetSmoothingEnabled(false);
     // By CCharacterAI::ESlice, then the King's slice on the day of its defence rebuild, then the rebuilds.
-    const char* const kinds[] = {"king",     "king_defence",  "decision",   "interactions",
-                                 "marriage", "late_interact", "king_day15", "rebuild"};
-    constexpr int kKinds = 8;
-    constexpr int kKingDay15 = 6;
-    constexpr int kRebuild = 7;
+    const char* const kinds[] = {"king",     "king_plans",    "king_defence", "decision", "interactions",
+                                 "marriage", "late_interact", "king_day15",   "rebuild"};
+    constexpr int kKinds = 9;
+    constexpr int kKingDay15 = 7;
+    constexpr int kRebuild = 8;
     constexpr double kLimit = 0.0001;
     const char* listText = std::getenv("AI_BENCH_LIST");
     const int listed = listText ? std::atoi(listText) : 0;

@@ -139,11 +139,20 @@ void CAgent::AgentTimerStep() {
 
 void CAgent::Update() {
     AgentTimerStep();
-    m_children.BeginIteration();
-    for (CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
-        if (!node->IsRemoved()) node->GetValue()->Update();
-    }
+    BeginChildWalk();
+    CListNode<CAgent*>* at = nullptr;
+    while (CAgent* child = NextChild(at)) child->Update();
+}
+
+CAgent* CAgent::NextChild(CListNode<CAgent*>*& at) {
+    // The node after the last one stepped is read after its step: a child added at the end meanwhile is
+    // stepped too.
+    CListNode<CAgent*>* node = at ? at->GetNext() : m_children.GetHead();
+    while (node && node->IsRemoved()) node = node->GetNext();
+    at = node;
+    if (node) return node->GetValue();
     m_children.EndIteration();
+    return nullptr;
 }
 
 void CAgent::OnAgentEvent(int32_t /*list*/, CUnit* /*army*/) {}

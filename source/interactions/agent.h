@@ -199,6 +199,12 @@ public:
     static uint32_t DrawRandom();
     // The timer step: an active agent counts down and steps when its timer reaches exactly 0.
     void AgentTimerStep();
+    // Update's walk of the children, a child at a time: BeginChildWalk starts it (removed children stay
+    // listed, marked, until it ends); NextChild gives the next child not removed after the node `at`
+    // (null: from the first) and makes `at` its node, or ends the walk and gives null. Whoever walks steps
+    // each child given before asking for the next, as Update does.
+    void BeginChildWalk() { m_children.BeginIteration(); }
+    CAgent* NextChild(CListNode<CAgent*>*& at);
     void SubscribeEvent(int32_t list, bool atFront);
     void UnsubscribeEvent(int32_t list);
 

@@ -179,14 +179,35 @@ void CAIKing::Update() {
 }
 
 bool CAIKing::UpdatePlans() {
+    if (!BeginPlans()) return false;
+    while (StepPlans()) {
+    }
+    return true;
+}
+
+bool CAIKing::BeginPlans() {
     if (!IsActive()) {
         m_prefetchedCount = 0;
         return false;
     }
     if (IsDefenceRebuildDay()) RebuildDefencePlans();
     FundPlans();
-    CAgent::Update();
+    // CAgent::Update, a plan at a time from here.
+    AgentTimerStep();
+    BeginChildWalk();
+    m_planWalk = nullptr;
     return true;
+}
+
+bool CAIKing::StepPlans() {
+    // A plan whose timer does not run out only counts down: those are stepped on with the next one that
+    // does (on the first day every plan's does, and their steps together made the longest of the slices).
+    while (CAgent* plan = NextChild(m_planWalk)) {
+        const bool due = plan->GetTimer() == 1 || !plan->GetChildren().IsEmpty();
+        plan->Update();
+        if (due) return true;
+    }
+    return false;
 }
 
 bool CAIKing::IsDefenceRebuildDay() { return GetAICalendarDay().m_day == 15; }

@@ -43,6 +43,13 @@ public:
     // a first half that ran.
     bool UpdatePlans();
     void UpdateDefence();
+    // UpdatePlans in parts, for the AI queue's slices: BeginPlans does the rebuild, the funding and the
+    // King's own timer step and begins the walk of the standing plans (false, and nothing done, while
+    // inactive); each StepPlans steps the plans after the last stepped up to and with one whose timer runs
+    // out today (or that has plans of its own), and is false once the walk is over. Nothing else may run
+    // on the King between the parts.
+    bool BeginPlans();
+    bool StepPlans();
     // UpdateDefence in the two parts the AI queue runs apart, and the listing of the agents after them.
     // The first reads only the King's own and the world, which stays as it is within a run of the queue:
     // without defence plans the known provinces are forgotten; when a plan is due (IsDefencePlanDue) they
@@ -178,4 +185,6 @@ private:
     static constexpr int32_t PREFETCHED_AGENTS = 24;
     std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
     int32_t m_prefetchedCount = 0;
+    // The node of the standing plan StepPlans stepped last (null: none yet).
+    CListNode<CAgent*>* m_planWalk = nullptr;
 };

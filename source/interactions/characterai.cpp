@@ -68,14 +68,22 @@ CCharacterAI::~CCharacterAI() {
     if (m_owner && m_owner->GetMoneyLedger() == this) m_owner->SetMoneyLedger(nullptr);
 }
 
-template <class TWork>
-bool CCharacterAI::WithArmySnapshots(const TWork& work) {
+void CCharacterAI::SetArmySnapshots(bool taken) {
     // The King's plans read the owner's armies as they stand when his slice begins; nothing changes
     // them between the slices of a step.
     const CUnitList armies(m_owner->GetDemesne().GetUnits());
-    armies.TakeSnapshots();
+    if (taken) {
+        armies.TakeSnapshots();
+    } else {
+        armies.ClearSnapshots();
+    }
+}
+
+template <class TWork>
+bool CCharacterAI::WithArmySnapshots(const TWork& work) {
+    SetArmySnapshots(true);
     const bool result = work();
-    armies.ClearSnapshots();
+    SetArmySnapshots(false);
     return result;
 }
 
@@ -123,14 +131,32 @@ bool CCharacterAI::UpdateSlice() {
             if (m_owner->GetMoneyLedger() != this) m_owner->SetMoneyLedger(this);
             if (m_owner->IsRebel()) return false;
             RefreshArmyTargets();
-            const bool planned = m_king && WithArmySnapshots([this] { return m_king->UpdatePlans(); });
-            // The part of the defence that reads only the King's own and the world runs here, with the
-            // rest of the King's slice: the queue runs the defences in which a plan steps one after
-            // another on one thread, and what can run before them in parallel does.
-            m_defenceDue = planned && m_king->PrepareDefence();
-            m_slice = planned ? SLICE_KING_DEFENCE : SLICE_DECISION;
+            if (!m_king) {
+                m_slice = SLICE_DECISION;
+                return true;
+            }
+            // The snapshots stay taken through the plans' slices, which run next, one after another.
+            SetArmySnapshots(true);
+            if (m_king->BeginPlans()) {
+                m_slice = SLICE_KING_PLANS;
+            } else {
+                SetArmySnapshots(false);
+                m_slice = SLICE_DECISION;
+            }
             return true;
         }
+        case SLICE_KING_PLANS:
+            if (m_king && m_king->StepPlans()) {
+                m_slice = SLICE_KING_PLANS;
+                return true;
+            }
+            SetArmySnapshots(false);
+            // The part of the defence that reads only the King's own and the world runs here, with the
+            // rest of the King's slices: the queue runs the defences in which a plan steps one after
+            // another on one thread, and what can run before them in parallel does.
+            m_defenceDue = m_king && m_king->PrepareDefence();
+            m_slice = SLICE_KING_DEFENCE;
+            return true;
         case SLICE_KING_DEFENCE:
             if (m_king && m_defenceDue) {
                 // Only a defence plan's own step reads the armies' snapshots: a defence in which none steps

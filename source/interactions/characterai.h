@@ -37,11 +37,12 @@ public:
     // owner holds no landed title or when he is a rebel; repairs the owner's link to this holder.
     void Update();
     // The parts of a step, each run as one slice of the AI queue so that no single call holds a frame
-    // long: the army targets and the King's plans; the King's defence; the decision; the interactions up
-    // to the marriage search; the marriage search, a bounded share of its candidates at a time; the rest
-    // of the interactions.
+    // long: the army targets and the King's funding; the King's standing plans, up to one whose timer runs
+    // out at a time; the King's defence; the decision; the interactions up to the marriage search; the
+    // marriage search, a bounded share of its candidates at a time; the rest of the interactions.
     enum ESlice {
         SLICE_KING,
+        SLICE_KING_PLANS,
         SLICE_KING_DEFENCE,
         SLICE_DECISION,
         SLICE_INTERACTIONS,
@@ -204,6 +205,8 @@ private:
     bool UseEarlyInteractions();
     // The interactions after the marriage search.
     void UseLateInteractions();
+    // Takes or clears the snapshots of the owner's armies.
+    void SetArmySnapshots(bool taken);
     // Runs the work with snapshots of the owner's armies taken; its answer.
     template <class TWork>
     bool WithArmySnapshots(const TWork& work);

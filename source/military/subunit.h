@@ -118,8 +118,6 @@ public:
     // The army that carries the regiment, or null.
     CUnit* GetUnit() const { return m_unit; }
     void SetUnit(CUnit* unit) { m_unit = unit; }
-    CUnit* GetSnapshotUnit() const { return m_snapshotUnit; }
-    void SetSnapshotUnit(CUnit* unit) { m_snapshotUnit = unit; }
     // The enemy regiment it attacked last (null: clears it).
     void SetTarget(const CSubUnit* target);
     const CId& GetTarget() const { return m_target; }
@@ -136,7 +134,6 @@ private:
     CFixedPoint m_pendingStrengthLoss;
     CFixedPoint m_pendingMoraleLoss;
     CUnit* m_unit = nullptr;
-    CUnit* m_snapshotUnit = nullptr;
     CId m_target;
     bool m_mercenary = false;
 };

@@ -313,7 +313,7 @@ CFixedPoint CUnit::GetCombatValue(CFixedPoint& out, bool reduced, bool moraleWei
 CFixedPoint CUnit::GetSnapshotCombatValue(CFixedPoint& out, bool reduced, bool moraleWeighted,
                                           const CProvince* province, bool crossing,
                                           const CList<CSubUnit*>* excluded) const {
-    return SumCombatValue(m_snapshot, out, reduced, moraleWeighted, province, crossing, excluded);
+    return SumCombatValue(GetSnapshot(), out, reduced, moraleWeighted, province, crossing, excluded);
 }
 
 CFixedPoint CUnit::SumCombatValue(const CList<CSubUnit*>& regiments, CFixedPoint& out, bool reduced,
@@ -481,6 +481,11 @@ const CList<CSubUnit*>* CUnit::GetRegimentsOf(const CUnit* unit) {
 
 void CUnit::AddSubUnit(CSubUnit* regiment) {
     if (!regiment || m_regiments.Contains(regiment)) return;
+    if (m_snapshotTaken && !m_snapshotCopied) {
+        // The snapshot keeps the list as it was taken: copied now, before the list grows.
+        for (CSubUnit* kept : m_regiments) m_snapshot.AddTail(kept);
+        m_snapshotCopied = true;
+    }
     m_regiments.AddTail(regiment);
     if (GetOwner()->IsValid()) regiment->ChangeOwner(GetOwner());
     regiment->SetUnit(this);
@@ -590,19 +595,19 @@ CFixedPoint CUnit::GetEffectiveStrength(CFixedPoint& out) const { return out = E
 
 CFixedPoint CUnit::GetSnapshotStrength(CFixedPoint& out) const {
     out = CFixedPoint();
-    for (const CSubUnit* regiment : m_snapshot) out += regiment->GetStrength();
+    for (const CSubUnit* regiment : GetSnapshot()) out += regiment->GetStrength();
     return out;
 }
 
 CFixedPoint CUnit::GetSnapshotEffectiveStrength(CFixedPoint& out) const {
-    return out = Effective(m_snapshot);
+    return out = Effective(GetSnapshot());
 }
 
 CFixedPoint CUnit::GetSnapshotMoraleRatio(CFixedPoint& out) const {
     const CFixedPoint landMorale = GetOwner()->GetLandMorale();
     CFixedPoint sum;
     int32_t count = 0;
-    for (const CSubUnit* regiment : m_snapshot) {
+    for (const CSubUnit* regiment : GetSnapshot()) {
         if (regiment->IsMercenary()) continue;
         sum += landMorale == CFixedPoint() ? CFixedPoint::FromRaw(-1) : regiment->GetMorale() / landMorale;
         ++count;
@@ -662,10 +667,14 @@ void CUnit::RestoreMorale() {
 
 void CUnit::TakeSnapshot() {
     m_snapshot.Clear();
-    for (CSubUnit* regiment : m_regiments) {
-        m_snapshot.AddTail(regiment);
-        regiment->SetSnapshotUnit(this);
-    }
+    m_snapshotTaken = true;
+    m_snapshotCopied = false;
+}
+
+void CUnit::ClearSnapshot() {
+    m_snapshot.Clear();
+    m_snapshotTaken = false;
+    m_snapshotCopied = false;
 }
 
 CProvince* CUnit::GetNextProvince() const {

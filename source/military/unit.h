@@ -261,11 +261,16 @@ public:
 
     // ---- AI snapshot ----
 
-    // Copies the regiment list for the AI step; each regiment records the army as its snapshot unit.
+    // Takes the regiment list as it stands for the AI step. The snapshot is the list itself until a
+    // regiment joins the army: only then is the list copied, before the new regiment (a regiment that
+    // leaves leaves both). Taken for every army of every holder each day, and nearly always read as it
+    // was taken, it costs no copy.
     void TakeSnapshot();
-    // Empties the copy.
-    void ClearSnapshot() { m_snapshot.Clear(); }
-    const CList<CSubUnit*>& GetSnapshot() const { return m_snapshot; }
+    // Ends the snapshot (an army without one has an empty one).
+    void ClearSnapshot();
+    const CList<CSubUnit*>& GetSnapshot() const {
+        return m_snapshotTaken && !m_snapshotCopied ? m_regiments : m_snapshot;
+    }
 
     // ---- Movement (armymovement.cpp) ----
 
@@ -397,6 +402,9 @@ protected:
     // What the daily update needs of the regiments, kept until one is added, removed or changed: their
     // total strength, whether one has fallen (strength 0) and whether one is a retinue (no home).
     bool m_regimentsSummed = false;
+    // A snapshot is taken; it has its own copy in m_snapshot (else it is m_regiments).
+    bool m_snapshotTaken = false;
+    bool m_snapshotCopied = false;
     bool m_regimentFallen = false;
     bool m_regimentRetinue = false;
     CFixedPoint m_regimentStrength;

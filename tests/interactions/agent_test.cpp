@@ -2,6 +2,8 @@
 // defence points, the decision day, the AI's generator and the saved AI state.
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -340,6 +342,73 @@ TEST_F(AgentTest, TheKingTakesTheArmiesOfItsCharacterAndReleasesThemWhenItEnds) 
     }
     EXPECT_EQ(first->GetAgent(), nullptr);
     EXPECT_EQ(second->GetAgent(), nullptr);
+}
+
+// The King's standing plans stepped in parts, as the queue's slices step them, are stepped as by one
+// call: the same agents in the same order with the same draws, a child removed during the walk not at
+// all and one added at its end too. Each part that steps ends with a child whose timer runs out.
+TEST_F(AgentTest, TheKingsPlansSteppedInPartsStepAsInOneCall) {
+    struct SRun {
+        std::vector<int32_t> timers;
+        int32_t draws = 0, lateSteps = 0, victimSteps = 0, parts = 0;
+    };
+    // A child that, on its step, takes its next sibling out of the walk and adds one at the walk's end.
+    class CReshapingAgent : public CCountingAgent {
+    public:
+        using CCountingAgent::CCountingAgent;
+        void OnTimer() override {
+            CCountingAgent::OnTimer();
+            m_parent->RemoveChild(m_victim);
+            m_late->SetParent(m_parent);
+            m_parent->AddChild(m_late);
+        }
+        CAgent* m_victim = nullptr;
+        CCountingAgent* m_late = nullptr;
+    };
+    const auto run = [this](bool inParts) {
+        m_generator.Seed(7);
+        CAIKing king(m_lord);
+        king.Init();
+        // The army and ninja plans and the last child count down without stepping today.
+        king.GetArmyPlan()->SetTimer(3);
+        king.GetNinjaPlan()->SetTimer(2);
+        auto* reshaping = new CReshapingAgent(m_lord);
+        auto* victim = new CCountingAgent(m_lord);
+        auto* late = new CCountingAgent(m_lord);
+        auto* resting = new CCountingAgent(m_lord);
+        reshaping->m_victim = victim;
+        reshaping->m_late = late;
+        for (CCountingAgent* agent : {static_cast<CCountingAgent*>(reshaping), victim, resting}) {
+            agent->SetParent(&king);
+            king.AddChild(agent);
+        }
+        for (CCountingAgent* agent : {static_cast<CCountingAgent*>(reshaping), victim, late, resting}) {
+            agent->Start();
+            agent->SetTimer(agent == resting ? 2 : 1);
+        }
+        SRun result;
+        if (inParts) {
+            EXPECT_TRUE(king.BeginPlans());
+            while (king.StepPlans()) ++result.parts;
+        } else {
+            EXPECT_TRUE(king.UpdatePlans());
+        }
+        for (const CListNode<CAgent*>* node = king.GetChildren().GetHead(); node; node = node->GetNext())
+            result.timers.push_back(node->GetValue()->GetTimer());
+        result.draws = m_generator.GetCount();
+        result.lateSteps = late->m_steps;
+        result.victimSteps = victim->m_steps;
+        delete victim;
+        return result;
+    };
+    const SRun whole = run(false);
+    const SRun parts = run(true);
+    const auto fields = [](const SRun& r) { return std::tie(r.timers, r.draws, r.victimSteps, r.lateSteps); };
+    EXPECT_EQ(fields(parts), fields(whole));
+    EXPECT_GT(whole.draws, 0);
+    EXPECT_EQ(std::pair(whole.victimSteps, whole.lateSteps), std::pair(0, 1));
+    // Due today: the religion, court, plot and strength plans, the reshaping child and the late one.
+    EXPECT_EQ(parts.parts, 6);
 }
 
 TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {

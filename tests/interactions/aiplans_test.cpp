@@ -1064,6 +1064,7 @@ TEST_F(MilitaryPlansTest, AHoldersDefenceRunsAloneOnlyWhenAPlanStepsAndKnowsTheP
     const auto day = [&](int32_t timer) {
         plan->SetTimer(timer);
         EXPECT_TRUE(holder.UpdateSlice());
+        while (holder.GetNextSlice() == CCharacterAI::SLICE_KING_PLANS) EXPECT_TRUE(holder.UpdateSlice());
         EXPECT_EQ(holder.GetNextSlice(), CCharacterAI::SLICE_KING_DEFENCE);
         const bool alone = holder.IsSharedDefenceNext();
         // A defence in which no plan steps is the holder's own business: it may run with his King's slice.

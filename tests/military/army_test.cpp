@@ -287,3 +287,47 @@ TEST_F(ArmyTest, TheSaveBlockKeepsPathProgressLeaderFriendRegimentsAndTheAIValue
 }
 
 }  // namespace
+
+TEST_F(ArmyTest, TheSnapshotKeepsTheRegimentsAsTakenThroughJoinsAndLeaves) {
+    // The regiments of the snapshot and their strength, against the list as it stood when taken less
+    // those that left since.
+    const auto regimentsOf = [](const CList<CSubUnit*>& list) {
+        std::vector<const CSubUnit*> regiments;
+        for (const CSubUnit* regiment : list) regiments.push_back(regiment);
+        return regiments;
+    };
+    CArmy army;
+    CSubUnit* first = Regiment("foot", 1000);
+    CSubUnit* second = Regiment("horse", 500);
+    CSubUnit* third = Regiment("guns", 250);
+    army.AddSubUnit(first);
+    army.AddSubUnit(second);
+    CFixedPoint out;
+    EXPECT_TRUE(army.GetSnapshot().IsEmpty());
+    EXPECT_EQ(army.GetSnapshotStrength(out), CFixedPoint());
+
+    army.TakeSnapshot();
+    EXPECT_EQ(regimentsOf(army.GetSnapshot()), (std::vector<const CSubUnit*>{first, second}));
+    // A regiment that joins after the snapshot is not in it; one that leaves leaves it too; a second
+    // join after the copy changes nothing.
+    army.AddSubUnit(third);
+    EXPECT_EQ(regimentsOf(army.GetSnapshot()), (std::vector<const CSubUnit*>{first, second}));
+    EXPECT_EQ(army.GetSnapshotStrength(out), Fp(1500));
+    army.RemoveSubUnit(first);
+    army.AddSubUnit(first);
+    EXPECT_EQ(regimentsOf(army.GetSnapshot()), (std::vector<const CSubUnit*>{second}));
+
+    // Taken again, it is the list of now; a leave without a join is seen at once.
+    army.TakeSnapshot();
+    army.RemoveSubUnit(second);
+    EXPECT_EQ(regimentsOf(army.GetSnapshot()), (std::vector<const CSubUnit*>{third, first}));
+    EXPECT_EQ(army.GetSnapshotStrength(out), Fp(1250));
+    CList<CUnit*> list;
+    list.AddTail(&army);
+    EXPECT_EQ(CUnitList(list).CountSnapshotRegiments(), 2);
+
+    army.ClearSnapshot();
+    EXPECT_TRUE(army.GetSnapshot().IsEmpty());
+    EXPECT_EQ(CUnitList(list).CountSnapshotRegiments(), 0);
+    delete second;
+}
