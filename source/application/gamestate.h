@@ -427,6 +427,10 @@ public:
     // option; GetParallelPassMinimum); less than 0 sets the default back. Kept for the rest of the
     // process, or until set again.
     static void SetParallelPassMinimum(int32_t count);
+    // For tests: the AI queue runs its blocks' defences by group also where it runs them on one thread,
+    // the groups (of each block) in the reverse order of their first defences, where the results must be
+    // those of any order (off at start).
+    static void SetAIDefenceGroupsReversed(bool reversed);
 
 private:
     // Points the world context at this game state's own western switches and the services' lists at its

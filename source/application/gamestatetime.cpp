@@ -99,6 +99,8 @@ CProvince::IndexRunner ProvinceRunner() {
 CGameState::CommandPoster g_commandPoster = nullptr;
 CGameState::FrameRunner g_frameRunner = nullptr;
 bool g_smoothingEnabled = true;
+// SetAIDefenceGroupsReversed.
+bool g_defenceGroupsReversed = false;
 // The smoothing factor of the game settings, read at the first use and kept.
 bool g_smoothingFactorRead = false;
 float g_smoothingFactor = 1.0f;
@@ -211,6 +213,8 @@ void CGameState::SetFrameRunner(FrameRunner runner) { g_frameRunner = runner; }
 void CGameState::SetSmoothingEnabled(bool enabled) { g_smoothingEnabled = enabled; }
 
 bool CGameState::IsSmoothingEnabled() { return g_smoothingEnabled; }
+
+void CGameState::SetAIDefenceGroupsReversed(bool reversed) { g_defenceGroupsReversed = reversed; }
 
 void CGameState::SetParallelThreadCount(int32_t count) {
     g_threadLimit.reset();
@@ -907,13 +911,15 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // holders, whose records the first part's walk has long left.
     enum EPart { UP_TO_DEFENCE, DEFENCE, REST };
     const bool alone = !IsRangeShared(count, GetCostlyParallelPassMinimum());
+    // Whether the defences run by group (SetAIDefenceGroupsReversed on one thread).
+    const bool grouped = !alone || g_defenceGroupsReversed;
     // Whether the holder's step goes on with a DEFENCE slice, noted by the thread that ran its UP_TO_DEFENCE
     // so that the defences' tasks visit only those holders; shared out, with the group of his defence
     // (null when a plan of his holds an army of another group's).
     std::vector<uint8_t> defence(count, 0);
-    std::vector<const void*> groupOf(alone ? 0 : count, nullptr);
-    const auto part = [this, begin, alone, dayKey, &outboxes, &draws, &ids, &more, &defence, &groupOf](
-                          size_t i, EPart which) {
+    std::vector<const void*> groupOf(grouped ? count : 0, nullptr);
+    const auto part = [this, begin, alone, grouped, dayKey, &outboxes, &draws, &ids, &more, &defence,
+                       &groupOf](size_t i, EPart which) {
         if (!more[i]) return;
         CCharacterAI* holder = m_aiQueue[begin + i];
         if (which == UP_TO_DEFENCE) {
@@ -933,7 +939,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         if (which == REST) return;
         while (more[i] && holder->IsNextSliceOwn()) more[i] = holder->UpdateSlice();
         defence[i] = more[i] && holder->IsSharedDefenceNext();
-        if (defence[i] && !alone) {
+        if (defence[i] && grouped) {
             const CAIKing* king = holder->GetKing();
             if (!king->HoldsArmiesOfOtherGroups()) groupOf[i] = CAIKing::GetDefenceGroup(holder->GetOwner());
         }
@@ -952,7 +958,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
     // agents, the armies' marks, agents and snapshots, the defences' shared caches and counts), and it
     // makes no agents, so the ids are numbered as with the parts run one after another. On one thread each
     // defence runs with the rest of its holder's step, while the holder's records are in the caches.
-    if (alone) {
+    if (!grouped) {
         // On the calling thread, in queue order (the range is not shared out).
         std::vector<CCharacterAI*> defenders;
         for (size_t i = 0; i < count; ++i) {
@@ -990,8 +996,13 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         // count.
         std::vector<size_t> layout;
         layout.reserve(groups.size() + restChunks);
+        if (g_defenceGroupsReversed) {
+            for (size_t g = groups.size(); g > 0; --g) layout.push_back(g - 1);
+        }
         for (size_t chunk = 0, g = 0; chunk < restChunks; ++chunk) {
-            for (; g < groups.size() && groups[g].m_positions.front() / AI_QUEUE_GRAIN == chunk; ++g)
+            for (; !g_defenceGroupsReversed && g < groups.size() &&
+                   groups[g].m_positions.front() / AI_QUEUE_GRAIN == chunk;
+                 ++g)
                 layout.push_back(g);
             layout.push_back(groups.size() + chunk * AI_QUEUE_GRAIN);
         }

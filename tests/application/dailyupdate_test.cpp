@@ -27,6 +27,7 @@
 #include "source/titles/titledatabase.h"
 #include "tests/application/timetestsupport.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/generatedcharacterworld.h"
 #include "tests/support/parallelpasswrite.h"
 #include "tests/support/recordinglogsink.h"
 #include "tests/support/testpendingrecord.h"
@@ -727,21 +728,6 @@ void ForgetTheWorldsHouses() {
     GetDynastyDatabase()->ClearStaticMembers();
 }
 
-// The day's AI queue as one holder's whole step after another, each drawing from his stream of the
-// day's key: the order whose results the queue's parts and threads must give.
-void RunAIQueueInTurn(CGameState& state) {
-    state.PrepareAIRun();
-    const uint64_t key = state.GetAIDayKey();
-    for (CCharacterAI* holder : state.GetAIQueue()) {
-        if (!holder) continue;
-        const CCharacter* owner = holder->GetOwner();
-        CAIDrawStream draws(key, owner ? owner->GetId().GetId() : 0);
-        const CAIDrawStreamScope stream(&draws);
-        holder->Update();
-    }
-    state.ClearAIQueue();
-}
-
 // Days (a year by default) of a fresh generated world of the characters with the thread count; the
 // digest after every month's turn and at the end. `inTurn`: the AI queue runs as RunAIQueueInTurn.
 std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int32_t days = 365,
@@ -762,7 +748,7 @@ std::vector<std::string> RunYear(int32_t threads, int32_t characters = 400, int3
         state->DailyTick(state->GetRandomCheckValues());
         if (state->GetDate().GetDay() == 0) digests.push_back(Digest(*state));
         if (inTurn) {
-            RunAIQueueInTurn(*state);
+            generatedworld::RunAIQueueInTurn(*state);
         } else {
             while (!state->GetAIQueue().empty()) state->RunAIQueue();
         }

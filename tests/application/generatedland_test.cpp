@@ -22,9 +22,11 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/characterai.h"
+#include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "tests/support/generatedcharacterworld.h"
 
@@ -183,6 +185,55 @@ TEST_F(GeneratedLandTest, DaysOnOneAndOnFourThreadsEndInTheSameSave) {
     End();
     generatedworld::PlayDays(*Start(4), DAYS);
     EXPECT_EQ(generatedworld::SaveHash(*GetGameState()), one);
+}
+
+// The clan of the first province (by id) that borders another clan's land and the clan of that neighbour
+// go to war; false when no clans border each other or no war came of it.
+bool StartAWarOfNeighbours(CGameState& state) {
+    for (int32_t id = 1; id < state.GetProvinceCount(); ++id) {
+        CLandedTitle* ours = state.GetProvince(id)->GetOwner()->GetClan();
+        for (const CAdjacency& adjacency : state.GetProvince(id)->GetTemplate()->GetAdjacencies()) {
+            CLandedTitle* theirs = state.GetProvince(adjacency.m_neighbour)->GetOwner()->GetClan();
+            if (theirs == ours) continue;
+            auto war = std::make_unique<CWar>();
+            war->SetName("Border War");
+            war->AddAttacker(ours, true);
+            war->AddDefender(theirs, true);
+            state.AddWar(std::move(war))->LinkRelations();
+            ours->RefreshEnemies();
+            theirs->RefreshEnemies();
+            return ours->GetHolder()->IsAtWar() && theirs->GetHolder()->IsAtWar();
+        }
+    }
+    return false;
+}
+
+// The queue runs the defences in which a plan steps by clan: those of one clan in queue order on one
+// thread, different clans' side by side. Of clans of twenty-one Kings each, two of them at war, the world
+// the queue leaves with the clans' defences in reverse order on one thread, and on four threads, is that of
+// each holder's whole step in turn.
+TEST_F(GeneratedLandTest, TheClansDefencesInAnyOrderGiveTheWorldOfTheHoldersStepsRunWholeInTurn) {
+    enum ERun { IN_TURN, REVERSED, FOUR_THREADS };
+    const auto play = [this](ERun run) {
+        CGameState& state = *Start(run == FOUR_THREADS ? 4 : 1);
+        EXPECT_TRUE(StartAWarOfNeighbours(state));
+        CGameState::SetAIDefenceGroupsReversed(run == REVERSED);
+        for (int32_t day = 0; day < DAYS; ++day) {
+            state.DailyTick(state.GetRandomCheckValues());
+            if (run == IN_TURN) {
+                generatedworld::RunAIQueueInTurn(state);
+            } else {
+                while (!state.GetAIQueue().empty()) state.RunAIQueue(false);
+            }
+        }
+        CGameState::SetAIDefenceGroupsReversed(false);
+        const uint64_t hash = generatedworld::SaveHash(state);
+        End();
+        return hash;
+    };
+    const uint64_t inTurn = play(IN_TURN);
+    EXPECT_EQ(play(REVERSED), inTurn);
+    EXPECT_EQ(play(FOUR_THREADS), inTurn);
 }
 
 // Saves the world, loads the save over it and starts it as a loaded game starts; false when the load

@@ -23,6 +23,8 @@
 #include "brennagardlib/core/random.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/interactions/agent.h"
+#include "source/interactions/characterai.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
@@ -278,6 +280,21 @@ inline void PlayDays(CGameState& state, int32_t days) {
         state.DailyTick(state.GetRandomCheckValues());
         while (!state.GetAIQueue().empty()) state.RunAIQueue();
     }
+}
+
+// The day's AI queue as one holder's whole step after another, each drawing from his stream of the
+// day's key: the order whose results the queue's parts and threads must give.
+inline void RunAIQueueInTurn(CGameState& state) {
+    state.PrepareAIRun();
+    const uint64_t key = state.GetAIDayKey();
+    for (CCharacterAI* holder : state.GetAIQueue()) {
+        if (!holder) continue;
+        const CCharacter* owner = holder->GetOwner();
+        CAIDrawStream draws(key, owner ? owner->GetId().GetId() : 0);
+        const CAIDrawStreamScope stream(&draws);
+        holder->Update();
+    }
+    state.ClearAIQueue();
 }
 
 }  // namespace generatedworld
