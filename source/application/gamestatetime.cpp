@@ -519,17 +519,23 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
 
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
 // forecasts of the positions. A character forecast quiet takes his natural-death roll alone (after his
-// monthly finances when they are due), one passed by is passed by; the others run their whole step. A step
+// monthly finances when they are due, and on his monthly slot a monthly step that writes his own record
+// alone), one passed by is passed by; the others run their whole step. A step
 // that changes what the forecasts read (a death above all) has the forecasts of the positions after it made
 // again, over the list as it then is, when the walk reaches them. The quiet ones between two busy ones roll
 // in one run of draws, which stops at the first who dies (no one else's record is read).
 void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const CDayContext& day,
                   CRealmPassForecast& forecasts) {
     const size_t count = list.size();
+    // Whether position i runs its whole step: forecast busy, or forecast quiet on his monthly slot when his
+    // monthly step, asked now, would do more than write his own record.
+    const auto isBusy = [&forecasts, &list](size_t i) {
+        return forecasts.IsBusy(i) || (forecasts.IsMonthlySlot(i) && !list[i]->IsMonthlyStepOwn());
+    };
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         CCharacter* character = list[i];
         bool changed = false;
-        if (forecasts.IsBusy(i)) {
+        if (isBusy(i)) {
             // A character whose whole step runs has more of his record read than the others.
             if (forecasts.IsEnabled()) {
                 // The busy ones lie a few dozen positions apart, and the quiet runs between them take
@@ -570,7 +576,7 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             const size_t limit = std::min(count, list.size());
             const size_t frameAt = (i + SMOOTH_EVERY - 1) / SMOOTH_EVERY * SMOOTH_EVERY;
             size_t last = i;
-            while (last + 1 < limit && last < frameAt && !forecasts.IsBusy(last + 1)) ++last;
+            while (last + 1 < limit && last < frameAt && !isBusy(last + 1)) ++last;
             const size_t died = day.IsGameStarted() ? DrawUntilBelow(forecasts.From(i), last + 1 - i,
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
@@ -581,14 +587,21 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             // run does not fetch the records of its characters at all.
             // The records lie apart on the heap: the first ones are asked for together, then each
             // FINANCES_PREFETCH_AHEAD positions ahead.
+            // The monthly steps of those on their slot (each writes his own record alone, after his
+            // finances as in his step) run with them, on every day.
+            const size_t stepped = std::min(i + died, last);
             if (day.GetDay() == 1) {
-                const size_t stepped = std::min(i + died, last);
                 for (size_t k = i; k < i + FINANCES_PREFETCH_AHEAD && k < list.size(); ++k) {
                     list[k]->PrefetchForMonthlyFinances();
                 }
                 for (size_t k = i; k <= stepped; ++k) {
                     PrefetchFinancesAhead(list.data(), k, list.size(), FINANCES_PREFETCH_AHEAD);
                     if (forecasts.From(k)[0] >= 0) list[k]->UpdateMonthlyFinances();
+                    if (forecasts.IsMonthlySlot(k)) list[k]->RunOwnMonthlyStep();
+                }
+            } else {
+                for (size_t k = i; k <= stepped; ++k) {
+                    if (forecasts.IsMonthlySlot(k)) list[k]->RunOwnMonthlyStep();
                 }
             }
             if (i + died <= last) {

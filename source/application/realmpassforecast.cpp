@@ -32,16 +32,22 @@ CRealmPassForecast::CRealmPassForecast(const std::vector<CCharacter*>& list, con
                                        bool autoMinorTitles, bool enabled)
     : m_list(list), m_day(day), m_autoMinorTitles(autoMinorTitles), m_enabled(enabled) {}
 
-int32_t CRealmPassForecast::Forecast(const CCharacter* character) const {
+int32_t CRealmPassForecast::Forecast(const CCharacter* character, uint8_t& monthly) const {
+    monthly = 0;
     if (!character->IsLivingOn(m_day.GetDate())) return SKIPPED;
     const int32_t forecast = character->ForecastRealmPass(m_day, m_autoMinorTitles);
     // A busy one whose monthly step is due has his household counted here, in parallel.
-    if (forecast == BUSY) character->CountHouseholdAhead(m_day);
+    if (forecast == BUSY) {
+        character->CountHouseholdAhead(m_day);
+    } else {
+        monthly = character->IsMonthlySlot(m_day) ? 1 : 0;
+    }
     return forecast;
 }
 
 void CRealmPassForecast::SetAllKnown() {
     m_values.resize(m_list.size(), SKIPPED);
+    m_monthly.resize(m_list.size(), 0);
     m_known = m_list.size();
 }
 
@@ -50,7 +56,7 @@ void CRealmPassForecast::MakeAt(size_t j, size_t end) {
     // The forecast reads the front of the record and, for the placeless test, the front of his courts'
     // demesnes, which lie elsewhere on the heap.
     PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
-    m_values[j] = Forecast(characters[j]);
+    m_values[j] = Forecast(characters[j], m_monthly[j]);
 }
 
 void CRealmPassForecast::ForgetFrom(size_t first) {
@@ -62,7 +68,7 @@ void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
     const size_t end = std::min(m_known, m_list.size());
     for (size_t j = first; j < end; ++j) {
         if (m_list[j] != character) continue;
-        m_values[j] = Forecast(character);
+        m_values[j] = Forecast(character, m_monthly[j]);
         return;
     }
 }
@@ -82,6 +88,7 @@ void CRealmPassForecast::KeepAfterConfinedDeath(size_t first, size_t sizeBefore,
 void CRealmPassForecast::MakeBlock(size_t i) {
     const size_t size = m_list.size();
     m_values.resize(size, SKIPPED);
+    m_monthly.resize(size, 0);
     const size_t first = std::min(m_known, i);
     const size_t end = std::min(size, std::max(first + m_nextBlock, i + 1));
     // The main thread waits for every block: those past the first few are shared out, as a step that

@@ -38,8 +38,13 @@ public:
 
     bool IsEnabled() const { return m_enabled; }
 
-    // The forecast of one character, as ForecastRealmPass would make it from the state now.
-    int32_t Forecast(const CCharacter* character) const;
+    // The forecast of one character, as ForecastRealmPass would make it from the state now, with whether a
+    // quiet one is on his monthly slot.
+    int32_t Forecast(const CCharacter* character, uint8_t& monthly) const;
+    int32_t Forecast(const CCharacter* character) const {
+        uint8_t monthly = 0;
+        return Forecast(character, monthly);
+    }
     // The first passes make the forecasts of every position of the list (MakeAt, in their walk).
     void SetAllKnown();
     // Makes the forecast of position j of a walk that makes them up to position `end`, asking for what
@@ -68,6 +73,9 @@ public:
     }
     // The known forecasts from position i on; At(j) was asked for every position used.
     const int32_t* From(size_t i) const { return m_values.data() + i; }
+    // Whether the character at position i, forecast quiet (At(i) asked), is on his monthly slot: the walk
+    // asks CCharacter::IsMonthlyStepOwn of him, else his whole step runs.
+    bool IsMonthlySlot(size_t i) const { return m_monthly[i] != 0; }
     // A step at a position before `first` may have changed what the forecasts read: those from `first` on
     // are made again when asked for.
     void ForgetFrom(size_t first);
@@ -90,6 +98,8 @@ private:
     bool m_autoMinorTitles;
     bool m_enabled;
     std::vector<int32_t> m_values;
+    // By position, 1 for a quiet forecast on the monthly slot.
+    std::vector<uint8_t> m_monthly;
     // The positions [0, m_known) hold forecasts made after the last change.
     size_t m_known = 0;
     size_t m_nextBlock = FIRST_BLOCK;

@@ -1065,13 +1065,20 @@ public:
     // (IsMarriageMoveConfined) is not counted: the other spouse is written there instead.
     bool DailyRealmUpdate(const CDayContext& day, CCharacter** confinedSpouse = nullptr);
     // What pass 3 will do for him, foreseen before it by reading alone (a parallel pass may ask it):
-    // REALM_PASS_BUSY when it may do more than the natural-death roll and his monthly finances (which the
-    // walk runs when they are due), else the threshold of that roll (0 or more; 0 before the game has
-    // started, when there is no roll). The forecast holds until a step of another character changes what
-    // it reads (DailyRealmUpdate tells). With autoMinorTitles (the title database has automatic minor
-    // titles) every living character is busy.
+    // REALM_PASS_BUSY when it may do more than the natural-death roll, his monthly finances (which the
+    // walk runs when they are due) and, on his monthly slot, for a child who holds nothing, the monthly
+    // step that the walk runs as RunOwnMonthlyStep when IsMonthlyStepOwn still holds, else the threshold of
+    // that roll (0 or more; 0 before the game has started, when there is no roll). The forecast holds until a
+    // step of another character changes what it reads (DailyRealmUpdate tells). With autoMinorTitles (the
+    // title database has automatic minor titles) every living character is busy.
     int32_t ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const;
     static constexpr int32_t REALM_PASS_BUSY = -1;
+    // True when his monthly step of pass 3 (MonthlyUpdate) would draw nothing and write nothing but his own
+    // record: the step of RunOwnMonthlyStep. It reads his betrothed's age for an adult, and his courtiers'
+    // courts: asked on the walk of the pass.
+    bool IsMonthlyStepOwn() const;
+    // MonthlyUpdate of one for whom IsMonthlyStepOwn holds.
+    void RunOwnMonthlyStep();
     // The monthly finances (UpdateMonthlyFinances) of pass 3: the second day of each month, or while the
     // monthly step is not done.
     bool IsMonthlyFinanceDue(const CDayContext& day) const;
@@ -1129,6 +1136,9 @@ public:
     // step to take while his court does not change (CDemesne::GetCourtChanges). Writes his record alone:
     // pass 3's forecasts, made in parallel, ask it, so that the main thread's walk finds it counted.
     void CountHouseholdAhead(const CDayContext& day) const;
+    // The household that his monthly step weighs: the count made ahead today while his court has not
+    // changed since, else counted now.
+    int32_t GetMonthlyHousehold() const;
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
     // own elective primary title; else, once the game has started, his vote in his liege's elective
     // primary title. Posted as commands with post, else made at once.
@@ -1436,6 +1446,8 @@ private:
     bool IsSeppukuDue() const;
     bool IsMonthlyUpdateDue(const CDayContext& day) const;
     bool IsPlacelessDeathDue() const;
+    // The part of IsMonthlyStepOwn that reads his own record alone, which the forecast asks.
+    bool IsMonthlyStepOwnAhead() const;
     // The liege's share of his vassals' tax income; true when his clan title is his own.
     CFixedPoint CalcVassalTax() const;
     bool HoldsOwnClan() const;

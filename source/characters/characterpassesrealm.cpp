@@ -11,6 +11,7 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/courtplacement.h"
+#include "source/characters/objective.h"
 #include "source/characters/plotcommands.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/province.h"
@@ -144,21 +145,65 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
         return REALM_PASS_BUSY;
     if (!m_minorTitles.empty() && HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (!m_unborn.empty() && IsBirthDue(day.GetDate())) return REALM_PASS_BUSY;
-    if (IsMonthlySlot(day) || IsRegencyStepDue()) return REALM_PASS_BUSY;
+    // A child who holds nothing is quiet on his monthly slot too, as far as his own record tells: the walk
+    // asks the rest of IsMonthlyStepOwn (what another's step may have changed) when it reaches him.
+    if (IsMonthlySlot(day) && !IsMonthlyStepOwnAhead()) return REALM_PASS_BUSY;
+    if (IsRegencyStepDue()) return REALM_PASS_BUSY;
     if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
     return GetNaturalDeathThreshold(m_age, GetHealth());
 }
 
+bool CCharacter::IsMonthlyStepOwnAhead() const {
+    // His own record alone, which the first passes write only in his own task: no ambition to choose (a
+    // child) nor to pursue, no title, province, army or courtier, and no player.
+    return m_age < GetAdultAge() && !m_ambition && !m_human && !HoldsTitles() &&
+           m_demesne.GetProvinceCount() == 0 && GetHeldRegiments().empty() &&
+           m_demesne.GetCourtiers().IsEmpty();
+}
+
+bool CCharacter::IsMonthlyStepOwn() const {
+    // The tests of MonthlyUpdate, in its order. ChooseAmbitionMonthly returns before its draws.
+    const bool ambitionDrawn = !IsHuman() && IsLivingForPlots(this) && m_age >= GetAdultAge() &&
+                               !m_prisoner && GetClan()->IsValid() && m_demesne.GetProvinceCount() == 0 &&
+                               HasAmbitionRunLong();
+    if (ambitionDrawn) return false;
+    // No surplus courtier to send away, no court to fill.
+    const CWorldContext* world = GetWorldContext();
+    if (world && world->IsGameStarted() && !m_rebel) {
+        const int32_t household = GetMonthlyHousehold();
+        if (household > NDefines::NCharacter::BIG_COURT) return false;
+        if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.HasTitles() &&
+            m_demesne.GetProvinceCount() > 0)
+            return false;
+    }
+    // No title of his own to name an heir to and no vote in his liege's title (CLandedTitle::CanVote asks
+    // for a holder), no plot, no title for the revolt roll, no marriage and no army to reassign.
+    if (HoldsTitles() || m_demesne.GetPrimaryTitle()->IsValid() || m_ambition) return false;
+    if (m_demesne.GetTitles().GetLiveCount() != 0) return false;
+    const CCharacter* betrothed = GetBetrothed();
+    if (betrothed && betrothed->IsValid() && m_age >= GetAdultAge() && betrothed->GetAge() >= GetAdultAge())
+        return false;
+    return GetHeldRegiments().empty() && m_demesne.GetProvinceCount() == 0;
+}
+
+void CCharacter::RunOwnMonthlyStep() {
+    m_monthlyStepDone = true;
+    if (!IsHuman()) m_aiData.SumTraitWeights();
+}
+
+int32_t CCharacter::GetMonthlyHousehold() const {
+    const bool counted = m_householdAhead >= 0 && m_householdAheadDate == GetWorldContext()->GetDate() &&
+                         m_householdAheadChanges == m_demesne.GetCourtChanges();
+    return counted ? m_householdAhead : CountHousehold(this);
+}
+
 bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
     bool changed = ChooseAmbitionMonthly();
     // The court's size: a crowded court sends a courtier away, a small one is filled.
     if (GetWorldContext() && GetWorldContext()->IsGameStarted() && !m_rebel) {
-        // A count made ahead today holds while his court has not changed since.
-        const bool counted = m_householdAhead >= 0 && m_householdAheadDate == GetWorldContext()->GetDate() &&
-                             m_householdAheadChanges == m_demesne.GetCourtChanges();
-        const int32_t household = counted ? m_householdAhead : CountHousehold(this);
+        const int32_t household = GetMonthlyHousehold();
         if (household > NDefines::NCharacter::BIG_COURT) {
             changed |= RelocateSurplusCourtier(this);
         } else if (household < NDefines::NCharacter::SMALL_COURT && m_demesne.HasTitles() &&

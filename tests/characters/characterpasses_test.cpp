@@ -387,6 +387,60 @@ TEST_F(CharacterPassesTest, TheRealmPassForecastIsBusyForEveryStepThatWouldDoMor
     EXPECT_EQ(model->ForecastRealmPass(Day(), false), 0);
 }
 
+// On his monthly slot a child who holds nothing is forecast quiet, and the walk runs his monthly step as
+// RunOwnMonthlyStep when IsMonthlyStepOwn holds: the whole step then draws nothing and changes nothing it
+// reports, and leaves what the short one leaves.
+TEST_F(CharacterPassesTest, AMonthlyStepForecastQuietDrawsNothingAndMatchesTheShortOne) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    AddClan("e_lord", lord);
+    const struct {
+        const char* name;
+        bool adult;
+        void (*make)(CCharacter* c, CCharacter* lord);
+        bool quiet;
+        bool own;
+    } cases[] = {
+        {"child", false, [](CCharacter*, CCharacter*) {}, true, true},
+        {"child in the lord's clan", false,
+         [](CCharacter* c, CCharacter* lord) { c->SetClan(lord->GetClan()); }, true, true},
+        {"child betrothed to a man", false, [](CCharacter* c, CCharacter* lord) { c->SetBetrothal(lord); },
+         true, true},
+        {"child holding a title", false,
+         [](CCharacter* c, CCharacter*) {
+             CLandedTitle* title = GetTitleDatabase()->CreateLandedTitle("c_child", 2);
+             title->AssignHolder(c);
+             c->GetDemesne().AddTitle(title);
+         },
+         false, false},
+        {"child keeping a courtier", false,
+         [](CCharacter* c, CCharacter* lord) { c->GetDemesne().AddCourtier(lord); }, false, true},
+        {"adult", true, [](CCharacter*, CCharacter*) {}, false, true},
+        {"adult of the lord's clan, who may take an ambition", true,
+         [](CCharacter* c, CCharacter* lord) { c->SetClan(lord->GetClan()); }, false, false},
+    };
+    uint32_t id = 100;
+    for (const auto& c : cases) {
+        m_state->SetDate(CDate("1600.1.1"));
+        CCharacter* character = AddCharacter(++id, c.name);
+        if (!c.adult) character->SetBirthDate(CDate("1595.1.1"));
+        character->SetHonor(CFixedPoint(10));
+        character->UpdateAge(m_state->GetDate());
+        character->DailyRealmUpdate(Day());
+        c.make(character, lord);
+        while (!character->IsMonthlySlot(Day())) NextDay();
+        const int32_t forecast = character->ForecastRealmPass(Day(), false);
+        EXPECT_EQ(forecast != CCharacter::REALM_PASS_BUSY, c.quiet) << c.name;
+        EXPECT_EQ(character->IsMonthlyStepOwn(), c.own) << c.name;
+        if (!c.own) continue;
+        const int32_t draws = GetGameRandomCount();
+        EXPECT_FALSE(character->MonthlyUpdate()) << c.name;
+        EXPECT_EQ(GetGameRandomCount(), draws) << c.name;
+        EXPECT_EQ(lord->GetClan()->GetNomineeOf(character), GetNullCharacter()) << c.name;
+        EXPECT_EQ(character->GetBetrothed() == lord, std::string(c.name) == "child betrothed to a man")
+            << c.name;
+    }
+}
+
 TEST_F(CharacterPassesTest, TheRebelFlagFollowsTheDynasty) {
     CCharacter* c = AddCharacter(1, "C");
     c->SetHonor(CFixedPoint(10));
