@@ -3,6 +3,8 @@
 // is recorded instead of ending the program.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,9 +64,14 @@ protected:
         const size_t at = text.find(tint);
         ASSERT_NE(at, std::string::npos) << "the sample water's last line changed";
         text.replace(at, tint.size(), "texture(tex5, vMapUV).rgb, 0.35), 0.7);");
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / "water_reads_tex5.fx";
+        // Each test process writes its own file: tests run side by side, and one truncating the file while
+        // another reads it would hand the reader an empty effect.
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("water_reads_tex5_" + std::to_string(static_cast<long>(::getpid())) + ".fx");
         std::ofstream(path, std::ios::binary) << text;
         m_graphics->GetEffectHandler().LoadEffect(path.string(), "TerrainShader", m_graphics->GetDevice());
+        std::filesystem::remove(path);
         ASSERT_NE(m_graphics->GetEffectHandler().FindEffect("TerrainShader"), nullptr);
     }
     static CMapRenderingOptions& Options() { return CGameSettings::GetInstance()->GetMapRenderingOptions(); }
