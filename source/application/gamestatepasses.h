@@ -65,11 +65,31 @@ inline size_t GetParallelPassThreads() {
     return arena < limit ? arena : limit;
 }
 
+// Whether the passes run now keep to the calling thread whatever their sizes (CWorldAloneScope).
+bool IsWorldAlone();
+
+// For its life, every pass runs on the calling thread when `alone` (else as before): the game state holds
+// one over its day and over its runs of the AI queue when the world has fewer living characters than
+// GetParallelPassMinimum. In such a world the whole day costs a few hundred microseconds, and the
+// hand-offs of its dozen passes and of the AI queue's parts cost more than the work they share out
+// (measured with bench/daily_bench.cpp). Set on the game's thread between passes; the results do not
+// depend on it.
+class CWorldAloneScope {
+public:
+    explicit CWorldAloneScope(bool alone);
+    ~CWorldAloneScope();
+    CWorldAloneScope(const CWorldAloneScope&) = delete;
+    CWorldAloneScope& operator=(const CWorldAloneScope&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // Whether RunParallelRange shares `count` positions out among threads when it runs inline below
-// `inlineBelow`: there are that many, and more than one thread. Otherwise it steps them on the calling
-// thread, in order.
+// `inlineBelow`: there are that many, more than one thread, and the world is not kept to one
+// (IsWorldAlone). Otherwise it steps them on the calling thread, in order.
 inline bool IsRangeShared(size_t count, size_t inlineBelow) {
-    return count >= inlineBelow && GetParallelPassThreads() >= 2;
+    return count >= inlineBelow && !IsWorldAlone() && GetParallelPassThreads() >= 2;
 }
 
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer

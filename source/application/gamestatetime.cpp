@@ -114,8 +114,16 @@ size_t g_parallelPassMinimum = DEFAULT_PARALLEL_PASS_MINIMUM;
 // costs about as much as its share of a pass. One per thread: games played on two threads at once (the
 // tests of a host and its peers) each keep the workers awake for their own day.
 thread_local std::optional<CPassWorkersAwake> g_passWorkersAwake;
+// IsWorldAlone: written by the game's thread only while no pass runs, read by the passes it then starts.
+bool g_worldAlone = false;
 
 double Now() { return CSystem::GetInstance()->GetTime(); }
+
+// Whether the world has fewer living characters than a pass shares out (GetParallelPassMinimum): its day
+// and its AI queue then run on the calling thread alone (CWorldAloneScope).
+bool IsTooSmallToShare(const CCharacterManager& characters) {
+    return characters.GetLivingCharacters().size() < GetParallelPassMinimum();
+}
 
 float GetSmoothingFactor() {
     if (!g_smoothingFactorRead) {
@@ -230,6 +238,12 @@ void CGameState::SetParallelPassMinimum(int32_t count) {
 
 size_t GetParallelPassMinimum() { return g_parallelPassMinimum; }
 
+bool IsWorldAlone() { return g_worldAlone; }
+
+CWorldAloneScope::CWorldAloneScope(bool alone) : m_previous(g_worldAlone) { g_worldAlone = alone; }
+
+CWorldAloneScope::~CWorldAloneScope() { g_worldAlone = m_previous; }
+
 // ---------------------------------------------------------------------------------------------------------
 // Clock and speed
 
@@ -330,8 +344,9 @@ void CGameState::ReportOutOfStep(const std::vector<int32_t>& hostValues) {
 }
 
 void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
-    // The pass workers wake while the steps before the day's first pass run.
-    g_passWorkersAwake.emplace();
+    const CWorldAloneScope alone(IsTooSmallToShare(m_characterManager));
+    // The pass workers wake while the steps before the day's first pass run (when there will be any).
+    if (!IsWorldAlone()) g_passWorkersAwake.emplace();
     // The AI holders follow who became or stopped being playable since the last day, once that day's AI
     // and the orders it posted are done (a save made between days has them already: SaveGame syncs).
     SyncAIHolders();
@@ -632,8 +647,10 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
 }  // namespace
 
 void CGameState::DailyUpdate() {
-    // Called without the daily tick (whose start wakes them), the pass workers wake here.
-    if (!g_passWorkersAwake) g_passWorkersAwake.emplace();
+    // Called without the daily tick (whose start keeps a small world to one thread and wakes the pass
+    // workers), it does so here.
+    const CWorldAloneScope alone(IsWorldAlone() || IsTooSmallToShare(m_characterManager));
+    if (!g_passWorkersAwake && !IsWorldAlone()) g_passWorkersAwake.emplace();
     // Totals that went out of date since yesterday's passes are brought up to date first, as the
     // list-order walk would (the independent ones shared out among threads).
     BringModifiersUpToDate(m_characterManager, GetDate());
@@ -840,6 +857,7 @@ void CGameState::PrepareAIRun() {
 
 void CGameState::RunAIQueue(bool timed) {
     if (m_aiQueue.empty()) return;
+    const CWorldAloneScope alone(IsTooSmallToShare(m_characterManager));
     // The pass workers are woken as the run starts, while the day's tables are gathered, and spin between
     // the parts of each block and between blocks, where an idle worker would soon sleep: each wake-up of
     // sleeping workers costs the calling thread tens of microseconds, and workers that wake late leave the
