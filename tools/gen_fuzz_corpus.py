@@ -535,6 +535,24 @@ def save_blocks(build):
           b'title={ e_clanleader_1={ relation={ first="e_clanleader_1" second="e_clanleader_1" truce="1560.1.1" } '
           b'relation={ first="c_none" second="e_clanleader_2" alliance=yes } relation=7 } }\n')
     write_frame("relation_fuzz", armies, spare, spare - 1)
+    ai_state(mid, end)
+
+
+def ai_state(mid, end):
+    # The AI's state: the input is the inside of the mid-battle save's "ai" block. Seeds: the insides of
+    # both played saves' blocks, the first holder alone, and entries the reader must log and skip.
+    for name, lines in (("mid", mid), ("end", end)):
+        start, close = blocks(lines, "ai", "")[0]
+        write("aistate_fuzz", name + ".txt", text_of(lines, start + 2, close - 1))
+        holder = blocks(lines, "1", "\t")[0]
+        write("aistate_fuzz", name + "_first_holder.txt", text_of(lines, holder[0], holder[1]))
+    write("aistate_fuzz", "bad_entries.txt",
+          b"random=\n{\n\tseed=-5\n\tcount=-1\n}\nid=-3\n99999=\n{\n\tvalue=1\n}\n1=\n{\n\tvalue=x\n"
+          b"\ttype=\n\t{\n\t\tid=2\n\t\tvalue=4\n\t\tdata=\n\t\t{\n1 2 3 4 5 6 7 8 9 10 11 12 13\n\t\t}\n\t}\n"
+          b"\ttype=\n\t{\n\t\tid=77\n\t\tvalue=-4\n\t}\n\tdefence=\n\t{\n\t\tid=8\n\t\tvalue=1\n"
+          b"\t\tprovince=-9\n\t\tunit=\n\t\t{\n424242 -1\n\t\t}\n\t}\n\tunit=\n\t{\n5 5 5\n\t}\n}\nbogus=3\n")
+    start, close = blocks(mid, "ai", "")[0]
+    write_frame("aistate_fuzz", mid, start + 2, close - 1)
 
 
 def offers_and_arms():
