@@ -1,6 +1,7 @@
 // Benchmark of time passing: a year of daily ticks of a generated world at the top speed, with the
 // parallel character passes on one thread and on all threads, for 1,000 and 10,000 living characters,
 // and for 1,000 with the 100 pulse events of the event benchmark loaded (the host's AI answering them).
+// The commands posted during a day are carried out after it, as in the game (see BM_YearOfDays).
 // Reports game days per second, and the deaths of the year as a check that the world lived; the first run
 // of each case prints the FNV-1a hash of the year's save to the standard error, so that a change meant to
 // leave the daily update's results as they were can show that it does.
@@ -39,8 +40,13 @@ void BM_YearOfDays(benchmark::State& bench) {
     (void)clocked;
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
-    // Commands the clock and the tick post go nowhere: the benchmark runs the days itself.
-    CGameState::SetCommandPoster([](CCommand* command) { delete command; });
+    // The commands posted during a day (the AI's flags, orders and decisions) are carried out after its AI
+    // queue, in the order posted, as the game's session carries them out; those they post in turn follow.
+    // Dropped instead, they would leave the AI to post the same flags again every few days (sixty thousand
+    // a year at 10,000 characters, against about a thousand carried out) and to search again for what it
+    // had chosen.
+    static std::vector<std::unique_ptr<CCommand>> posted;
+    CGameState::SetCommandPoster([](CCommand* command) { posted.emplace_back(command); });
     CGameState::SetSmoothingEnabled(false);
     int64_t days = 0;
     int64_t deaths = 0;
@@ -55,7 +61,14 @@ void BM_YearOfDays(benchmark::State& bench) {
         CGameState* state = generatedworld::StartGame(characters, provinces);
         const size_t deadBefore = state->GetCharacterManager().GetDeadCharacters().size();
         bench.ResumeTiming();
-        generatedworld::PlayDays(*state, kDays);
+        for (int32_t day = 0; day < kDays; ++day) {
+            state->DailyTick(state->GetRandomCheckValues());
+            while (!state->GetAIQueue().empty()) state->RunAIQueue();
+            for (size_t k = 0; k < posted.size(); ++k) {
+                if (posted[k]->IsValid()) posted[k]->Execute();
+            }
+            posted.clear();
+        }
         days += kDays;
         bench.PauseTiming();
         // The dead leave the living list for the dead one.
