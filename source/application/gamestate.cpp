@@ -15,6 +15,7 @@
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gameworldservices.h"
+#include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/interactions/aidaytables.h"
 #include "source/map/province.h"

@@ -31,6 +31,7 @@
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
 
+class CBorderingClanCache;
 class CCommand;
 class CGameWorldServices;
 class CIdler;
@@ -544,6 +545,9 @@ private:
     std::vector<std::unique_ptr<CMission>> m_missions;
     std::unique_ptr<CCombatManager> m_combatManager;
     std::unique_ptr<CRetinueManager> m_retinueManager;
+    // The bordering clans' lists of pass A, kept from day to day and made again only when what they read
+    // changed (made on the first day).
+    std::unique_ptr<CBorderingClanCache> m_borderingClans;
     CCharacter* m_localPlayerCharacter = nullptr;
     CNamedObjectRef m_savedPlayer;
     std::vector<int32_t> m_randomCheckValues;

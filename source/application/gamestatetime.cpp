@@ -692,16 +692,14 @@ void CGameState::DailyUpdate() {
     std::vector<int32_t> standings(characters.size(), -1);
     std::vector<uint8_t> marks(characters.size(), 0);
     // The lists are kept from day to day and made again only when what they read changed (a few days a
-    // year), and the neighbour arrays made from lists of the same generation stand. Kept for the life of
-    // the program: everything the lists read is compared by value, so that lists kept from another game
-    // are made again (or stand only where they would come out the same).
+    // year), and the neighbour arrays made from lists of the same generation stand.
     const CBorderingClanCache::IndexRunner clanRunner = [](size_t count,
                                                            const std::function<void(size_t)>& step) {
         RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
     };
-    static CBorderingClanCache* const borderingClans = new CBorderingClanCache();
-    borderingClans->Refresh(clanRunner);
-    day.SetBorderingClans(borderingClans);
+    if (!m_borderingClans) m_borderingClans = std::make_unique<CBorderingClanCache>(clanRunner);
+    m_borderingClans->Refresh(clanRunner);
+    day.SetBorderingClans(m_borderingClans.get());
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         const bool living = c->DailyUpdate(day);
         // Only a living clan leader has a standing: the test of the mark of every title holder comes
