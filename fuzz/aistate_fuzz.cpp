@@ -6,8 +6,6 @@
 // its AI queue and the world is written again. Nothing may crash, leak or read freed memory.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <string>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
@@ -16,7 +14,6 @@
 #include "fuzz/fuzzworld.h"
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
-#include "source/application/gamestatefiles.h"
 
 namespace {
 
@@ -34,11 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out("fuzz_save.kdv", std::ios::binary | std::ios::trunc);
-        out << (*g_frame)(data, size);
-    }
-    if (!LoadSaveGameFile("fuzz_save.kdv")) return 0;
+    if (!fuzzworld::LoadSave((*g_frame)(data, size))) return 0;
     CGameState* state = GetGameState();
     // Only the host's world runs the AI.
     state->SetSessionRole(true, 0);

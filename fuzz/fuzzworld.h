@@ -99,13 +99,18 @@ private:
 };
 
 // Loads the text as the program loads a save game (from a file of the world's folder, into a fresh
-// world that replaces the current one when the whole file was read), then writes the world's save.
-inline void LoadAndWriteSave(const std::string& text) {
+// world that replaces the current one when the whole file was read); false when the load refused it.
+inline bool LoadSave(const std::string& text) {
     {
         std::ofstream out("fuzz_save.kdv", std::ios::binary | std::ios::trunc);
         out << text;
     }
-    if (!LoadSaveGameFile("fuzz_save.kdv")) return;
+    return LoadSaveGameFile("fuzz_save.kdv");
+}
+
+// LoadSave, then writes the world's save.
+inline void LoadAndWriteSave(const std::string& text) {
+    if (!LoadSave(text)) return;
     CByteBuffer bytes;
     CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
     writer.WriteRoot(*GetGameState());

@@ -7,7 +7,6 @@
 // may crash, leak, overflow or read freed memory.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
@@ -44,11 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out("fuzz_save.kdv", std::ios::binary | std::ios::trunc);
-        out << (*g_frame)(data, size);
-    }
-    if (!LoadSaveGameFile("fuzz_save.kdv")) return 0;
+    if (!fuzzworld::LoadSave((*g_frame)(data, size))) return 0;
     CGameState* state = GetGameState();
     state->SetSessionRole(true, 1);
     const std::vector<CCharacter*> living = state->GetCharacterManager().GetLivingCharacters();
