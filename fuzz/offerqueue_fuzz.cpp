@@ -12,6 +12,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/order.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/fuzzworld.h"
@@ -39,6 +40,9 @@ void CheckRecords(const Records& records) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzworld::StartSampleWorld("offerqueue_fuzz");
     g_frame = new fuzzworld::CSplice("fuzz/frames/offerqueue_fuzz.kdv");
+    // The answers posted go nowhere: nothing carries them out here, and left in the session's queue they
+    // were reported as leaked when the process ended.
+    CGameState::SetCommandPoster([](CCommand* command) { delete command; });
     return 0;
 }
 

@@ -101,6 +101,10 @@ for target in "${targets[@]}"; do
   elif grep -q '^fuzz.sh: no target' "$log" || [ -z "$runs" ]; then
     result="FAILED: did not run, see $log"
     failed=1
+  elif grep -q '^SUMMARY: [A-Za-z]*Sanitizer' "$log"; then
+    # A report made when the run ended (a leak of what the last inputs left) writes no unit.
+    result="FAILED: sanitizer report at the end, see $log"
+    failed=1
   else
     result=clean
   fi
