@@ -649,7 +649,7 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
 void CGameState::DailyUpdate() {
     // Called without the daily tick (whose start keeps a small world to one thread and wakes the pass
     // workers), it does so here.
-    const CWorldAloneScope alone(IsWorldAlone() || IsTooSmallToShare(m_characterManager));
+    const CWorldAloneScope alone(IsTooSmallToShare(m_characterManager));
     if (!g_passWorkersAwake && !IsWorldAlone()) g_passWorkersAwake.emplace();
     // Totals that went out of date since yesterday's passes are brought up to date first, as the
     // list-order walk would (the independent ones shared out among threads).
@@ -697,8 +697,11 @@ void CGameState::DailyUpdate() {
                                                            const std::function<void(size_t)>& step) {
         RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
     };
-    if (!m_borderingClans) m_borderingClans = std::make_unique<CBorderingClanCache>(clanRunner);
-    m_borderingClans->Refresh(clanRunner);
+    if (m_borderingClans) {
+        m_borderingClans->Refresh(clanRunner);
+    } else {
+        m_borderingClans = std::make_unique<CBorderingClanCache>(clanRunner);
+    }
     day.SetBorderingClans(m_borderingClans.get());
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         const bool living = c->DailyUpdate(day);

@@ -68,22 +68,19 @@ CCharacterAI::~CCharacterAI() {
     if (m_owner && m_owner->GetMoneyLedger() == this) m_owner->SetMoneyLedger(nullptr);
 }
 
-void CCharacterAI::SetArmySnapshots(bool taken) {
+void CCharacterAI::TakeArmySnapshots() {
     // The King's plans read the owner's armies as they stand when his slice begins; nothing changes
     // them between the slices of a step.
-    const CUnitList armies(m_owner->GetDemesne().GetUnits());
-    if (taken) {
-        armies.TakeSnapshots();
-    } else {
-        armies.ClearSnapshots();
-    }
+    CUnitList(m_owner->GetDemesne().GetUnits()).TakeSnapshots();
 }
+
+void CCharacterAI::ClearArmySnapshots() { CUnitList(m_owner->GetDemesne().GetUnits()).ClearSnapshots(); }
 
 template <class TWork>
 bool CCharacterAI::WithArmySnapshots(const TWork& work) {
-    SetArmySnapshots(true);
+    TakeArmySnapshots();
     const bool result = work();
-    SetArmySnapshots(false);
+    ClearArmySnapshots();
     return result;
 }
 
@@ -136,11 +133,11 @@ bool CCharacterAI::UpdateSlice() {
                 return true;
             }
             // The snapshots stay taken through the plans' slices, which run next, one after another.
-            SetArmySnapshots(true);
+            TakeArmySnapshots();
             if (m_king->BeginPlans()) {
                 m_slice = SLICE_KING_PLANS;
             } else {
-                SetArmySnapshots(false);
+                ClearArmySnapshots();
                 m_slice = SLICE_DECISION;
             }
             return true;
@@ -150,7 +147,7 @@ bool CCharacterAI::UpdateSlice() {
                 m_slice = SLICE_KING_PLANS;
                 return true;
             }
-            SetArmySnapshots(false);
+            ClearArmySnapshots();
             // The part of the defence that reads only the King's own and the world runs here, with the
             // rest of the King's slices: the queue runs the defences in which a plan steps one after
             // another on one thread, and what can run before them in parallel does.

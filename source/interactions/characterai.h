@@ -205,8 +205,9 @@ private:
     bool UseEarlyInteractions();
     // The interactions after the marriage search.
     void UseLateInteractions();
-    // Takes or clears the snapshots of the owner's armies.
-    void SetArmySnapshots(bool taken);
+    // Takes, or clears, the snapshots of the owner's armies.
+    void TakeArmySnapshots();
+    void ClearArmySnapshots();
     // Runs the work with snapshots of the owner's armies taken; its answer.
     template <class TWork>
     bool WithArmySnapshots(const TWork& work);

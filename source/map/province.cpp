@@ -424,6 +424,18 @@ bool CProvince::IsDailyStepOwn(const CDate& date) const {
     return !CRevoltManager::IsCountyRevoltDue(*this, *GetCountyTitle());
 }
 
+template <typename Step>
+void CProvince::UpdateUnits(Step step) {
+    // The next entry is taken before each step: a step may take its own army out of the list (a move, a
+    // deletion). An army that moves on into a later province is not stepped there again the same day
+    // (CUnit::DailyUpdate keeps the day of its last step).
+    for (auto* node = m_units.GetHead(); node;) {
+        auto* next = node->GetNext();
+        step(*node->GetValue());
+        node = next;
+    }
+}
+
 bool CProvince::RunDailyStep(const CDate& date) {
     // Play goes on: the sum is built afresh (a load may have left the saved one in use).
     DropSavedSum();
@@ -431,7 +443,7 @@ bool CProvince::RunDailyStep(const CDate& date) {
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
     m_pendingEvents.DailyPass();
-    UpdateUnits(&CUnit::DailyUpdate);
+    UpdateUnits([](CUnit& unit) { unit.DailyUpdate(); });
     // Marking the holder for its realm values joins here with the realm values.
     Store(m_recentlyLooted, CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate);
     Store(m_recentlyConquered, CDate(date.GetRaw() - NDefines::NProvince::CONQUERED_DAYS *
@@ -585,28 +597,12 @@ bool CProvince::RunMonthlyStep(int32_t* deferredDraws) {
         const CFixedPoint growth = fort * m_modifiers.GetValue(MODIFIER_GARRISON_GROWTH);
         m_garrison = std::min(fort, NotNegative(m_garrison + growth));
     }
-    // The next entry is taken before each step, as UpdateUnits does.
-    for (auto* node = m_units.GetHead(); node;) {
-        auto* next = node->GetNext();
-        node->GetValue()->MonthlyUpdate(deferredDraws);
-        node = next;
-    }
+    UpdateUnits([deferredDraws](CUnit& unit) { unit.MonthlyUpdate(deferredDraws); });
     m_castle.Reinforce();
     m_revoltRisk = NotNegative(m_revoltRisk - MONTHLY_REVOLT_DECAY);
     // The sum follows the lower risk at once, as a game saved now and loaded computes it: the treasuries
     // that settle before the next daily refresh read the tax it gives.
     return RefreshSum(GetWorldDate()) || mark;
-}
-
-void CProvince::UpdateUnits(bool (CUnit::*step)()) {
-    // The next entry is taken before each step: a step may take its own army out of the list (a move, a
-    // deletion). An army that moves on into a later province is not stepped there again the same day
-    // (CUnit::DailyUpdate keeps the day of its last step).
-    for (auto* node = m_units.GetHead(); node;) {
-        auto* next = node->GetNext();
-        (node->GetValue()->*step)();
-        node = next;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

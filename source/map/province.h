@@ -367,8 +367,9 @@ private:
     // Marks the owner for recalculation after a refresh that changed the sum (not inside a parallel
     // pass: there the caller marks him afterwards).
     void MarkOwnerForSum();
-    // Runs the step (the daily or monthly update) for every unit of the unit list in list order.
-    void UpdateUnits(bool (CUnit::*step)());
+    // Runs `step(unit)` (the daily or monthly update) for every unit of the unit list in list order.
+    template <typename Step>
+    void UpdateUnits(Step step);
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
