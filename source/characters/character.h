@@ -1174,9 +1174,12 @@ public:
     // How many positions ahead a walk over the living asks for a record (chosen by measurement,
     // bench/daily_bench.cpp).
     static constexpr size_t WALK_PREFETCH_AHEAD = 8;
+    // The Prefetch helpers below are always inlined: a call to one that the compiler kept out of line has
+    // no effect it must keep (a prefetch is only a hint), and GCC drops it as pure. It did so in the
+    // forecasts' walk and in pass 3's, which then waited for every record.
     // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
     // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
-    void PrefetchForRealmPass() const {
+    [[gnu::always_inline]] void PrefetchForRealmPass() const {
         const char* line = reinterpret_cast<const char*>(this);
         const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
         for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
@@ -1185,7 +1188,7 @@ public:
     // monthly step of pass 3 reads: the played mark, the court marks, the traits, the prisoner mark, the
     // held regiments, the household counted ahead and the first two lines of his AI record (the trait
     // sums).
-    void PrefetchForMonthlyStep() const {
+    [[gnu::always_inline]] void PrefetchForMonthlyStep() const {
         __builtin_prefetch(&m_human);
         __builtin_prefetch(&m_court);
         __builtin_prefetch(&m_traits);
@@ -1197,7 +1200,7 @@ public:
     // Asks the processor to bring the cache lines of his record that his monthly finances
     // (UpdateMonthlyFinances) read and write: the rebel mark, the pointer to his modifier total, the
     // treasury and incomes, the held regiments, and his demesne's armies and titles.
-    void PrefetchForMonthlyFinances() const {
+    [[gnu::always_inline]] void PrefetchForMonthlyFinances() const {
         __builtin_prefetch(&m_rebel);
         __builtin_prefetch(&m_modifiers);
         __builtin_prefetch(&m_wealth, 1);
@@ -1210,14 +1213,14 @@ public:
     // modifiers, the realm strengths, the clan, the age and health), so that a walk can ask for them
     // WALK_PREFETCH_AHEAD characters ahead: the records lie apart on the heap, and a walk that waited for
     // each in turn would spend most of its time waiting.
-    void PrefetchForDailyWalk() const {
+    [[gnu::always_inline]] void PrefetchForDailyWalk() const {
         __builtin_prefetch(&m_deathDate);
         __builtin_prefetch(m_aiData.GetMarks());
     }
     // Asks the processor to bring the lines of his record that a marriage search reads of each courtier
     // it passes (the validity test's table pointer, sex, age, employer and host), so that the search can
     // ask for them some courtiers ahead.
-    void PrefetchForMatch() const {
+    [[gnu::always_inline]] void PrefetchForMatch() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_employer);
         __builtin_prefetch(&m_age);
