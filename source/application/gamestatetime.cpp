@@ -703,7 +703,12 @@ void CGameState::DailyUpdate() {
         m_borderingClans = std::make_unique<CBorderingClanCache>(clanRunner);
     }
     day.SetBorderingClans(m_borderingClans.get());
+    // Beside the lines that the walk asks for ahead (PrefetchForDailyWalk), the step reads the regent and
+    // the front of the demesne: asked for too, they took about a twentieth off the pass on one thread
+    // (measured with bench/daily_bench.cpp, days alternating in one run).
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
+            characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForRealmValues();
         const bool living = c->DailyUpdate(day);
         // Only a living clan leader has a standing: the test of the mark of every title holder comes
         // first, inline, and most characters carry none.

@@ -1217,6 +1217,14 @@ public:
         __builtin_prefetch(&m_deathDate);
         __builtin_prefetch(m_aiData.GetMarks());
     }
+    // Asks the processor to bring the lines of his record that pass A reads beyond PrefetchForDailyWalk's:
+    // his family (the regent) and the front of his demesne (its title and province counts, units and
+    // vassals).
+    [[gnu::always_inline]] void PrefetchForRealmValues() const {
+        __builtin_prefetch(&m_family);
+        __builtin_prefetch(&m_demesne);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_demesne) + CACHE_LINE_BYTES);
+    }
     // Asks the processor to bring the lines of his record that a marriage search reads of each courtier
     // it passes (the validity test's table pointer, sex, age, employer and host), so that the search can
     // ask for them some courtiers ahead.
