@@ -164,18 +164,37 @@ struct SDefenceGroup {
 std::vector<SDefenceGroup> GroupDefences(const std::vector<CCharacterAI*>& queue, size_t begin,
                                          const std::vector<uint8_t>& defence,
                                          const std::vector<const void*>& groupOf) {
+    // The positions with a defence, a few hundred of a thousand holders, and the number of each one's group
+    // (the groups numbered in queue order); then the groups, each list made at its size.
+    std::vector<size_t> positions;
+    positions.reserve(defence.size());
     bool one = false;
-    for (size_t i = 0; i < defence.size(); ++i) one = one || (defence[i] && !groupOf[i]);
-    std::vector<SDefenceGroup> groups;
-    // Looked up only: the groups are numbered in queue order.
-    std::unordered_map<const void*, size_t> numbers;
     for (size_t i = 0; i < defence.size(); ++i) {
         if (!defence[i]) continue;
-        const auto found = numbers.emplace(one ? nullptr : groupOf[i], groups.size());
-        if (found.second) groups.emplace_back();
-        SDefenceGroup& group = groups[found.first->second];
-        group.m_holders.push_back(queue[begin + i]);
-        group.m_positions.push_back(i);
+        positions.push_back(i);
+        one = one || !groupOf[i];
+    }
+    std::vector<uint32_t> numberOf(positions.size());
+    std::vector<size_t> sizes;
+    // Looked up only: the numbers follow the queue.
+    std::unordered_map<const void*, uint32_t> numbers;
+    numbers.reserve(positions.size());
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const auto found =
+            numbers.emplace(one ? nullptr : groupOf[positions[k]], static_cast<uint32_t>(sizes.size()));
+        if (found.second) sizes.push_back(0);
+        numberOf[k] = found.first->second;
+        ++sizes[numberOf[k]];
+    }
+    std::vector<SDefenceGroup> groups(sizes.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        groups[g].m_holders.reserve(sizes[g]);
+        groups[g].m_positions.reserve(sizes[g]);
+    }
+    for (size_t k = 0; k < positions.size(); ++k) {
+        SDefenceGroup& group = groups[numberOf[k]];
+        group.m_holders.push_back(queue[begin + positions[k]]);
+        group.m_positions.push_back(positions[k]);
     }
     return groups;
 }

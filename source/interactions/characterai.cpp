@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/application/applicationtypes.h"
@@ -212,13 +213,6 @@ namespace {
 // The first lines of a title, where its tier lies.
 constexpr size_t TITLE_HEAD_BYTES = 4 * 64;
 
-// Asks the processor to bring the cache lines of the object into its first-level cache (and so into the
-// others on the way).
-void PrefetchObject(const void* object, size_t bytes) {
-    const char* line = static_cast<const char*>(object);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(line + at, 0, 3);
-}
-
 // How far ahead in a list of holders each stage of PrefetchStages asks (0: the stage is left out). Each
 // stage reads only what an earlier stage asked for, so that the asking never waits for memory itself.
 struct SAheadStages {
@@ -240,12 +234,12 @@ void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const S
     const auto at = [&list, next, count](size_t distance) -> const CCharacterAI* {
         return distance > 0 && next + distance < count ? list[next + distance] : nullptr;
     };
-    if (const CCharacterAI* holder = at(ahead.m_holder)) PrefetchObject(holder, sizeof(CCharacterAI));
+    if (const CCharacterAI* holder = at(ahead.m_holder)) prefetch::Bytes(holder, sizeof(CCharacterAI));
     if (const CCharacterAI* holder = at(ahead.m_owner)) {
-        if (holder->GetOwner()) PrefetchObject(holder->GetOwner(), sizeof(CCharacter));
+        if (holder->GetOwner()) prefetch::Bytes(holder->GetOwner(), sizeof(CCharacter));
     }
     if (const CCharacterAI* holder = at(ahead.m_king)) {
-        if (holder->GetKing()) PrefetchObject(holder->GetKing(), sizeof(CAIKing));
+        if (holder->GetKing()) prefetch::Bytes(holder->GetKing(), sizeof(CAIKing));
     }
     if (const CCharacterAI* holder = at(ahead.m_agents)) {
         if (holder->GetKing()) holder->GetKing()->PrefetchAgents();
@@ -253,7 +247,7 @@ void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const S
     if (const CCharacterAI* holder = at(ahead.m_religion)) {
         const CAIPlanReligion* plan = holder->GetKing() ? holder->GetKing()->GetReligionPlan() : nullptr;
         if (plan && plan->GetTimer() == 1 && holder->GetOwner())
-            PrefetchObject(holder->GetOwner()->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
+            prefetch::Bytes(holder->GetOwner()->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/parallelpassmark.h"
+#include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
@@ -457,15 +458,6 @@ namespace {
 // How many provinces ahead the daily walk asks for a record (chosen by measurement, bench/daily_bench.cpp:
 // 2 to 8 ahead all halve the walk's time on one thread).
 constexpr size_t DAILY_PREFETCH_AHEAD = 4;
-constexpr size_t CACHE_LINE_BYTES = 64;
-
-// Asks the processor for every cache line of the record. Always inlined: a function of its own, having
-// no effect the compiler must keep (a prefetch is only a hint), could be dropped as pure.
-[[gnu::always_inline]] inline void PrefetchRecord(const void* record, size_t bytes) {
-    const char* start = static_cast<const char*>(record);
-    for (size_t at = 0; at < bytes; at += CACHE_LINE_BYTES) __builtin_prefetch(start + at);
-}
-
 // Before the step of position i of the walk: the record DAILY_PREFETCH_AHEAD provinces ahead first; half
 // way there its county title, whose record has come by then; the next province's owner (the front of his
 // record and the value of his total that the refresh's revolt risk reads) last. The links are read as
@@ -473,12 +465,12 @@ constexpr size_t CACHE_LINE_BYTES = 64;
 // stale pointer behind.
 [[gnu::always_inline]] inline void PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
     if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
-        PrefetchRecord(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+        prefetch::Bytes(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
     const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
     if (half < count && provinces[half]) __builtin_prefetch(provinces[half]->GetCountyTitle());
     if (i + 1 < count && provinces[i + 1]) {
         const CCharacter* owner = provinces[i + 1]->GetOwner();
-        PrefetchRecord(owner, 2 * CACHE_LINE_BYTES);
+        prefetch::Bytes(owner, 2 * prefetch::LINE_BYTES);
         __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
     }
 }
