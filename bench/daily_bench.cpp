@@ -41,10 +41,9 @@ void BM_YearOfDays(benchmark::State& bench) {
     InstallCharacterAIHooks();
     CGameState::SetParallelThreadCount(threads);
     // The commands posted during a day (the AI's flags, orders and decisions) are carried out after its AI
-    // queue, in the order posted, as the game's session carries them out; those they post in turn follow.
-    // Dropped instead, they would leave the AI to post the same flags again every few days (sixty thousand
-    // a year at 10,000 characters, against about a thousand carried out) and to search again for what it
-    // had chosen.
+    // queue (generatedworld::PlayDays). Dropped instead, they would leave the AI to post the same flags again
+    // every few days (sixty thousand a year at 10,000 characters, against about a thousand carried out) and
+    // to search again for what it had chosen.
     static std::vector<std::unique_ptr<CCommand>> posted;
     CGameState::SetCommandPoster([](CCommand* command) { posted.emplace_back(command); });
     CGameState::SetSmoothingEnabled(false);
@@ -61,14 +60,7 @@ void BM_YearOfDays(benchmark::State& bench) {
         CGameState* state = generatedworld::StartGame(characters, provinces);
         const size_t deadBefore = state->GetCharacterManager().GetDeadCharacters().size();
         bench.ResumeTiming();
-        for (int32_t day = 0; day < kDays; ++day) {
-            state->DailyTick(state->GetRandomCheckValues());
-            while (!state->GetAIQueue().empty()) state->RunAIQueue();
-            for (size_t k = 0; k < posted.size(); ++k) {
-                if (posted[k]->IsValid()) posted[k]->Execute();
-            }
-            posted.clear();
-        }
+        generatedworld::PlayDays(*state, kDays, &posted);
         days += kDays;
         bench.PauseTiming();
         // The dead leave the living list for the dead one.

@@ -8,8 +8,6 @@
 #include <cstdint>
 
 #include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/order.h"
 #include "fuzz/fuzzworld.h"
 #include "source/application/gamestart.h"
@@ -39,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state->DailyTick(state->GetRandomCheckValues());
     state->RunAIQueue(false);
     CByteBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
-    writer.WriteRoot(*state);
+    fuzzworld::WriteSave(bytes);
     return 0;
 }

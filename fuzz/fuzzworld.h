@@ -108,12 +108,17 @@ inline bool LoadSave(const std::string& text) {
     return LoadSaveGameFile("fuzz_save.kdv");
 }
 
+// Writes the current world's save into the bytes, as the program writes a save game.
+inline void WriteSave(CByteBuffer& bytes) {
+    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
+    writer.WriteRoot(*GetGameState());
+}
+
 // LoadSave, then writes the world's save.
 inline void LoadAndWriteSave(const std::string& text) {
     if (!LoadSave(text)) return;
     CByteBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
-    writer.WriteRoot(*GetGameState());
+    WriteSave(bytes);
 }
 
 // The first living lord with courtiers and provinces; null when the world has none.

@@ -21,13 +21,11 @@
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/script/binarylexer.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/order.h"
 #include "fuzz/fuzzcommands.h"
 #include "fuzz/fuzzsupport.h"
@@ -89,10 +87,7 @@ void QueueOffers() {
 
 void WriteBaseSave() {
     CByteBuffer bytes;
-    {
-        CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
-        writer.WriteRoot(*GetGameState());
-    }
+    fuzzworld::WriteSave(bytes);
     std::ofstream out(BASE_SAVE, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetSize()));
 }

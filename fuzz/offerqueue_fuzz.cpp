@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "brennagardlib/core/bytebuffer.h"
-#include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "fuzz/fuzzsupport.h"
@@ -66,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     CByteBuffer bytes;
-    CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT, false), true);
-    writer.WriteRoot(*state);
+    fuzzworld::WriteSave(bytes);
     return 0;
 }

@@ -58,6 +58,6 @@
     const CLandedTitle* title = employer->GetDemesne().GetPrimaryTitle();
     const char* nominations = reinterpret_cast<const char*>(&title->GetNominations());
     __builtin_prefetch(title);
-    __builtin_prefetch(nominations - CCharacter::CACHE_LINE_BYTES / 2);
+    __builtin_prefetch(nominations - prefetch::LINE_BYTES / 2);
     __builtin_prefetch(nominations);
 }

@@ -17,6 +17,7 @@
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/persistentlist.h"
+#include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/variabletable.h"
 #include "source/characters/attributes.h"
 #include "source/characters/characteraidata.h"
@@ -1169,8 +1170,6 @@ public:
         }
         m_readClan = nullptr;
     }
-    // The size of the processor's cache lines (PrefetchForRealmPass).
-    static constexpr int CACHE_LINE_BYTES = 64;
     // How many positions ahead a walk over the living asks for a record (chosen by measurement,
     // bench/daily_bench.cpp).
     static constexpr size_t WALK_PREFETCH_AHEAD = 8;
@@ -1180,9 +1179,9 @@ public:
     // Asks the processor to bring the cache lines of his record that pass 3 reads (the front of the
     // record, up to his demesne's first field), so that a walk can ask for them some characters ahead.
     [[gnu::always_inline]] void PrefetchForRealmPass() const {
-        const char* line = reinterpret_cast<const char*>(this);
+        const char* front = reinterpret_cast<const char*>(this);
         const char* last = reinterpret_cast<const char*>(&m_demesne) + sizeof(CPersistent);
-        for (; line <= last; line += CACHE_LINE_BYTES) __builtin_prefetch(line);
+        prefetch::Bytes(front, static_cast<size_t>(last - front) + 1);
     }
     // Asks the processor to bring the cache lines of his record beyond PrefetchForRealmPass's that his
     // monthly step of pass 3 reads: the played mark, the court marks, the traits, the prisoner mark, the
@@ -1195,7 +1194,7 @@ public:
         __builtin_prefetch(&m_prisoner);
         __builtin_prefetch(&m_holdings);
         __builtin_prefetch(&m_householdAhead);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_aiData) + CACHE_LINE_BYTES);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_aiData) + prefetch::LINE_BYTES);
     }
     // Asks the processor to bring the cache lines of his record that his monthly finances
     // (UpdateMonthlyFinances) read and write: the rebel mark, the pointer to his modifier total, the
@@ -1223,7 +1222,7 @@ public:
     [[gnu::always_inline]] void PrefetchForRealmValues() const {
         __builtin_prefetch(&m_family);
         __builtin_prefetch(&m_demesne);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_demesne) + CACHE_LINE_BYTES);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_demesne) + prefetch::LINE_BYTES);
     }
     // Asks the processor to bring the lines of his record that a marriage search reads of each courtier
     // it passes (the validity test's table pointer, sex, age, employer and host), so that the search can

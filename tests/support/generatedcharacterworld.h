@@ -21,6 +21,7 @@
 #include "bench/benchhash.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/session/order.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/interactions/agent.h"
@@ -274,11 +275,20 @@ inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CPr
     return state;
 }
 
-// Plays the days as the clock would at the top speed: each day's tick, then the AI queue it filled.
-inline void PlayDays(CGameState& state, int32_t days) {
+// Plays the days as the clock would at the top speed: each day's tick, then the AI queue it filled. With
+// `posted` (the list a command poster appends to), the commands posted during a day are then carried out
+// in the order posted, as the game's session carries them out (those they post in turn follow), and the
+// list is emptied.
+inline void PlayDays(CGameState& state, int32_t days,
+                     std::vector<std::unique_ptr<CCommand>>* posted = nullptr) {
     for (int32_t day = 0; day < days; ++day) {
         state.DailyTick(state.GetRandomCheckValues());
         while (!state.GetAIQueue().empty()) state.RunAIQueue();
+        if (!posted) continue;
+        for (size_t k = 0; k < posted->size(); ++k) {
+            if ((*posted)[k]->IsValid()) (*posted)[k]->Execute();
+        }
+        posted->clear();
     }
 }
 
