@@ -21,6 +21,7 @@
 #include "brennagardlib/session/order.h"
 #include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
+#include "source/application/outofdatemodifiers.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "tests/support/generatedcharacterworld.h"
@@ -58,6 +59,10 @@ void BM_YearOfDays(benchmark::State& bench) {
         }
         std::vector<std::unique_ptr<CProvince>> provinces;
         CGameState* state = generatedworld::StartGame(characters, provinces);
+        // The game's start makes every living character's modifier totals before the first day (a new
+        // game's and a loaded one's alike); the generated world leaves them out of date, and the first
+        // day's step would make them all inside the timed year.
+        BringModifiersUpToDate(state->GetCharacterManager(), state->GetDate());
         const size_t deadBefore = state->GetCharacterManager().GetDeadCharacters().size();
         bench.ResumeTiming();
         generatedworld::PlayDays(*state, kDays, &posted);

@@ -77,6 +77,11 @@ constexpr size_t SMOOTH_EVERY = 1000;
 // (bench/daily_bench.cpp, one thread, days alternating in one run: 16 and 8 took about 15% off the pass
 // against 8 and none; 12 and 6, 20 and 10 did about as well, 8 and 4 less).
 constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
+// How many positions ahead pass 3's walk asks for the records of the characters forecast quiet on their
+// monthly slot (about one in thirty-six), whose own monthly steps the quiet runs reach one after another.
+// Chosen by measurement (bench/daily_bench.cpp, days alternating in one run: 4-6% off the pass on the days
+// other than the first of a month, on one thread and on all; 384 did about as well).
+constexpr size_t MONTHLY_PREFETCH_AHEAD = 128;
 // How many positions ahead pass 3's walk asks for what the monthly finances of a quiet character read, on
 // the first of a month (PrefetchFinancesAhead). Measured with bench/daily_bench.cpp, days alternating in
 // one run: the walk of the first of the month took about a quarter less on all threads and a third less on
@@ -551,6 +556,24 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     });
 }
 
+// Asks, at position i of pass 3's walk, for the records of the characters forecast quiet on their monthly
+// slot up to MONTHLY_PREFETCH_AHEAD positions ahead (among the known forecasts) that were not asked for yet
+// (`asked`: the first position not looked at): the walk asks IsMonthlyStepOwn of each and runs his own
+// monthly step, which read his record's front and the lines of CCharacter::PrefetchForMonthlyStep. A
+// position whose character changed since (a death moves the list's last one there) has only the wrong
+// record asked for. Always inlined, as the other prefetch helpers.
+[[gnu::always_inline]] inline void PrefetchQuietMonthlyAhead(const std::vector<CCharacter*>& list,
+                                                             const CRealmPassForecast& forecasts, size_t i,
+                                                             size_t& asked) {
+    if (asked <= i) asked = i + 1;
+    const size_t end = std::min({i + MONTHLY_PREFETCH_AHEAD, forecasts.GetKnownCount(), list.size()});
+    for (; asked < end; ++asked) {
+        if (!forecasts.IsMonthlySlot(asked)) continue;
+        list[asked]->PrefetchForRealmPass();
+        list[asked]->PrefetchForMonthlyStep();
+    }
+}
+
 // Pass 3 over the list, walked as SequentialPass walks it with CCharacter::DailyRealmUpdate, from the
 // forecasts of the positions. A character forecast quiet takes his natural-death roll alone (after his
 // monthly finances when they are due, and on his monthly slot a monthly step that writes his own record
@@ -566,9 +589,11 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
     const auto isBusy = [&forecasts, &list](size_t i) {
         return forecasts.IsBusy(i) || (forecasts.IsMonthlySlot(i) && !list[i]->IsMonthlyStepOwn());
     };
+    size_t monthlyAsked = 0;
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         CCharacter* character = list[i];
         bool changed = false;
+        if (forecasts.IsEnabled()) PrefetchQuietMonthlyAhead(list, forecasts, i, monthlyAsked);
         if (isBusy(i)) {
             // A character whose whole step runs has more of his record read than the others.
             if (forecasts.IsEnabled()) {

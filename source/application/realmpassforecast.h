@@ -76,6 +76,8 @@ public:
     // Whether the character at position i, forecast quiet (At(i) asked), is on his monthly slot: the walk
     // asks CCharacter::IsMonthlyStepOwn of him, else his whole step runs.
     bool IsMonthlySlot(size_t i) const { return m_monthly[i] != 0; }
+    // The positions [0, GetKnownCount()) hold forecasts made after the last change.
+    size_t GetKnownCount() const { return m_known; }
     // A step at a position before `first` may have changed what the forecasts read: those from `first` on
     // are made again when asked for.
     void ForgetFrom(size_t first);

@@ -1185,8 +1185,8 @@ public:
     }
     // Asks the processor to bring the cache lines of his record beyond PrefetchForRealmPass's that his
     // monthly step of pass 3 reads: the played mark, the court marks, the traits, the prisoner mark, the
-    // held regiments, the household counted ahead and the first two lines of his AI record (the trait
-    // sums).
+    // held regiments, the household counted ahead and his AI record's marks with the trait sums beside
+    // them.
     [[gnu::always_inline]] void PrefetchForMonthlyStep() const {
         __builtin_prefetch(&m_human);
         __builtin_prefetch(&m_court);
@@ -1194,7 +1194,7 @@ public:
         __builtin_prefetch(&m_prisoner);
         __builtin_prefetch(&m_holdings);
         __builtin_prefetch(&m_householdAhead);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_aiData) + prefetch::LINE_BYTES);
+        __builtin_prefetch(m_aiData.GetMarks());
     }
     // Asks the processor to bring the cache lines of his record that his monthly finances
     // (UpdateMonthlyFinances) read and write: the rebel mark, the pointer to his modifier total, the

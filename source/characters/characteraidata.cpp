@@ -254,14 +254,14 @@ void CCharacterAIData::ChoosePersonality() {
     }
 }
 
-void CCharacterAIData::SumTraitWeights() {
-    const CCharacter* regent = m_character->GetRegent();
+void CCharacterAIData::SumTraitWeights(const CCharacter& character) {
+    const CCharacter* regent = character.GetRegent();
     const bool ward = IsValidCharacter(regent);
     // Pass A asks this of everyone every day, and the sums nearly always stand: the test reads the
     // record's line of marks alone, not the traits' nor the sums' lines.
     if (!ward && !m_traitSumsStale && !m_consolidate) return;
     if (m_traitSumsStale != ward) m_traitSumsStale = ward;
-    const CCharacter* source = ward ? regent : m_character;
+    const CCharacter* source = ward ? regent : &character;
     const int32_t a = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_AMBITION);
     const int32_t h = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_HONOR);
     const int32_t r = source->GetTraitWeightSum(CCharacter::TRAIT_WEIGHT_RATIONALITY);

@@ -189,7 +189,11 @@ public:
     // clamped to -100..100; clears consolidate. Summed again only when they may have changed: a
     // character without a valid regent whose sums were taken from his own traits since they last
     // changed (MarkTraitSumsStale) has them already.
-    void SumTraitWeights();
+    void SumTraitWeights() { SumTraitWeights(*m_character); }
+    // The same, with the record's own character handed in by a caller that has his record at hand (his
+    // daily and monthly steps): the back reference lies on a line of the record of its own, which those
+    // walks over thousands of characters need not read.
+    void SumTraitWeights(const CCharacter& character);
     // Notes that the character's own trait sums changed: the next SumTraitWeights takes them again.
     void MarkTraitSumsStale() { m_traitSumsStale = true; }
 

@@ -186,7 +186,7 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
     }
     // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his
     // regent's, which nothing in this pass changes).
-    m_aiData.SumTraitWeights();
+    m_aiData.SumTraitWeights(*this);
     // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
     // (CommitRealmStrength), so that no task reads a value another task is writing.
     // Stored only when it changed, as the commit below: most realms' strength stays from day to day.

@@ -190,7 +190,7 @@ bool CCharacter::IsMonthlyStepOwn() const {
 
 void CCharacter::RunOwnMonthlyStep() {
     m_monthlyStepDone = true;
-    if (!IsHuman()) m_aiData.SumTraitWeights();
+    if (!IsHuman()) m_aiData.SumTraitWeights(*this);
 }
 
 int32_t CCharacter::GetMonthlyHousehold() const {
@@ -216,7 +216,7 @@ bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
     // His nominations are written into the titles alone. They read his AI record's trait sums, taken
     // anew from his traits first (the record writes nothing but his own).
     if (!IsHuman()) {
-        m_aiData.SumTraitWeights();
+        m_aiData.SumTraitWeights(*this);
         UpdateSuccessionNominations(true);
     }
     changed |= UpdatePlotMonthly();
