@@ -101,7 +101,9 @@ uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
     const int32_t wait = GetDailyDraw(day, DAILY_DRAW_OFFSET_IMPREGNATION);
     m_nextImpregnation = NDefines::NCharacter::DEFAULT_IMPREGNATION_INTERVAL + wait % 10;
     const int32_t highest = CharacterDefine(CDefines::CHARACTER_MAX_PREGNANCY_AGE);
-    if (!m_female || !m_unborn.empty() || m_age < GetAdultAge() || m_prisoner || m_age > highest) return read;
+    // The prisoner mark lies on a line of the record that the daily walk reads for nothing else: it is
+    // asked last, of a woman of bearing age.
+    if (!m_female || !m_unborn.empty() || m_age < GetAdultAge() || m_age > highest || m_prisoner) return read;
     // The current spouse is looked up once (the null character when he has none).
     CCharacter* partner = GetCurrentSpouse();
     if (!IsValidCharacter(partner) || partner->IsPrisoner()) return read;

@@ -65,7 +65,8 @@ uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlo
     const uint8_t read = m_female ? UpdatePregnancy(day) : 0;
     if (monthlySlot) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
-    return IsRandomLogEnabled() ? read : 0;
+    // Most days the step reads no draw: the random log's switch is asked only when it did.
+    return read != 0 && IsRandomLogEnabled() ? read : 0;
 }
 
 bool CCharacter::HoldsEmperorPrimaryTitle() const {
