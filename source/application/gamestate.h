@@ -248,6 +248,9 @@ public:
     void SyncChangedAIHolders(const std::vector<uint32_t>& ids, CDate today);
     // The character of an AI holder's id, as GetCharacterById finds him (the null character for none).
     CCharacter* FindAIHolderCharacter(uint32_t characterId) const;
+    // A mark per entry of the holder table: 1 where `test` holds of its character on the day (one whose
+    // id names nobody is the shared null character).
+    std::vector<uint8_t> MarkAIHolders(bool (*test)(const CCharacter*, CDate), CDate today) const;
     // The AI work queue and the released holders.
     const std::vector<CCharacterAI*>& GetAIQueue() const { return m_aiQueue; }
     // Empties the AI queue without running it (a bench that runs and times the holders itself).

@@ -310,9 +310,9 @@ void CGameState::SyncAIHolders() {
     // for everyone at once when it comes).
     const CDate today = GetDate();
     if (m_aiHoldersFollowed && noted) {
-        for (const auto& holder : m_aiHolders) {
-            if (!IsAIHolderKept(FindAIHolderCharacter(static_cast<uint32_t>(holder.first)), today))
-                changed.push_back(static_cast<uint32_t>(holder.first));
+        const std::vector<uint8_t> kept = MarkAIHolders(&IsAIHolderKept, today);
+        for (size_t i = 0; i < m_aiHolders.size(); ++i) {
+            if (!kept[i]) changed.push_back(static_cast<uint32_t>(m_aiHolders[i].first));
         }
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -393,6 +393,24 @@ void CGameState::SyncAllAIHolders(CDate today) {
     for (size_t i = 0; i < living.size(); ++i) {
         if (wanting[i]) CreateAIHolder(living[i]);
     }
+}
+
+std::vector<uint8_t> CGameState::MarkAIHolders(bool (*test)(const CCharacter*, CDate), CDate today) const {
+    // Each mark reads a line or two of the character's record, which the day's AI queue last wrote on
+    // whichever thread ran his holder: shared out among threads from a few hundred holders on, the walk
+    // over a thousand took about 40% less time than on the calling thread alone (measured with
+    // bench/daily_bench.cpp, days alternating in one run).
+    const AIHolderTable& holders = m_aiHolders;
+    std::vector<uint8_t> marks(holders.size(), 0);
+    // Made before the workers look up characters: an id that names nobody gives the shared null character.
+    GetNullCharacter();
+    RunParallelRange(
+        0, holders.size(),
+        [this, &holders, &marks, test, today](size_t i) {
+            marks[i] = test(FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first)), today);
+        },
+        GetHeavyParallelPassMinimum());
+    return marks;
 }
 
 CCharacter* CGameState::FindAIHolderCharacter(uint32_t characterId) const {

@@ -857,22 +857,14 @@ void CGameState::DailyUpdate() {
 
 void CGameState::FillAIQueue() {
     // The holders are ordered by character id, so every run queues the holders in the same order. The
-    // lookups of the characters read alone, into a mark per holder: a few nanoseconds each, they are
-    // shared out among threads only when there are many more than a pass's usual minimum.
+    // lookups of the characters read alone, into a mark per holder.
     const AIHolderTable& holders = m_aiHolders;
-    std::vector<uint8_t> queued(holders.size(), 0);
-    // Made before the workers look up characters: an id that names nobody gives the shared null character.
-    GetNullCharacter();
-    RunParallelRange(
-        0, holders.size(),
-        [this, &holders, &queued](size_t i) {
-            if (!holders[i].second) return;
-            const CCharacter* character = FindAIHolderCharacter(static_cast<uint32_t>(holders[i].first));
-            queued[i] = character->IsValid() && character->IsLivingOn(GetDate());
-        },
-        GetLightParallelPassMinimum());
+    const std::vector<uint8_t> queued =
+        MarkAIHolders([](const CCharacter* character,
+                         CDate today) { return character->IsValid() && character->IsLivingOn(today); },
+                      GetDate());
     for (size_t i = 0; i < holders.size(); ++i) {
-        if (queued[i]) m_aiQueue.push_back(holders[i].second);
+        if (queued[i] && holders[i].second) m_aiQueue.push_back(holders[i].second);
     }
     if (!m_aiQueue.empty()) m_aiDayKey = DrawAIDayKey();
 }

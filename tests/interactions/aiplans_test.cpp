@@ -1011,7 +1011,9 @@ TEST_F(MilitaryPlansTest, AClansmanLookingFirstLeavesAKingTheKnownProvincesOfHis
         KnowProvinces();
         EXPECT_EQ(m_king->GetKnownProvinces(), fresh) << c.name;
         EXPECT_EQ(m_king->HasHostileBorder(), hostile) << c.name;
-        if (!c.kinRebel && c.kinPlans) EXPECT_EQ(kinKing->GetKnownProvinces(), fresh) << c.name;
+        if (!c.kinRebel && c.kinPlans) {
+            EXPECT_EQ(kinKing->GetKnownProvinces(), fresh) << c.name;
+        }
     }
 }
 
