@@ -1137,7 +1137,7 @@ public:
     // step to take while his court does not change (CDemesne::GetCourtChanges). Writes his record alone:
     // pass 3's forecasts, made in parallel, ask it, so that the main thread's walk finds it counted.
     void CountHouseholdAhead(const CDayContext& day) const;
-    // The household that his monthly step weighs: the count made ahead today while his court has not
+    // The household that his monthly step weighs: the count made ahead (on any day) while his court has not
     // changed since, else counted now.
     int32_t GetMonthlyHousehold() const;
     // His nominations under elective succession (charactervoting.cpp): his son and cached heir for his
@@ -1638,11 +1638,10 @@ private:
     // The expiry date under which his manager's expiry watch holds him (NEVER_EXPIRES: none), kept by
     // that manager alone.
     CDate m_watchedExpiry = CTimedModifierList::NEVER_EXPIRES;
-    // The household counted ahead of his monthly step (CountHouseholdAhead), the count of his court's
-    // changes then and the day; -1 when none was counted.
+    // The household counted ahead of his monthly step (CountHouseholdAhead) and the count of his court's
+    // changes then; -1 when none was counted. It holds while the court's count of changes stays the same.
     mutable int32_t m_householdAhead = -1;
     mutable uint32_t m_householdAheadChanges = 0;
-    mutable CDate m_householdAheadDate = CDate(0);
     // Last: the record is large and only the daily due test reads it on every walk (its marks).
     CCharacterAIData m_aiData{this};
 };

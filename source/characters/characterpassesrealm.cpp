@@ -194,8 +194,7 @@ void CCharacter::RunOwnMonthlyStep() {
 }
 
 int32_t CCharacter::GetMonthlyHousehold() const {
-    const bool counted = m_householdAhead >= 0 && m_householdAheadDate == GetWorldContext()->GetDate() &&
-                         m_householdAheadChanges == m_demesne.GetCourtChanges();
+    const bool counted = m_householdAhead >= 0 && m_householdAheadChanges == m_demesne.GetCourtChanges();
     return counted ? m_householdAhead : CountHousehold(this);
 }
 
@@ -239,9 +238,12 @@ bool CCharacter::MonthlyUpdate(CCharacter** confinedSpouse) {
 
 void CCharacter::CountHouseholdAhead(const CDayContext& day) const {
     if (!day.IsGameStarted() || m_rebel || !IsMonthlyUpdateDue(day)) return;
+    // A count made before, on any day, holds while his court has not changed since: most courts stay the
+    // same from one month to the next, and a count reads the court's list nodes and its courtiers' records,
+    // which no walk has brought in.
+    if (m_householdAhead >= 0 && m_householdAheadChanges == m_demesne.GetCourtChanges()) return;
     m_householdAhead = CountHousehold(this);
     m_householdAheadChanges = m_demesne.GetCourtChanges();
-    m_householdAheadDate = day.GetDate();
 }
 
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {

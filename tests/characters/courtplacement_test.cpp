@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
@@ -270,6 +271,30 @@ TEST_F(CourtPlacementTest, EveryMoveThatChangesAHouseholdIsCountedAsACourtChange
         }
         EXPECT_TRUE(any) << "the move changes a household";
     }
+}
+
+// The household counted ahead of one month's step stands in the next month's while the court is the same,
+// and a move between the two is counted: the step never weighs a household that has since changed.
+TEST_F(CourtPlacementTest, AHouseholdCountedAheadStandsOnlyUntilTheCourtChanges) {
+    CCharacter* first = Ruler(1, 1);
+    CCharacter* second = Ruler(2, 2);
+    CCharacter* courtier = Member(10, first, "1570.1.1");
+    Member(11, first, "1570.1.1");
+    // His monthly step is left undone, so that a count ahead is due on any day.
+    first->SetMonthlyStepDone(false);
+    const auto countAhead = [&](const char* date) {
+        first->CountHouseholdAhead(
+            CDayContext(CDate(date), true, 2, std::vector<int32_t>(DAILY_DRAW_COUNT, 0)));
+        return first->GetMonthlyHousehold();
+    };
+    const int32_t full = CountHousehold(first);
+    EXPECT_EQ(countAhead("1600.1.1"), full);
+    EXPECT_EQ(countAhead("1600.2.1"), full);
+    courtier->SetHost(second);
+    EXPECT_EQ(first->GetMonthlyHousehold(), full - 1) << "a move after the count, before the next";
+    EXPECT_EQ(countAhead("1600.3.1"), full - 1);
+    courtier->SetHost(first);
+    EXPECT_EQ(countAhead("1600.4.1"), full);
 }
 
 }  // namespace
