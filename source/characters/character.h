@@ -890,8 +890,8 @@ public:
     bool HoldsTitles() const;
     // The top realm title he belongs to (cached), else the null landed title.
     CLandedTitle* GetClan() const { return m_clan ? m_clan : GetNullLandedTitle(); }
-    // Caches the clan for him and, recursively, for the courtiers and abroad members he employs and his
-    // vassals; a character reached again during the walk is skipped.
+    // Caches the clan for him and, in turn, for the courtiers and abroad members he employs and his
+    // vassals; each is reached once (a loop between courts and vassals ends the walk there).
     void SetClan(CLandedTitle* clan);
     // The liege: his employer when he holds no title (or is flagged landless for lieges); else the holder
     // of his primary title's de facto liege title when valid; else himself.

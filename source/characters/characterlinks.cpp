@@ -1,5 +1,7 @@
 // CCharacter: the liege and clan walks, the cached clan, the clans' relations as a character reads them,
 // and the job titles of a court.
+#include <vector>
+
 #include "source/characters/character.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/jobtitle.h"
@@ -60,18 +62,50 @@ CLandedTitle* CCharacter::FindClan() const {
 }
 
 void CCharacter::SetClan(CLandedTitle* clan) {
-    if (!m_court.EnterClanWalk()) return;
-    m_clan = clan;
-    for (CCharacter* courtier : m_demesne.GetCourtiers()) {
-        if (courtier != this && courtier->m_employer == this) courtier->SetClan(clan);
+    // Everyone his court and realm reach takes the clan: the courtiers he employs (at his court or abroad),
+    // his vassals, and theirs in turn. A great lord's death walks a realm of hundreds, whose records lie
+    // apart on the heap: the walk goes breadth first through a queue and asks for the lines of each record
+    // it queues (the clan, the employer, the walk's mark, the demesne's vassals, courtiers and members
+    // abroad), so that they come in together rather than one after another. A queued courtier's employer is
+    // tested when he is taken from the queue (nothing in the walk changes it). Each is reached once: the
+    // walk's marks stop a loop between courts and vassals, and one reached along two ways takes the same
+    // clan either way. Nothing the walk calls sets a clan, so the queue is the thread's own, reused.
+    struct SQueued {
+        CCharacter* m_character;
+        // The employer that a courtier must have to be taken, or null.
+        const CCharacter* m_employer;
+    };
+    static thread_local std::vector<SQueued> queue;
+    static thread_local std::vector<CCharacter*> reached;
+    queue.clear();
+    reached.clear();
+    queue.push_back({this, nullptr});
+    for (size_t next = 0; next < queue.size(); ++next) {
+        CCharacter* character = queue[next].m_character;
+        const CCharacter* employer = queue[next].m_employer;
+        if (employer && character->m_employer != employer) continue;
+        if (!character->m_court.EnterClanWalk()) continue;
+        reached.push_back(character);
+        character->m_clan = clan;
+        const auto enqueue = [character](CCharacter* other, const CCharacter* required) {
+            __builtin_prefetch(&other->m_clan, 1);
+            __builtin_prefetch(&other->m_employer);
+            __builtin_prefetch(&other->m_court, 1);
+            __builtin_prefetch(&other->m_demesne.GetVassals());
+            __builtin_prefetch(&other->m_demesne.GetCourtierArray());
+            __builtin_prefetch(&other->m_demesne.GetAbroad());
+            queue.push_back({other, required});
+        };
+        const CDemesne& demesne = character->m_demesne;
+        for (CCharacter* courtier : demesne.GetCourtierArray()) {
+            if (courtier != character) enqueue(courtier, character);
+        }
+        for (CCharacter* abroad : demesne.GetAbroad()) enqueue(abroad, character);
+        for (CCharacter* vassal : demesne.GetVassals()) {
+            if (vassal != character) enqueue(vassal, nullptr);
+        }
     }
-    for (CCharacter* abroad : m_demesne.GetAbroad()) {
-        if (abroad->m_employer == this) abroad->SetClan(clan);
-    }
-    for (CCharacter* vassal : m_demesne.GetVassals()) {
-        if (vassal != this) vassal->SetClan(clan);
-    }
-    m_court.LeaveClanWalk();
+    for (CCharacter* character : reached) character->m_court.LeaveClanWalk();
 }
 
 bool CCharacter::IsClanHolder() const { return GetClan()->GetHolder() == this; }

@@ -125,6 +125,40 @@ TEST_F(CharacterLinksTest, EmployerGivesHisClanAndHostMovesKeepTheCourtLists) {
     EXPECT_EQ(x->GetHost(), a);
 }
 
+// The clan walk reaches whom the ruler employs, at his court or abroad, and his vassals with their own
+// courts and vassals, one reached along two ways included; a guest at his court in another's service, and
+// the other's court, keep their clan.
+TEST_F(CharacterLinksTest, TheClanWalkReachesTheEmployedAndTheVassalsButNoGuest) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* other = AddCharacter(2, "Other");
+    CLandedTitle* clan = AddClan("e_a", lord);
+    CLandedTitle* otherClan = AddClan("e_b", other);
+    CLandedTitle* newClan = AddClan("e_c", nullptr);
+    CCharacter* vassal = AddCharacter(3, "Vassal");
+    lord->GetDemesne().AddVassal(vassal);
+    CCharacter* vassalCourtier = AddCourtier(4, "Vassal's courtier", vassal);
+    CCharacter* envoy = AddCourtier(5, "Envoy", lord);
+    envoy->SetHost(other);
+    CCharacter* guest = AddCourtier(6, "Guest", other);
+    guest->SetHost(lord);
+    CCharacter* shared = AddCharacter(7, "Shared");
+    lord->GetDemesne().AddVassal(shared);
+    vassal->GetDemesne().AddVassal(shared);
+    CCharacter* sharedCourtier = AddCourtier(8, "Shared's courtier", shared);
+    ASSERT_TRUE(lord->GetDemesne().GetCourtiers().Contains(guest));
+    ASSERT_TRUE(lord->GetDemesne().GetAbroad().Contains(envoy));
+
+    lord->SetClan(newClan);
+    for (const CCharacter* reached : {lord, vassal, vassalCourtier, envoy, shared, sharedCourtier})
+        EXPECT_EQ(reached->GetClan(), newClan) << reached->GetName();
+    EXPECT_EQ(guest->GetClan(), otherClan);
+    EXPECT_EQ(other->GetClan(), otherClan);
+    // The walk's marks are gone: the next walk reaches everyone again.
+    lord->SetClan(clan);
+    for (const CCharacter* reached : {lord, vassal, vassalCourtier, envoy, shared, sharedCourtier})
+        EXPECT_EQ(reached->GetClan(), clan) << reached->GetName();
+}
+
 // The clan leader is the holder of the clan title, seen the moment either the holder or the clan changes,
 // also for a character who held a title before and for one who never held any.
 TEST_F(CharacterLinksTest, TheClanLeaderChangesTheMomentTheHolderOrTheClanChanges) {
