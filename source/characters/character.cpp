@@ -138,6 +138,7 @@ void CCharacter::Reset() {
     m_aiHolder = nullptr;
     m_jobTitle = GetNullJobTitle();
     m_modifiers.Reset();
+    m_monthlyHonor = CFixedPoint();
     m_clan = GetNullLandedTitle();
     m_opinions.Clear();
     m_portraitRefreshPending = true;

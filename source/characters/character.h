@@ -1388,7 +1388,8 @@ public:
     void GetOpinionOfTooltip(CTooltip& out, const CCharacter* other) const;
 
 private:
-    // The monthly honour of his total (the monthly tick after its first step).
+    // The monthly honour of his total as his last recalculation left it (the monthly tick after its first
+    // step).
     void AddMonthlyHonor();
     // A triggered modifier in force named by a save ("triggered_modifier"); an unknown name is logged
     // with file and line and skipped.
@@ -1514,6 +1515,10 @@ private:
     bool m_countedTriggeredKept = false;
     // Read from a save: his total waited for its recalculation when the game was saved.
     bool m_savedDirty = false;
+    // His total's monthly honour as his last recalculation (or the reset of his totals) left it, beside
+    // the employer that the first passes read: the monthly step adds it without a read of the total, which
+    // lies elsewhere on the heap.
+    CFixedPoint m_monthlyHonor;
     CCharacter* m_employer = this;
     CDate m_birthDate;
     int32_t m_age = 0;

@@ -443,6 +443,7 @@ void CCharacter::RecalculateModifiers() {
 
     m_fertility[1] = m_fertility[0] + total.GetValue(MODIFIER_FERTILITY);
     m_health[1] = m_health[0] + total.GetValue(MODIFIER_HEALTH);
+    m_monthlyHonor = total.GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR);
 }
 
 void CCharacter::WatchModifiers() {

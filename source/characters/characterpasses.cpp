@@ -6,7 +6,6 @@
 #include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/effects/onactionmanager.h"
-#include "source/map/modifier.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
@@ -159,9 +158,7 @@ void CCharacter::MonthlyTick() {
     ForgetRejectedActions(GetWorldDate());
 }
 
-void CCharacter::AddMonthlyHonor() {
-    AddHonor(GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
-}
+void CCharacter::AddMonthlyHonor() { AddHonor(m_monthlyHonor); }
 
 bool CCharacter::DailyUpdate(const CDayContext& day) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared

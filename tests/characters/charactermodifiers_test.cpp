@@ -425,6 +425,27 @@ TEST_F(CharacterModifiersTest, APersonalRetinueOverTheForceLimitPaysOneStepPerRe
     for (auto& regiment : regiments) regiment->SetHolder(nullptr);
 }
 
+// The monthly tick adds the honour of his total as his last recalculation left it: a title gained counts
+// from his next recalculation on, and a reset of his record leaves none.
+TEST_F(CharacterModifiersTest, TheMonthlyTickAddsTheHonourOfTheLastRecalculation) {
+    CCharacter* holder = AddCharacter(20, "Holder");
+    const auto honourOfATick = [holder] {
+        holder->SetHonor(CFixedPoint());
+        holder->MonthlyTick();
+        return holder->GetHonor();
+    };
+    holder->RecalculateModifiers();
+    EXPECT_EQ(honourOfATick(), CFixedPoint());
+    AddClan("d_honour", holder, 3);
+    holder->MarkModifiersDirty();
+    EXPECT_EQ(honourOfATick(), CFixedPoint()) << "before the recalculation";
+    holder->RecalculateModifiers();
+    EXPECT_EQ(honourOfATick(), CFixedPoint(0.2));
+    EXPECT_EQ(honourOfATick(), holder->GetModifierTotal().GetValue(MODIFIER_MONTHLY_CHARACTER_HONOR));
+    holder->Reset();
+    EXPECT_EQ(honourOfATick(), CFixedPoint());
+}
+
 TEST_F(CharacterModifiersTest, TheTierOfThePrimaryTitleAndTheClansFaction) {
     const double honour[] = {0.0, 0.1, 0.2, 0.3, 0.4};
     for (int32_t tier = 1; tier <= 5; ++tier) {
