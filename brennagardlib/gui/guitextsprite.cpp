@@ -102,7 +102,7 @@ void CGuiTextSprite::GetSize(SPixelSize& out) const {
 }
 
 void CGuiTextSprite::Draw(CGraphics* /*graphics*/, platform::CRenderDevice* /*device*/,
-                          const CMatrix44& world, float /*time*/, int32_t /*a*/, int32_t /*b*/) {
+                          const CMatrix44& /*world*/, float /*time*/, int32_t /*a*/, int32_t /*b*/) {
     if (!m_font || m_shown.empty()) return;
     // The anchor is applied here, in the sprite's own reference size (the font knows only the
     // screen's); the 2D pass has already moved the drawing to the node's place, so the point is the

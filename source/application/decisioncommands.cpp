@@ -29,11 +29,6 @@ const char* const SUCC_LAW_CHANGE = "succ_law_change";
 const char* const GOOD_SUCC_LAW_CHANGE = "good_succ_law_change";
 const char* const BAD_SUCC_LAW_CHANGE = "bad_succ_law_change";
 
-// True when the character is valid and has not died.
-bool IsLivingCharacter(const CCharacter* character) {
-    return character && character->IsValid() && character->IsLiving();
-}
-
 // The message of an order: a log line, and the message to whom it concerns. `type` is the player's own
 // kind when the ruler is this machine's player, else the other kind.
 void RaiseDecisionMessage(const char* type, const CCharacter* subject, const std::string& who,

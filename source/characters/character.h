@@ -1712,6 +1712,11 @@ void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters,
 // Every living character of the list takes the realm strength he computed today (pass B does this for
 // each of its characters).
 void CommitRealmStrengths(const std::vector<CCharacter*>& characters, const CDayContext& day);
+// True for a character that is there (not null, not the null character) and living today: the test of
+// the many places that are handed a reference that may be empty or may have died.
+inline bool IsLivingCharacter(const CCharacter* character) {
+    return character && character->IsValid() && character->IsLiving();
+}
 // The natural-death threshold out of 182,500 of one day: a base by age in whole years, times 1000 over
 // the health in thousandths divided by 5 (at least 50), over 1000.
 int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health);

@@ -31,10 +31,6 @@ const char* const SOURCE = "charactercommands";
 // The faction number of a clan that sides with none.
 constexpr int32_t NO_FACTION = 3;
 
-bool IsLivingCharacter(const CCharacter* character) {
-    return character && character->IsValid() && character->IsLiving();
-}
-
 // Logs why a command is not carried out; answers false.
 bool Reject(const CCommand& command, const std::string& reason) {
     Log(SOURCE, __LINE__, LOGCAT_ERROR)

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsLivingCharacter(const CCharacter* character) {
-    return character && character->IsValid() && character->IsLiving();
-}
-
 // The weight of a spouse in the choice of who moves: 500 for a man, plus 1000 per tier of his primary
 // title when he holds titles.
 int64_t MarriageWeight(const CCharacter* character) {

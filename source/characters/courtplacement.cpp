@@ -35,8 +35,6 @@ int32_t Draw() { return GetGameRandom(DRAW_SITE, 0); }
 // Draw mod count, the draw taken as an unsigned number (count > 0).
 size_t PickIndex(size_t count) { return static_cast<uint32_t>(Draw()) % count; }
 
-bool IsLivingCharacter(const CCharacter* character) { return character->IsValid() && character->IsLiving(); }
-
 // A grown man for the offices: older than the age of majority less three.
 bool IsGrownMan(const CCharacter* character) {
     return !character->IsFemale() && character->GetAge() > CCharacter::GetAdultAge() - 3;

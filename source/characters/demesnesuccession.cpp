@@ -23,8 +23,6 @@ constexpr int32_t MAX_GENERATIONS = 64;
 // The hours of year 5000 before the calendar's day 0: the day count of the age in days.
 constexpr int64_t DAY_COUNT_ORIGIN_HOURS = 43800000;
 
-bool IsLivingCharacter(const CCharacter* character) { return character->IsValid() && character->IsLiving(); }
-
 // Whole years from the birth date to the date.
 int32_t WholeYears(CDate birth, CDate today) {
     int32_t years = today.GetYear() - birth.GetYear();

@@ -68,9 +68,6 @@ CCharacter* FirstHolder(const CList<CLandedTitle*>& side) {
     return nullptr;
 }
 
-// A parent counts while valid and living (a death date before year 2 stands for none).
-bool IsPresentParent(const CCharacter* parent) { return parent && parent->IsValid() && parent->IsLiving(); }
-
 }  // namespace
 
 CEventScope::CEventScope(uint32_t seed) { Reset(seed); }
@@ -171,7 +168,7 @@ void Parent(CEventScope& result, const CScopeKeyword& keyword, const CEventScope
     CCharacter* parent = keyword.GetToken().Is(TOKEN_FATHER) ? FromCharacter(from)->GetFather()
                                                              : FromCharacter(from)->GetMother();
     result.SetCharacter(parent);
-    Require(result, IsPresentParent(parent));
+    Require(result, IsLivingCharacter(parent));
 }
 
 void Spouse(CEventScope& result, const CScopeKeyword&, const CEventScope& from) {

@@ -34,12 +34,6 @@ const char* const SOURCE = "retinuemanager";
 // The random log's tag of the draws of new bands.
 constexpr int32_t DRAW_BAND = 64;
 
-// A valid character without a death date, or who is alive today.
-bool IsLivingCharacter(const CCharacter* character) {
-    if (!character || !character->IsValid()) return false;
-    return character->GetDeathDate().GetYear() <= 1 || character->IsAlive();
-}
-
 // draw % n for a define that may be 0 or less in a modder's file: such a define counts as 1.
 int32_t DrawBelow(int32_t n) { return GetGameRandom(DRAW_BAND, 0) % std::max(n, 1); }
 

@@ -25,12 +25,6 @@
 
 namespace {
 
-// A valid character without a death date, or who is alive today.
-bool IsLivingCharacter(const CCharacter* character) {
-    if (!character || !character->IsValid()) return false;
-    return character->GetDeathDate().GetYear() <= 1 || character->IsAlive();
-}
-
 // The army of the first retinue regiment the character raised himself, or null.
 CUnit* FindMainArmy(const CCharacter* owner) {
     for (CSubUnit* regiment : owner->GetOwnedRegiments()) {

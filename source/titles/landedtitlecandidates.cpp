@@ -6,14 +6,6 @@
 #include "source/characters/character.h"
 #include "source/titles/landedtitle.h"
 
-namespace {
-
-bool IsLivingCharacter(const CCharacter* character) {
-    return character && character->IsValid() && character->IsLiving();
-}
-
-}  // namespace
-
 CCharacter* CLandedTitle::GetNomineeOf(const CCharacter* voter) const {
     for (const CNomination& nomination : m_nominations) {
         if (nomination.m_voter == voter) return nomination.m_nominee;
