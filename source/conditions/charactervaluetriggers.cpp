@@ -41,7 +41,7 @@ enum class EValueLine : uint8_t {
     LEVEL_INT,           // the text with LEVEL = integer, "\n"
 };
 
-struct SCharacterValueRow {
+struct SCharacterValueTriggerRow {
     int32_t m_token;
     EValueQuantity m_quantity;
     bool m_fixed;          // the threshold is read in thousandths
@@ -53,7 +53,7 @@ struct SCharacterValueRow {
 
 namespace {
 
-const SCharacterValueRow ROWS[] = {
+const SCharacterValueTriggerRow ROWS[] = {
     {TOKEN_AGE, EValueQuantity::AGE, false, true, "IS_OLDER_THAN", "IS_YOUNGER_THAN",
      EValueLine::KEY_YELLOW_INT},
     {TOKEN_HEALTH, EValueQuantity::HEALTH, true, true, "HAS_HIGHER_HEALTH_THAN", "HAS_LOWER_HEALTH_THAN",
@@ -89,7 +89,7 @@ const SCharacterValueRow ROWS[] = {
      "TECH_LEVEL_LOWER_THAN", EValueLine::LEVEL_INT},
 };
 
-const SCharacterValueRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
+const SCharacterValueTriggerRow* FindRow(int token) { return FindFamilyRow(ROWS, token); }
 
 int64_t DayNumber(CDate date) {
     return (static_cast<int64_t>(date.GetRaw()) - CDate::YEAR_ZERO) / CDate::HOURS_PER_DAY;

@@ -11,7 +11,7 @@
 
 class CCharacter;
 class CDate;
-struct SCharacterValueRow;
+struct SCharacterValueTriggerRow;
 
 // The whole years of rule of the character on the date, counted in days of 365 from the day of his
 // reign start; -1 when he never ruled (his reign start lies before year 2).
@@ -31,7 +31,7 @@ public:
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
-    const SCharacterValueRow* m_row;
+    const SCharacterValueTriggerRow* m_row;
     // The threshold: whole units in m_value's raw for integer rows, thousandths for fixed-point rows.
     CFixedPoint m_value;
 };
