@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs kalgame on the sample world in data/.
+# Sets up, builds (fully optimised, tools/build_optimised.sh) and runs kalgame on the sample world in
+# data/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/build.sh --target kalgame
+tools/build_optimised.sh --target kalgame
 cd data
-exec ../build/kalgame "$@"
+exec ../build-optimised/kalgame "$@"
