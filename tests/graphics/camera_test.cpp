@@ -33,7 +33,10 @@ TEST(CameraTest, NewPerspectiveCameraLooksFromFiveZeroFiveAtTheOrigin) {
     EXPECT_EQ(camera.GetView(), LookAt(CVector3(5, 0, 5), CVector3(0, 0, 0)));
     ExpectNear(camera.GetView() * camera.GetInverseView(), CMatrix44::Identity());
     CMatrix44 projection;
-    EXPECT_EQ(camera.GetProjection(), MatrixPerspectiveFovLH(projection, kPi / 3, 4.0f / 3.0f, 1.0f, 100.0f));
+    // Near, not equal: an optimised build may work the tangent of the constant out while compiling the
+    // test, and the camera's at run time, which can differ in the last bits.
+    ExpectNear(camera.GetProjection(),
+               MatrixPerspectiveFovLH(projection, kPi / 3, 4.0f / 3.0f, 1.0f, 100.0f));
     EXPECT_EQ(camera.GetViewProjection(), camera.GetView() * camera.GetProjection());
     ExpectNear(camera.GetViewProjection() * camera.GetInverseViewProjection(), CMatrix44::Identity());
 
@@ -56,7 +59,7 @@ TEST(CameraTest, ProjectionChangesFollowTheStoredParameters) {
     camera.SetAspect(2.0f);
     EXPECT_EQ(camera.GetProjection(), perspective);
     camera.SetProjection(false, 0.0f, 0.0f);
-    EXPECT_EQ(camera.GetProjection(), MatrixPerspectiveFovLH(expected, kPi / 3, 2.0f, 1.0f, 100.0f));
+    ExpectNear(camera.GetProjection(), MatrixPerspectiveFovLH(expected, kPi / 3, 2.0f, 1.0f, 100.0f));
 }
 
 TEST(CameraTest, MovesAndZoomsAreRelativeToTheBasePoints) {
