@@ -1,19 +1,68 @@
 #!/usr/bin/env bash
-# Sets up the machine, then configures and builds the project into build/. With --optimised first, into
-# build-optimised/ instead, fully optimised (-O3 and link-time optimisation), with the benchmarks and
-# without the tests: the build that is played and measured. The other arguments go to cmake --build,
-# e.g. tools/build.sh --optimised --target kalgame.
+# Sets up the machine, then configures and builds the project into build/. The arguments go to
+# cmake --build, e.g. tools/build.sh --target kalrun.
+#
+# With --optimised first, builds instead the build that is played and measured, into build-optimised/:
+# -O3, link-time optimisation and profile-guided optimisation, with the benchmarks and without the tests,
+# e.g. tools/build.sh --optimised --target kalgame. The profile comes from build-profile/, where kalrun
+# and daily_bench are built to count where they spend their time: kalrun plays the sample world (a copy
+# of data/) for five years on all threads and one year on one, and daily_bench plays a year of its
+# generated world of 1,000 characters, without and with its events, on one thread and on all. Whenever
+# either program is rebuilt (after any change to its code), or this script changes, they play again, and
+# build-optimised/ is then built afresh with the new profile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-dir=build
-options=()
-if [ "${1:-}" = --optimised ]; then
+
+# configure DIR OPTION...: configures DIR unless it is already configured with these options.
+configure() {
+  local dir="$1"
   shift
-  dir=build-optimised
-  options=(-DBRENNAGARD_OPTIMISE_FULLY=ON -DBRENNAGARD_BENCH=ON -DBRENNAGARD_TESTS=OFF)
+  if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/options.txt" 2>/dev/null)" = "$*" ]; then return; fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  echo "$*" >"$dir/options.txt"
+}
+
+if [ "${1:-}" != --optimised ]; then
+  configure build
+  exec cmake --build build "$@"
 fi
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+shift
+
+optimised=(-DBRENNAGARD_OPTIMISE_FULLY=ON -DBRENNAGARD_TESTS=OFF)
+profile="$PWD/build-profile/profile"
+configure build-profile "${optimised[@]}" -DBRENNAGARD_BENCH=ON \
+  -DBRENNAGARD_PROFILE=generate -DBRENNAGARD_PROFILE_DIR="$profile"
+cmake --build build-profile --target kalrun daily_bench
+stamp=build-profile/profile.stamp
+if [ ! -f $stamp ] || [ build-profile/kalrun -nt $stamp ] || [ build-profile/bench/daily_bench -nt $stamp ] ||
+  [ tools/build.sh -nt $stamp ]; then
+  echo "build: playing the sample world and the benchmark's world to make the optimised build's profile"
+  rm -rf "$profile" $stamp
+  world="$(mktemp -d -t kalgame_profile.XXXXXX)"
+  trap 'rm -rf "$world"' EXIT
+  cp -r data/. "$world/"
+  build="$PWD"
+  (
+    cd "$world"
+    export BRENNAGARD_HEADLESS=1
+    "$build/build-profile/kalrun" days=1825 threads="$(nproc)" parallel_min=0
+    "$build/build-profile/kalrun" days=365 threads=1
+    "$build/build-profile/bench/daily_bench" --benchmark_filter='BM_YearOfDays/[01]/1000/' \
+      --benchmark_min_time=0.01
+  ) >"$world/output.txt" 2>&1 || {
+    tail -n 5 "$world/output.txt" >&2
+    echo "build: the profile's run failed" >&2
+    exit 1
+  }
+  touch $stamp
 fi
-cmake --build "$dir" "$@"
+
+configure build-optimised "${optimised[@]}" -DBRENNAGARD_BENCH=ON \
+  -DBRENNAGARD_PROFILE=use -DBRENNAGARD_PROFILE_DIR="$profile"
+# Ninja does not see the profile as an input: a new one means building everything again.
+if [ ! -f build-optimised/profile.stamp ] || [ $stamp -nt build-optimised/profile.stamp ]; then
+  cmake --build build-optimised --target clean
+  touch -r $stamp build-optimised/profile.stamp
+fi
+cmake --build build-optimised "$@"
