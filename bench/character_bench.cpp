@@ -76,7 +76,7 @@ struct SWorld {
         character->SetBirthDate(CDate("1570.1.1"));
         const uint32_t h = BenchHash(id);
         for (int32_t a = 0; a < CAttributes::COUNT; ++a)
-            character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));
+            character->SetAttribute(a, static_cast<int32_t>((h >> (4 * a)) % 10));
         const uint32_t traits = 2 + (h >> 12) % 3;
         for (uint32_t t = 0; t < traits; ++t)
             character->AddTrait(GetTraitDatabase()->GetTrait(kTraitKeys[BenchHash(h + t) % 12]), false);

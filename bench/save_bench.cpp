@@ -129,7 +129,7 @@ CCharacter* MakeCharacter(CGameState& state, uint32_t id, CDynasty* dynasty, boo
     character->SetProvinceId(static_cast<int32_t>(1 + h % 400));
     character->SetDynasty(dynasty, dynasty->GetId());
     for (int32_t attribute = 0; attribute < 3; ++attribute)
-        character->GetAttributes().SetBase(attribute, static_cast<int32_t>((h >> (attribute * 4)) % 12));
+        character->SetAttribute(attribute, static_cast<int32_t>((h >> (attribute * 4)) % 12));
     character->SetWealth(CFixedPoint::FromRaw(static_cast<int32_t>((h >> 8) % 500000)));
     CTraitDatabase* traits = GetTraitDatabase();
     character->AddTrait(traits->GetTrait(kEducations[h % 4]), false);

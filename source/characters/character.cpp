@@ -104,6 +104,7 @@ void CCharacter::Reset() {
     m_lastVictory = CDate();
     m_reignStart = CDate();
     m_commandedCombat.reset();
+    KeepMorningAttributes();
     m_attributes = CAttributes();
     for (int32_t i = 0; i < CAttributes::COUNT; ++i) m_attributes.SetBase(i, -1);
     m_wealth = CFixedPoint();

@@ -282,12 +282,23 @@ public:
 
     // ---- Attributes, fertility, health, honour, wealth ----
 
-    CAttributes& GetAttributes() { return m_attributes; }
+    // Read alone: every change goes through SetAttribute or AddAttribute, which keep the morning's copy.
     const CAttributes& GetAttributes() const { return m_attributes; }
-    // The copy of the base attributes the daily pass takes (not saved); growth weighs by it.
-    CAttributes& GetAttributeSnapshot() { return m_attributeSnapshot; }
-    const CAttributes& GetAttributeSnapshot() const { return m_attributeSnapshot; }
-    void SetAttribute(int32_t attribute, int32_t value) { m_attributes.SetBase(attribute, value); }
+    // The base attributes of the morning, which growth weighs by: as they were at his last turn of the
+    // first pass (empty before his first), not saved. The first change after that turn copies them aside
+    // (KeepMorningAttributes); until then they are the attributes themselves.
+    const CAttributes& GetMorningAttributes() const {
+        return m_attributesChanged ? m_attributeSnapshot : m_attributes;
+    }
+    // Sets one of the morning's attributes (of a test's fixture), the attributes as they are staying.
+    void SetMorningAttribute(int32_t attribute, int32_t value) {
+        KeepMorningAttributes();
+        m_attributeSnapshot.SetBase(attribute, value);
+    }
+    void SetAttribute(int32_t attribute, int32_t value) {
+        KeepMorningAttributes();
+        m_attributes.SetBase(attribute, value);
+    }
     void SetDiplomacy(int32_t value) { SetAttribute(CAttributes::DIPLOMACY, value); }
     void SetMartial(int32_t value) { SetAttribute(CAttributes::MARTIAL, value); }
     void SetIntrigue(int32_t value) { SetAttribute(CAttributes::INTRIGUE, value); }
@@ -296,6 +307,7 @@ public:
     void AddMartial(int32_t delta) { AddAttribute(CAttributes::MARTIAL, delta); }
     void AddIntrigue(int32_t delta) { AddAttribute(CAttributes::INTRIGUE, delta); }
     void AddAttribute(int32_t attribute, int32_t delta) {
+        KeepMorningAttributes();
         m_attributes.SetBase(attribute, m_attributes.GetBase(attribute) + delta);
     }
     // Whole points, at least 0: his own (or, with a valid regent, the regent's) modifier total and base,
@@ -1478,6 +1490,17 @@ private:
     // Pass 2's walk of the waiting offers, and the monthly forgetting of refusals.
     void ProcessIncomingQueue(const CDayContext& day);
     void ForgetRejectedActions(CDate today);
+    // Copies the attributes aside before their first change since his last turn of the first pass, which
+    // only clears the mark (RunOwnDailyTickSteps): every write of m_attributes comes after a call of it.
+    // The first pass used to compare the copy with the attributes of everyone every day, and the two lie
+    // on lines of the record that no other step of the day reads.
+    void KeepMorningAttributes() {
+        if (m_attributesChanged) return;
+        m_attributeSnapshot = m_attributes;
+        m_attributesChanged = true;
+    }
+    // Notes whether offers wait for his answer, after every change of their list.
+    void NoteIncomingActions() { m_incomingWaiting = !m_incomingActions.empty(); }
     void ReadTimedModifier(CParser& parser);
     void SkipLaterKey(CParser& parser);
 
@@ -1487,7 +1510,7 @@ private:
     // The record's second cache line, the first after the base class's (the record starts on a line):
     // what the walks over every living character read, so that most of them bring this line alone (the
     // living test, the modifier mark and the earliest expiry of the first step, the realm strengths of
-    // the commit after pass A, the clan and rebel mark of the standings).
+    // the commit after pass A, the rebel mark of the standings, the employer).
     CDate m_deathDate;
     bool m_modifiersDirty = true;
     bool m_rebel = false;
@@ -1500,7 +1523,9 @@ private:
     CFixedPoint m_realmStrength;
     // Today's realm strength, computed by pass A and taken by CommitRealmStrength.
     CFixedPoint m_pendingRealmStrength;
-    CLandedTitle* m_clan = nullptr;
+    // Beside the living test: the first passes ask both of every married character's spouse, whose record
+    // they read for nothing else.
+    CCharacter* m_employer = this;
     // The next: the triggered modifiers, which his recalculations and the monthly update read (after the
     // line above, which they would otherwise push onto the next: pass A and the commit after it would
     // then bring two lines of everyone instead of one), and the rest of what the first passes and pass A
@@ -1515,11 +1540,11 @@ private:
     bool m_countedTriggeredKept = false;
     // Read from a save: his total waited for its recalculation when the game was saved.
     bool m_savedDirty = false;
-    // His total's monthly honour as his last recalculation (or the reset of his totals) left it, beside
-    // the employer that the first passes read: the monthly step adds it without a read of the total, which
-    // lies elsewhere on the heap.
+    // His total's monthly honour as his last recalculation (or the reset of his totals) left it: the
+    // monthly step adds it without a read of the total, which lies elsewhere on the heap.
     CFixedPoint m_monthlyHonor;
-    CCharacter* m_employer = this;
+    // The clan, which the standings and the landed characters' neighbour scans read (a tenth of everyone).
+    CLandedTitle* m_clan = nullptr;
     CDate m_birthDate;
     int32_t m_age = 0;
     CFixedPoint m_honor;
@@ -1550,24 +1575,34 @@ private:
     CCharacterFamily m_family;
     // The realm (its fields of the daily passes first).
     CDemesne m_demesne;
-    // Of the first two passes.
-    CList<CCharacter*> m_spouses;
-    // The value of the list's last entry not marked removed (null when there is none), kept beside the
+    // What the first two passes read of everyone beyond the front of the record, on one line of its own
+    // (the demesne's size varies): the spouses, the sex and the days to the next try of the pregnancy
+    // step, the portrait's refresh mark, the morning attributes' mark, whether offers wait, and the
+    // opinion modifiers' idle test (the front of CCharacterOpinions, which ends the line). They lay on
+    // three lines before.
+    alignas(64) CList<CCharacter*> m_spouses;
+    // The value of the list's last entry not marked removed (null when there is none, or when it is the
+    // null character), kept beside the
     // list by every change of it (RefreshLastSpouse): the current spouse is nearly always this one, and
     // reading it here spares the first two passes a miss on the list's tail node for every married
     // character.
     CCharacter* m_lastSpouse = nullptr;
-    CCharacterOpinions m_opinions;
-    CAttributes m_attributes;
-    // The attributes of the morning, for the birthday's growth step.
-    CAttributes m_attributeSnapshot;
-    // On the line of the snapshot, which the first pass writes for everyone: what the pregnancy step reads
-    // of everyone (the days to the next try, then the sex), the portrait's refresh mark, and the offers
-    // waiting for his answer (in the order added), which the first pass asks of everyone.
     bool m_female = false;
     bool m_portraitRefreshPending = true;
+    // Set when m_attributeSnapshot holds the morning's attributes (see KeepMorningAttributes), and before
+    // his first turn of the first pass, when the copy is still empty.
+    bool m_attributesChanged = true;
+    // Whether m_incomingActions holds an offer (NoteIncomingActions).
+    bool m_incomingWaiting = false;
     int32_t m_nextImpregnation = 0;
+    // Aligned to bring the front of the opinion modifiers to the last 16 bytes of the line (after the 40
+    // above).
+    alignas(16) CCharacterOpinions m_opinions;
+    // The offers waiting for his answer, in the order added.
     std::vector<std::unique_ptr<CIncomingAction>> m_incomingActions;
+    CAttributes m_attributes;
+    // The attributes of the morning, for the birthday's growth step (GetMorningAttributes).
+    CAttributes m_attributeSnapshot;
     // ---- The rest of the record ----
     bool m_human = false;
     CCharacter* m_heir = nullptr;

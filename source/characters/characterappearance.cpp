@@ -61,7 +61,7 @@ void CCharacter::GrowAttribute(int32_t attributeDraw, int32_t amountDraw) {
     const CCharacter* source = m_age < GetAdultAge() && father && father->IsValid() ? father : this;
     // The daily pass takes the morning's snapshot of the living only: a father who is dead weighs by his
     // attributes, which no longer change (his snapshot is not saved, and a loaded game would read another).
-    const CAttributes& weighed = source->IsLiving() ? source->m_attributeSnapshot : source->m_attributes;
+    const CAttributes& weighed = source->IsLiving() ? source->GetMorningAttributes() : source->m_attributes;
     int32_t weights[CAttributes::COUNT];
     int32_t sum = 0;
     for (int32_t i = 0; i < CAttributes::COUNT; ++i) {

@@ -217,9 +217,9 @@ void CCharacter::InitNewborn(bool bastard) {
     CCharacter* mother = IsValidCharacter(GetMother()) ? GetMother() : nullptr;
     CCharacter* father = IsValidCharacter(GetFather()) ? GetFather() : nullptr;
     m_bastard = bastard;
-    m_attributes.SetBase(CAttributes::MARTIAL, Draw() % 3);
-    m_attributes.SetBase(CAttributes::DIPLOMACY, Draw() % 3);
-    m_attributes.SetBase(CAttributes::INTRIGUE, Draw() % 3);
+    SetAttribute(CAttributes::MARTIAL, Draw() % 3);
+    SetAttribute(CAttributes::DIPLOMACY, Draw() % 3);
+    SetAttribute(CAttributes::INTRIGUE, Draw() % 3);
     const int32_t f1 = Draw();
     const int32_t f2 = Draw();
     SetFertility(CFixedPoint::FromRaw(400 + 100 * (f1 % 4 + f2 % 4)));

@@ -52,10 +52,9 @@ CDate DrawBirthDate(int32_t age, bool female) {
 // low attributes raised.
 void DrawAttributes(CCharacter* character, int32_t years) {
     const int32_t adultAge = CCharacter::GetAdultAge();
-    CAttributes& attributes = character->GetAttributes();
-    attributes.SetBase(CAttributes::MARTIAL, Draw() % 3);
-    attributes.SetBase(CAttributes::DIPLOMACY, Draw() % 3);
-    attributes.SetBase(CAttributes::INTRIGUE, Draw() % 3);
+    character->SetAttribute(CAttributes::MARTIAL, Draw() % 3);
+    character->SetAttribute(CAttributes::DIPLOMACY, Draw() % 3);
+    character->SetAttribute(CAttributes::INTRIGUE, Draw() % 3);
 
     // Growth: one step per year of childhood, each with an attribute draw and an amount draw.
     for (int32_t i = 0, steps = std::min(years, adultAge); i < steps; ++i) {
@@ -72,7 +71,7 @@ void DrawAttributes(CCharacter* character, int32_t years) {
     for (int32_t i = 1; i < low; ++i) {
         const int32_t k = Draw() % 3;
         const int32_t effective = character->GetEffectiveAttribute(k);
-        if (effective < 4) attributes.SetBase(k, std::max(effective, 0));
+        if (effective < 4) character->SetAttribute(k, std::max(effective, 0));
     }
 }
 

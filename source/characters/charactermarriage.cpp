@@ -32,7 +32,10 @@ void CCharacter::RefreshLastSpouse() {
     m_lastSpouse = nullptr;
     for (auto* node = m_spouses.GetTail(); node; node = node->GetPrevious()) {
         if (!node->IsRemoved()) {
-            m_lastSpouse = node->GetValue();
+            // An entry of the null character is kept as none: GetCurrentSpouse then asks the entry only
+            // whether he lives, without the call of IsValid through the first line of his record.
+            CCharacter* value = node->GetValue();
+            if (IsValidCharacter(value)) m_lastSpouse = value;
             return;
         }
     }
@@ -41,7 +44,7 @@ void CCharacter::RefreshLastSpouse() {
 CCharacter* CCharacter::GetCurrentSpouse() const {
     // The last entry answers when he lives; with no other entry there is no one else to ask. Only then is
     // the list walked (from its tail, the last entry again included).
-    if (IsLivingCharacter(m_lastSpouse)) return m_lastSpouse;
+    if (m_lastSpouse && m_lastSpouse->IsLiving()) return m_lastSpouse;
     if (m_spouses.GetCount() <= 1) return GetNullCharacter();
     for (auto* node = m_spouses.GetTail(); node; node = node->GetPrevious()) {
         if (!node->IsRemoved() && IsLivingCharacter(node->GetValue())) return node->GetValue();

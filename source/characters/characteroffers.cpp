@@ -107,6 +107,7 @@ void DropLost(std::vector<std::unique_ptr<Record>>& records, const CCharacter& o
 
 void CCharacter::DropLostOfferRecords(const std::string& file) {
     DropLost(m_incomingActions, *this, "waiting offer", file);
+    NoteIncomingActions();
     DropLost(m_rejectedActions, *this, "refusal", file);
 }
 
@@ -134,6 +135,7 @@ void CCharacter::AddIncomingAction(CCharacterInteraction* interaction) {
     if (interaction->GetAnswer() == CCharacterInteraction::ANSWER_NEW)
         interaction->SetAnswer(CCharacterInteraction::ANSWER_QUEUED);
     m_incomingActions.push_back(std::make_unique<CIncomingAction>(interaction, GetWorldDate()));
+    NoteIncomingActions();
 }
 
 void CCharacter::RemoveIncomingAction(const CCharacterInteraction& interaction) {
@@ -154,6 +156,7 @@ void CCharacter::RemoveIncomingAction(const CCharacterInteraction& interaction) 
             Log(SOURCE, __LINE__, LOGCAT_RANDOM)
                 << "remove incomming action iter " << held.GetName() << std::endl;
         m_incomingActions.erase(it);
+        NoteIncomingActions();
         return;
     }
 }
@@ -291,6 +294,7 @@ void CCharacter::ForgetRejectedActions(CDate today) {
 
 void CCharacter::ReadIncomingActions(CParser& parser) {
     ReadRecords(parser, m_incomingActions, *this, "waiting offer");
+    NoteIncomingActions();
 }
 
 void CCharacter::ReadRejectedActions(CParser& parser) {

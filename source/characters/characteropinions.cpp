@@ -149,7 +149,8 @@ bool CCharacterOpinions::IsExpireIdle(CDate today) const {
 }
 
 void CCharacterOpinions::Expire(CDate today) {
-    if (m_lists.empty() || IsExpireIdle(today)) return;
+    // No bit is set exactly when no list is held (see m_targetBits).
+    if (m_targetBits == 0 || IsExpireIdle(today)) return;
     CDate next(std::numeric_limits<int32_t>::max());
     // The walk visits every list: the bits come out exact.
     m_targetBits = 0;

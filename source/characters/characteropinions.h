@@ -84,17 +84,19 @@ private:
     static uint64_t TargetBit(const CCharacter* target);
 
     static constexpr uint32_t NOT_REGISTERED = static_cast<uint32_t>(-1);
-    // A bit for every target a list is held towards (more may be set: a list made sets its target's bit,
-    // a list dropped clears none until the lists are walked or all are gone), so that ForgetEverywhere
-    // passes over an object whose bits lack the dead man's without searching its map. First, so that the
-    // walk reads one line of each object.
-    uint64_t m_targetBits = 0;
-    Map m_lists;
-    // This object's position among the filed objects (NOT_REGISTERED until its first list).
-    uint32_t m_registered = NOT_REGISTERED;
     // No list's entry expires before this date (a bound, see COpinionModifierEntryList::GetEarliestExpiry);
     // the earliest date when every list must be walked.
     CDate m_nextExpiry{std::numeric_limits<int32_t>::min()};
+    // This object's position among the filed objects (NOT_REGISTERED until its first list).
+    uint32_t m_registered = NOT_REGISTERED;
+    // A bit for every target a list is held towards (more may be set: a list made sets its target's bit,
+    // a list dropped clears none until the lists are walked or all are gone), so that ForgetEverywhere
+    // passes over an object whose bits lack the dead man's without searching its map. None is set exactly
+    // when the map is empty, which Expire asks of everyone every day: with the date above, the first 16
+    // bytes answer it, and the character's record puts them on the line of the first passes (the map lies
+    // on the next). ForgetEverywhere, which asks for the object's start ahead, reads one line of each.
+    uint64_t m_targetBits = 0;
+    Map m_lists;
 
     static std::atomic<uint32_t> s_listsMade;
     // The latest date given to NoteDeathDate (main thread alone).

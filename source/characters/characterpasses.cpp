@@ -58,9 +58,10 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
 }
 
 uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot) {
-    // The birthday's growth step weighs by the attributes of the morning. Stored only when they changed
-    // (seldom): the store would claim the record's line from every other core's cache, every day.
-    if (!m_attributeSnapshot.IsSameAs(m_attributes)) m_attributeSnapshot = m_attributes;
+    // The birthday's growth step weighs by the attributes of the morning, which are the attributes as they
+    // now are until their next change copies them aside (KeepMorningAttributes). The mark is stored only
+    // when set (seldom): the store would claim the record's line from every other core's cache.
+    if (m_attributesChanged) m_attributesChanged = false;
     const uint8_t read = m_female ? UpdatePregnancy(day) : 0;
     if (monthlySlot) m_portraitRefreshPending = true;
     if (m_portraitRefreshPending) RegeneratePortraitProperties();
@@ -98,7 +99,7 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (IsBirthdayOn(day.GetDate()) && BirthdayStep(day, true)) RaiseEducationMessage();
     PartFromSpouseOfOtherEmployer();
     // The waiting offers: declined when no longer possible, else answered by the AI on the host.
-    if (!m_incomingActions.empty()) ProcessIncomingQueue(day);
+    if (m_incomingWaiting) ProcessIncomingQueue(day);
     if (IsMonthlySlot(day)) MonthlyTick();
 }
 
@@ -119,7 +120,7 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     const CCharacter* spouse = GetCurrentSpouse();
     if (spouse->IsValid() && spouse->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
     // The waiting offers reach the other characters and the random log: the main thread walks them.
-    if (!m_incomingActions.empty()) left |= FIRST_PASSES_INCOMING;
+    if (m_incomingWaiting) left |= FIRST_PASSES_INCOMING;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
     // step, the triggered modifiers, asks conditions about other characters and logs: it is left to the
     // main thread, where it runs after every task of the day, in list order. What it changes (his list)

@@ -575,6 +575,8 @@ SRecordTable CCharacter::Table() {
 void CCharacter::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CCharacter::ReadField(CParser& parser, int keyId) {
+    // The attributes may be read into a record that has had his morning.
+    if (keyId == TOKEN_ATTRIBUTES) KeepMorningAttributes();
     if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CCharacter>())) return;
     // The keys read but not written: older or later forms of the record, and the id.
     typedef CCharacter C;

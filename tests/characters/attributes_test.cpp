@@ -1,6 +1,9 @@
 // Tests of the attributes: their save block, the growth step and the effective value's bounds.
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
 #include "tests/support/worldfixture.h"
 
@@ -72,7 +75,7 @@ TEST_F(AttributesTest, GrowthChoosesByWeightAndPassesTheCapOn) {
         CCharacter character;
         for (int32_t a = 0; a < 3; ++a) {
             character.SetAttribute(a, c.start[a]);
-            character.GetAttributeSnapshot().SetBase(a, c.snapshot[a]);
+            character.SetMorningAttribute(a, c.snapshot[a]);
         }
         character.GrowAttribute(c.attributeDraw, c.amountDraw);
         for (int32_t a = 0; a < 3; ++a)
@@ -88,7 +91,7 @@ TEST_F(AttributesTest, AChildGrowsByHisFathersSnapshot) {
     son->SetBirthDate(CDate("1595.1.1"));
     son->UpdateAge();
     // The father's snapshot weighs diplomacy 2, martial 20, intrigue 2: draw 5 falls on martial.
-    father->GetAttributeSnapshot().SetBase(CAttributes::MARTIAL, 9);
+    father->SetMorningAttribute(CAttributes::MARTIAL, 9);
     for (int32_t a = 0; a < 3; ++a) son->SetAttribute(a, 0);
     son->GrowAttribute(5, 2);
     EXPECT_EQ(son->GetAttributes().GetBase(CAttributes::MARTIAL), 1);
@@ -97,6 +100,46 @@ TEST_F(AttributesTest, AChildGrowsByHisFathersSnapshot) {
     son->UpdateAge();
     son->GrowAttribute(5, 2);
     EXPECT_EQ(son->GetAttributes().GetBase(CAttributes::INTRIGUE), 1);
+}
+
+// The morning's attributes are the attributes as his last turn of the first pass found them: a change
+// later in the day leaves them (the first change copies them aside), his next turn takes the new ones,
+// and before his first turn they are empty.
+TEST_F(AttributesTest, TheMorningAttributesStandUntilHisNextTurnOfTheFirstPass) {
+    struct Case {
+        const char* name;
+        // Before each step the martial is raised by the step's amount; a step with a turn then has his
+        // turn of the first pass.
+        struct Step {
+            int32_t raise;
+            bool turn;
+        } steps[3];
+        int32_t morningMartial;
+    };
+    const Case cases[] = {
+        {"no turn yet", {{2, false}, {0, false}, {0, false}}, 0},
+        {"a turn, nothing since", {{0, true}, {0, false}, {0, false}}, 4},
+        {"a change after the turn", {{0, true}, {3, false}, {0, false}}, 4},
+        {"two changes after the turn", {{0, true}, {3, false}, {1, false}}, 4},
+        {"a change, then the next turn", {{0, true}, {3, false}, {0, true}}, 7},
+        {"a change before the first turn", {{3, true}, {2, false}, {0, false}}, 7},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCharacter* character = AddCharacter(id++, "Nobuhide");
+        character->SetBirthDate(CDate("1560.3.5"));
+        for (int32_t a = 0; a < CAttributes::COUNT; ++a) character->SetAttribute(a, 4);
+        const CDayContext day(m_state->GetDate(), true, 13, std::vector<int32_t>(DAILY_DRAW_COUNT, 4));
+        for (const Case::Step& step : c.steps) {
+            character->AddMartial(step.raise);
+            if (step.turn) character->FinishFirstPassSteps(day, character->RunOwnFirstPassSteps(day));
+        }
+        EXPECT_EQ(character->GetMorningAttributes().GetBase(CAttributes::MARTIAL), c.morningMartial);
+        // The other attributes: his own, but empty before any turn.
+        EXPECT_EQ(character->GetMorningAttributes().GetBase(CAttributes::DIPLOMACY),
+                  c.morningMartial ? 4 : 0);
+    }
 }
 
 TEST_F(AttributesTest, TheEffectiveValueIsNeverNegativeAndARegentStandsIn) {

@@ -156,7 +156,7 @@ TEST_F(CharacterActionTest, TheFirstMatchingFlagDecidesWhereAnActionIsValid) {
 }
 
 TEST_F(CharacterActionTest, TheOrderStartsAnActionWhichAddsItsModifiersAndEndsWhenThePlaceIsLost) {
-    m_ninja->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
+    m_ninja->SetAttribute(CAttributes::MARTIAL, 4);
     const CFixedPoint before = Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
     CCharacterActionCommand order(m_oda, m_ninja, "act_demesne", 1);
     ASSERT_TRUE(order.IsValid());
@@ -195,7 +195,7 @@ TEST_F(CharacterActionTest, PassThreeForecastsACharacterWithAJobActionBusy) {
 TEST_F(CharacterActionTest, LosingTheOfficeTakesTheActionsModifiersOffTheProvinceAtOnce) {
     GetTitleDatabase()->ReadJobTitles(*TextParser("job_agent = { action = act_demesne }", "job_titles.txt"));
     m_ninja->SetJobTitle(GetTitleDatabase()->GetJobTitle("job_agent"));
-    m_ninja->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
+    m_ninja->SetAttribute(CAttributes::MARTIAL, 4);
     const CFixedPoint before = Province(1)->GetModifiers().GetValue(MODIFIER_LOCAL_TAX_MODIFIER);
     CCharacterActionCommand(m_oda, m_ninja, "act_demesne", 1).Execute();
     ASSERT_EQ(m_ninja->GetJobAction(), Action("act_demesne"));

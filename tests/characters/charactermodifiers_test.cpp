@@ -103,8 +103,8 @@ protected:
     }
 
     static void SetMartial(CCharacter* character, int32_t martial) {
-        for (int32_t a = 0; a < CAttributes::COUNT; ++a) character->GetAttributes().SetBase(a, 0);
-        character->GetAttributes().SetBase(CAttributes::MARTIAL, martial);
+        for (int32_t a = 0; a < CAttributes::COUNT; ++a) character->SetAttribute(a, 0);
+        character->SetAttribute(CAttributes::MARTIAL, martial);
     }
     static CTrait* Trait(const char* key) { return GetTraitDatabase()->GetTrait(key); }
     // A province of the holder's demesne with a temple of the building type (none for null).
@@ -128,8 +128,8 @@ protected:
 };
 
 TEST_F(CharacterModifiersTest, ALandlessCharacterGetsHisOwnSourcesButNoRealmOnes) {
-    m_lord->GetAttributes().SetBase(CAttributes::MARTIAL, 4);
-    m_lord->GetAttributes().SetBase(CAttributes::DIPLOMACY, 2);
+    m_lord->SetAttribute(CAttributes::MARTIAL, 4);
+    m_lord->SetAttribute(CAttributes::DIPLOMACY, 2);
     m_lord->SetWealth(CFixedPoint(-5));
     m_lord->SetHealth(CFixedPoint(3));
     m_lord->AddTrait(Trait("strong"), false);
@@ -224,7 +224,7 @@ TEST_F(CharacterModifiersTest, TheBestLivingSpouseGivesHalfHerPointsAndADirtySpo
     EXPECT_DOUBLE_EQ(Value(m_lord, MODIFIER_MARTIAL), 0.0);
 
     // On the main thread a dirty spouse is recalculated first.
-    first->GetAttributes().SetBase(CAttributes::MARTIAL, 9);
+    first->SetAttribute(CAttributes::MARTIAL, 9);
     first->MarkModifiersDirty();
     m_lord->RecalculateModifiers();
     EXPECT_FALSE(first->AreModifiersDirty());
@@ -498,7 +498,7 @@ TEST_F(CharacterModifiersTest, TimedModifiersApplyAtOnceAndLeaveOnceExpired) {
 TEST_F(CharacterModifiersTest, AMissingStaticModifierIsLoggedOnceAndSkipped) {
     CStaticModifierManager::DestroyInstance();
     CStaticModifierManager::GetInstance()->Read(*TextParser("static_martial_mod = { land_morale = 0.01 }\n"));
-    m_lord->GetAttributes().SetBase(CAttributes::MARTIAL, 3);
+    m_lord->SetAttribute(CAttributes::MARTIAL, 3);
     CCharacter* other = AddCharacter(2, "Other");
     m_lord->RecalculateModifiers();
     other->RecalculateModifiers();

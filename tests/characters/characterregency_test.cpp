@@ -41,9 +41,9 @@ protected:
         courtier->SetEmployer(m_lord);
         courtier->SetHost(m_lord);
         courtier->UpdateAge();
-        courtier->GetAttributes().SetBase(CAttributes::DIPLOMACY, diplomacy);
-        courtier->GetAttributes().SetBase(CAttributes::INTRIGUE, intrigue);
-        courtier->GetAttributes().SetBase(CAttributes::MARTIAL, 0);
+        courtier->SetAttribute(CAttributes::DIPLOMACY, diplomacy);
+        courtier->SetAttribute(CAttributes::INTRIGUE, intrigue);
+        courtier->SetAttribute(CAttributes::MARTIAL, 0);
         return courtier;
     }
 

@@ -251,7 +251,7 @@ TEST_F(NinjaTest, APickedProvinceLosesItsWeightAndGoesToARecruitingOwnerOnly) {
     std::vector<int32_t>& weights = const_cast<std::vector<int32_t>&>(Manager().GetWeights());
     for (int32_t& weight : weights) weight = 0;
     weights[3] = 5;
-    m_kotaro->GetAttributes().SetBase(CAttributes::INTRIGUE, 8);
+    m_kotaro->SetAttribute(CAttributes::INTRIGUE, 8);
     m_kotaro->RecalculateModifiers();
     ASSERT_GT(m_kotaro->GetModifierTotal().GetValue(MODIFIER_NINJA_RECRUITMENT_CHANCE).GetRaw(), 0);
     EXPECT_EQ(Manager().PickWeighted(), m_takeda);
@@ -390,7 +390,7 @@ TEST_F(NinjaTest, OutcomesByAbilityGuardsAndCapture) {
         Mission(0).SetEmployer(m_oda);
         Mission(0).Start(Type(c.type), Province(3), m_hanzo);
         // Failure needs a difficulty above every draw: Takeda's spymaster makes it 10 x 20.
-        m_kotaro->GetAttributes().SetBase(CAttributes::INTRIGUE, c.ability == 0 ? 20 : 0);
+        m_kotaro->SetAttribute(CAttributes::INTRIGUE, c.ability == 0 ? 20 : 0);
         Mission(0).SetProgress(100);
         m_log.clear();
         const int32_t draws = GetGameRandomCount();

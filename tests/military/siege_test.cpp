@@ -315,7 +315,7 @@ TEST_F(SiegeTest, TheGarrisonCommanderIsNeverADeadManAndIsOtherwiseKept) {
     CSiegeDefenderSide* side = siege->GetDefenderSide();
     // Busy elsewhere, nobody else available: the commander stays.
     CCharacter* courtier = Member(20, m_lord, "1570.1.1");
-    courtier->GetAttributes().SetBase(CAttributes::MARTIAL, 9);
+    courtier->SetAttribute(CAttributes::MARTIAL, 9);
     side->SelectCommander();
     EXPECT_EQ(side->GetCommander(), m_lord);
     // Dead, he is replaced by the courtier; dead too, nobody commands.

@@ -130,7 +130,7 @@ private:
         character->SetHonor(NDefines::NCharacter::START_HONOR);
         character->SetBirthDate(CDate(("15" + std::to_string(20 + h % 80) + ".3.1").c_str()));
         for (int32_t a = 0; a < CAttributes::COUNT; ++a)
-            character->GetAttributes().SetBase(a, static_cast<int32_t>((h >> (4 * a)) % 10));
+            character->SetAttribute(a, static_cast<int32_t>((h >> (4 * a)) % 10));
         const uint32_t traits = 2 + (h >> 12) % 3;
         for (uint32_t t = 0; t < traits; ++t)
             character->AddTrait(GetTraitDatabase()->GetTrait(benchdb::kTraitKeys[BenchHash(h + t) % 12]),
