@@ -747,7 +747,15 @@ public:
     // Pass 1 for a woman: her countdown to the next test runs down; at 0 a married, fertile, free woman
     // may conceive by her husband (the day's table; twins now and then). Writes only her. Answers the
     // entries of the table it read (PREGNANCY_READ_), which LogPregnancyDraws writes to the random log.
-    uint8_t UpdatePregnancy(const CDayContext& day);
+    // The countdown is inline: pass 1 runs it for every woman every day, and the test comes once in
+    // weeks.
+    uint8_t UpdatePregnancy(const CDayContext& day) {
+        if (m_nextImpregnation > 0) {
+            --m_nextImpregnation;
+            return 0;
+        }
+        return TestPregnancy(day);
+    }
     enum EPregnancyRead : uint8_t {
         PREGNANCY_READ_WAIT = 1,
         PREGNANCY_READ_CONCEPTION = 2,
@@ -1426,6 +1434,8 @@ public:
     bool HoldsReferenceSlot(CCharacter* const* slot) const;
 
 private:
+    // UpdatePregnancy at the end of the countdown.
+    uint8_t TestPregnancy(const CDayContext& day);
     // Handlers of the save record (charactersave.cpp).
     void ReadListEntry(CParser& parser);
     void ReadDynasty(CParser& parser);

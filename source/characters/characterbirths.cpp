@@ -92,11 +92,7 @@ void CCharacter::LogPregnancyDraws(const CDayContext& day, uint8_t read) const {
     }
 }
 
-uint8_t CCharacter::UpdatePregnancy(const CDayContext& day) {
-    if (m_nextImpregnation > 0) {
-        --m_nextImpregnation;
-        return 0;
-    }
+uint8_t CCharacter::TestPregnancy(const CDayContext& day) {
     uint8_t read = PREGNANCY_READ_WAIT;
     const int32_t wait = GetDailyDraw(day, DAILY_DRAW_OFFSET_IMPREGNATION);
     m_nextImpregnation = NDefines::NCharacter::DEFAULT_IMPREGNATION_INTERVAL + wait % 10;

@@ -148,9 +148,8 @@ bool CCharacterOpinions::IsExpireIdle(CDate today) const {
     return !(m_nextExpiry < today) && s_latestDeathDate < today;
 }
 
-void CCharacterOpinions::Expire(CDate today) {
-    // No bit is set exactly when no list is held (see m_targetBits).
-    if (m_targetBits == 0 || IsExpireIdle(today)) return;
+void CCharacterOpinions::ExpireHeld(CDate today) {
+    if (IsExpireIdle(today)) return;
     CDate next(std::numeric_limits<int32_t>::max());
     // The walk visits every list: the bits come out exact.
     m_targetBits = 0;

@@ -47,8 +47,12 @@ public:
     // Drops every entry towards the target whose modifier has the key; an emptied list leaves the map.
     void Remove(CCharacter* target, const std::string& key);
     // Drops the entries that expired before the day and every list towards a character no longer
-    // living on it; emptied lists leave the map.
-    void Expire(CDate today);
+    // living on it; emptied lists leave the map. Inline for the test of the empty map: the first pass
+    // asks it of everyone every day, and most characters hold no list.
+    void Expire(CDate today) {
+        // No bit is set exactly when no list is held (see m_targetBits).
+        if (m_targetBits != 0) ExpireHeld(today);
+    }
     // Drops the list towards the target (he has died).
     void Forget(CCharacter* target);
     // Every object of the process that holds a list drops the one towards the target (he has died): the
@@ -69,6 +73,8 @@ public:
     const Map& GetLists() const { return m_lists; }
 
 private:
+    // Expire for an object that holds lists.
+    void ExpireHeld(CDate today);
     // Files this object among those that have held a list, once.
     void Register();
     // GetOrCreate without the mark of a full walk, for the additions this object sees.

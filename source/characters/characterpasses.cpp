@@ -57,7 +57,9 @@ bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
     return IsSlotIn(GetId().GetId(), day.GetDaysInMonth(), day.GetDay());
 }
 
-uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot) {
+// Inline in its two callers here: the first pass runs it for everyone every day, and for nearly everyone
+// it only tests a few marks on the line of the first passes, which a call made cost more than.
+inline uint8_t CCharacter::RunOwnDailyTickSteps(const CDayContext& day, bool monthlySlot) {
     // The birthday's growth step weighs by the attributes of the morning, which are the attributes as they
     // now are until their next change copies them aside (KeepMorningAttributes). The mark is stored only
     // when set (seldom): the store would claim the record's line from every other core's cache.
@@ -116,9 +118,15 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     // The growth weighs by the father's attributes of the morning, which his own task takes: it is left
     // to the main thread, after every task.
     if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
-    // The spouse is looked up once: the lookup walks his spouses and asks each whether he lives.
-    const CCharacter* spouse = GetCurrentSpouse();
-    if (spouse->IsValid() && spouse->GetEmployer() != m_employer) left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    // The spouse is looked up once: the lookup walks his spouses and asks each whether he lives. Without
+    // a last spouse and with one entry at most it finds none (seven in ten: the lookup is not called);
+    // the last spouse, valid by RefreshLastSpouse, is not asked again (whose record's first line the
+    // virtual call would read).
+    if (m_lastSpouse || m_spouses.GetCount() > 1) {
+        const CCharacter* spouse = GetCurrentSpouse();
+        if ((spouse == m_lastSpouse || spouse->IsValid()) && spouse->GetEmployer() != m_employer)
+            left |= FIRST_PASSES_PART_FROM_SPOUSE;
+    }
     // The waiting offers reach the other characters and the random log: the main thread walks them.
     if (m_incomingWaiting) left |= FIRST_PASSES_INCOMING;
     // The monthly tick reads his modifier totals, which parting only marks for recalculation. Its first
