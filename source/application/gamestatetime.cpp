@@ -490,7 +490,8 @@ std::vector<const CCharacter*> FindWardsWithDirtyRegents(const std::vector<CChar
 enum : uint8_t {
     // He is dirty with a dirty spouse (CCharacter::HasDirtySpouse).
     PASS_A_DIRTY_SPOUSE = 1 << 0,
-    // He has a valid regent.
+    // He is dirty and has a valid regent (FindWardsWithDirtyRegents, which takes the dirty alone, asks
+    // for no other: the regent lies on a line of his record that pass A reads for nothing else).
     PASS_A_WARD = 1 << 1,
     // The commit pass has work for him: his realm strength changed, or his totals are dirty.
     PASS_A_COMMIT = 1 << 2,
@@ -507,8 +508,7 @@ uint8_t MarkAfterPassA(const CCharacter* c, const CDayContext& day, bool living)
     uint8_t mark = 0;
     const bool dirty = c->AreModifiersDirty();
     if (dirty && c->HasDirtySpouse()) mark |= PASS_A_DIRTY_SPOUSE;
-    const CCharacter* regent = c->GetRegent();
-    if (regent && regent->IsValid()) mark |= PASS_A_WARD;
+    if (dirty && IsValidCharacter(c->GetRegent())) mark |= PASS_A_WARD;
     if (dirty || (living && c->IsLivingRealmStrengthPending())) mark |= PASS_A_COMMIT;
     if (IsRealmEvaluationDue(c, day.GetDate())) mark |= PASS_A_EVALUATION;
     if (c->GetDemesne().HasTitles()) mark |= PASS_A_TITLED;
@@ -747,9 +747,10 @@ void CGameState::DailyUpdate() {
         m_borderingClans = std::make_unique<CBorderingClanCache>(clanRunner);
     }
     day.SetBorderingClans(m_borderingClans.get());
-    // Beside the lines that the walk asks for ahead (PrefetchForDailyWalk), the step reads the regent and
-    // the front of the demesne: asked for too, they took about a twentieth off the pass on one thread
-    // (measured with bench/daily_bench.cpp, days alternating in one run).
+    // Beside the lines that the walk asks for ahead (PrefetchForDailyWalk), the step reads the front of the
+    // demesne: asked for too (with the regent's line, which the step no longer reads of nearly everyone),
+    // they took about a twentieth off the pass on one thread (measured with bench/daily_bench.cpp, days
+    // alternating in one run).
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
         if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
             characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForRealmValues();

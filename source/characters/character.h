@@ -210,7 +210,12 @@ public:
     void AddChild(CCharacter* child);
     // Inserts the child into his list in order of birth (see InsertCharacterByBirthDate).
     // Sets the regent slot.
-    void SetRegent(CCharacter* regent) { m_family.SetRegent(regent); }
+    // His AI record's trait sums are marked stale: a ward's come from his regent (see
+    // CCharacterAIData::SumStaleTraitWeights).
+    void SetRegent(CCharacter* regent) {
+        m_family.SetRegent(regent);
+        m_aiData.MarkTraitSumsStale();
+    }
     void InsertChildByBirthDate(CCharacter* child);
     bool IsParentOf(const CCharacter* child) const;
     bool IsSiblingOf(const CCharacter* other) const;
@@ -1237,10 +1242,9 @@ public:
         __builtin_prefetch(m_aiData.GetMarks());
     }
     // Asks the processor to bring the lines of his record that pass A reads beyond PrefetchForDailyWalk's:
-    // his family (the regent) and the front of his demesne (its title and province counts, units and
-    // vassals).
+    // the front of his demesne (its title and province counts, units and vassals). His family's line
+    // (the regent) the pass reads only of the few dirty or with stale trait sums.
     [[gnu::always_inline]] void PrefetchForRealmValues() const {
-        __builtin_prefetch(&m_family);
         __builtin_prefetch(&m_demesne);
         __builtin_prefetch(reinterpret_cast<const char*>(&m_demesne) + prefetch::LINE_BYTES);
     }

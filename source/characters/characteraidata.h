@@ -194,6 +194,13 @@ public:
     // daily and monthly steps): the back reference lies on a line of the record of its own, which those
     // walks over thousands of characters need not read.
     void SumTraitWeights(const CCharacter& character);
+    // SumTraitWeights for the daily pass, which asks it of everyone every day: the sums are taken again
+    // only when marked stale or to be consolidated. A ward's sums stay stale, and a character who
+    // becomes a ward has them marked (CCharacter::SetRegent, and after a save is read): so the two marks,
+    // inline, tell without a read of his regent.
+    void SumStaleTraitWeights(const CCharacter& character) {
+        if (m_traitSumsStale || m_consolidate) SumTraitWeights(character);
+    }
     // Notes that the character's own trait sums changed: the next SumTraitWeights takes them again.
     void MarkTraitSumsStale() { m_traitSumsStale = true; }
 

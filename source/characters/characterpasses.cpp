@@ -192,8 +192,9 @@ void CCharacter::UpdateOwnRealmValues(const CDayContext& day) {
         if (due < day.GetDate() && !m_aiData.IsDirty()) m_aiData.SetDirty();
     }
     // The AI record's trait sums, which the personality choice of pass C reads (of his traits, or his
-    // regent's, which nothing in this pass changes).
-    m_aiData.SumTraitWeights(*this);
+    // regent's, which nothing in this pass changes), taken again only when stale: the test reads the AI
+    // record's marks alone, not the regent on the line of his family.
+    m_aiData.SumStaleTraitWeights(*this);
     // Every vassal's value read here is yesterday's: today's is kept aside until the pass has ended
     // (CommitRealmStrength), so that no task reads a value another task is writing.
     // Stored only when it changed, as the commit below: most realms' strength stays from day to day.

@@ -575,8 +575,10 @@ SRecordTable CCharacter::Table() {
 void CCharacter::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CCharacter::ReadField(CParser& parser, int keyId) {
-    // The attributes may be read into a record that has had his morning.
+    // The attributes may be read into a record that has had his morning; the regent read is linked later,
+    // without SetRegent, which marks the AI record's trait sums stale.
     if (keyId == TOKEN_ATTRIBUTES) KeepMorningAttributes();
+    if (keyId == TOKEN_REGENT) m_aiData.MarkTraitSumsStale();
     if (ReadRecordField(parser, keyId, *this, RecordIndexOf<CCharacter>())) return;
     // The keys read but not written: older or later forms of the record, and the id.
     typedef CCharacter C;

@@ -201,8 +201,10 @@ public:
 
     // Recomputes the three arrays; a demesne without provinces keeps its last ones. Writes nothing but
     // this demesne's arrays. The bordering clan holders are copied from `borderingClans` when it lists
-    // the owner's clan (the day's lists, CDayContext::GetBorderingClans), else scanned.
-    void UpdateNeighbours(const CBorderingClanCache* borderingClans = nullptr);
+    // the owner's clan (the day's lists, CDayContext::GetBorderingClans), else scanned. Never inlined:
+    // pass A calls it for the tenth of everyone with provinces, and inlined in the step it made every
+    // step save and restore the registers and the stack it needs.
+    [[gnu::noinline]] void UpdateNeighbours(const CBorderingClanCache* borderingClans = nullptr);
     // The arrays as the day's pass left them go into the save and come back with it: the first passes of
     // the next day read them before that day's pass recomputes them, and a demesne that lost its
     // provinces keeps them.

@@ -1,6 +1,7 @@
 // Tests of the changes of a character's record: traits and their counters, titles and the council,
 // money and honour, age, and the tests that guard them.
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -288,29 +289,43 @@ TEST_F(CharacterStateTest, TheTraitSumsAreTakenAgainAfterEveryChangeThatMovesThe
              c->SetRegent(GetNullCharacter());
          },
          80, -30},
+        {"regent's trait added",
+         [this](CCharacter* c, CCharacter* r) {
+             c->SetRegent(r);
+             c->GetAIData().SumTraitWeights();
+             r->AddTrait(Trait("schemer"), false);
+         },
+         100, 30},
         {"record reset", [](CCharacter* c, CCharacter*) { c->GetAIData().Reset(); }, 80, -30},
         {"record cleared", [](CCharacter* c, CCharacter*) { c->GetAIData().Clear(); }, 80, -30},
         {"sums set directly", [](CCharacter* c, CCharacter*) { c->GetAIData().SetTraitSums(1, 2, 3, 4); }, 80,
          -30},
     };
     uint32_t id = 10;
-    for (const SCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        CCharacter* character = AddCharacter(id++, "Masamune");
-        CCharacter* regent = AddCharacter(id++, "Kojuro");
-        regent->AddTrait(Trait("zealot"), false);
-        character->AddTrait(Trait("schemer"), false);
-        CCharacterAIData& ai = character->GetAIData();
-        ai.SumTraitWeights();
-        // A second sum with nothing changed leaves them as they are.
-        ai.SumTraitWeights();
-        ASSERT_EQ(ai.GetAmbition(), 80);
-        ASSERT_FALSE(ai.IsConsolidate());
-        test.change(character, regent);
-        ai.SumTraitWeights();
-        EXPECT_EQ(ai.GetAmbition(), test.ambition);
-        EXPECT_EQ(ai.GetHonor(), test.honor);
-        EXPECT_FALSE(ai.IsConsolidate());
+    // Each case by the full sum and by the daily pass's, which tests the marks alone.
+    for (const bool daily : {false, true}) {
+        for (const SCase& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (daily ? ", daily" : ""));
+            CCharacter* character = AddCharacter(id++, "Masamune");
+            CCharacter* regent = AddCharacter(id++, "Kojuro");
+            regent->AddTrait(Trait("zealot"), false);
+            character->AddTrait(Trait("schemer"), false);
+            CCharacterAIData& ai = character->GetAIData();
+            ai.SumTraitWeights();
+            // A second sum with nothing changed leaves them as they are.
+            ai.SumTraitWeights();
+            ASSERT_EQ(ai.GetAmbition(), 80);
+            ASSERT_FALSE(ai.IsConsolidate());
+            test.change(character, regent);
+            if (daily) {
+                ai.SumStaleTraitWeights(*character);
+            } else {
+                ai.SumTraitWeights();
+            }
+            EXPECT_EQ(ai.GetAmbition(), test.ambition);
+            EXPECT_EQ(ai.GetHonor(), test.honor);
+            EXPECT_FALSE(ai.IsConsolidate());
+        }
     }
 }
 
