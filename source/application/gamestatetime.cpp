@@ -546,6 +546,8 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
     const bool forecast = forecasts.IsEnabled();
     if (forecast) forecasts.SetAllKnown();
     RunParallelPassAt(characters, [&](size_t i, CCharacter* c) {
+        if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
+            characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForFirstPasses();
         if (!c->IsLivingOn(day.GetDate())) return;
         const uint8_t steps = c->RunOwnFirstPassSteps(day);
         if (steps != 0) left[i] = steps;

@@ -1248,6 +1248,12 @@ public:
         __builtin_prefetch(&m_demesne);
         __builtin_prefetch(reinterpret_cast<const char*>(&m_demesne) + prefetch::LINE_BYTES);
     }
+    // Asks the processor to bring the line of his record that the first passes read beyond the front (see
+    // m_spouses), which the forecasts made in their walk do not ask for. Measured with
+    // bench/daily_bench.cpp on one thread, days alternating in one run: 5 to 10% off the walk. Asking
+    // also for his last spouse's living test (the line read of a married man's spouse), from a walk
+    // that asked for this line further ahead, took nothing off.
+    [[gnu::always_inline]] void PrefetchForFirstPasses() const { __builtin_prefetch(&m_spouses); }
     // Asks the processor to bring the lines of his record that a marriage search reads of each courtier
     // it passes (the validity test's table pointer, sex, age, employer and host), so that the search can
     // ask for them some courtiers ahead.
