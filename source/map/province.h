@@ -361,6 +361,22 @@ private:
                                const IndexRunner& runner, Own own, OwnStep ownStep, Finish finish, Step step);
     // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
     bool RefreshSum(CDate today);
+    // The marks of the province that add a static modifier to the sum, as they stand.
+    enum ESumMark : uint8_t {
+        SUM_MARK_CONQUERED = 1,
+        SUM_MARK_LOOTED = 2,
+        SUM_MARK_SIEGE = 4,
+        SUM_MARK_LAND = 8,
+    };
+    uint8_t GetSumMarks() const;
+    // True when the sum was built from what it would be built from now, the revolt risk aside: the same
+    // marks, timed modifiers and castle modifier, no characters present and no save's sum held. The
+    // static modifiers read again count too: the castle builds its modifier again then, which comes
+    // before (RefreshSum).
+    bool IsSumBuiltFrom(uint8_t marks) const;
+    // Builds the sum afresh with the marks (RefreshSum's rebuild) and refreshes the levy with it; true
+    // when its values changed (those of a save's sum, while one is held).
+    bool BuildSum(CDate today, uint8_t marks);
     bool HoldsSavedSum() const { return m_useSavedRevoltRisk || m_savedSum; }
     // Keeps the count of AnyHoldsSavedSum after a change of the saved values (held before: `heldBefore`).
     void CountSavedSum(bool heldBefore) const;
@@ -373,10 +389,11 @@ private:
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
-    // ComputeRevoltRisk and GetRevoltRisk with the local values of the sum given (the refresh's, built
-    // aside) instead of the province's.
-    CFixedPoint ComputeRevoltRisk(const CModifier& sum) const;
-    CFixedPoint GetRevoltRisk(const CModifier& sum) const;
+    // ComputeRevoltRisk and GetRevoltRisk with the local values of a sum given (local_revolt_risk and
+    // minimum_revolt_risk of the refresh's, built aside, or of the one it was last built from) instead
+    // of the province's.
+    CFixedPoint ComputeRevoltRisk(CFixedPoint local) const;
+    CFixedPoint GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
     CFixedPoint m_garrison;
@@ -410,6 +427,16 @@ private:
     // The revolt risk the modifier sum was last built with (saved), the one a save gave and whether the
     // refreshes take it (from the read until the load drops it).
     CFixedPoint m_builtRevoltRisk;
+    // What the sum was last built from (IsSumBuiltFrom): the local and minimum revolt risk of the sum
+    // before the revolt risk's and the castle's parts, the change counts of the timed modifiers and the
+    // castle's modifier, and the marks; unknown after a reset, and while characters are present or a
+    // save's sum is held.
+    CFixedPoint m_sumLocalRevoltRisk;
+    CFixedPoint m_sumMinimumRevoltRisk;
+    uint32_t m_sumTimedChanges = 0;
+    uint32_t m_sumCastleChanges = 0;
+    uint8_t m_sumMarks = 0;
+    bool m_sumKnown = false;
     CFixedPoint m_savedRevoltRisk;
     bool m_useSavedRevoltRisk = false;
     std::unique_ptr<CModifier> m_savedSum;

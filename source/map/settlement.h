@@ -59,6 +59,12 @@ public:
     // Rebuilds the modifier set: the static modifier named by the holding type (nothing when the data
     // defines none), then every building in order; the religion becomes the last building's with one.
     void RefreshModifier();
+    // RefreshModifier when the set may no longer be the one its holding type and buildings give: after
+    // a building was added or removed without a refresh (the scenario history places them so), and
+    // after the static modifiers changed. The province calls it at every refresh of its sum.
+    void RefreshModifierIfStale();
+    // A count of the rebuilds of the modifier set: a province keeps the count its sum was built at.
+    uint32_t GetModifierChangeCount() const { return m_modifierChanges; }
     // False when the type is present, when one of its exclusions is present, or when one of its
     // prerequisites is missing.
     bool CanBuild(const CBuilding* type) const;
@@ -142,6 +148,8 @@ private:
     void AssignController(CCharacter* controller);
 
     int32_t m_holdingType = 4;
+    // GetModifierChangeCount.
+    uint32_t m_modifierChanges = 0;
     CCharacter* m_controller = nullptr;
     CDate m_controllerDate;
     std::vector<CBuilding*> m_buildings;
@@ -149,6 +157,10 @@ private:
     CModifier m_modifier;
     CConstruction* m_construction;
     int32_t m_tradePostSlots = 0;
+    // The static modifiers' generation the set was built at, and whether a building came or went since
+    // without a refresh (RefreshModifierIfStale).
+    uint32_t m_modifierGeneration = 0;
+    bool m_modifierStale = true;
     // The troops, their maximum, the raised regiments and the filled mark.
     CSettlementLevy m_levy;
     int32_t m_religion = 3;
