@@ -445,7 +445,8 @@ bool CProvince::RunDailyStep(const CDate& date) {
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
-    m_pendingEvents.DailyPass();
+    // Nearly every province's list is empty: the call is passed over then.
+    if (m_pendingEvents.GetCount() != 0) m_pendingEvents.DailyPass();
     UpdateUnits([](CUnit& unit) { unit.DailyUpdate(); });
     // Marking the holder for its realm values joins here with the realm values.
     Store(m_recentlyLooted, CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate);
@@ -607,7 +608,11 @@ CFixedPoint CProvince::ComputeRevoltRisk() const {
 }
 
 CFixedPoint CProvince::ComputeRevoltRisk(CFixedPoint local) const {
-    return m_revoltRisk + local + GetOwner()->GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) +
+    return ComputeRevoltRisk(*GetOwner(), local);
+}
+
+CFixedPoint CProvince::ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const {
+    return m_revoltRisk + local + owner.GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) +
            GetRebelNeighbourRisk();
 }
 
@@ -629,8 +634,12 @@ CFixedPoint CProvince::GetRevoltRisk() const {
 }
 
 CFixedPoint CProvince::GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const {
-    if (GetOwner()->IsRebel()) return CFixedPoint();
-    return std::max(ComputeRevoltRisk(local), minimum);
+    return GetRevoltRisk(*GetOwner(), local, minimum);
+}
+
+CFixedPoint CProvince::GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const {
+    if (owner.IsRebel()) return CFixedPoint();
+    return std::max(ComputeRevoltRisk(owner, local), minimum);
 }
 
 void CProvince::RefreshModifiers(CDate today) {
@@ -667,9 +676,11 @@ bool CProvince::RefreshSum(CDate today) {
     // with callgrind on the daily benchmark (10,000 characters, a year): the refreshes' instructions
     // fell from about 700 to about 250 a province.
     const uint8_t marks = GetSumMarks();
+    const CLandedTitle* county = GetCountyTitle();
+    const CCharacter* owner = county->GetHolder();
     bool changed = false;
     if (IsSumBuiltFrom(marks) &&
-        GetRevoltRisk(m_sumLocalRevoltRisk, m_sumMinimumRevoltRisk) == m_builtRevoltRisk) {
+        GetRevoltRisk(*owner, m_sumLocalRevoltRisk, m_sumMinimumRevoltRisk) == m_builtRevoltRisk) {
         // The levy follows the sum as it stands: its raised regiments and troops may have changed since.
         m_castle.RefreshLevy();
     } else {
@@ -677,10 +688,11 @@ bool CProvince::RefreshSum(CDate today) {
     }
     // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
     // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
-    // every building of the castle block of the building types counts once.
-    const bool owned = HasValidOwner();
-    Store(m_fortLevel, owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0);
-    Store(m_castleCount, owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0);
+    // every building of the castle block of the building types counts once. Both are taken from what
+    // the last builds of the sum and of the castle's modifier kept.
+    const bool owned = county->IsValid() && owner->IsValid();
+    Store(m_fortLevel, owned ? m_sumFortLevel : 0);
+    Store(m_castleCount, owned ? 1 + m_castle.GetCastleBuildingCount() : 0);
     if (!m_holdGarrison) ClampGarrison();
     return owned && changed;
 }
@@ -734,6 +746,7 @@ bool CProvince::BuildSum(CDate today, uint8_t marks) {
     m_sumCastleChanges = m_castle.GetModifierChangeCount();
     m_sumLocalRevoltRisk = local;
     m_sumMinimumRevoltRisk = minimum;
+    m_sumFortLevel = m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt();
     return m_savedSum ? loadedChanged : builtChanged;
 }
 

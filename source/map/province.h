@@ -394,6 +394,9 @@ private:
     // of the province's.
     CFixedPoint ComputeRevoltRisk(CFixedPoint local) const;
     CFixedPoint GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
+    // The same with the owner given (the refresh reads him once).
+    CFixedPoint ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const;
+    CFixedPoint GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
     CFixedPoint m_garrison;
@@ -437,6 +440,9 @@ private:
     uint32_t m_sumCastleChanges = 0;
     uint8_t m_sumMarks = 0;
     bool m_sumKnown = false;
+    // The integer part of the sum's fort_level as last built, which the fort level takes under a valid
+    // owner.
+    int32_t m_sumFortLevel = 0;
     CFixedPoint m_savedRevoltRisk;
     bool m_useSavedRevoltRisk = false;
     std::unique_ptr<CModifier> m_savedSum;

@@ -284,6 +284,7 @@ void CSettlement::RefreshModifier() {
     if (m_religion != religion) m_religion = religion;
     m_modifierStale = false;
     m_modifierGeneration = CStaticModifierManager::GetGeneration();
+    m_castleBuildings = CountBuildingsOfType(HOLDING_CASTLE);
     ++m_modifierChanges;
 }
 

@@ -71,6 +71,10 @@ public:
     bool HasBuilding(const CBuilding* type) const;
     // The number of buildings of the holding type.
     int32_t CountBuildingsOfType(int32_t holdingType) const;
+    // CountBuildingsOfType(HOLDING_CASTLE) as of the last rebuild of the modifier set, which every change
+    // of the buildings calls for (RefreshModifierIfStale brings both up to date): the province's castle
+    // count reads it every day.
+    int32_t GetCastleBuildingCount() const { return m_castleBuildings; }
     // True while fewer trade-post buildings than slots stand.
     bool HasFreeTradePostSlot() const;
     // True while the slots are below MAX_MANUFACTORY_SLOTS and every slot holds a trade-post building.
@@ -161,6 +165,8 @@ private:
     // without a refresh (RefreshModifierIfStale).
     uint32_t m_modifierGeneration = 0;
     bool m_modifierStale = true;
+    // GetCastleBuildingCount.
+    int32_t m_castleBuildings = 0;
     // The troops, their maximum, the raised regiments and the filled mark.
     CSettlementLevy m_levy;
     int32_t m_religion = 3;
