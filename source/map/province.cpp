@@ -459,16 +459,24 @@ bool CProvince::RunDailyStep(const CDate& date) {
 namespace {
 
 // How many provinces ahead the daily walk asks for a record (chosen by measurement, bench/daily_bench.cpp:
-// 2 to 8 ahead all halve the walk's time on one thread).
-constexpr size_t DAILY_PREFETCH_AHEAD = 4;
-// Before the step of position i of the walk: the record DAILY_PREFETCH_AHEAD provinces ahead first; half
-// way there its county title, whose record has come by then; the next province's owner (the front of his
-// record and the value of his total that the refresh's revolt risk reads) last. The links are read as
-// they stand now, never kept from an earlier step, so that a step that changed them (a revolt) leaves no
-// stale pointer behind.
-[[gnu::always_inline]] inline void PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
-    if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
-        prefetch::Bytes(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+// 2 to 8 ahead all halved the walk's time on one thread when it asked for whole records; asking for a
+// quiet day's lines alone, 8 ahead took about a tenth less time than 4, and 16 no less than 8).
+constexpr size_t DAILY_PREFETCH_AHEAD = 8;
+
+}  // namespace
+
+void CProvince::PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
+    // The record DAILY_PREFETCH_AHEAD provinces ahead first: only the lines that a quiet day's step
+    // reads, at the front of the record and of its castle (asked for whole, its 1,900 bytes took the walk
+    // about 40% more time on one thread: bench/daily_bench.cpp at 10,000 characters, the walk timed on
+    // days alternating in one run). Half way there its county title, whose record has come by then; the
+    // next province's owner (the front of his record and the value of his total that the refresh's
+    // revolt risk reads) last. The links are read as they stand now, never kept from an earlier step, so
+    // that a step that changed them (a revolt) leaves no stale pointer behind.
+    if (i + DAILY_PREFETCH_AHEAD < count) {
+        if (const CProvince* ahead = provinces[i + DAILY_PREFETCH_AHEAD])
+            prefetch::Range(ahead, ahead->m_castle.GetDailyStepEnd());
+    }
     const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
     if (half < count && provinces[half]) __builtin_prefetch(provinces[half]->GetCountyTitle());
     if (i + 1 < count && provinces[i + 1]) {
@@ -477,8 +485,6 @@ constexpr size_t DAILY_PREFETCH_AHEAD = 4;
         __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
     }
 }
-
-}  // namespace
 
 template <typename Own, typename OwnStep, typename Finish, typename Step>
 void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,

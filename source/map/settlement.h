@@ -111,6 +111,9 @@ public:
     static void SetOnActionFirer(OnActionFirer firer);
 
     CProvince* GetProvince() const { return m_province; }
+    // The end of what the province's daily step reads of the castle on a day when nothing changes in it
+    // (its own fields up to the levy, which lie first): the province's walk asks for those lines ahead.
+    const void* GetDailyStepEnd() const { return &m_levy + 1; }
     // The province's owner, the holder of its county title; the null character while it has none or the
     // settlement has no province.
     CCharacter* GetOwner() const;
@@ -151,25 +154,28 @@ private:
     // Every write of the controller goes here, so that the count of controlled settlements stays exact.
     void AssignController(CCharacter* controller);
 
+    // What the province's daily step reads of its castle comes first, up to the end of the levy
+    // (GetDailyStepEnd); the controller, the buildings and the modifier set, which it reads only when
+    // something changed, follow.
     int32_t m_holdingType = 4;
     // GetModifierChangeCount.
     uint32_t m_modifierChanges = 0;
-    CCharacter* m_controller = nullptr;
-    CDate m_controllerDate;
-    std::vector<CBuilding*> m_buildings;
-    CProvince* m_province = nullptr;
-    CModifier m_modifier;
     CConstruction* m_construction;
-    int32_t m_tradePostSlots = 0;
+    CProvince* m_province = nullptr;
     // The static modifiers' generation the set was built at, and whether a building came or went since
     // without a refresh (RefreshModifierIfStale).
     uint32_t m_modifierGeneration = 0;
     bool m_modifierStale = true;
     // GetCastleBuildingCount.
     int32_t m_castleBuildings = 0;
+    int32_t m_tradePostSlots = 0;
     // The troops, their maximum, the raised regiments and the filled mark.
     CSettlementLevy m_levy;
     int32_t m_religion = 3;
+    CCharacter* m_controller = nullptr;
+    CDate m_controllerDate;
+    std::vector<CBuilding*> m_buildings;
+    CModifier m_modifier;
 };
 
 // The null settlement: what a lookup of no settlement answers. Answers IsValid false.
