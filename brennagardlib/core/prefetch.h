@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace prefetch {
 
@@ -13,6 +14,14 @@ constexpr size_t LINE_BYTES = 64;
 [[gnu::always_inline]] inline void Bytes(const void* start, size_t bytes) {
     const char* first = static_cast<const char*>(start);
     for (size_t at = 0; at < bytes; at += LINE_BYTES) __builtin_prefetch(first + at);
+}
+
+// Asks for every cache line that holds a byte of [first, end), wherever in its line the range starts.
+[[gnu::always_inline]] inline void Range(const void* first, const void* end) {
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end);
+    for (uintptr_t at = reinterpret_cast<uintptr_t>(first) & ~uintptr_t{LINE_BYTES - 1}; at < last;
+         at += LINE_BYTES)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 }  // namespace prefetch

@@ -99,6 +99,7 @@ void CProvince::Reset() {
     m_savedSum.reset();
     CountSavedSum(heldSavedSum);
     m_modifiers.Clear();
+    m_sumKnown = false;
     m_lootedDate = CDate();
     m_recentlyLooted = false;
     m_conqueredDate = CDate();
@@ -402,6 +403,7 @@ void CProvince::RemoveTimedModifier(const CNamedModifier* modifier, CDate today)
 void CProvince::DropSavedSum() {
     // Written only when there is something to drop: every province passes here every day.
     if (!HoldsSavedSum()) return;
+    m_sumKnown = false;
     m_useSavedRevoltRisk = false;
     m_savedSum.reset();
     CountSavedSum(true);
@@ -443,7 +445,8 @@ bool CProvince::RunDailyStep(const CDate& date) {
     // A county whose holder is dead or outside a top-tier clan goes to the rebels.
     CRevoltManager::GetInstance()->CheckCountyRevolt(*this, *GetCountyTitle());
     UpdateConstruction(date);
-    m_pendingEvents.DailyPass();
+    // Nearly every province's list is empty: the call is passed over then.
+    if (m_pendingEvents.GetCount() != 0) m_pendingEvents.DailyPass();
     UpdateUnits([](CUnit& unit) { unit.DailyUpdate(); });
     // Marking the holder for its realm values joins here with the realm values.
     Store(m_recentlyLooted, CDate(date.GetRaw() - LOOTED_HOURS) < m_lootedDate);
@@ -456,16 +459,24 @@ bool CProvince::RunDailyStep(const CDate& date) {
 namespace {
 
 // How many provinces ahead the daily walk asks for a record (chosen by measurement, bench/daily_bench.cpp:
-// 2 to 8 ahead all halve the walk's time on one thread).
-constexpr size_t DAILY_PREFETCH_AHEAD = 4;
-// Before the step of position i of the walk: the record DAILY_PREFETCH_AHEAD provinces ahead first; half
-// way there its county title, whose record has come by then; the next province's owner (the front of his
-// record and the value of his total that the refresh's revolt risk reads) last. The links are read as
-// they stand now, never kept from an earlier step, so that a step that changed them (a revolt) leaves no
-// stale pointer behind.
-[[gnu::always_inline]] inline void PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
-    if (i + DAILY_PREFETCH_AHEAD < count && provinces[i + DAILY_PREFETCH_AHEAD])
-        prefetch::Bytes(provinces[i + DAILY_PREFETCH_AHEAD], sizeof(CProvince));
+// 2 to 8 ahead all halved the walk's time on one thread when it asked for whole records; asking for a
+// quiet day's lines alone, 8 ahead took about a tenth less time than 4, and 16 no less than 8).
+constexpr size_t DAILY_PREFETCH_AHEAD = 8;
+
+}  // namespace
+
+void CProvince::PrefetchForDailyStep(CProvince* const* provinces, size_t i, size_t count) {
+    // The record DAILY_PREFETCH_AHEAD provinces ahead first: only the lines that a quiet day's step
+    // reads, at the front of the record and of its castle (asked for whole, its 1,900 bytes took the walk
+    // about 40% more time on one thread: bench/daily_bench.cpp at 10,000 characters, the walk timed on
+    // days alternating in one run). Half way there its county title, whose record has come by then; the
+    // next province's owner (the front of his record and the value of his total that the refresh's
+    // revolt risk reads) last. The links are read as they stand now, never kept from an earlier step, so
+    // that a step that changed them (a revolt) leaves no stale pointer behind.
+    if (i + DAILY_PREFETCH_AHEAD < count) {
+        if (const CProvince* ahead = provinces[i + DAILY_PREFETCH_AHEAD])
+            prefetch::Range(ahead, ahead->m_castle.GetDailyStepEnd());
+    }
     const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
     if (half < count && provinces[half]) __builtin_prefetch(provinces[half]->GetCountyTitle());
     if (i + 1 < count && provinces[i + 1]) {
@@ -474,8 +485,6 @@ constexpr size_t DAILY_PREFETCH_AHEAD = 4;
         __builtin_prefetch(owner->GetModifierTotal().GetValues() + MODIFIER_GLOBAL_REVOLT_RISK);
     }
 }
-
-}  // namespace
 
 template <typename Own, typename OwnStep, typename Finish, typename Step>
 void CProvince::RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
@@ -600,11 +609,17 @@ bool CProvince::RunMonthlyStep(int32_t* deferredDraws) {
 // ---------------------------------------------------------------------------------------------------------
 // Revolt risk and modifier sum
 
-CFixedPoint CProvince::ComputeRevoltRisk() const { return ComputeRevoltRisk(m_modifiers); }
+CFixedPoint CProvince::ComputeRevoltRisk() const {
+    return ComputeRevoltRisk(m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
+}
 
-CFixedPoint CProvince::ComputeRevoltRisk(const CModifier& sum) const {
-    return m_revoltRisk + sum.GetValue(MODIFIER_LOCAL_REVOLT_RISK) +
-           GetOwner()->GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) + GetRebelNeighbourRisk();
+CFixedPoint CProvince::ComputeRevoltRisk(CFixedPoint local) const {
+    return ComputeRevoltRisk(*GetOwner(), local);
+}
+
+CFixedPoint CProvince::ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const {
+    return m_revoltRisk + local + owner.GetModifierTotal().GetValue(MODIFIER_GLOBAL_REVOLT_RISK) +
+           GetRebelNeighbourRisk();
 }
 
 CFixedPoint CProvince::GetRebelNeighbourRisk() const {
@@ -619,11 +634,18 @@ CFixedPoint CProvince::GetRebelNeighbourRisk() const {
     return risk;
 }
 
-CFixedPoint CProvince::GetRevoltRisk() const { return GetRevoltRisk(m_modifiers); }
+CFixedPoint CProvince::GetRevoltRisk() const {
+    return GetRevoltRisk(m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK),
+                         m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+}
 
-CFixedPoint CProvince::GetRevoltRisk(const CModifier& sum) const {
-    if (GetOwner()->IsRebel()) return CFixedPoint();
-    return std::max(ComputeRevoltRisk(sum), sum.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
+CFixedPoint CProvince::GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const {
+    return GetRevoltRisk(*GetOwner(), local, minimum);
+}
+
+CFixedPoint CProvince::GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const {
+    if (owner.IsRebel()) return CFixedPoint();
+    return std::max(ComputeRevoltRisk(owner, local), minimum);
 }
 
 void CProvince::RefreshModifiers(CDate today) {
@@ -634,23 +656,71 @@ void CProvince::MarkOwnerForSum() {
     if (!IsInParallelPass()) GetOwner()->MarkModifiersDirty();
 }
 
+uint8_t CProvince::GetSumMarks() const {
+    return static_cast<uint8_t>((m_recentlyConquered ? SUM_MARK_CONQUERED : 0) |
+                                (m_recentlyLooted ? SUM_MARK_LOOTED : 0) | (HasSiege() ? SUM_MARK_SIEGE : 0) |
+                                (IsLand() ? SUM_MARK_LAND : 0));
+}
+
+bool CProvince::IsSumBuiltFrom(uint8_t marks) const {
+    return m_sumKnown && marks == m_sumMarks && m_charactersPresent.empty() && !HoldsSavedSum() &&
+           m_timedModifiers.GetChangeCount() == m_sumTimedChanges &&
+           m_castle.GetModifierChangeCount() == m_sumCastleChanges;
+}
+
 bool CProvince::RefreshSum(CDate today) {
-    // The sum is built aside and taken only where it differs (CModifier::TakeSum): every province is
-    // refreshed every day, its sum nearly always comes out as it stood, and other threads read it. One
-    // per thread: refreshes may run in parallel passes. The castle builds its own aside in its own.
+    // The castle's own modifier is brought up to date first, so that buildings placed without a refresh
+    // (the scenario history's) count in a new game exactly as they do once the game is saved and loaded;
+    // it is built again after the static modifiers were read again too, and a rebuild changes its count,
+    // so the sum follows them.
+    m_castle.RefreshModifierIfStale();
+    // An entry that expires changes the list, and so the sum.
+    m_timedModifiers.RemoveExpired(today);
+    // Every province is refreshed every day, and its sum nearly always comes out as it stood: while what
+    // it is built from is as it was at the last build (IsSumBuiltFrom) and the revolt risk, which reads
+    // the owner and the neighbours, comes out as it was built with, the sum stands as it is. Measured
+    // with callgrind on the daily benchmark (10,000 characters, a year): the refreshes' instructions
+    // fell from about 700 to about 250 a province.
+    const uint8_t marks = GetSumMarks();
+    const CLandedTitle* county = GetCountyTitle();
+    const CCharacter* owner = county->GetHolder();
+    bool changed = false;
+    if (IsSumBuiltFrom(marks) &&
+        GetRevoltRisk(*owner, m_sumLocalRevoltRisk, m_sumMinimumRevoltRisk) == m_builtRevoltRisk) {
+        // The levy follows the sum as it stands: its raised regiments and troops may have changed since.
+        m_castle.RefreshLevy();
+    } else {
+        changed = BuildSum(today, marks);
+    }
+    // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
+    // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
+    // every building of the castle block of the building types counts once. Both are taken from what
+    // the last builds of the sum and of the castle's modifier kept.
+    const bool owned = county->IsValid() && owner->IsValid();
+    Store(m_fortLevel, owned ? m_sumFortLevel : 0);
+    Store(m_castleCount, owned ? 1 + m_castle.GetCastleBuildingCount() : 0);
+    if (!m_holdGarrison) ClampGarrison();
+    return owned && changed;
+}
+
+bool CProvince::BuildSum(CDate today, uint8_t marks) {
+    // The sum is built aside and taken only where it differs (CModifier::TakeSum): other threads read it.
+    // One per thread: refreshes may run in parallel passes.
     thread_local CModifier built;
     built.Clear();
     built.SetUnset(m_modifiers.IsUnset());
     AddStatic(built, STATIC_MODIFIER_PROVINCE_BASE_VALUES);
     AddJobActionModifiers(built);
-    if (m_recentlyConquered) AddStatic(built, STATIC_MODIFIER_RECENTLY_CONQUERED);
-    if (m_recentlyLooted) AddStatic(built, STATIC_MODIFIER_LOOTED);
-    if (HasSiege()) AddStatic(built, STATIC_MODIFIER_UNDER_SIEGE);
-    if (IsLand()) AddStatic(built, STATIC_MODIFIER_LAND_PROVINCE);
+    if (marks & SUM_MARK_CONQUERED) AddStatic(built, STATIC_MODIFIER_RECENTLY_CONQUERED);
+    if (marks & SUM_MARK_LOOTED) AddStatic(built, STATIC_MODIFIER_LOOTED);
+    if (marks & SUM_MARK_SIEGE) AddStatic(built, STATIC_MODIFIER_UNDER_SIEGE);
+    if (marks & SUM_MARK_LAND) AddStatic(built, STATIC_MODIFIER_LAND_PROVINCE);
     m_timedModifiers.AddTo(built, today);
 
     // The revolt risk reads the local values of the sum as built so far.
-    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk(built);
+    const CFixedPoint local = built.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
+    const CFixedPoint minimum = built.GetValue(MODIFIER_MINIMUM_REVOLT_RISK);
+    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk(local, minimum);
     Store(m_builtRevoltRisk, risk);
     const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
     if (risk > CFixedPoint() && riskModifier) {
@@ -658,9 +728,6 @@ bool CProvince::RefreshSum(CDate today) {
         m_revoltRiskModifier.Scale(risk);
         built.Add(m_revoltRiskModifier);
     }
-    // The castle's own modifier is rebuilt first, so that buildings placed without a refresh (the
-    // scenario history's) count in a new game exactly as they do once the game is saved and loaded.
-    m_castle.RefreshModifier();
     built.Add(m_castle.GetModifier());
     // The owner's total holds this sum: when its values change he is marked for recalculation, so that
     // his total follows the province's as a game loaded today (which builds every total afresh) has it.
@@ -677,14 +744,16 @@ bool CProvince::RefreshSum(CDate today) {
         m_modifiers.CopyValues(*m_savedSum);
         m_modifiers.SetUnset(unset);
     }
-    // Without a valid owner the province has neither fort nor castle. The castle count is 1 + the
-    // castle's buildings of type 0, read as holding type 0 (CountBuildingsOfType takes a holding type):
-    // every building of the castle block of the building types counts once.
-    const bool owned = HasValidOwner();
-    Store(m_fortLevel, owned ? m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt() : 0);
-    Store(m_castleCount, owned ? 1 + m_castle.CountBuildingsOfType(HOLDING_CASTLE) : 0);
-    if (!m_holdGarrison) ClampGarrison();
-    return owned && (m_savedSum ? loadedChanged : builtChanged);
+    // What the sum was built from, for the refreshes that follow. A sum that holds a save's values, or
+    // the parts of the job actions (which follow their performers' skills), is built at every refresh.
+    m_sumKnown = m_charactersPresent.empty() && !HoldsSavedSum();
+    m_sumMarks = marks;
+    m_sumTimedChanges = m_timedModifiers.GetChangeCount();
+    m_sumCastleChanges = m_castle.GetModifierChangeCount();
+    m_sumLocalRevoltRisk = local;
+    m_sumMinimumRevoltRisk = minimum;
+    m_sumFortLevel = m_modifiers.GetValue(MODIFIER_FORT_LEVEL).ToInt();
+    return m_savedSum ? loadedChanged : builtChanged;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -359,8 +359,27 @@ private:
     template <typename Own, typename OwnStep, typename Finish, typename Step>
     static void RunStepsInRuns(const std::vector<CProvince*>& provinces, size_t from,
                                const IndexRunner& runner, Own own, OwnStep ownStep, Finish finish, Step step);
+    // Asks ahead for what the step of position i of the daily walk (and of the runs' looks) will read.
+    [[gnu::always_inline]] inline static void PrefetchForDailyStep(CProvince* const* provinces, size_t i,
+                                                                   size_t count);
     // RefreshModifiers without the owner's mark: true when the owner's total must follow the sum.
     bool RefreshSum(CDate today);
+    // The marks of the province that add a static modifier to the sum, as they stand.
+    enum ESumMark : uint8_t {
+        SUM_MARK_CONQUERED = 1,
+        SUM_MARK_LOOTED = 2,
+        SUM_MARK_SIEGE = 4,
+        SUM_MARK_LAND = 8,
+    };
+    uint8_t GetSumMarks() const;
+    // True when the sum was built from what it would be built from now, the revolt risk aside: the same
+    // marks, timed modifiers and castle modifier, no characters present and no save's sum held. The
+    // static modifiers read again count too: the castle builds its modifier again then, which comes
+    // before (RefreshSum).
+    bool IsSumBuiltFrom(uint8_t marks) const;
+    // Builds the sum afresh with the marks (RefreshSum's rebuild) and refreshes the levy with it; true
+    // when its values changed (those of a save's sum, while one is held).
+    bool BuildSum(CDate today, uint8_t marks);
     bool HoldsSavedSum() const { return m_useSavedRevoltRisk || m_savedSum; }
     // Keeps the count of AnyHoldsSavedSum after a change of the saved values (held before: `heldBefore`).
     void CountSavedSum(bool heldBefore) const;
@@ -373,52 +392,77 @@ private:
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
-    // ComputeRevoltRisk and GetRevoltRisk with the local values of the sum given (the refresh's, built
-    // aside) instead of the province's.
-    CFixedPoint ComputeRevoltRisk(const CModifier& sum) const;
-    CFixedPoint GetRevoltRisk(const CModifier& sum) const;
+    // ComputeRevoltRisk and GetRevoltRisk with the local values of a sum given (local_revolt_risk and
+    // minimum_revolt_risk of the refresh's, built aside, or of the one it was last built from) instead
+    // of the province's.
+    CFixedPoint ComputeRevoltRisk(CFixedPoint local) const;
+    CFixedPoint GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
+    // The same with the owner given (the refresh reads him once).
+    CFixedPoint ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const;
+    CFixedPoint GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;
 
+    // What the daily step reads on a day when nothing happens to the province (RunDailyStep, RefreshSum)
+    // lies at the front of the record, followed by the castle, whose own such fields come first: the walk
+    // asks for those lines alone (PrefetchForDailyStep). Spread over the record as they were, the walk
+    // took about twice the time on one thread (bench/daily_bench.cpp at 10,000 characters, the walk timed
+    // alone, runs alternating). The owner, id, fort level and base tax, which the AI's walk of the land
+    // reads, are in the first line.
     CFixedPoint m_garrison;
+    CLandedTitle* m_countyTitle = nullptr;
+    CProvinceTemplate* m_template = nullptr;
+    int32_t m_id;
+    int32_t m_fortLevel = 0;
+    CFixedPoint m_baseTax;
+    CFixedPoint m_revoltRisk;
+    // The revolt risk the modifier sum was last built with (saved); the one a save gave and whether the
+    // refreshes take it (from the read until the load drops it) are m_savedRevoltRisk and
+    // m_useSavedRevoltRisk.
+    CFixedPoint m_builtRevoltRisk;
+    // What the sum was last built from (IsSumBuiltFrom): the local and minimum revolt risk of the sum
+    // before the revolt risk's and the castle's parts, the change counts of the timed modifiers and the
+    // castle's modifier, and the marks; unknown after a reset, and while characters are present or a
+    // save's sum is held.
+    CFixedPoint m_sumLocalRevoltRisk;
+    CFixedPoint m_sumMinimumRevoltRisk;
+    uint32_t m_sumTimedChanges = 0;
+    uint32_t m_sumCastleChanges = 0;
+    // The integer part of the sum's fort_level as last built, which the fort level takes under a valid
+    // owner.
+    int32_t m_sumFortLevel = 0;
+    int32_t m_castleCount = 1;
+    CDate m_lootedDate;
+    CDate m_conqueredDate;
+    bool m_recentlyLooted = false;
+    bool m_recentlyConquered = false;
+    bool m_holdGarrison = false;
+    bool m_useSavedRevoltRisk = false;
+    uint8_t m_sumMarks = 0;
+    bool m_sumKnown = false;
+    std::unique_ptr<CModifier> m_savedSum;
+    std::weak_ptr<CCombat> m_siege;
+    CTimedModifierList m_timedModifiers;
+    CPendingEventList m_pendingEvents;
+    CList<CUnit*> m_units;
+    std::vector<CCharacter*> m_charactersPresent;
+    CSettlement m_castle;
+
     CTechnology m_technology;
     CPersistentList m_flags;
     CVariableTable m_variables;
-    int32_t m_id;
     CIdler* m_screen = nullptr;
-    CProvinceTemplate* m_template = nullptr;
     CProvinceModifier m_modifiers;
     CNamedModifier m_revoltRiskModifier;
     // The `multiplied` blocks of the job actions carried out here, each scaled by its performer's skill
     // (sources of the sum, rebuilt with it).
     std::vector<CModifier> m_jobActionModifiers;
-    CTimedModifierList m_timedModifiers;
-    CPendingEventList m_pendingEvents;
-    CDate m_lootedDate;
-    bool m_recentlyLooted = false;
-    CDate m_conqueredDate;
-    bool m_recentlyConquered = false;
-    CFixedPoint m_revoltRisk;
     CCulture* m_culture = nullptr;
     std::vector<CRegion*> m_regions;
     CContinent* m_continent = nullptr;
     int32_t m_winter = 0;
     bool m_fogOfWar = false;
-    CFixedPoint m_baseTax;
     bool m_western = false;
-    int32_t m_fortLevel = 0;
-    bool m_holdGarrison = false;
-    // The revolt risk the modifier sum was last built with (saved), the one a save gave and whether the
-    // refreshes take it (from the read until the load drops it).
-    CFixedPoint m_builtRevoltRisk;
     CFixedPoint m_savedRevoltRisk;
-    bool m_useSavedRevoltRisk = false;
-    std::unique_ptr<CModifier> m_savedSum;
-    int32_t m_castleCount = 1;
-    CList<CUnit*> m_units;
     CList<CUnit*> m_unitDisplayOrder;
     std::weak_ptr<CCombat> m_battle;
-    std::weak_ptr<CCombat> m_siege;
-    CLandedTitle* m_countyTitle = nullptr;
-    CSettlement m_castle;
-    std::vector<CCharacter*> m_charactersPresent;
 };

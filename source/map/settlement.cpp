@@ -93,7 +93,11 @@ SRecordTable CSettlement::Table() {
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteKeyword(key, GetTokenId(HoldingTypeName(Self(r).m_holdingType)));
                       },
-                      [](CPersistent& r, const CId&) { static_cast<S&>(r).m_holdingType = 1; }}),
+                      [](CPersistent& r, const CId&) {
+                          S& settlement = static_cast<S&>(r);
+                          settlement.m_holdingType = 1;
+                          settlement.m_modifierStale = true;
+                      }}),
         // A construction in progress; one read over a running one replaces it.
         RecordCustom(TOKEN_BUILDING_CONSTRUCTION, RECORD_FORM_BLOCK,
                      {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadConstruction(p); },
@@ -215,6 +219,7 @@ bool CSettlement::HasBuilding(const CBuilding* type) const {
 void CSettlement::AddBuilding(CBuilding* type, bool refresh, bool fire) {
     if (!type || HasBuilding(type)) return;
     m_buildings.push_back(type);
+    m_modifierStale = true;
     if (refresh) {
         RefreshModifier();
         MarkOwnerDirty();
@@ -224,7 +229,10 @@ void CSettlement::AddBuilding(CBuilding* type, bool refresh, bool fire) {
 
 void CSettlement::RemoveBuilding(CBuilding* type, bool refresh, bool fire) {
     const auto it = std::find(m_buildings.begin(), m_buildings.end(), type);
-    if (it != m_buildings.end()) m_buildings.erase(it);
+    if (it != m_buildings.end()) {
+        m_buildings.erase(it);
+        m_modifierStale = true;
+    }
     if (refresh) {
         RefreshModifier();
         MarkOwnerDirty();
@@ -258,9 +266,8 @@ void CSettlement::FireOnAction(const char* prefix, const CBuilding* type) const 
 void CSettlement::SetOnActionFirer(OnActionFirer firer) { g_onActionFirer = firer; }
 
 void CSettlement::RefreshModifier() {
-    // Built aside and taken only where it differs (CModifier::TakeSum): every castle is refreshed every
-    // day, and its modifier nearly always comes out as it stood. One per thread: refreshes may run in
-    // parallel passes.
+    // Built aside and taken only where it differs (CModifier::TakeSum): the cache lines that other
+    // threads read from it stay shared. One per thread: refreshes may run in parallel passes.
     thread_local CModifier built;
     built.Clear();
     built.SetUnset(m_modifier.IsUnset());
@@ -275,6 +282,14 @@ void CSettlement::RefreshModifier() {
     }
     m_modifier.TakeSum(built);
     if (m_religion != religion) m_religion = religion;
+    m_modifierStale = false;
+    m_modifierGeneration = CStaticModifierManager::GetGeneration();
+    m_castleBuildings = CountBuildingsOfType(HOLDING_CASTLE);
+    ++m_modifierChanges;
+}
+
+void CSettlement::RefreshModifierIfStale() {
+    if (m_modifierStale || m_modifierGeneration != CStaticModifierManager::GetGeneration()) RefreshModifier();
 }
 
 bool CSettlement::CanBuild(const CBuilding* type) const {

@@ -59,12 +59,22 @@ public:
     // Rebuilds the modifier set: the static modifier named by the holding type (nothing when the data
     // defines none), then every building in order; the religion becomes the last building's with one.
     void RefreshModifier();
+    // RefreshModifier when the set may no longer be the one its holding type and buildings give: after
+    // a building was added or removed without a refresh (the scenario history places them so), and
+    // after the static modifiers changed. The province calls it at every refresh of its sum.
+    void RefreshModifierIfStale();
+    // A count of the rebuilds of the modifier set: a province keeps the count its sum was built at.
+    uint32_t GetModifierChangeCount() const { return m_modifierChanges; }
     // False when the type is present, when one of its exclusions is present, or when one of its
     // prerequisites is missing.
     bool CanBuild(const CBuilding* type) const;
     bool HasBuilding(const CBuilding* type) const;
     // The number of buildings of the holding type.
     int32_t CountBuildingsOfType(int32_t holdingType) const;
+    // CountBuildingsOfType(HOLDING_CASTLE) as of the last rebuild of the modifier set, which every change
+    // of the buildings calls for (RefreshModifierIfStale brings both up to date): the province's castle
+    // count reads it every day.
+    int32_t GetCastleBuildingCount() const { return m_castleBuildings; }
     // True while fewer trade-post buildings than slots stand.
     bool HasFreeTradePostSlot() const;
     // True while the slots are below MAX_MANUFACTORY_SLOTS and every slot holds a trade-post building.
@@ -101,6 +111,9 @@ public:
     static void SetOnActionFirer(OnActionFirer firer);
 
     CProvince* GetProvince() const { return m_province; }
+    // The end of what the province's daily step reads of the castle on a day when nothing changes in it
+    // (its own fields up to the levy, which lie first): the province's walk asks for those lines ahead.
+    const void* GetDailyStepEnd() const { return &m_levy + 1; }
     // The province's owner, the holder of its county title; the null character while it has none or the
     // settlement has no province.
     CCharacter* GetOwner() const;
@@ -141,17 +154,28 @@ private:
     // Every write of the controller goes here, so that the count of controlled settlements stays exact.
     void AssignController(CCharacter* controller);
 
+    // What the province's daily step reads of its castle comes first, up to the end of the levy
+    // (GetDailyStepEnd); the controller, the buildings and the modifier set, which it reads only when
+    // something changed, follow.
     int32_t m_holdingType = 4;
-    CCharacter* m_controller = nullptr;
-    CDate m_controllerDate;
-    std::vector<CBuilding*> m_buildings;
-    CProvince* m_province = nullptr;
-    CModifier m_modifier;
+    // GetModifierChangeCount.
+    uint32_t m_modifierChanges = 0;
     CConstruction* m_construction;
+    CProvince* m_province = nullptr;
+    // The static modifiers' generation the set was built at, and whether a building came or went since
+    // without a refresh (RefreshModifierIfStale).
+    uint32_t m_modifierGeneration = 0;
+    bool m_modifierStale = true;
+    // GetCastleBuildingCount.
+    int32_t m_castleBuildings = 0;
     int32_t m_tradePostSlots = 0;
     // The troops, their maximum, the raised regiments and the filled mark.
     CSettlementLevy m_levy;
     int32_t m_religion = 3;
+    CCharacter* m_controller = nullptr;
+    CDate m_controllerDate;
+    std::vector<CBuilding*> m_buildings;
+    CModifier m_modifier;
 };
 
 // The null settlement: what a lookup of no settlement answers. Answers IsValid false.

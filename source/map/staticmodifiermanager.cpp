@@ -95,12 +95,15 @@ struct SInstanceReleaser {
 
 }  // namespace
 
+std::atomic<uint32_t> CStaticModifierManager::s_generation{0};
+
 CStaticModifierManager::CStaticModifierManager() {
     for (const CNamedModifier*& slot : m_slots) slot = nullptr;
     for (const CNamedModifier*& slot : m_holdingSlots) slot = nullptr;
+    s_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
-CStaticModifierManager::~CStaticModifierManager() = default;
+CStaticModifierManager::~CStaticModifierManager() { s_generation.fetch_add(1, std::memory_order_relaxed); }
 
 CStaticModifierManager* CStaticModifierManager::GetInstance() {
     return CreateOnce(g_instance, [] { return new CStaticModifierManager; });
@@ -115,6 +118,7 @@ void CStaticModifierManager::Read(CParser& parser) {
     LogModifiers();
     FillSlots();
     BuildSeries();
+    s_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CStaticModifierManager::ReadFile(const std::string& path) {

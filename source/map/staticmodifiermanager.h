@@ -2,6 +2,7 @@
 // applies itself, and the precomputed scaled series.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     static CStaticModifierManager* GetInstance();
     // Deletes the manager and its modifiers (program exit, tests); the next GetInstance makes a new one.
     static void DestroyInstance();
+    // A count of the changes of what the manager holds (a new manager, every file read): the holders that
+    // keep a sum built from its modifiers (a castle's modifier, a province's sum) build it again when the
+    // count is no longer the one they built it at.
+    static uint32_t GetGeneration() { return s_generation.load(std::memory_order_relaxed); }
 
     // Reads a file of named modifiers: every top-level statement with a block defines one, named by its
     // key, and adds to what earlier files defined (a repeated name shadows the earlier one in lookups).
@@ -139,6 +144,9 @@ private:
     void LogModifiers() const;
     void FillSlots();
     void BuildSeries();
+
+    // GetGeneration; written on the main thread while loading, read by the daily update's passes.
+    static std::atomic<uint32_t> s_generation;
 
     CNamedRegistry<CNamedModifier, SModifierTag<CNamedModifier>> m_registry;
     const CNamedModifier* m_slots[STATIC_MODIFIER_SLOT_COUNT];

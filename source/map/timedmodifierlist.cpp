@@ -31,6 +31,7 @@ bool CTimedModifierList::AddUntil(const CNamedModifier* modifier, CDate date, bo
 void CTimedModifierList::Append(std::unique_ptr<CTimedModifier> entry) {
     if (entry->CanExpire() && entry->GetDate() < m_firstExpiry) m_firstExpiry = entry->GetDate();
     m_entries.push_back(std::move(entry));
+    ++m_changes;
 }
 
 void CTimedModifierList::NoteFirstExpiry() {
@@ -51,13 +52,17 @@ int32_t CTimedModifierList::Remove(const CNamedModifier* modifier) {
                                        return entry->GetModifier() == modifier;
                                    }),
                     m_entries.end());
-    if (m_entries.size() != before) NoteFirstExpiry();
+    if (m_entries.size() != before) {
+        NoteFirstExpiry();
+        ++m_changes;
+    }
     return static_cast<int32_t>(before - m_entries.size());
 }
 
 void CTimedModifierList::Clear() {
     m_entries.clear();
     m_firstExpiry = NEVER_EXPIRES;
+    ++m_changes;
 }
 
 bool CTimedModifierList::Contains(const CNamedModifier* modifier) const {
@@ -76,6 +81,7 @@ int32_t CTimedModifierList::RemoveExpired(CDate today) {
                                    }),
                     m_entries.end());
     NoteFirstExpiry();
+    if (m_entries.size() != before) ++m_changes;
     return static_cast<int32_t>(before - m_entries.size());
 }
 

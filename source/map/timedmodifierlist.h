@@ -59,6 +59,10 @@ public:
     // "Error" with the file and line and dropped (it could neither apply nor be saved). True when kept.
     bool ReadEntry(CParser& parser);
 
+    // A count of the changes of the list (entries added, removed, expired, cleared): a holder that keeps a
+    // sum built from the list builds it again when the count is no longer the one it built it at.
+    uint32_t GetChangeCount() const { return m_changes; }
+
     // The entries in list order.
     const std::vector<std::unique_ptr<CTimedModifier>>& GetEntries() const { return m_entries; }
     size_t GetCount() const { return m_entries.size(); }
@@ -73,5 +77,7 @@ private:
     // The earliest date of the entries that can expire; NEVER_EXPIRES when none can. First, so that the
     // daily test of a holder reads the list's first bytes only.
     CDate m_firstExpiry = NEVER_EXPIRES;
+    // GetChangeCount; in the space the alignment of the entries leaves after the date.
+    uint32_t m_changes = 0;
     std::vector<std::unique_ptr<CTimedModifier>> m_entries;
 };

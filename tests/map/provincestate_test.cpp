@@ -28,6 +28,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/army.h"
+#include "source/military/combat.h"
 #include "source/military/militarytypes.h"
 #include "source/military/subunit.h"
 #include "source/titles/landedtitle.h"
@@ -871,6 +872,118 @@ TEST_F(ProvinceRowTest, BordersClanOfAsksEveryAdjacencyAndThePassableVariantSkip
             toThree, c.impassableToThree ? CAdjacency::TYPE_IMPASSABLE : CAdjacency::TYPE_LAND, -1);
         EXPECT_EQ(Middle().BordersClanOf(c.viewer), c.borders) << c.name;
         EXPECT_EQ(Middle().BordersClanOverPassableBorder(c.viewer), c.bordersPassably) << c.name;
+    }
+}
+
+// What a refresh leaves of the province's sum and of the values that follow it.
+struct SSumState {
+    std::vector<int32_t> values;
+    std::vector<const CModifier*> sources;
+    int32_t fortLevel = 0;
+    int32_t castleCount = 0;
+    CFixedPoint levyMaximum;
+    CFixedPoint revoltRisk;
+    bool operator==(const SSumState& other) const {
+        return values == other.values && sources == other.sources && fortLevel == other.fortLevel &&
+               castleCount == other.castleCount && levyMaximum == other.levyMaximum &&
+               revoltRisk == other.revoltRisk;
+    }
+};
+
+SSumState SumStateOf(const CProvince& province) {
+    SSumState state;
+    const CFixedPoint* values = province.GetModifiers().GetValues();
+    for (int32_t i = 0; i < MODIFIER_TYPE_COUNT; ++i) state.values.push_back(values[i].GetRaw());
+    state.sources = province.GetModifiers().GetSources();
+    state.fortLevel = province.GetFortLevel();
+    state.castleCount = province.GetCastleCount();
+    state.levyMaximum = province.GetCastle().GetLevy().GetTotalMaximum();
+    state.revoltRisk = province.GetRevoltRisk();
+    return state;
+}
+
+TEST_F(ProvinceRowTest, ASumKeptFromRefreshToRefreshIsTheOneAFreshBuildGivesAfterEveryKindOfChange) {
+    // A refresh keeps the sum while what it is built from stands as it was. After each kind of change
+    // (most of which leave the province to its next refresh) that refresh must give what a build from
+    // scratch gives: reading the static modifiers again, which changes nothing of them, makes every kept
+    // sum build afresh. Each change but the first and the expiry moves the sum, the fort, the castle
+    // count, the levy or the risk.
+    CStaticModifierManager::GetInstance()->Read(*TextParser(
+        "recently_conquered = { tax_income = -0.5 }\nunder_siege = { supply_limit = -2 }\n"
+        "land_province = { supply_limit = 1 levy_size = 2 }\ncastle = { local_defensive = 0.5 }\n"
+        "city = { tax_income = 3 infantry_levy = 0.5 }\nuprising = { global_revolt_risk = 10 }\n"));
+    CBuilding keep("keep", 0, HOLDING_CASTLE);
+    keep.SetValue(MODIFIER_FORT_LEVEL, CFixedPoint(2));
+    keep.SetValue(MODIFIER_INFANTRY_LEVY, CFixedPoint(1));
+    keep.SetUnset(false);
+    CCharacter newcomer;
+    newcomer.AddTimedModifier("uprising", -1, false, false);
+    std::shared_ptr<CCombat> siege;
+    struct SCase {
+        const char* name;
+        std::function<void(CProvince&, CDate)> change;
+        bool changes;
+        // The days from this refresh to the next.
+        int32_t days = 1;
+    };
+    const SCase cases[] = {
+        {"nothing", [](CProvince&, CDate) {}, false},
+        {"a looting", [](CProvince& p, CDate day) { p.SetLooted(day); }, true},
+        {"a conquest", [](CProvince& p, CDate day) { p.SetConquered(day); }, true},
+        {"a siege laid",
+         [&siege](CProvince& p, CDate) {
+             p.SetSiege(siege = CCombat::CreateFromKeyword(TOKEN_SIEGE_COMBAT));
+         },
+         true},
+        {"the siege's end, the link left to expire", [&siege](CProvince&, CDate) { siege.reset(); }, true},
+        {"a building placed without a refresh",
+         [&keep](CProvince& p, CDate) { p.GetCastle().AddBuilding(&keep, false, false); }, true},
+        {"a building torn down without a refresh",
+         [&keep](CProvince& p, CDate) { p.GetCastle().RemoveBuilding(&keep, false, false); }, true},
+        {"a building built", [&keep](CProvince& p, CDate) { p.GetCastle().AddBuilding(&keep, true, false); },
+         true},
+        {"another holding type read",
+         [](CProvince& p, CDate) { p.GetCastle().Read(*TextParser("type = city\n")); }, true},
+        {"a timed modifier that runs out before the next refresh",
+         [](CProvince& p, CDate day) { p.AddTimedModifier("harvest", day, 1, false); }, false, 2},
+        // The risk: 2 stored, then 1.95, with the owner's 1.5 until it goes, then 3 for the rebel
+        // neighbour; the minimum of 4 over -9 of the local risk; the newcomer's 10.
+        {"a stored revolt risk", [](CProvince& p, CDate) { p.SetRevoltRisk(CFixedPoint(2)); }, true},
+        {"the stored risk's decay", [](CProvince& p, CDate) { p.SetRevoltRisk(CFixedPoint(1.95)); }, true},
+        {"the owner's realm-wide risk gone",
+         [this](CProvince&, CDate) {
+             Holder(2).RemoveTimedModifier(
+                 CStaticModifierManager::GetInstance()->FindModifier("realm_unrest"));
+         },
+         true},
+        {"a rebel neighbour", [this](CProvince&, CDate) { Holder(1).SetRebel(true); }, true},
+        {"the local risk's minimum",
+         [](CProvince& p, CDate day) { p.AddTimedModifier("calm", day, -1, false); }, true},
+        {"another owner", [&newcomer](CProvince& p, CDate) { p.GetCountyTitle()->AssignHolder(&newcomer); },
+         true},
+        {"a rebel owner", [&newcomer](CProvince&, CDate) { newcomer.SetRebel(true); }, true},
+        {"no owner", [](CProvince& p, CDate) { p.SetCountyTitle(nullptr); }, true},
+        {"the static modifiers changed",
+         [](CProvince&, CDate) {
+             CStaticModifierManager::GetInstance()->Read(
+                 *TextParser("province_base_values = { garrison_growth = 0.1 tax_income = 1 }\n"));
+         },
+         true},
+        {"a reset", [](CProvince& p, CDate) { p.Reset(); }, true},
+    };
+    CProvince& middle = Middle();
+    CDate day = TODAY;
+    middle.RefreshModifiers(day);
+    for (const SCase& c : cases) {
+        const SSumState before = SumStateOf(middle);
+        c.change(middle, day);
+        day = CDate(day.GetRaw() + c.days * CDate::HOURS_PER_DAY);
+        middle.RefreshModifiers(day);
+        const SSumState kept = SumStateOf(middle);
+        CStaticModifierManager::GetInstance()->Read(*TextParser(""));
+        middle.RefreshModifiers(day);
+        EXPECT_TRUE(kept == SumStateOf(middle)) << c.name;
+        EXPECT_EQ(!(kept == before), c.changes) << c.name;
     }
 }
 
