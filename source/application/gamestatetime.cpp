@@ -82,6 +82,15 @@ constexpr size_t REALM_WALK_PREFETCH_AHEAD = 16;
 // Chosen by measurement (bench/daily_bench.cpp, days alternating in one run: 4-6% off the pass on the days
 // other than the first of a month, on one thread and on all; 384 did about as well).
 constexpr size_t MONTHLY_PREFETCH_AHEAD = 128;
+// At a busy position, pass 3's walk asks for the records of the busy one RECORD_AHEAD busy positions ahead,
+// for his courts' demesnes DEMESNES_AHEAD ahead and for what his monthly step reads beyond them
+// COURTS_AHEAD ahead (each stage reads what the one before asked for); BUSY_AHEAD is the farthest. Each
+// stage one busy position farther did no better (bench/daily_bench.cpp, all threads, days alternating in
+// one run).
+constexpr size_t RECORD_AHEAD = 3;
+constexpr size_t DEMESNES_AHEAD = 2;
+constexpr size_t COURTS_AHEAD = 1;
+constexpr size_t BUSY_AHEAD = RECORD_AHEAD;
 // How many positions ahead pass 3's walk asks for what the monthly finances of a quiet character read, on
 // the first of a month (PrefetchFinancesAhead). Measured with bench/daily_bench.cpp, days alternating in
 // one run: the walk of the first of the month took about a quarter less on all threads and a third less on
@@ -569,10 +578,10 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
                                                              size_t& asked) {
     if (asked <= i) asked = i + 1;
     const size_t end = std::min({i + MONTHLY_PREFETCH_AHEAD, forecasts.GetKnownCount(), list.size()});
-    for (; asked < end; ++asked) {
-        if (!forecasts.IsMonthlySlot(asked)) continue;
+    while ((asked = forecasts.FindMonthlySlot(asked, end)) < end) {
         list[asked]->PrefetchForRealmPass();
         list[asked]->PrefetchForMonthlyStep();
+        ++asked;
     }
 }
 
@@ -592,6 +601,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
         return forecasts.IsBusy(i) || (forecasts.IsMonthlySlot(i) && !list[i]->IsMonthlyStepOwn());
     };
     size_t monthlyAsked = 0;
+    // The next busy positions after the last busy one (BUSY_AHEAD of them), as FindKnownBusy found them,
+    // with the count of the forecasts' changes and the list's size then: the next busy step, when it is
+    // the first of them and nothing changed since, has all but the last searched already.
+    struct {
+        size_t from = SIZE_MAX;
+        size_t found[BUSY_AHEAD] = {};
+        uint32_t changes = 0;
+        size_t size = 0;
+    } ahead;
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         CCharacter* character = list[i];
         bool changed = false;
@@ -606,18 +624,26 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                 // step reads beyond them of the next (his clan, his betrothed, his employer's primary
                 // title). Measured with bench/daily_bench.cpp on all threads, days alternating in one run:
                 // about 3% off the walk of the days after the first of the month.
-                const size_t next = forecasts.FindKnownBusy(i + 1);
-                if (next < list.size()) {
-                    PrefetchMonthlyStepCourts(list[next]);
-                    const size_t after = forecasts.FindKnownBusy(next + 1);
-                    if (after < list.size()) {
-                        PrefetchCourtDemesnes(list[after]);
-                        const size_t third = forecasts.FindKnownBusy(after + 1);
-                        if (third < list.size()) {
-                            list[third]->PrefetchForRealmPass();
-                            list[third]->PrefetchForMonthlyStep();
-                        }
-                    }
+                const size_t size = list.size();
+                size_t* found = ahead.found;
+                size_t first = 0;
+                if (ahead.from != SIZE_MAX && found[0] == i && ahead.changes == forecasts.GetChanges() &&
+                    ahead.size == size) {
+                    std::copy(found + 1, found + BUSY_AHEAD, found);
+                    first = BUSY_AHEAD - 1;
+                }
+                for (size_t k = first; k < BUSY_AHEAD; ++k) {
+                    const size_t from = k == 0 ? i + 1 : found[k - 1] + 1;
+                    found[k] = k == 0 || found[k - 1] < size ? forecasts.FindKnownBusy(from) : size;
+                }
+                ahead.from = i;
+                ahead.changes = forecasts.GetChanges();
+                ahead.size = size;
+                if (found[COURTS_AHEAD - 1] < size) PrefetchMonthlyStepCourts(list[found[COURTS_AHEAD - 1]]);
+                if (found[DEMESNES_AHEAD - 1] < size) PrefetchCourtDemesnes(list[found[DEMESNES_AHEAD - 1]]);
+                if (found[RECORD_AHEAD - 1] < size) {
+                    list[found[RECORD_AHEAD - 1]]->PrefetchForRealmPass();
+                    list[found[RECORD_AHEAD - 1]]->PrefetchForMonthlyStep();
                 }
             } else {
                 // Everyone is busy: the records ahead and their courts' demesnes, which the placeless-death
@@ -636,8 +662,15 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
             // or the next position after which a frame is offered, whichever comes first.
             const size_t limit = std::min(count, list.size());
             const size_t frameAt = (i + SMOOTH_EVERY - 1) / SMOOTH_EVERY * SMOOTH_EVERY;
+            // The walk stops only at the positions that FindStop finds, which may be busy.
+            const size_t runEnd = std::min(limit, frameAt + 1);
             size_t last = i;
-            while (last + 1 < limit && last < frameAt && !isBusy(last + 1)) ++last;
+            while (last + 1 < runEnd) {
+                const size_t stop = forecasts.FindStop(last + 1, runEnd);
+                last = stop - 1;
+                if (stop == runEnd || isBusy(stop)) break;
+                last = stop;
+            }
             const size_t died = day.IsGameStarted() ? DrawUntilBelow(forecasts.From(i), last + 1 - i,
                                                                      CCharacter::NATURAL_DEATH_DAYS, 13)
                                                     : last + 1 - i;
@@ -661,8 +694,9 @@ void RunRealmPass(CGameState& state, const std::vector<CCharacter*>& list, const
                     if (forecasts.IsMonthlySlot(k)) list[k]->RunOwnMonthlyStep();
                 }
             } else {
-                for (size_t k = i; k <= stepped; ++k) {
-                    if (forecasts.IsMonthlySlot(k)) list[k]->RunOwnMonthlyStep();
+                for (size_t k = forecasts.FindMonthlySlot(i, stepped + 1); k <= stepped;
+                     k = forecasts.FindMonthlySlot(k + 1, stepped + 1)) {
+                    list[k]->RunOwnMonthlyStep();
                 }
             }
             if (i + died <= last) {

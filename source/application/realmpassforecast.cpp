@@ -9,15 +9,45 @@
 #include "source/application/realmpassforecast.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/realmprefetch.h"
 #include "source/characters/character.h"
 
+const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
+const int32_t CRealmPassForecast::SKIPPED = CCharacter::REALM_PASS_SKIPPED;
+
 namespace {
 
 bool g_forecastsEnabled = true;
+
+// The searches below look at eight positions a step, the monthly marks read as one word: a quiet run
+// between two busy positions is a few dozen positions long, and pass 3's walk searches every run and,
+// at each busy position, the next three busy ones for its prefetches (a test a position cost about a
+// tenth of the pass on one thread).
+constexpr size_t SEARCH_STEP = 8;
+
+// Whether one of the SEARCH_STEP forecasts from `values` is busy. BUSY and SKIPPED are the only forecasts
+// below 0, and SKIPPED is rare: the sign of all of them together answers for nearly every step.
+bool IsAnyBusy(const int32_t* values) {
+    int32_t all = 0;
+    for (size_t k = 0; k < SEARCH_STEP; ++k) all |= values[k];
+    if (all >= 0) return false;
+    for (size_t k = 0; k < SEARCH_STEP; ++k) {
+        if (values[k] == CRealmPassForecast::BUSY) return true;
+    }
+    return false;
+}
+
+// Whether one of the SEARCH_STEP monthly marks from `marks` is set.
+bool IsAnySet(const uint8_t* marks) {
+    uint64_t word;
+    static_assert(sizeof word == SEARCH_STEP, "one word holds a step's marks");
+    std::memcpy(&word, marks, sizeof word);
+    return word != 0;
+}
 
 }  // namespace
 
@@ -25,24 +55,12 @@ void SetRealmPassForecastsEnabled(bool enabled) { g_forecastsEnabled = enabled; 
 
 bool AreRealmPassForecastsEnabled() { return g_forecastsEnabled; }
 
-const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
-const int32_t CRealmPassForecast::SKIPPED = CCharacter::REALM_PASS_BUSY - 1;
-
 CRealmPassForecast::CRealmPassForecast(const std::vector<CCharacter*>& list, const CDayContext& day,
                                        bool autoMinorTitles, bool enabled)
-    : m_list(list), m_day(day), m_autoMinorTitles(autoMinorTitles), m_enabled(enabled) {}
+    : m_list(list), m_day(day, autoMinorTitles), m_enabled(enabled) {}
 
 int32_t CRealmPassForecast::Forecast(const CCharacter* character, uint8_t& monthly) const {
-    monthly = 0;
-    if (!character->IsLivingOn(m_day.GetDate())) return SKIPPED;
-    const int32_t forecast = character->ForecastRealmPass(m_day, m_autoMinorTitles);
-    // A busy one whose monthly step is due has his household counted here, in parallel.
-    if (forecast == BUSY) {
-        character->CountHouseholdAhead(m_day);
-    } else {
-        monthly = character->IsMonthlySlot(m_day) ? 1 : 0;
-    }
-    return forecast;
+    return character->ForecastRealmPassOfDay(m_day, monthly);
 }
 
 void CRealmPassForecast::SetAllKnown() {
@@ -56,16 +74,58 @@ void CRealmPassForecast::MakeAt(size_t j, size_t end) {
     // The forecast reads the front of the record and, for the placeless test, the front of his courts'
     // demesnes, which lie elsewhere on the heap.
     PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
-    m_values[j] = Forecast(characters[j], m_monthly[j]);
+    m_values[j] = characters[j]->ForecastRealmPassOfDay(m_day, m_monthly[j]);
+}
+
+size_t CRealmPassForecast::FindKnownBusy(size_t i) const {
+    const size_t end = std::min(m_known, i + LOOK_AHEAD);
+    const int32_t* values = m_values.data();
+    while (i + SEARCH_STEP <= end && !IsAnyBusy(values + i)) i += SEARCH_STEP;
+    for (; i < end; ++i) {
+        if (values[i] == BUSY) return i;
+    }
+    return m_list.size();
+}
+
+size_t CRealmPassForecast::FindStop(size_t i, size_t end) const {
+    const size_t known = std::min(end, m_known);
+    const int32_t* values = m_values.data();
+    const uint8_t* monthly = m_monthly.data();
+    while (i + SEARCH_STEP <= known && !IsAnyBusy(values + i) && !IsAnySet(monthly + i)) i += SEARCH_STEP;
+    for (; i < known; ++i) {
+        if (values[i] == BUSY || monthly[i] != 0) return i;
+    }
+    return i;
+}
+
+size_t CRealmPassForecast::FindMonthlySlot(size_t i, size_t end) const {
+    const size_t known = std::min(end, m_known);
+    const uint8_t* monthly = m_monthly.data();
+    while (i + SEARCH_STEP <= known && !IsAnySet(monthly + i)) i += SEARCH_STEP;
+    for (; i < known; ++i) {
+        if (monthly[i] != 0) return i;
+    }
+    return end;
 }
 
 void CRealmPassForecast::ForgetFrom(size_t first) {
+    ++m_changes;
     if (first < m_known) m_known = first;
     m_nextBlock = FIRST_BLOCK;
 }
 
 void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
+    ++m_changes;
     const size_t end = std::min(m_known, m_list.size());
+    // Over the living list (the walks' list) the character's filed position names his place, which is
+    // then the only one: a search of the list from `first`, two or three a death, cost about 1.5% of
+    // pass 3 on all threads (bench/daily_bench.cpp, days alternating in one run). Another list is
+    // searched.
+    const size_t filed = character->GetFiledPosition();
+    if (filed < m_list.size() && m_list[filed] == character) {
+        if (filed >= first && filed < end) m_values[filed] = Forecast(character, m_monthly[filed]);
+        return;
+    }
     for (size_t j = first; j < end; ++j) {
         if (m_list[j] != character) continue;
         m_values[j] = Forecast(character, m_monthly[j]);
@@ -75,6 +135,7 @@ void CRealmPassForecast::MakeAgain(size_t first, const CCharacter* character) {
 
 void CRealmPassForecast::KeepAfterConfinedDeath(size_t first, size_t sizeBefore,
                                                 const CCharacter* const (&readers)[3]) {
+    ++m_changes;
     if (m_list.size() + 1 < sizeBefore) {
         ForgetFrom(first);
         return;
@@ -86,6 +147,7 @@ void CRealmPassForecast::KeepAfterConfinedDeath(size_t first, size_t sizeBefore,
 }
 
 void CRealmPassForecast::MakeBlock(size_t i) {
+    ++m_changes;
     const size_t size = m_list.size();
     m_values.resize(size, SKIPPED);
     m_monthly.resize(size, 0);

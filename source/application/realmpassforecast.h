@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "source/characters/realmforecastday.h"
+
 class CCharacter;
 class CDayContext;
 
@@ -64,13 +66,14 @@ public:
     bool IsKnownBusy(size_t i) const { return !m_enabled || (i < m_known && m_values[i] == BUSY); }
     // The first position from i on whose forecast is known busy, looking at most LOOK_AHEAD positions
     // ahead and never past the known ones (it makes none); the list's size when there is none.
-    size_t FindKnownBusy(size_t i) const {
-        const size_t end = std::min(m_known, i + LOOK_AHEAD);
-        for (; i < end; ++i) {
-            if (m_values[i] == BUSY) return i;
-        }
-        return m_list.size();
-    }
+    size_t FindKnownBusy(size_t i) const;
+    // The first position from i on, below `end`, whose forecast is busy, is quiet on the monthly slot or
+    // is not known yet; `end` when there is none (i when it is not below `end`). Makes no forecast: the
+    // walk asks At or IsBusy there.
+    size_t FindStop(size_t i, size_t end) const;
+    // The first position from i on, below `end` and among the known forecasts, that is quiet on the
+    // monthly slot; `end` when there is none.
+    size_t FindMonthlySlot(size_t i, size_t end) const;
     // The known forecasts from position i on; At(j) was asked for every position used.
     const int32_t* From(size_t i) const { return m_values.data() + i; }
     // Whether the character at position i, forecast quiet (At(i) asked), is on his monthly slot: the walk
@@ -78,6 +81,9 @@ public:
     bool IsMonthlySlot(size_t i) const { return m_monthly[i] != 0; }
     // The positions [0, GetKnownCount()) hold forecasts made after the last change.
     size_t GetKnownCount() const { return m_known; }
+    // A count that moves on whenever a forecast is made again, forgotten or first made after the walk of
+    // the first passes: what was found among the forecasts holds while it stays the same.
+    uint32_t GetChanges() const { return m_changes; }
     // A step at a position before `first` may have changed what the forecasts read: those from `first` on
     // are made again when asked for.
     void ForgetFrom(size_t first);
@@ -96,8 +102,7 @@ private:
     void MakeBlock(size_t i);
 
     const std::vector<CCharacter*>& m_list;
-    const CDayContext& m_day;
-    bool m_autoMinorTitles;
+    const SRealmForecastDay m_day;
     bool m_enabled;
     std::vector<int32_t> m_values;
     // By position, 1 for a quiet forecast on the monthly slot.
@@ -105,4 +110,5 @@ private:
     // The positions [0, m_known) hold forecasts made after the last change.
     size_t m_known = 0;
     size_t m_nextBlock = FIRST_BLOCK;
+    uint32_t m_changes = 0;
 };

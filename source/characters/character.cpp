@@ -209,8 +209,6 @@ void CCharacter::SetCulture(CCulture* culture) {
     m_culture = culture ? culture : CCultureDatabase::GetInstance()->GetDefaultCulture();
 }
 
-CDynasty* CCharacter::GetDynasty() const { return m_dynasty ? m_dynasty : GetNullDynasty(); }
-
 void CCharacter::SetDynasty(CDynasty* dynasty, const CId& id, bool updateMembers) {
     if (m_dynasty) m_dynasty->RemoveMember(this);
     m_dynasty = dynasty && dynasty->IsValid() ? dynasty : nullptr;

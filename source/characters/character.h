@@ -56,6 +56,7 @@ class CTextParameterList;
 class CTooltip;
 class CTrait;
 class CTriggeredModifier;
+struct SRealmForecastDay;
 struct SRecordTable;
 
 // A person: ruler, courtier, child or dead ancestor. Owned by the character manager; everything else
@@ -268,7 +269,8 @@ public:
 
     // The dynasty, the null dynasty when he has none; the id as set (none when a save named a dynasty that
     // does not exist).
-    CDynasty* GetDynasty() const;
+    // Inline: pass 3's forecast asks it of everyone every day.
+    CDynasty* GetDynasty() const { return m_dynasty ? m_dynasty : GetNullDynasty(); }
     const CId& GetDynastyId() const { return m_dynastyId; }
     // Leaves the member lists of his dynasty and takes the new one (a null or invalid dynasty: none) with
     // its id; with updateMembers he joins its living list when he is living today, else its dead list
@@ -493,7 +495,12 @@ public:
     // his regent serves him, holds the regent title and can serve). A regent who serves another lord is
     // always due: the step that ends another's regency under the same regent is reported to pass 3 only
     // then (DailyRealmUpdate), so that the forecast of the one ward whom the regent serves may hold.
-    bool IsRegencyStepDue() const;
+    bool IsRegencyStepDue() const { return IsRegencyStepDue(GetRegent()->IsValid()); }
+    // The same with whether his regent is valid, which the caller has asked (pass 3's forecast asks it
+    // without a call for the many who have none).
+    bool IsRegencyStepDue(bool regentValid) const {
+        return regentValid ? IsRegencyEndDue() : m_playable && !IsAbleToGovern();
+    }
     // Pass 3: a regency no longer needed, or whose regent can no longer serve, ends; a landed lord who
     // cannot govern and has no regent gets the best of his courtiers (game lines for both). True when
     // the regency changed.
@@ -969,7 +976,12 @@ public:
     CProvince* GetLocation() const;
     // The id of GetLocation's province, -1 for none. At a court's seat (nearly everyone, every day) the
     // id comes from the court's demesne, without reading the province or the demesne's province list.
-    int32_t GetLocationId() const;
+    int32_t GetLocationId() const { return GetLocationId(GetUnseatedLocationId()); }
+    // The same with GetUnseatedLocationId given (pass 3's forecasts take it once for the day).
+    int32_t GetLocationId(int32_t unseatedLocationId) const;
+    // The id of the place of one who has no building action or army and whose courts have no seat: the
+    // map's province 0's, -1 while the map has none.
+    static int32_t GetUnseatedLocationId();
     // The army he commands; the placeholder army when the reference does not resolve.
     CUnit* GetUnit() const;
     bool HasUnitReference() const { return m_unit.HasId(); }
@@ -1099,6 +1111,17 @@ public:
     // title database has automatic minor titles) every living character is busy.
     int32_t ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const;
     static constexpr int32_t REALM_PASS_BUSY = -1;
+    // The forecast of one who does not live on the day, whom the pass passes by.
+    static constexpr int32_t REALM_PASS_SKIPPED = REALM_PASS_BUSY - 1;
+    // His forecast as the walks of CRealmPassForecast make it (a parallel pass may ask it):
+    // REALM_PASS_SKIPPED when he does not live on the day, else ForecastRealmPass, with `monthly` set to 1
+    // for a quiet one on his monthly slot (else 0). A busy one whose monthly step is due has his household
+    // counted ahead (CountHouseholdAhead).
+    int32_t ForecastRealmPassOfDay(const SRealmForecastDay& forecastDay, uint8_t& monthly) const;
+    // His position in the vector of the character manager that files him: in its living list while he
+    // lives (CCharacterManager::GetLivingCharacters), whose positions pass 3's forecasts follow.
+    // Meaningful only while a manager files him.
+    size_t GetFiledPosition() const { return m_filedIndex; }
     // True when his monthly step of pass 3 (MonthlyUpdate) would draw nothing and write nothing but his own
     // record: the step of RunOwnMonthlyStep. It reads his betrothed's age for an adult, and his courtiers'
     // courts: asked on the walk of the pass.
@@ -1211,8 +1234,10 @@ public:
     // Asks the processor to bring the cache lines of his record beyond PrefetchForRealmPass's that his
     // monthly step of pass 3 reads: the played mark, the court marks, the traits, the prisoner mark, the
     // held regiments, the household counted ahead and his AI record's marks with the trait sums beside
-    // them.
+    // them, and the lines of his demesne's lists and court changes (CDemesne::PrefetchForMonthlyStep: about
+    // 2% off pass 3 on all threads, bench/daily_bench.cpp with days alternating in one run).
     [[gnu::always_inline]] void PrefetchForMonthlyStep() const {
+        m_demesne.PrefetchForMonthlyStep();
         __builtin_prefetch(&m_human);
         __builtin_prefetch(&m_court);
         __builtin_prefetch(&m_traits);
@@ -1475,6 +1500,8 @@ private:
     bool CanServeAsRegent() const;
     // CanServeAsRegent at the age given instead of his stored age.
     bool CanServeAsRegentAged(int32_t age) const;
+    // IsRegencyStepDue of one whose regent is valid.
+    bool IsRegencyEndDue() const;
     void RaiseRegencyMessage(const char* type, const CCharacter* regent) const;
     // The steps of Die: his employees abroad come home and the hostages at his court go to theirs; a
     // clan leader in a civil war takes his clan's members back, his titles, money and arquebuses pass on;
@@ -1488,9 +1515,17 @@ private:
     // province 0 (neither ronin nor rebel).
     bool IsSeppukuDue() const;
     bool IsMonthlyUpdateDue(const CDayContext& day) const;
-    bool IsPlacelessDeathDue() const;
+    bool IsPlacelessDeathDue() const { return IsPlacelessDeathDue(GetUnseatedLocationId()); }
+    // The same with GetUnseatedLocationId given.
+    bool IsPlacelessDeathDue(int32_t unseatedLocationId) const;
     // The part of IsMonthlyStepOwn that reads his own record alone, which the forecast asks.
     bool IsMonthlyStepOwnAhead() const;
+    // ForecastRealmPass with whether the day is his monthly slot (IsMonthlySlot), which the caller has
+    // asked. Always inlined into ForecastRealmPassOfDay, which the first passes ask of everyone every day:
+    // as a call of its own, its entry and return cost about a tenth of the forecast's instructions
+    // (callgrind).
+    [[gnu::always_inline]] inline int32_t ForecastRealmPassWithSlot(const SRealmForecastDay& forecastDay,
+                                                                    bool monthlySlot) const;
     // The liege's share of his vassals' tax income; true when his clan title is his own.
     CFixedPoint CalcVassalTax() const;
     bool HoldsOwnClan() const;

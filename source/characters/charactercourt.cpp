@@ -171,15 +171,20 @@ CUnit* CCharacter::GetUnit() const {
     return CUnit::GetPlaceholderUnit();
 }
 
-CProvince* CCharacter::GetLocation() const {
+namespace {
+
+// The province of the current map's table with the id; null without a map or for an id the table lacks.
+CProvince* FindMapProvince(int32_t id) {
     const CMap* map = CMap::GetCurrent();
-    const auto province = [map](int32_t id) -> CProvince* {
-        // An id the province table lacks is skipped.
-        return map && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
-    };
+    return map && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
+}
+
+}  // namespace
+
+CProvince* CCharacter::GetLocation() const {
     // A building action is the only character action so far; the others bring their own locations.
     if (m_buildingActionKind >= 0) {
-        if (CProvince* location = province(m_actionProvinceId)) return location;
+        if (CProvince* location = FindMapProvince(m_actionProvinceId)) return location;
     }
     if (m_unit.HasId()) {
         CUnit* unit = dynamic_cast<CUnit*>(const_cast<CObjectRef&>(m_unit).Resolve());
@@ -189,10 +194,15 @@ CProvince* CCharacter::GetLocation() const {
         if (court && court->HoldsTitles() && court->m_demesne.GetFirstProvince())
             return court->m_demesne.GetFirstProvince();
     }
-    return province(0);
+    return FindMapProvince(0);
 }
 
-int32_t CCharacter::GetLocationId() const {
+int32_t CCharacter::GetUnseatedLocationId() {
+    const CProvince* location = FindMapProvince(0);
+    return location ? location->GetId() : -1;
+}
+
+int32_t CCharacter::GetLocationId(int32_t unseatedLocationId) const {
     // GetLocation's court step: the demesne's list holds no null, so a list that is not empty has a
     // first province, whose id the demesne keeps.
     // The host first, then the employer (asked again only when he is another).
@@ -202,6 +212,9 @@ int32_t CCharacter::GetLocationId() const {
     if (m_buildingActionKind < 0 && !m_unit.HasId()) {
         if (seated(m_host)) return m_host->m_demesne.GetFirstProvinceValue();
         if (m_employer != m_host && seated(m_employer)) return m_employer->m_demesne.GetFirstProvinceValue();
+        // Neither court is seated: GetLocation's last step, given (pass 3's forecast asks this of everyone
+        // every day, and a third of the generated world's characters serve a court without a seat).
+        return unseatedLocationId;
     }
     const CProvince* location = GetLocation();
     return location ? location->GetId() : -1;

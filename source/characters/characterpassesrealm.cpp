@@ -13,6 +13,7 @@
 #include "source/characters/courtplacement.h"
 #include "source/characters/objective.h"
 #include "source/characters/plotcommands.h"
+#include "source/characters/realmforecastday.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/military/armyreassignment.h"
@@ -56,9 +57,9 @@ bool CCharacter::IsMonthlyFinanceDue(const CDayContext& day) const {
     return day.GetDay() == 1 || !m_monthlyStepDone;
 }
 
-bool CCharacter::IsPlacelessDeathDue() const {
+bool CCharacter::IsPlacelessDeathDue(int32_t unseatedLocationId) const {
     if (m_ronin || m_rebel) return false;
-    return GetLocationId() == 0;
+    return GetLocationId(unseatedLocationId) == 0;
 }
 
 bool CCharacter::DailyRealmUpdate(const CDayContext& day, CCharacter** confinedSpouse) {
@@ -125,7 +126,14 @@ bool CCharacter::FinishRealmPass(const CDayContext& day) {
     return died;
 }
 
-int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const {
+SRealmForecastDay::SRealmForecastDay(const CDayContext& day, bool autoMinorTitles)
+    : day(day),
+      autoMinorTitles(autoMinorTitles),
+      nullTitle(GetNullLandedTitle()),
+      nullCharacter(GetNullCharacter()),
+      unseatedLocationId(CCharacter::GetUnseatedLocationId()) {}
+
+int32_t CCharacter::ForecastRealmPassWithSlot(const SRealmForecastDay& forecastDay, bool monthlySlot) const {
     // The tests of DailyRealmUpdate, which read his own record, his host's and employer's titles and
     // provinces (his place), his clan title's holder and civil-war rival, his dynasty's marks, the minor
     // titles and, for a ward, his regent's age, life, traits, employer and minor titles. A reference to an
@@ -135,24 +143,49 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
     // Nearly everyone is quiet, so every test runs for nearly everyone: those of his own fields come
     // first, and a call that walks a list is made only when the list is not empty (the walk costs a call
     // and a test for each of ten thousand characters every day).
-    if (m_demesne.AreTitlesDirty() || m_unit.HasId() || autoMinorTitles) return REALM_PASS_BUSY;
+    const CDayContext& day = forecastDay.day;
+    if (m_demesne.AreTitlesDirty() || m_unit.HasId() || forecastDay.autoMinorTitles) return REALM_PASS_BUSY;
     // A job action is checked for its place every day (CheckJobAction).
     if (m_pendingEvents.GetCount() > 0 || m_ambition || m_jobAction) return REALM_PASS_BUSY;
     // The monthly finances are not counted: they write his own treasury alone, which no forecast reads, and
     // draw nothing, so the walk runs them for a quiet character whose finances are due (the first of a
     // month; a character whose monthly step is not done is busy with it).
-    if (IsSeppukuDue() || !m_monthlyStepDone || (m_hostageAt && m_hostageAt->IsValid()))
-        return REALM_PASS_BUSY;
+    if (IsSeppukuDue() || !m_monthlyStepDone) return REALM_PASS_BUSY;
+    if (m_hostageAt && m_hostageAt != forecastDay.nullTitle && m_hostageAt->IsValid()) return REALM_PASS_BUSY;
     if (!m_minorTitles.empty() && HoldsAutoMinorTitle()) return REALM_PASS_BUSY;
     if (!m_unborn.empty() && IsBirthDue(day.GetDate())) return REALM_PASS_BUSY;
     // A child who holds nothing is quiet on his monthly slot too, as far as his own record tells: the walk
     // asks the rest of IsMonthlyStepOwn (what another's step may have changed) when it reaches him.
-    if (IsMonthlySlot(day) && !IsMonthlyStepOwnAhead()) return REALM_PASS_BUSY;
-    if (IsRegencyStepDue()) return REALM_PASS_BUSY;
-    if (GetDynasty()->IsRebel() != m_rebel) return REALM_PASS_BUSY;
+    if (monthlySlot && !IsMonthlyStepOwnAhead()) return REALM_PASS_BUSY;
+    const CCharacter* regent = GetRegent();
+    if (IsRegencyStepDue(regent != forecastDay.nullCharacter && regent->IsValid())) return REALM_PASS_BUSY;
+    // His dynasty is looked up once for its two tests, and the civil war's asks its mark inline first,
+    // as IsCivilWarEndDue does: outside a civil war (nearly always) the call is spared.
+    const CDynasty* dynasty = GetDynasty();
+    if (dynasty->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
-    if (IsCivilWarEndDue() || IsPlacelessDeathDue()) return REALM_PASS_BUSY;
+    if (dynasty->HasCivilWarReference() && IsCivilWarEndDue()) return REALM_PASS_BUSY;
+    if (IsPlacelessDeathDue(forecastDay.unseatedLocationId)) return REALM_PASS_BUSY;
     return GetNaturalDeathThreshold(m_age, GetHealth());
+}
+
+int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitles) const {
+    return ForecastRealmPassWithSlot(SRealmForecastDay(day, autoMinorTitles), IsMonthlySlot(day));
+}
+
+int32_t CCharacter::ForecastRealmPassOfDay(const SRealmForecastDay& forecastDay, uint8_t& monthly) const {
+    const CDayContext& day = forecastDay.day;
+    monthly = 0;
+    if (!IsLivingOn(day.GetDate())) return REALM_PASS_SKIPPED;
+    const bool slot = IsMonthlySlot(day);
+    const int32_t forecast = ForecastRealmPassWithSlot(forecastDay, slot);
+    // A busy one whose monthly step is due has his household counted here, in parallel.
+    if (forecast == REALM_PASS_BUSY) {
+        CountHouseholdAhead(day);
+    } else {
+        monthly = slot ? 1 : 0;
+    }
+    return forecast;
 }
 
 bool CCharacter::IsMonthlyStepOwnAhead() const {
@@ -246,20 +279,48 @@ void CCharacter::CountHouseholdAhead(const CDayContext& day) const {
     m_householdAheadChanges = m_demesne.GetCourtChanges();
 }
 
-int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
-    // The base by age: 2,000 up to 40 (8,000 under 5), then 4,000 above 40, 16,000 above 50, 40,000 above
-    // 60, 200,000 above 70, 1,200,000 above 80 and 4,000,000 above 90. The bracket is counted rather than
-    // branched to: ages differ from one character to the next, and pass 3 asks this of nearly every
-    // character every day.
-    static constexpr int32_t BASES[8] = {2000, 4000, 16000, 40000, 200000, 1200000, 4000000, 8000};
+namespace {
+
+// The natural-death base by age: 2,000 up to 40 (8,000 under 5), then 4,000 above 40, 16,000 above 50,
+// 40,000 above 60, 200,000 above 70, 1,200,000 above 80 and 4,000,000 above 90.
+constexpr int32_t NaturalDeathBase(int32_t age) {
+    constexpr int32_t BASES[8] = {2000, 4000, 16000, 40000, 200000, 1200000, 4000000, 8000};
     int32_t bracket = (age > 40) + (age > 50) + (age > 60) + (age > 70) + (age > 80) + (age > 90);
     if (age < 5) bracket = 7;
+    return BASES[bracket];
+}
+
+// The bases of the ages 0 to OLDEST_TABLED_AGE; a younger age has the first, an older one the last.
+constexpr int32_t OLDEST_TABLED_AGE = 91;
+struct SNaturalDeathBases {
+    int32_t byAge[OLDEST_TABLED_AGE + 1];
+};
+
+constexpr SNaturalDeathBases MakeNaturalDeathBases() {
+    SNaturalDeathBases bases{};
+    for (int32_t age = 0; age <= OLDEST_TABLED_AGE; ++age) bases.byAge[age] = NaturalDeathBase(age);
+    return bases;
+}
+
+constexpr SNaturalDeathBases NATURAL_DEATH_BASES = MakeNaturalDeathBases();
+static_assert(NATURAL_DEATH_BASES.byAge[0] == NaturalDeathBase(-1), "a younger age has the first base");
+static_assert(NATURAL_DEATH_BASES.byAge[OLDEST_TABLED_AGE] == NaturalDeathBase(1000),
+              "an older age has the last base");
+
+}  // namespace
+
+int32_t GetNaturalDeathThreshold(int32_t age, CFixedPoint health) {
+    // The base is looked up by age in a table rather than counted from the brackets: pass 3 asks this of
+    // nearly every character every day, and the count of six comparisons was about an eighth of a
+    // forecast's instructions (callgrind).
+    const int32_t tabled = age < 0 ? 0 : (age > OLDEST_TABLED_AGE ? OLDEST_TABLED_AGE : age);
+    const int32_t base = NATURAL_DEATH_BASES.byAge[tabled];
     // Health in thousandths over 5, at least 50: a health of 0.25 or less counts as 0.25.
     int32_t divisor = health.GetRaw() / 5;
     if (divisor < 50) divisor = 50;
     // base * 1000 / divisor / 1000 in whole numbers, which is base / divisor (both positive): one division
     // of every character's daily roll instead of two, and in 32 bits (the base is at most 4,000,000).
-    return BASES[bracket] / divisor;
+    return base / divisor;
 }
 
 bool CCharacter::CheckNaturalDeath() {

@@ -36,9 +36,8 @@ bool CCharacter::IsAbleToGovern() const {
     return m_age >= GetAdultAge() && IsLiving() && m_host == m_employer && !HoldsIncapacitatingTrait();
 }
 
-bool CCharacter::IsRegencyStepDue() const {
+bool CCharacter::IsRegencyEndDue() const {
     const CCharacter* regent = GetRegent();
-    if (!regent->IsValid()) return m_playable && !IsAbleToGovern();
     // UpdateRegency's test for the end of a regency, with the regent serving him. The regent's age is
     // taken from his birth date: pass 3's forecast, which asks this, may be made in the first passes,
     // whose task of the regent stores his age on his birthday (the same value) meanwhile.

@@ -150,6 +150,14 @@ public:
     // changed: a count of the household (CountHousehold) holds while this stays the same.
     uint32_t GetCourtChanges() const { return m_courtChanges; }
     void NoteCourtChange() { ++m_courtChanges; }
+    // Asks the processor for the lines of the titles' and the court's lists and of the court's count of
+    // changes, which a monthly step of pass 3 reads (the household, the revolt roll's test of titles).
+    // Always inlined, as the character record's prefetch helpers.
+    [[gnu::always_inline]] void PrefetchForMonthlyStep() const {
+        __builtin_prefetch(&m_titles);
+        __builtin_prefetch(&m_courtiers);
+        __builtin_prefetch(&m_courtChanges);
+    }
     // Characters of this court staying elsewhere.
     void AddAbroad(CCharacter* character);
     void RemoveAbroad(CCharacter* character);

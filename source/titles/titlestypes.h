@@ -28,5 +28,8 @@ class CDynastyDatabase;
 class CNullDynasty;
 class CTitleRelations;
 
+// The shared null dynasty, built on first use (dynasty.h).
+CDynasty* GetNullDynasty();
+
 // Id type of dynasties.
 constexpr int32_t ID_TYPE_DYNASTY = 46;

@@ -116,6 +116,57 @@ TEST_F(RealmPassForecastTest, TheNextKnownBusyPositionIsFoundWithoutForecasting)
     EXPECT_EQ(forecasts.FindKnownBusy(21), 30u);
 }
 
+// The searches of the walk, which look at several positions a step, find what a look at every position
+// finds: the stops (busy, or quiet on the monthly slot), the monthly slots alone and the known busy ones,
+// from every start and up to ends inside and past the known forecasts. Everyone is on his monthly slot:
+// the adults are busy with their monthly step, the children quiet on it, and a few are busy with titles
+// to update, at positions on either side of the steps' bounds.
+TEST_F(RealmPassForecastTest, TheSearchesFindWhatALookAtEveryPositionFinds) {
+    m_state->SetDate(CDate("1600.1.6"));
+    const CDayContext day = Day();
+    const std::vector<CCharacter*>& list = List();
+    const std::vector<size_t> adults = {0, 7, 8, 9, 15, 16, 40, 41, 42, 43, 44, 45, 46, 47, 100, 199};
+    const std::vector<size_t> dirty = {3, 63, 64, 130};
+    for (size_t i = 0; i < list.size(); ++i) {
+        const bool adult = std::find(adults.begin(), adults.end(), i) != adults.end();
+        list[i]->SetBirthDate(CDate(adult ? "1570.1.1" : "1595.1.1"));
+        list[i]->UpdateAge(day.GetDate());
+        if (std::find(dirty.begin(), dirty.end(), i) != dirty.end()) list[i]->GetDemesne().SetTitlesDirty();
+    }
+    CRealmPassForecast forecasts(list, day, false, true);
+    forecasts.SetAllKnown();
+    for (size_t i = 0; i < list.size(); ++i) forecasts.MakeAt(i, list.size());
+    ASSERT_TRUE(list[1]->IsMonthlySlot(day));
+    ASSERT_TRUE(forecasts.IsMonthlySlot(1));
+    ASSERT_TRUE(forecasts.IsBusy(0));
+    ASSERT_TRUE(forecasts.IsBusy(3));
+
+    const auto check = [&forecasts, &list](const char* when) {
+        const size_t known = forecasts.GetKnownCount();
+        const auto busy = [&forecasts](size_t j) { return forecasts.From(j)[0] == CRealmPassForecast::BUSY; };
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (const size_t end : {i + 1, i + 8, i + 9, i + 17, list.size()}) {
+                const size_t bound = std::min(end, known);
+                size_t stop = i;
+                while (stop < bound && !busy(stop) && !forecasts.IsMonthlySlot(stop)) ++stop;
+                size_t slot = i;
+                while (slot < bound && !forecasts.IsMonthlySlot(slot)) ++slot;
+                ASSERT_EQ(forecasts.FindStop(i, end), std::max(i, stop))
+                    << when << " from " << i << " to " << end;
+                ASSERT_EQ(forecasts.FindMonthlySlot(i, end), slot < bound ? slot : end)
+                    << when << " from " << i << " to " << end;
+            }
+            size_t next = i;
+            const size_t bound = std::min(known, i + CRealmPassForecast::LOOK_AHEAD);
+            while (next < bound && !busy(next)) ++next;
+            ASSERT_EQ(forecasts.FindKnownBusy(i), next < bound ? next : list.size()) << when << " from " << i;
+        }
+    };
+    check("all known");
+    forecasts.ForgetFrom(45);
+    check("known up to 45");
+}
+
 // A marriage in pass 3 after the game's start. Lord Seated holds province 1, and everyone of the list
 // serves and lives at his court, so that each has a place (no placeless death) and forecasts quiet. Lord
 // Unseated holds a clan title and no province: a spouse who moves to his court has no place there.

@@ -62,6 +62,13 @@ TEST(NaturalDeathThreshold, ByAgeAndHealth) {
         {5, 5000, 2},
         {4, 5000, 8},
         {0, 5000, 8},
+        // The first age of each bracket, and ages on either side of those the table holds.
+        {-1, 5000, 8},
+        {41, 5000, 4},
+        {51, 5000, 16},
+        {61, 5000, 40},
+        {71, 5000, 200},
+        {200, 5000, 4000},
         {95, 10000, 2000},
         // A health of 0.25 or less counts as 0.25: twenty times the chance of health 5.
         {30, 250, 40},
