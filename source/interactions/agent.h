@@ -207,6 +207,16 @@ public:
     CAgent* NextChild(CListNode<CAgent*>*& at);
     void SubscribeEvent(int32_t list, bool atFront);
     void UnsubscribeEvent(int32_t list);
+    // Hands `note` three addresses that lie on the lines of the agent that its step reads on a day its
+    // timer does not run out: the front (the table pointer of the virtual calls), the timer and flags, and
+    // the end of the children list (which may lie on the next line). For the lines a King asks for ahead
+    // of its step (CAIKing::NoteAgents).
+    template <class TNote>
+    void NoteQuietStepLines(const TNote& note) const {
+        note(this);
+        note(&m_timer);
+        note(reinterpret_cast<const char*>(&m_children) + sizeof(m_children) - 1);
+    }
 
 protected:
     CCharacter* m_character;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -367,29 +368,42 @@ bool CAIKing::IsPretender() const {
 void CAIKing::NoteAgents() {
     m_prefetchedCount = 0;
     if (!IsActive()) return;
-    const auto note = [this](const void* address) {
-        if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
-    };
-    for (const CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
+    // Only the lines the step reads of each agent on a quiet day are listed (a line listed twice costs a
+    // prefetch that finds it asked for): the whole front of each agent and of its list node (four lines
+    // each) asked for lines the step never reads, and took ten times the instructions to ask (the
+    // queue's time stayed as it was, measured with bench/daily_bench.cpp, weeks alternating in one run).
+    size_t count = 0;
+    const auto note = [this, &count](const void* address) { m_prefetched[count++] = address; };
+    // A child's node and its three lines.
+    constexpr size_t CHILD_LINES = 4;
+    for (const CListNode<CAgent*>* node = m_children.GetHead();
+         node && count + CHILD_LINES <= PREFETCHED_LINES; node = node->GetNext()) {
         note(node);
-        note(node->GetValue());
+        node->GetValue()->NoteQuietStepLines(note);
     }
-    if (!m_defencePlans.empty()) note(m_defencePlans.data());
-    for (const CAIPlanDefend* plan : m_defencePlans) note(plan);
+    for (const CAIPlan* plan : GetFundedPlans()) {
+        if (plan && count < PREFETCHED_LINES) plan->NoteBudgetLine(note);
+    }
+    if (!m_defencePlans.empty() && count + 2 <= PREFETCHED_LINES) {
+        note(m_defencePlans.data());
+        if (m_defenceWalk.data()) note(m_defenceWalk.data());
+    }
+    // A defence plan whose timer runs out reads more of its front, and the defences that the queue runs one
+    // after another ask for those lines ahead (CCharacterAI::PrefetchDefenceAhead): its first four lines.
+    constexpr size_t DEFENCE_PLAN_LINES = 4;
+    for (const CAIPlanDefend* plan : m_defencePlans) {
+        if (count + DEFENCE_PLAN_LINES > PREFETCHED_LINES) break;
+        const char* front = reinterpret_cast<const char*>(plan);
+        for (size_t line = 0; line < DEFENCE_PLAN_LINES; ++line) note(front + line * prefetch::LINE_BYTES);
+    }
+    m_prefetchedCount = static_cast<int32_t>(count);
 }
 
 void CAIKing::PrefetchAgents() const {
-    // The first bytes of each agent: the timer, the flags, the children and the budgets. An agent starts
-    // anywhere in a line, so its first bytes may reach into one line more than their size fills. They are
-    // asked into the first-level cache: the step reads them two holders on, and fetched only as far as
-    // the second level they cost the queue a few percent more.
-    constexpr uintptr_t LINE = 64;
-    constexpr uintptr_t BYTES = 4 * LINE;
-    for (int32_t i = 0; i < m_prefetchedCount; ++i) {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(m_prefetched[static_cast<size_t>(i)]);
-        for (uintptr_t line = address & ~(LINE - 1); line < address + BYTES; line += LINE)
-            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
-    }
+    // Into the first-level cache: the step reads them two holders on, and fetched only as far as the
+    // second level they cost the queue a few percent more.
+    for (int32_t i = 0; i < m_prefetchedCount; ++i)
+        __builtin_prefetch(m_prefetched[static_cast<size_t>(i)], 0, 3);
 }
 
 void CAIKing::CollectFunding(SFunding& funding) const {

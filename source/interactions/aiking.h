@@ -79,12 +79,13 @@ public:
     void FundPlans();
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
-    // Asks the processor to fetch into its caches the agents the step walks (the children and their list
-    // nodes, the defence plans), as NoteAgents last listed them; changes nothing. The queue asks
-    // it of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and
-    // the step of one holder is short next to the wait for memory it would otherwise begin with.
+    // Asks the processor to fetch into its caches the lines of the agents the step walks (the children
+    // and their list nodes, the funded plans' budgets, the defence plans and their lists), as NoteAgents
+    // last listed them; changes nothing. The queue asks it of the holders a few places ahead of the one it
+    // runs: their agents lie scattered in memory, and the step of one holder is short next to the wait for
+    // memory it would otherwise begin with.
     void PrefetchAgents() const;
-    // Lists the agents PrefetchAgents fetches (none while inactive). The end of the step calls it, when
+    // Lists the lines PrefetchAgents fetches (none while inactive). The end of the step calls it, when
     // the walk has just brought them into the caches: listing them ahead of the step would wait for each
     // again.
     void NoteAgents();
@@ -180,10 +181,12 @@ private:
     };
     // Reads what the funding weighs, from the character's record and the plans.
     void CollectFunding(SFunding& funding) const;
-    // The addresses PrefetchAgents fetches: listed by NoteAgents, only ever handed to the processor's
-    // prefetch (an address gone stale since costs nothing but the fetch).
-    static constexpr int32_t PREFETCHED_AGENTS = 24;
-    std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
+    // An address on each line PrefetchAgents fetches: listed by NoteAgents, only ever handed to the
+    // processor's prefetch (a line gone stale since costs nothing but the fetch). Room for the standing
+    // plans' nodes, fronts and budgets, the defence plans' lists and two defence plans (the lines of any
+    // more are not asked for).
+    static constexpr size_t PREFETCHED_LINES = 40;
+    std::array<const void*, PREFETCHED_LINES> m_prefetched{};
     int32_t m_prefetchedCount = 0;
     // The node of the standing plan StepPlans stepped last (null: none yet).
     CListNode<CAgent*>* m_planWalk = nullptr;
