@@ -245,8 +245,8 @@ void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const S
         if (holder->GetKing()) holder->GetKing()->PrefetchAgents();
     }
     if (const CCharacterAI* holder = at(ahead.m_religion)) {
-        const CAIPlanReligion* plan = holder->GetKing() ? holder->GetKing()->GetReligionPlan() : nullptr;
-        if (plan && plan->GetTimer() == 1 && holder->GetOwner())
+        const CAIKing* king = holder->GetKing();
+        if (king && king->RunsOutNextWalk(king->GetReligionPlan()) && holder->GetOwner())
             prefetch::Bytes(holder->GetOwner()->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
     }
 }
