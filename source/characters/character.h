@@ -1289,6 +1289,24 @@ public:
         __builtin_prefetch(&m_host);
         __builtin_prefetch(&m_female);
     }
+    // Asks the processor to bring the lines of his record that the daily step of his AI holder reads on a
+    // day its plans only count down: the front (the validity test's table pointer and the id), the rebel
+    // mark and clan, the playable mark, the ambition, his demesne's armies, the treasury, the link to his
+    // holder, the held regiments and his AI record's marks with the personality beside them. Nine lines
+    // of the record's forty-odd: asking for the whole record spent the processor's room for outstanding
+    // fetches on lines the step never reads, and the AI queue took about 8% longer on one thread and 3% on
+    // eight (measured with bench/daily_bench.cpp, weeks alternating in one run).
+    [[gnu::always_inline]] void PrefetchForAIStep() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_deathDate);
+        __builtin_prefetch(&m_playable);
+        __builtin_prefetch(&m_ambition);
+        __builtin_prefetch(&m_demesne.GetUnits());
+        __builtin_prefetch(&m_wealth);
+        __builtin_prefetch(&m_aiHolder);
+        __builtin_prefetch(&m_holdings);
+        __builtin_prefetch(m_aiData.GetMarks());
+    }
     // The daily death roll of pass 3 (one draw of the shared generator): dies of natural causes when
     // the roll mod 182,500 falls below GetNaturalDeathThreshold of his age and effective health. True
     // when he died.

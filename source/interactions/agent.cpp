@@ -96,6 +96,7 @@ CAgentIdBatch*& AgentIdBatchSlot() { return t_idBatch; }
 CAgent::CAgent(CCharacter* character) : m_character(character) {}
 
 CAgent::~CAgent() {
+    if (m_timerKept) static_cast<CAIKing*>(m_parent)->ForgetCountedChild(this);
     // An agent deleted before its batch is numbered leaves its place empty (its number is still used up).
     if (t_idBatch && m_id.IsNull()) {
         for (CAgent*& waiting : t_idBatch->m_agents) {
@@ -131,7 +132,12 @@ void CAgent::AssignNewId() {
 // ---------------------------------------------------------------------------------------------------------
 // Timer and tree
 
+int32_t CAgent::KeptTimer() const { return static_cast<const CAIKing*>(m_parent)->KeptTimerOf(this); }
+
+void CAgent::ReleaseKeptTimer() { static_cast<CAIKing*>(m_parent)->ReleaseKeptTimerOf(this); }
+
 void CAgent::AgentTimerStep() {
+    if (m_timerKept) ReleaseKeptTimer();
     if (!IsActive()) return;
     --m_timer;
     if (m_timer == 0) OnTimer();
@@ -163,6 +169,8 @@ void CAgent::SetParent(CAgent* parent) {
 }
 
 void CAgent::AddChild(CAgent* child) {
+    // A King keeps the countdowns of children without children only.
+    if (m_timerKept) ReleaseKeptTimer();
     if (child) m_children.AddTail(child);
 }
 
@@ -174,6 +182,8 @@ void CAgent::DropChild(CAgent* child) {
 }
 
 void CAgent::StopChildren() {
+    // A King keeps the countdowns of active children only.
+    if (m_timerKept) ReleaseKeptTimer();
     m_active = false;
     while (CListNode<CAgent*>* node = m_children.GetHead()) {
         if (node->IsRemoved()) {

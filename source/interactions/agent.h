@@ -118,8 +118,13 @@ public:
     void AssignNewId() override;
 
     CCharacter* GetCharacter() const { return m_character; }
-    int32_t GetTimer() const { return m_timer; }
-    void SetTimer(int32_t timer) { m_timer = timer; }
+    // The timer; while the King above the agent keeps its countdown (CAIKing::StepPlans), as the King
+    // counts it.
+    int32_t GetTimer() const { return m_timerKept ? KeptTimer() : m_timer; }
+    void SetTimer(int32_t timer) {
+        if (m_timerKept) ReleaseKeptTimer();
+        m_timer = timer;
+    }
     bool IsFailed() const { return m_failed; }
     bool IsSucceeded() const { return m_succeeded; }
     CAgent* GetParent() const { return m_parent; }
@@ -207,6 +212,16 @@ public:
     CAgent* NextChild(CListNode<CAgent*>*& at);
     void SubscribeEvent(int32_t list, bool atFront);
     void UnsubscribeEvent(int32_t list);
+    // Hands `note` three addresses that lie on the lines of the agent that its step reads on a day its
+    // timer does not run out: the front (the table pointer of the virtual calls), the timer and flags, and
+    // the end of the children list (which may lie on the next line). For the lines a King asks for ahead
+    // of its step (CAIKing::NoteAgents).
+    template <class TNote>
+    void NoteQuietStepLines(const TNote& note) const {
+        note(this);
+        note(&m_timer);
+        note(reinterpret_cast<const char*>(&m_children) + sizeof(m_children) - 1);
+    }
 
 protected:
     CCharacter* m_character;
@@ -214,13 +229,24 @@ protected:
     bool m_active = false;
     bool m_failed = false;
     bool m_succeeded = false;
+    // While set (by the King alone), the agent is a child of a King that keeps its countdown in its own
+    // record on the days the timer does not run out (CAIKing::StepPlans): m_timer holds the timer as it
+    // was when the King took the countdown over, and every read, write or step of the timer, the end of
+    // the active mark (StopChildren; only Start and StopChildren write it) and a new child give the
+    // countdown back first (ReleaseKeptTimer). Beside the timer, which every read of it reads too.
+    bool m_timerKept = false;
     CAgent* m_parent = nullptr;
     CList<CAgent*> m_children;
     CList<uint32_t> m_memberships;
 
 private:
+    friend class CAIKing;
     friend void AddAgentEventSubscriber(int32_t list, CAgent* agent, bool atFront);
     friend void RaiseAgentEvent(int32_t list, CUnit* army);
+    // The timer as the King that keeps the countdown counts it.
+    int32_t KeptTimer() const;
+    // The King writes the countdown it keeps back into m_timer and keeps it no longer.
+    void ReleaseKeptTimer();
     // The subscriptions to list n of an agent that hears only its own armies (0 when they were made
     // before the lists were last cleared).
     int32_t OwnArmySubscriptions(int32_t list) const;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
@@ -114,6 +115,7 @@ void CAIKing::Init() {
 }
 
 void CAIKing::StopChildren() {
+    DropCountedChildren();
     CAgent::StopChildren();
     m_religionPlan = nullptr;
     m_armyPlan = nullptr;
@@ -194,12 +196,20 @@ bool CAIKing::BeginPlans() {
     FundPlans();
     // CAgent::Update, a plan at a time from here.
     AgentTimerStep();
-    BeginChildWalk();
-    m_planWalk = nullptr;
+    ++m_walks;
+    if (!m_countedValid) ListCountedChildren();
+    if (m_countedValid) {
+        m_countedWalkAt = 0;
+        m_countedWalking = true;
+    } else {
+        BeginChildWalk();
+        m_planWalk = nullptr;
+    }
     return true;
 }
 
 bool CAIKing::StepPlans() {
+    if (m_countedValid) return StepCountedChildren();
     // A plan whose timer does not run out only counts down: those are stepped on with the next one that
     // does (on the first day every plan's does, and their steps together made the longest of the slices).
     while (CAgent* plan = NextChild(m_planWalk)) {
@@ -208,6 +218,125 @@ bool CAIKing::StepPlans() {
         if (due) return true;
     }
     return false;
+}
+
+bool CAIKing::StepCountedChildren() {
+    while (m_countedWalkAt < m_countedCount) {
+        const size_t k = m_countedWalkAt++;
+        CAgent* plan = m_countedChildren[k];
+        if (IsKept(k)) {
+            if (m_countdownEnds[k] != m_walks) continue;
+            // Its countdown runs out in this walk: the child steps from the timer of 1 it would hold.
+            m_keptMask = static_cast<uint8_t>(m_keptMask & ~(1u << k));
+            plan->m_timerKept = false;
+            plan->m_timer = 1;
+        }
+        const bool due = plan->GetTimer() == 1 || !plan->GetChildren().IsEmpty();
+        plan->Update();
+        // A step that changed the King's children left the rest of the walk to the list.
+        if (!m_countedValid) return due || StepPlans();
+        KeepIfQuiet(k);
+        if (due) return true;
+    }
+    m_countedWalking = false;
+    return false;
+}
+
+void CAIKing::ListCountedChildren() {
+    m_countedCount = 0;
+    m_keptMask = 0;
+    for (const CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
+        if (node->IsRemoved()) continue;
+        if (m_countedCount == COUNTED_CHILDREN) {
+            m_countedCount = 0;
+            m_countedWalkAt = 0;
+            return;
+        }
+        m_countedChildren[m_countedCount++] = node->GetValue();
+    }
+    m_countedWalkAt = m_countedCount;
+    m_countedValid = true;
+}
+
+void CAIKing::DropCountedChildren() {
+    if (!m_countedValid) return;
+    const bool walking = m_countedWalking;
+    // The last child the walk in progress stepped, from whose node the walk goes on.
+    const CAgent* last = walking && m_countedWalkAt > 0 ? m_countedChildren[m_countedWalkAt - 1u] : nullptr;
+    for (size_t k = 0; k < m_countedCount; ++k) {
+        if (!IsKept(k)) continue;
+        CAgent* child = m_countedChildren[k];
+        child->m_timer = KeptTimerAt(k);
+        child->m_timerKept = false;
+    }
+    m_keptMask = 0;
+    m_countedValid = false;
+    m_countedWalking = false;
+    m_countedCount = 0;
+    m_countedWalkAt = 0;
+    if (!walking) return;
+    BeginChildWalk();
+    m_planWalk = nullptr;
+    if (!last) return;
+    for (CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
+        if (node->GetValue() == last) m_planWalk = node;
+    }
+}
+
+size_t CAIKing::FindCountedChild(const CAgent* child) const {
+    for (size_t k = 0; k < m_countedCount; ++k) {
+        if (m_countedChildren[k] == child) return k;
+    }
+    return COUNTED_CHILDREN;
+}
+
+int32_t CAIKing::KeptTimerAt(size_t k) const {
+    const int32_t timer = static_cast<int32_t>(m_countdownEnds[k] - m_walks);
+    return k >= m_countedWalkAt ? timer + 1 : timer;
+}
+
+int32_t CAIKing::KeptTimerOf(const CAgent* child) const {
+    const size_t k = FindCountedChild(child);
+    return k < m_countedCount && IsKept(k) ? KeptTimerAt(k) : child->m_timer;
+}
+
+void CAIKing::ReleaseKeptTimerOf(CAgent* child) {
+    const size_t k = FindCountedChild(child);
+    if (k < m_countedCount && IsKept(k)) {
+        child->m_timer = KeptTimerAt(k);
+        m_keptMask = static_cast<uint8_t>(m_keptMask & ~(1u << k));
+    }
+    child->m_timerKept = false;
+}
+
+void CAIKing::ForgetCountedChild(const CAgent* child) {
+    if (FindCountedChild(child) < m_countedCount) DropCountedChildren();
+}
+
+void CAIKing::KeepIfQuiet(size_t k) {
+    CAgent* child = m_countedChildren[k];
+    if (child->m_timerKept || !child->IsActive() || !child->m_children.IsEmpty()) return;
+    m_countdownEnds[k] = m_walks + static_cast<uint32_t>(child->m_timer);
+    m_keptMask = static_cast<uint8_t>(m_keptMask | 1u << k);
+    child->m_timerKept = true;
+}
+
+void CAIKing::AddChild(CAgent* child) {
+    DropCountedChildren();
+    CAgent::AddChild(child);
+}
+
+void CAIKing::RemoveChild(CAgent* child) {
+    // The released agents that the King deletes are mostly defence plans, which are not its children.
+    if (FindCountedChild(child) < m_countedCount) DropCountedChildren();
+    CAgent::RemoveChild(child);
+}
+
+bool CAIKing::RunsOutNextWalk(const CAgent* child) const {
+    if (!child) return false;
+    const size_t k = m_countedValid ? FindCountedChild(child) : COUNTED_CHILDREN;
+    if (k < m_countedCount && IsKept(k)) return m_countdownEnds[k] == m_walks + 1;
+    return child->IsActive() && child->GetTimer() == 1;
 }
 
 bool CAIKing::IsDefenceRebuildDay() { return GetAICalendarDay().m_day == 15; }
@@ -367,29 +496,51 @@ bool CAIKing::IsPretender() const {
 void CAIKing::NoteAgents() {
     m_prefetchedCount = 0;
     if (!IsActive()) return;
-    const auto note = [this](const void* address) {
-        if (address && m_prefetchedCount < PREFETCHED_AGENTS) m_prefetched[m_prefetchedCount++] = address;
-    };
-    for (const CListNode<CAgent*>* node = m_children.GetHead(); node; node = node->GetNext()) {
-        note(node);
-        note(node->GetValue());
+    // Only the lines the step reads of each agent on a quiet day are listed (a line listed twice costs a
+    // prefetch that finds it asked for): the whole front of each agent and of its list node (four lines
+    // each) asked for lines the step never reads, and took ten times the instructions to ask (the
+    // queue's time stayed as it was, measured with bench/daily_bench.cpp, weeks alternating in one run).
+    size_t count = 0;
+    const auto note = [this, &count](const void* address) { m_prefetched[count++] = address; };
+    // A child's node and its three lines; walked from the King's own list of them, only the children that
+    // the next walk steps (those whose countdowns the King does not keep or that run out in it), and no
+    // nodes.
+    constexpr size_t CHILD_LINES = 4;
+    if (m_countedValid) {
+        for (size_t k = 0; k < m_countedCount && count + CHILD_LINES <= PREFETCHED_LINES; ++k) {
+            if (!IsKept(k) || m_countdownEnds[k] == m_walks + 1)
+                m_countedChildren[k]->NoteQuietStepLines(note);
+        }
+    } else {
+        for (const CListNode<CAgent*>* node = m_children.GetHead();
+             node && count + CHILD_LINES <= PREFETCHED_LINES; node = node->GetNext()) {
+            note(node);
+            node->GetValue()->NoteQuietStepLines(note);
+        }
     }
-    if (!m_defencePlans.empty()) note(m_defencePlans.data());
-    for (const CAIPlanDefend* plan : m_defencePlans) note(plan);
+    for (const CAIPlan* plan : GetFundedPlans()) {
+        if (plan && count < PREFETCHED_LINES) plan->NoteBudgetLine(note);
+    }
+    if (!m_defencePlans.empty() && count + 2 <= PREFETCHED_LINES) {
+        note(m_defencePlans.data());
+        if (m_defenceWalk.data()) note(m_defenceWalk.data());
+    }
+    // A defence plan whose timer runs out reads more of its front, and the defences that the queue runs one
+    // after another ask for those lines ahead (CCharacterAI::PrefetchDefenceAhead): its first four lines.
+    constexpr size_t DEFENCE_PLAN_LINES = 4;
+    for (const CAIPlanDefend* plan : m_defencePlans) {
+        if (count + DEFENCE_PLAN_LINES > PREFETCHED_LINES) break;
+        const char* front = reinterpret_cast<const char*>(plan);
+        for (size_t line = 0; line < DEFENCE_PLAN_LINES; ++line) note(front + line * prefetch::LINE_BYTES);
+    }
+    m_prefetchedCount = static_cast<int32_t>(count);
 }
 
 void CAIKing::PrefetchAgents() const {
-    // The first bytes of each agent: the timer, the flags, the children and the budgets. An agent starts
-    // anywhere in a line, so its first bytes may reach into one line more than their size fills. They are
-    // asked into the first-level cache: the step reads them two holders on, and fetched only as far as
-    // the second level they cost the queue a few percent more.
-    constexpr uintptr_t LINE = 64;
-    constexpr uintptr_t BYTES = 4 * LINE;
-    for (int32_t i = 0; i < m_prefetchedCount; ++i) {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(m_prefetched[static_cast<size_t>(i)]);
-        for (uintptr_t line = address & ~(LINE - 1); line < address + BYTES; line += LINE)
-            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
-    }
+    // Into the first-level cache: the step reads them two holders on, and fetched only as far as the
+    // second level they cost the queue a few percent more.
+    for (int32_t i = 0; i < m_prefetchedCount; ++i)
+        __builtin_prefetch(m_prefetched[static_cast<size_t>(i)], 0, 3);
 }
 
 void CAIKing::CollectFunding(SFunding& funding) const {

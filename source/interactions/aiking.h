@@ -60,9 +60,16 @@ public:
     // Whether today the first half rebuilds the defence plans (making and dropping agents, whose ids and
     // event subscriptions are shared by all Kings).
     static bool IsDefenceRebuildDay();
+    // Whether the child's timer runs out in the King's next walk of its children. Reads only the King's
+    // own record while it keeps the child's countdown.
+    bool RunsOutNextWalk(const CAgent* child) const;
     void OnTimer() override;
     void OnAgentEvent(int32_t list, CUnit* army) override;
+    // The King's children are walked from its own list of them (StepPlans): a change of the children
+    // gives the countdowns it keeps back first.
     void StopChildren() override;
+    void AddChild(CAgent* child) override;
+    void RemoveChild(CAgent* child) override;
     CAgent* GetParentAgent() const override { return const_cast<CAIKing*>(this); }
     bool IsKing() const override { return true; }
     std::string GetName() const override { return "King"; }
@@ -79,12 +86,13 @@ public:
     void FundPlans();
     // Whether the character stands in the line of his valid clan without leading it.
     bool IsPretender() const;
-    // Asks the processor to fetch into its caches the agents the step walks (the children and their list
-    // nodes, the defence plans), as NoteAgents last listed them; changes nothing. The queue asks
-    // it of the holders a few places ahead of the one it runs: their agents lie scattered in memory, and
-    // the step of one holder is short next to the wait for memory it would otherwise begin with.
+    // Asks the processor to fetch into its caches the lines of the agents the step walks (the children
+    // and their list nodes, the funded plans' budgets, the defence plans and their lists), as NoteAgents
+    // last listed them; changes nothing. The queue asks it of the holders a few places ahead of the one it
+    // runs: their agents lie scattered in memory, and the step of one holder is short next to the wait for
+    // memory it would otherwise begin with.
     void PrefetchAgents() const;
-    // Lists the agents PrefetchAgents fetches (none while inactive). The end of the step calls it, when
+    // Lists the lines PrefetchAgents fetches (none while inactive). The end of the step calls it, when
     // the walk has just brought them into the caches: listing them ahead of the step would wait for each
     // again.
     void NoteAgents();
@@ -180,11 +188,59 @@ private:
     };
     // Reads what the funding weighs, from the character's record and the plans.
     void CollectFunding(SFunding& funding) const;
-    // The addresses PrefetchAgents fetches: listed by NoteAgents, only ever handed to the processor's
-    // prefetch (an address gone stale since costs nothing but the fetch).
-    static constexpr int32_t PREFETCHED_AGENTS = 24;
-    std::array<const void*, PREFETCHED_AGENTS> m_prefetched{};
+    // An address on each line PrefetchAgents fetches: listed by NoteAgents, only ever handed to the
+    // processor's prefetch (a line gone stale since costs nothing but the fetch). Room for the standing
+    // plans' nodes, fronts and budgets, the defence plans' lists and two defence plans (the lines of any
+    // more are not asked for).
+    static constexpr size_t PREFETCHED_LINES = 40;
+    std::array<const void*, PREFETCHED_LINES> m_prefetched{};
     int32_t m_prefetchedCount = 0;
     // The node of the standing plan StepPlans stepped last (null: none yet).
     CListNode<CAgent*>* m_planWalk = nullptr;
+
+    // ---- The countdowns of the children ----
+    // A child's step on a day its timer does not run out only counts it down. While the King keeps a
+    // child's countdown (an active child without children of its own, after its first step), the walk
+    // leaves such a child alone and counts it here instead: it gives the child the timer of 1 on the
+    // walk in which it runs out and steps it then, as the child's own countdown would have. The walk then
+    // reads no record of a child but those whose timers run out (the instructions of the children's
+    // steps fell by about seven in ten, counted with callgrind): each child is an agent of its own on the
+    // heap, with a list node of its own, and with the walk reading them all every day the AI queue took about
+    // an eighth longer on one thread and a few percent on eight (measured with bench/daily_bench.cpp, weeks
+    // alternating in one run, eight runs each, less what the same alternation measures between weeks that run
+    // alike).
+    friend class CAgent;
+    // The counted walk of the children from the list below (StepPlans when the list is valid).
+    bool StepCountedChildren();
+    // Lists the children afresh (none kept): invalid when there are more than COUNTED_CHILDREN.
+    void ListCountedChildren();
+    // Gives every kept countdown back, and the rest of a counted walk in progress goes on by the list of
+    // children (BeginChildWalk, NextChild); the list below is listed afresh at the next walk.
+    void DropCountedChildren();
+    // The child's position in the list below; COUNTED_CHILDREN when it is not listed.
+    size_t FindCountedChild(const CAgent* child) const;
+    bool IsKept(size_t k) const { return (m_keptMask >> k & 1u) != 0; }
+    // The kept child's timer at the position, as its own countdown would stand now: a child the walk in
+    // progress has not reached yet has not been counted down in it.
+    int32_t KeptTimerAt(size_t k) const;
+    // For CAgent: the kept child's timer; its countdown given back; the child going away.
+    int32_t KeptTimerOf(const CAgent* child) const;
+    void ReleaseKeptTimerOf(CAgent* child);
+    void ForgetCountedChild(const CAgent* child);
+    // Keeps the countdown of the child at the position when it is active and has no children.
+    void KeepIfQuiet(size_t k);
+    static constexpr size_t COUNTED_CHILDREN = 6;
+    // The children in the order of their list, and the walks in which the kept ones' timers run out.
+    std::array<CAgent*, COUNTED_CHILDREN> m_countedChildren{};
+    std::array<uint32_t, COUNTED_CHILDREN> m_countdownEnds{};
+    // The walks of the children begun so far (wraps).
+    uint32_t m_walks = 0;
+    uint8_t m_countedCount = 0;
+    // The next position of the counted walk in progress; m_countedCount once it has ended.
+    uint8_t m_countedWalkAt = 0;
+    // Bit k: the countdown of the child at position k is kept.
+    uint8_t m_keptMask = 0;
+    bool m_countedValid = false;
+    // A counted walk is in progress (from BeginPlans to the StepPlans that ends it).
+    bool m_countedWalking = false;
 };

@@ -59,6 +59,12 @@ public:
     void SetRequestedBudget(CFixedPoint budget) { m_requestedBudget = budget; }
     CFixedPoint GetGrantedBudget() const { return m_grantedBudget; }
     void SetGrantedBudget(CFixedPoint budget) { m_grantedBudget = budget; }
+    // Hands `note` the address of the budgets, which the King's funding reads and writes every day (for
+    // CAIKing::NoteAgents, as NoteQuietStepLines).
+    template <class TNote>
+    void NoteBudgetLine(const TNote& note) const {
+        note(&m_requestedBudget);
+    }
 
     // The plan's own state beyond what every plan keeps, as numbers for the save (empty: nothing).
     virtual std::vector<int> GetSavedFields() const { return {}; }

@@ -218,7 +218,7 @@ constexpr size_t TITLE_HEAD_BYTES = 4 * 64;
 struct SAheadStages {
     // The holder.
     size_t m_holder;
-    // The owner's whole record.
+    // The lines of the owner's record that the step reads (CCharacter::PrefetchForAIStep).
     size_t m_owner;
     // The King.
     size_t m_king;
@@ -236,7 +236,7 @@ void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const S
     };
     if (const CCharacterAI* holder = at(ahead.m_holder)) prefetch::Bytes(holder, sizeof(CCharacterAI));
     if (const CCharacterAI* holder = at(ahead.m_owner)) {
-        if (holder->GetOwner()) prefetch::Bytes(holder->GetOwner(), sizeof(CCharacter));
+        if (holder->GetOwner()) holder->GetOwner()->PrefetchForAIStep();
     }
     if (const CCharacterAI* holder = at(ahead.m_king)) {
         if (holder->GetKing()) prefetch::Bytes(holder->GetKing(), sizeof(CAIKing));
@@ -245,8 +245,8 @@ void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const S
         if (holder->GetKing()) holder->GetKing()->PrefetchAgents();
     }
     if (const CCharacterAI* holder = at(ahead.m_religion)) {
-        const CAIPlanReligion* plan = holder->GetKing() ? holder->GetKing()->GetReligionPlan() : nullptr;
-        if (plan && plan->GetTimer() == 1 && holder->GetOwner())
+        const CAIKing* king = holder->GetKing();
+        if (king && king->RunsOutNextWalk(king->GetReligionPlan()) && holder->GetOwner())
             prefetch::Bytes(holder->GetOwner()->GetDemesne().GetPrimaryTitle(), TITLE_HEAD_BYTES);
     }
 }
@@ -266,8 +266,8 @@ void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t
 
 void CCharacterAI::PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next) {
     // A defence is short (a few hundred nanoseconds), so the stages lie farther apart than in the queue;
-    // it reads little of the owner's record, whose many lines are not asked for (asking for them, as the
-    // queue's stages do, made the defences about a tenth slower, measured on alternate days of one run).
+    // it reads little of the owner's record, whose lines are not asked for (asking for the whole record
+    // made the defences about a tenth slower, measured on alternate days of one run).
     PrefetchStages(defenders, next, {12, 0, 8, 4, 0});
 }
 

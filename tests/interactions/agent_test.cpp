@@ -411,6 +411,116 @@ TEST_F(AgentTest, TheKingsPlansSteppedInPartsStepAsInOneCall) {
     EXPECT_EQ(parts.parts, 6);
 }
 
+// The King keeps the countdowns of its children (at most six, active and without children of their own)
+// on the days their timers do not run out, and steps each on the day it does: every child's timer, read
+// after each day and between the parts of a day, a timer set and a child stepped from outside between
+// days, the children's draws and the steps of a child that reshapes the King's children in the middle of
+// a walk, as a walk of the list steps them. A seventh child, which never steps, keeps the other King to
+// the walk of the list.
+TEST_F(AgentTest, TheKingsCountedChildrenStepAsTheirOwnCountdownsWould) {
+    // A child that, on its first step, takes its next sibling out of the walk and (with a late child)
+    // adds one at its end.
+    class CReshapingAgent : public CCountingAgent {
+    public:
+        using CCountingAgent::CCountingAgent;
+        void OnTimer() override {
+            CCountingAgent::OnTimer();
+            SetTimer(4);
+            if (m_steps > 1) return;
+            m_parent->RemoveChild(m_victim);
+            if (!m_late) return;
+            m_late->SetParent(m_parent);
+            m_parent->AddChild(m_late);
+        }
+        CAgent* m_victim = nullptr;
+        CCountingAgent* m_late = nullptr;
+    };
+    enum EReshape { NONE, REMOVE, REMOVE_AND_ADD };
+    struct SRun {
+        // By day: the timers after each part, then the generator's draws.
+        std::vector<std::vector<int32_t>> days;
+        int32_t reshapingSteps = 0, victimSteps = 0, lateSteps = 0;
+    };
+    const auto run = [this](bool listed, EReshape reshape) {
+        const bool reshaping = reshape != NONE;
+        m_generator.Seed(7);
+        CAIKing king(m_lord);
+        king.Init();
+        king.GetArmyPlan()->SetTimer(3);
+        king.GetNinjaPlan()->SetTimer(2);
+        // The reshaping child takes the plot plan's place, so that the counted King still has six.
+        CAgent* plot = king.GetPlotPlan();
+        CAgent* court = king.GetCourtPlan();
+        auto* reshaper = new CReshapingAgent(m_lord);
+        auto* late = new CCountingAgent(m_lord);
+        auto* victim = new CCountingAgent(m_lord);
+        if (reshaping) {
+            king.RemoveChild(plot);
+            reshaper->m_victim = victim;
+            if (reshape == REMOVE_AND_ADD) reshaper->m_late = late;
+            for (CCountingAgent* agent : {static_cast<CCountingAgent*>(reshaper), victim}) {
+                agent->SetParent(&king);
+                king.AddChild(agent);
+                agent->Start();
+            }
+            king.RemoveChild(court);
+            late->Start();
+            late->SetTimer(2);
+            reshaper->SetTimer(3);
+            victim->SetTimer(5);
+        }
+        CCountingAgent idle(m_lord);
+        if (listed) {
+            idle.SetParent(&king);
+            king.AddChild(&idle);
+        }
+        SRun result;
+        const auto timers = [&king, &idle, &result] {
+            std::vector<int32_t>& day = result.days.back();
+            for (const CListNode<CAgent*>* node = king.GetChildren().GetHead(); node;
+                 node = node->GetNext()) {
+                if (!node->IsRemoved() && node->GetValue() != &idle)
+                    day.push_back(node->GetValue()->GetTimer());
+            }
+        };
+        for (int32_t day = 0; day < 24; ++day) {
+            result.days.emplace_back();
+            if (day == 9) king.GetReligionPlan()->SetTimer(2);
+            if (day == 13) king.GetArmyPlan()->Update();
+            EXPECT_TRUE(king.BeginPlans());
+            while (king.StepPlans()) timers();
+            timers();
+            result.days.back().push_back(m_generator.GetCount());
+        }
+        if (listed) king.RemoveChild(&idle);
+        result.reshapingSteps = reshaper->m_steps;
+        result.victimSteps = victim->m_steps;
+        result.lateSteps = late->m_steps;
+        // The King deletes its children; the others are the test's.
+        delete victim;
+        if (reshaping) {
+            delete plot;
+            delete court;
+        } else {
+            delete reshaper;
+        }
+        if (reshape != REMOVE_AND_ADD) delete late;
+        return result;
+    };
+    for (const EReshape reshaping : {NONE, REMOVE, REMOVE_AND_ADD}) {
+        const SRun counted = run(false, reshaping);
+        const SRun listed = run(true, reshaping);
+        const auto fields = [](const SRun& r) {
+            return std::tie(r.days, r.reshapingSteps, r.victimSteps, r.lateSteps);
+        };
+        EXPECT_EQ(fields(counted), fields(listed)) << reshaping;
+        EXPECT_GT(counted.days.back().back(), 0);
+        if (reshaping) {
+            EXPECT_EQ(std::make_pair(counted.reshapingSteps, counted.victimSteps), std::make_pair(6, 0));
+        }
+    }
+}
+
 TEST_F(AgentTest, TheDecisionDayFollowsTheIdModuloTheMonthsLength) {
     struct SCase {
         uint32_t id;
