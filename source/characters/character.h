@@ -1655,10 +1655,9 @@ private:
     // three lines before.
     alignas(64) CList<CCharacter*> m_spouses;
     // The value of the list's last entry not marked removed (null when there is none, or when it is the
-    // null character), kept beside the
-    // list by every change of it (RefreshLastSpouse): the current spouse is nearly always this one, and
-    // reading it here spares the first two passes a miss on the list's tail node for every married
-    // character.
+    // null character), kept beside the list by every change of it (RefreshLastSpouse): the current spouse
+    // is nearly always this one, and reading it here spares the first two passes a miss on the list's tail
+    // node for every married character.
     CCharacter* m_lastSpouse = nullptr;
     bool m_female = false;
     bool m_portraitRefreshPending = true;

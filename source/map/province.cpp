@@ -610,11 +610,7 @@ bool CProvince::RunMonthlyStep(int32_t* deferredDraws) {
 // Revolt risk and modifier sum
 
 CFixedPoint CProvince::ComputeRevoltRisk() const {
-    return ComputeRevoltRisk(m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
-}
-
-CFixedPoint CProvince::ComputeRevoltRisk(CFixedPoint local) const {
-    return ComputeRevoltRisk(*GetOwner(), local);
+    return ComputeRevoltRisk(*GetOwner(), m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK));
 }
 
 CFixedPoint CProvince::ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const {
@@ -635,12 +631,8 @@ CFixedPoint CProvince::GetRebelNeighbourRisk() const {
 }
 
 CFixedPoint CProvince::GetRevoltRisk() const {
-    return GetRevoltRisk(m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK),
+    return GetRevoltRisk(*GetOwner(), m_modifiers.GetValue(MODIFIER_LOCAL_REVOLT_RISK),
                          m_modifiers.GetValue(MODIFIER_MINIMUM_REVOLT_RISK));
-}
-
-CFixedPoint CProvince::GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const {
-    return GetRevoltRisk(*GetOwner(), local, minimum);
 }
 
 CFixedPoint CProvince::GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const {
@@ -720,7 +712,8 @@ bool CProvince::BuildSum(CDate today, uint8_t marks) {
     // The revolt risk reads the local values of the sum as built so far.
     const CFixedPoint local = built.GetValue(MODIFIER_LOCAL_REVOLT_RISK);
     const CFixedPoint minimum = built.GetValue(MODIFIER_MINIMUM_REVOLT_RISK);
-    const CFixedPoint risk = m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk(local, minimum);
+    const CFixedPoint risk =
+        m_useSavedRevoltRisk ? m_savedRevoltRisk : GetRevoltRisk(*GetOwner(), local, minimum);
     Store(m_builtRevoltRisk, risk);
     const CNamedModifier* riskModifier = StaticModifier(STATIC_MODIFIER_REVOLT_RISK);
     if (risk > CFixedPoint() && riskModifier) {

@@ -392,12 +392,9 @@ private:
     // One saved entry of the order of the armies standing here.
     void ReadUnitOrder(CParser& parser);
     void ClampGarrison();
-    // ComputeRevoltRisk and GetRevoltRisk with the local values of a sum given (local_revolt_risk and
-    // minimum_revolt_risk of the refresh's, built aside, or of the one it was last built from) instead
-    // of the province's.
-    CFixedPoint ComputeRevoltRisk(CFixedPoint local) const;
-    CFixedPoint GetRevoltRisk(CFixedPoint local, CFixedPoint minimum) const;
-    // The same with the owner given (the refresh reads him once).
+    // ComputeRevoltRisk and GetRevoltRisk with the owner (the refresh reads him once) and the local values
+    // of a sum given (local_revolt_risk and minimum_revolt_risk of the refresh's, built aside, or of the one
+    // it was last built from) instead of the province's.
     CFixedPoint ComputeRevoltRisk(const CCharacter& owner, CFixedPoint local) const;
     CFixedPoint GetRevoltRisk(const CCharacter& owner, CFixedPoint local, CFixedPoint minimum) const;
     bool BordersClan(const CCharacter* character, bool passableOnly) const;

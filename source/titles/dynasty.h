@@ -184,8 +184,7 @@ public:
 
 // Makes the null dynasty ({46, 0}, default culture, clan titles the null landed title) unless it exists.
 void CreateNullDynasty();
-// The null dynasty, made on first use.
-CDynasty* GetNullDynasty();
+// GetNullDynasty, the null dynasty made on first use, is declared in titlestypes.h.
 // Deletes the null dynasty (at shutdown and between tests).
 void DestroyNullDynasty();
 

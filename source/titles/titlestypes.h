@@ -28,7 +28,7 @@ class CDynastyDatabase;
 class CNullDynasty;
 class CTitleRelations;
 
-// The shared null dynasty, built on first use (dynasty.h).
+// The shared null dynasty, made on first use (CreateNullDynasty, dynasty.h).
 CDynasty* GetNullDynasty();
 
 // Id type of dynasties.
