@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <unordered_map>
 #include <vector>
 
 #include <oneapi/tbb/global_control.h>
@@ -165,21 +164,27 @@ void SequentialPass(CGameState& state, const std::vector<CCharacter*>& list, con
     }
 }
 
-// The defences of a block of the AI queue that run in one task: the holders, and where they stand in the
-// block, in queue order.
-struct SDefenceGroup {
+// The defences of a block of the AI queue by the tasks they run in: group g's holders, and where they stand
+// in the block, are the entries [m_starts[g], m_starts[g + 1]) of the two lists, in queue order. One pair
+// of lists for all the groups: a few dozen groups a day, a list or two each, cost the main thread more in
+// allocations than the grouping itself.
+struct SDefenceGroups {
     std::vector<CCharacterAI*> m_holders;
     std::vector<size_t> m_positions;
+    std::vector<size_t> m_starts{0};
+
+    size_t GetCount() const { return m_starts.size() - 1; }
+    // Where the group's first defence stands in the block.
+    size_t GetFirstPosition(size_t g) const { return m_positions[m_starts[g]]; }
 };
 
 // The defences marked in `defence` of the block at `begin` of the queue, by the groups of their Kings
 // (`groupOf`; null for a King whose plans hold another group's army, on which day all are one group), in
 // the queue order of their first defences.
-std::vector<SDefenceGroup> GroupDefences(const std::vector<CCharacterAI*>& queue, size_t begin,
-                                         const std::vector<uint8_t>& defence,
-                                         const std::vector<const void*>& groupOf) {
+SDefenceGroups GroupDefences(const std::vector<CCharacterAI*>& queue, size_t begin,
+                             const std::vector<uint8_t>& defence, const std::vector<const void*>& groupOf) {
     // The positions with a defence, a few hundred of a thousand holders, and the number of each one's group
-    // (the groups numbered in queue order); then the groups, each list made at its size.
+    // (the groups numbered in queue order); then the groups' entries, laid out group after group.
     std::vector<size_t> positions;
     positions.reserve(defence.size());
     bool one = false;
@@ -188,27 +193,45 @@ std::vector<SDefenceGroup> GroupDefences(const std::vector<CCharacterAI*>& queue
         positions.push_back(i);
         one = one || !groupOf[i];
     }
-    std::vector<uint32_t> numberOf(positions.size());
+    // The groups met are found from their addresses by open addressing (a power of two of slots, at most
+    // half used), which is looked up only: the numbers follow the queue, whatever the addresses. A map
+    // that allocated a node for each position cost the main thread more than the rest of the grouping.
+    std::vector<uint32_t> numberOf(positions.size(), 0);
     std::vector<size_t> sizes;
-    // Looked up only: the numbers follow the queue.
-    std::unordered_map<const void*, uint32_t> numbers;
-    numbers.reserve(positions.size());
-    for (size_t k = 0; k < positions.size(); ++k) {
-        const auto found =
-            numbers.emplace(one ? nullptr : groupOf[positions[k]], static_cast<uint32_t>(sizes.size()));
-        if (found.second) sizes.push_back(0);
-        numberOf[k] = found.first->second;
-        ++sizes[numberOf[k]];
+    if (one) {
+        if (!positions.empty()) sizes.push_back(positions.size());
+    } else {
+        size_t slots = 16;
+        while (slots < 2 * positions.size()) slots *= 2;
+        const size_t mask = slots - 1;
+        std::vector<const void*> keys(slots, nullptr);
+        std::vector<uint32_t> numbers(slots, 0);
+        for (size_t k = 0; k < positions.size(); ++k) {
+            // Not null: else every defence is of one group.
+            const void* key = groupOf[positions[k]];
+            const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+            size_t slot = static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+            while (keys[slot] && keys[slot] != key) slot = (slot + 1) & mask;
+            if (!keys[slot]) {
+                keys[slot] = key;
+                numbers[slot] = static_cast<uint32_t>(sizes.size());
+                sizes.push_back(0);
+            }
+            numberOf[k] = numbers[slot];
+            ++sizes[numberOf[k]];
+        }
     }
-    std::vector<SDefenceGroup> groups(sizes.size());
-    for (size_t g = 0; g < groups.size(); ++g) {
-        groups[g].m_holders.reserve(sizes[g]);
-        groups[g].m_positions.reserve(sizes[g]);
-    }
+    SDefenceGroups groups;
+    groups.m_starts.resize(sizes.size() + 1, 0);
+    for (size_t g = 0; g < sizes.size(); ++g) groups.m_starts[g + 1] = groups.m_starts[g] + sizes[g];
+    groups.m_holders.resize(positions.size(), nullptr);
+    groups.m_positions.resize(positions.size(), 0);
+    // Each group's next free entry.
+    std::vector<size_t> next(groups.m_starts.begin(), groups.m_starts.end() - 1);
     for (size_t k = 0; k < positions.size(); ++k) {
-        SDefenceGroup& group = groups[numberOf[k]];
-        group.m_holders.push_back(queue[begin + positions[k]]);
-        group.m_positions.push_back(positions[k]);
+        const size_t at = next[numberOf[k]]++;
+        groups.m_holders[at] = queue[begin + positions[k]];
+        groups.m_positions[at] = positions[k];
     }
     return groups;
 }
@@ -1079,7 +1102,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
             0, count,
             [&part, &defence, &defenders, &next](size_t i) {
                 if (defence[i]) {
-                    CCharacterAI::PrefetchDefenceAhead(defenders, next++);
+                    CCharacterAI::PrefetchDefenceAhead(defenders.data(), defenders.size(), next++);
                     part(i, DEFENCE);
                 }
                 part(i, REST);
@@ -1095,7 +1118,7 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         // last written by the threads that ran their first parts, and each defence asks for those of the
         // defences a few places after it in its group. The rests of the defences' holders' steps follow in
         // a pass of their own.
-        const std::vector<SDefenceGroup> groups = GroupDefences(m_aiQueue, begin, defence, groupOf);
+        const SDefenceGroups groups = GroupDefences(m_aiQueue, begin, defence, groupOf);
         // A chunk of the pass (AI_QUEUE_GRAIN tasks) is either the rests of the next AI_QUEUE_GRAIN holders
         // or, in its first task, one group's defences, laid out before the chunk of the group's first
         // holder: the pass's share of each thread then holds the groups of about the holders whose first
@@ -1105,32 +1128,36 @@ void CGameState::RunAIBlock(size_t begin, size_t end, uint64_t dayKey) {
         // By chunk: the group (its index), or the position of the rests' first holder plus the groups'
         // count.
         std::vector<size_t> layout;
-        layout.reserve(groups.size() + restChunks);
+        const size_t groupCount = groups.GetCount();
+        layout.reserve(groupCount + restChunks);
         if (g_defenceGroupsReversed) {
-            for (size_t g = groups.size(); g > 0; --g) layout.push_back(g - 1);
+            for (size_t g = groupCount; g > 0; --g) layout.push_back(g - 1);
         }
         for (size_t chunk = 0, g = 0; chunk < restChunks; ++chunk) {
-            for (; !g_defenceGroupsReversed && g < groups.size() &&
-                   groups[g].m_positions.front() / AI_QUEUE_GRAIN == chunk;
+            for (; !g_defenceGroupsReversed && g < groupCount &&
+                   groups.GetFirstPosition(g) / AI_QUEUE_GRAIN == chunk;
                  ++g)
                 layout.push_back(g);
-            layout.push_back(groups.size() + chunk * AI_QUEUE_GRAIN);
+            layout.push_back(groupCount + chunk * AI_QUEUE_GRAIN);
         }
         RunParallelRange(
             0, layout.size() * AI_QUEUE_GRAIN,
-            [&part, &defence, &groups, &layout, count](size_t at) {
+            [&part, &defence, &groups, &layout, groupCount, count](size_t at) {
                 const size_t entry = layout[at / AI_QUEUE_GRAIN];
                 const size_t slot = at % AI_QUEUE_GRAIN;
-                if (entry >= groups.size()) {
-                    const size_t i = entry - groups.size() + slot;
+                if (entry >= groupCount) {
+                    const size_t i = entry - groupCount + slot;
                     if (i < count && !defence[i]) part(i, REST);
                     return;
                 }
                 if (slot != 0) return;
-                const SDefenceGroup& group = groups[entry];
-                for (size_t k = 0; k < group.m_holders.size(); ++k) {
-                    CCharacterAI::PrefetchDefenceAhead(group.m_holders, k);
-                    part(group.m_positions[k], DEFENCE);
+                const size_t first = groups.m_starts[entry];
+                const size_t size = groups.m_starts[entry + 1] - first;
+                CCharacterAI* const* holders = groups.m_holders.data() + first;
+                const size_t* positions = groups.m_positions.data() + first;
+                for (size_t k = 0; k < size; ++k) {
+                    CCharacterAI::PrefetchDefenceAhead(holders, size, k);
+                    part(positions[k], DEFENCE);
                 }
             },
             inlineBelow, AI_QUEUE_GRAIN);

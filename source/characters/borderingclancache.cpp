@@ -36,8 +36,10 @@ struct SListRoom {
     std::vector<int32_t> titleIdCounts;
     // The union of the patches, by slot.
     std::vector<int32_t> parents;
-    // The records of the build under way (see CBorderingClanCache::m_runRecords) and its clans.
+    // The records of the build under way (see CBorderingClanCache::m_runRecords), by run whether the
+    // record is the last build's, and the build's clans.
     std::vector<std::vector<uintptr_t>> records;
+    std::vector<uint8_t> sameRuns;
     std::vector<uintptr_t> otherRecord;
     std::vector<const CLandedTitle*> clans;
 };
@@ -64,9 +66,11 @@ SListRoom& ListRoom() {
     return room;
 }
 
-// The province slots of a step of the runner that takes the owners' clans. Chosen by measurement
-// (bench/daily_bench.cpp): a slot's step costs tens of nanoseconds.
-constexpr size_t OWNER_RUN = 64;
+// The province slots of a step of the runner that takes the owners' clans. A slot's step costs tens of
+// nanoseconds; runs of 16 share a map of a thousand provinces out among threads (the runner shares out
+// from a few dozen steps on), which took a third off the walk on all threads, where runs of 64 left it
+// to the calling thread alone (bench/daily_bench.cpp, sections timed in one run).
+constexpr size_t OWNER_RUN = 16;
 
 }  // namespace
 
@@ -138,6 +142,7 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
     std::vector<std::vector<uintptr_t>>& records = room.records;
     records.resize(runs);
+    room.sameRuns.assign(runs, 0);
     const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, &records,
                                                     n](size_t run) {
         std::vector<uintptr_t>& record = records[run];
@@ -171,6 +176,9 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
                 if (room.firstTitleIds[i] == static_cast<int32_t>(i)) NoteOwner(record, owner);
             }
         }
+        // Compared here, in the run's own task: read on the calling thread, the records that the other
+        // threads wrote cost it more than the comparison itself.
+        room.sameRuns[run] = run < m_runRecords.size() && record == m_runRecords[run];
     };
     // A province without a county title or holder gives the shared null records: made here, on this
     // thread, if nothing made them before.
@@ -217,7 +225,9 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     }
     // Nothing read changed since the lists were made: they stand (a cache of some characters' clans is
     // made anew each time).
-    const bool same = m_generation != 0 && m_everyOwner && clans == m_clans && records == m_runRecords &&
+    const bool same = m_generation != 0 && m_everyOwner && clans == m_clans &&
+                      records.size() == m_runRecords.size() &&
+                      std::find(room.sameRuns.begin(), room.sameRuns.end(), 0) == room.sameRuns.end() &&
                       other == m_otherRecords;
     std::swap(records, m_runRecords);
     std::swap(other, m_otherRecords);

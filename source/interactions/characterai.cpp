@@ -229,9 +229,8 @@ struct SAheadStages {
     size_t m_religion;
 };
 
-void PrefetchStages(const std::vector<CCharacterAI*>& list, size_t next, const SAheadStages& ahead) {
-    const size_t count = list.size();
-    const auto at = [&list, next, count](size_t distance) -> const CCharacterAI* {
+void PrefetchStages(CCharacterAI* const* list, size_t count, size_t next, const SAheadStages& ahead) {
+    const auto at = [list, next, count](size_t distance) -> const CCharacterAI* {
         return distance > 0 && next + distance < count ? list[next + distance] : nullptr;
     };
     if (const CCharacterAI* holder = at(ahead.m_holder)) prefetch::Bytes(holder, sizeof(CCharacterAI));
@@ -258,17 +257,17 @@ void CCharacterAI::PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t
     // asked for earlier, or only as far as the second level, they were often gone again when the step
     // read them (the queue ran about a tenth slower, measured on alternate days of one run).
     if (alone) {
-        PrefetchStages(queue, next, {6, 4, 4, 2, 1});
+        PrefetchStages(queue.data(), queue.size(), next, {6, 4, 4, 2, 1});
     } else {
-        PrefetchStages(queue, next, {6, 4, 4, 0, 0});
+        PrefetchStages(queue.data(), queue.size(), next, {6, 4, 4, 0, 0});
     }
 }
 
-void CCharacterAI::PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next) {
+void CCharacterAI::PrefetchDefenceAhead(CCharacterAI* const* defenders, size_t count, size_t next) {
     // A defence is short (a few hundred nanoseconds), so the stages lie farther apart than in the queue;
     // it reads little of the owner's record, whose lines are not asked for (asking for the whole record
     // made the defences about a tenth slower, measured on alternate days of one run).
-    PrefetchStages(defenders, next, {12, 0, 8, 4, 0});
+    PrefetchStages(defenders, count, next, {12, 0, 8, 4, 0});
 }
 
 void CCharacterAI::Shutdown() {

@@ -75,8 +75,8 @@ public:
     // in a step are read: the Kings' agent lists and plan timers are left alone.
     static void PrefetchAhead(const std::vector<CCharacterAI*>& queue, size_t next, bool alone = true);
     // The same for the defences that the queue runs one after another on one thread, over the list of
-    // those defences.
-    static void PrefetchDefenceAhead(const std::vector<CCharacterAI*>& defenders, size_t next);
+    // those defences (`count` of them from `defenders`).
+    static void PrefetchDefenceAhead(CCharacterAI* const* defenders, size_t count, size_t next);
     // Destroys the AI objects the holder owns (its agents); the holder itself stays.
     void Shutdown();
     // For each army of the owner: its AI target becomes the last province of its path (0: none).

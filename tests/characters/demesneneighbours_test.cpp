@@ -17,14 +17,17 @@
 
 namespace {
 
-// Provinces 1..5 drawn so that 1 borders 2 and 4, 2 borders 1, 3, 5 and 4 borders 1 and 5:
-// Oda holds 1, his vassal Shibata 2 (clan Oda), Takeda 3 and 5, Uesugi 4.
+// Provinces 1, 2, 3, 5 and 34 drawn so that 1 borders 2 and 34, 2 borders 1, 3, 5 and 34 borders 1 and
+// 5: Oda holds 1, his vassal Shibata 2 (clan Oda), Takeda 3 and 5, Uesugi 34. The map has 40 provinces,
+// so that Uesugi's lies far from the others in the province table (the lists note the table in runs of
+// slots, each compared apart).
 class DemesneNeighboursTest : public gametest::GameWorldTest {
 protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         m_folder = std::make_unique<maptest::CMapFolder>("demesne_neighbours");
-        m_folder->DrawProvinces({"11223", "11223", "44553", "44553"}, 8);
+        m_folder->SetCounts(40, 38);
+        m_folder->DrawProvinces({"11223", "11223", "YY553", "YY553"}, 40);
         m_map.reset(m_folder->Load());
         m_state->SetProvinces(m_map->GetProvinces());
         m_state->SetGameStarted(true);
@@ -46,7 +49,7 @@ protected:
         County("c_2", 2, m_shibata)->SetDeFactoLiege(m_odaClan);
         County("c_3", 3, m_takeda);
         County("c_5", 5, m_takeda);
-        m_uesugiCounty = County("c_4", 4, m_uesugi);
+        m_uesugiCounty = County("c_34", 34, m_uesugi);
         m_oda->GetDemesne().RebuildRealmVassals();
         m_shibata->GetDemesne().RebuildRealmVassals();
     }
@@ -160,7 +163,7 @@ TEST_F(DemesneNeighboursTest, TheArraysGrowWhenTheListsOutgrowThem) {
     };
     CDemesne& takeda = m_takeda->GetDemesne();
     const std::pair<const char*, CCharacter*> owned[] = {
-        {"c_1", m_oda}, {"c_2", m_shibata}, {"c_4", m_uesugi}};
+        {"c_1", m_oda}, {"c_2", m_shibata}, {"c_34", m_uesugi}};
     for (const auto& [key, holder] : owned)
         MoveTitle(GetTitleDatabase()->GetLandedTitle(key), holder, m_takeda);
     ASSERT_EQ(takeda.GetProvinceCount(), 5);
