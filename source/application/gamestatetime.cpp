@@ -796,10 +796,13 @@ void CGameState::DailyUpdate() {
     std::vector<uint8_t> marks(characters.size(), 0);
     // The lists are kept from day to day and made again only when what they read changed (a few days a
     // year), and the neighbour arrays made from lists of the same generation stand.
-    const CBorderingClanCache::IndexRunner clanRunner = [](size_t count,
-                                                           const std::function<void(size_t)>& step) {
-        RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
-    };
+    // Without threads to share them out among, the lists are made with no runner (in longer steps).
+    CBorderingClanCache::IndexRunner clanRunner;
+    if (!IsWorldAlone() && GetParallelPassThreads() >= 2) {
+        clanRunner = [](size_t count, const std::function<void(size_t)>& step) {
+            RunParallelRange(0, count, step, GetHeavyParallelPassMinimum() / 8, 1);
+        };
+    }
     if (m_borderingClans) {
         m_borderingClans->Refresh(clanRunner);
     } else {

@@ -66,11 +66,14 @@ SListRoom& ListRoom() {
     return room;
 }
 
-// The province slots of a step of the runner that takes the owners' clans. A slot's step costs tens of
-// nanoseconds; runs of 16 share a map of a thousand provinces out among threads (the runner shares out
-// from a few dozen steps on), which took a third off the walk on all threads, where runs of 64 left it
-// to the calling thread alone (bench/daily_bench.cpp, sections timed in one run).
-constexpr size_t OWNER_RUN = 16;
+// The province slots of a step of the walk that takes the owners' clans, through a runner and without
+// one. A slot's step costs tens of nanoseconds. Through the daily update's runner, which shares out from a
+// few dozen steps on, runs of 16 share a map of a thousand provinces out among threads (the walk took
+// about a fifth less on 8 threads than in runs of 64, which it left to the calling thread alone); on one
+// thread, with no runner, runs of 64 cost less than runs of 16, each with its record and comparison
+// (bench/daily_bench.cpp, sections timed in one run).
+constexpr size_t SHARED_OWNER_RUN = 16;
+constexpr size_t OWNER_RUN = 64;
 
 }  // namespace
 
@@ -134,21 +137,23 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     m_slots.assign(room.owners.size(), SSlot{nullptr, nullptr, nullptr, 0});
     room.firstTitleIds.assign(room.owners.size(), -1);
     room.titleIdCounts.assign(room.owners.size(), -1);
-    // The owners and their clans, through the runner in runs of OWNER_RUN slots: each reads a province
-    // and its owner's record, which other threads' passes touched last. Each run notes what it read in
-    // its record, kept apart from the last build's for the comparison.
+    // The owners and their clans, through the runner in runs of SHARED_OWNER_RUN slots (without one, of
+    // OWNER_RUN): each reads a province and its owner's record, which other threads' passes touched last.
+    // Each run notes what it read in its record, kept apart from the last build's for the comparison (a
+    // build in runs of another length finds them changed).
     std::vector<const CLandedTitle*>& owners = room.owners;
     const size_t slots = owners.size();
-    const size_t runs = (slots + OWNER_RUN - 1) / OWNER_RUN;
+    const size_t run = runner ? SHARED_OWNER_RUN : OWNER_RUN;
+    const size_t runs = (slots + run - 1) / run;
     std::vector<std::vector<uintptr_t>>& records = room.records;
     records.resize(runs);
     room.sameRuns.assign(runs, 0);
-    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, &room, &records,
-                                                    n](size_t run) {
-        std::vector<uintptr_t>& record = records[run];
+    const std::function<void(size_t)> takeOwners = [this, lists, &owners, slots, run, &room, &records,
+                                                    n](size_t at) {
+        std::vector<uintptr_t>& record = records[at];
         record.clear();
-        const size_t end = std::min(slots, (run + 1) * OWNER_RUN);
-        for (size_t i = run * OWNER_RUN; i < end; ++i) {
+        const size_t end = std::min(slots, (at + 1) * run);
+        for (size_t i = at * run; i < end; ++i) {
             const CProvince* province = lists->GetProvinceSlot(static_cast<int32_t>(i));
             record.push_back(Word(province));
             if (!province) continue;
@@ -178,7 +183,7 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
         }
         // Compared here, in the run's own task: read on the calling thread, the records that the other
         // threads wrote cost it more than the comparison itself.
-        room.sameRuns[run] = run < m_runRecords.size() && record == m_runRecords[run];
+        room.sameRuns[at] = at < m_runRecords.size() && record == m_runRecords[at];
     };
     // A province without a county title or holder gives the shared null records: made here, on this
     // thread, if nothing made them before.
@@ -187,7 +192,7 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     if (runner) {
         runner(runs, takeOwners);
     } else {
-        for (size_t run = 0; run < runs; ++run) takeOwners(run);
+        for (size_t at = 0; at < runs; ++at) takeOwners(at);
     }
     std::vector<const CLandedTitle*>& clans = room.clans;
     clans.clear();
@@ -225,12 +230,13 @@ void CBorderingClanCache::Build(const std::vector<CCharacter*>* characters, cons
     }
     // Nothing read changed since the lists were made: they stand (a cache of some characters' clans is
     // made anew each time).
-    const bool same = m_generation != 0 && m_everyOwner && clans == m_clans &&
+    const bool same = m_generation != 0 && m_everyOwner && clans == m_clans && run == m_ownerRun &&
                       records.size() == m_runRecords.size() &&
                       std::find(room.sameRuns.begin(), room.sameRuns.end(), 0) == room.sameRuns.end() &&
                       other == m_otherRecords;
     std::swap(records, m_runRecords);
     std::swap(other, m_otherRecords);
+    m_ownerRun = run;
     if (same) return;
     m_generation = ++g_generations;
     std::swap(clans, m_clans);

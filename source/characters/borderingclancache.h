@@ -99,10 +99,11 @@ private:
     // Built with every owner's clan.
     bool m_everyOwner = false;
     // What the lists, the patches and the covered owners' scans were made from: a record per run of
-    // OWNER_RUN slots (each slot's province, owner, clan, clan leader and adjacencies, and at the first
+    // m_ownerRun slots (each slot's province, owner, clan, clan leader and adjacencies, and at the first
     // province an owner's titles name, those provinces and his chain of lieges), then the owners whose
     // first named province is not theirs, with theirs, then each clan's holder. Compared whole.
     std::vector<std::vector<uintptr_t>> m_runRecords;
+    size_t m_ownerRun = 0;
     std::vector<uintptr_t> m_otherRecords;
     uint64_t m_generation = 0;
 };

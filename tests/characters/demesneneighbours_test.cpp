@@ -269,15 +269,21 @@ TEST_F(DemesneNeighboursTest, KeptListsGiveTheArraysOfTheScanAloneAfterEachChang
         {"a clan changes holder", [&] { MoveTitle(m_uesugiClan, m_uesugi, naoe); }},
         {"a clan gains a member", [&] { m_takeda->SetClan(m_uesugiClan); }},
     };
-    CBorderingClanCache kept;
+    // Through a runner, as the daily update on several threads builds them: the province table is then
+    // noted in several runs, Uesugi's province in another than the others'.
+    const CBorderingClanCache::IndexRunner inTurn = [](size_t count,
+                                                       const std::function<void(size_t)>& step) {
+        for (size_t i = 0; i < count; ++i) step(i);
+    };
+    CBorderingClanCache kept(inTurn);
     const std::vector<CCharacter*> characters{m_oda, m_shibata, m_takeda, m_uesugi, naoe};
     for (const SCase& c : cases) {
         // The arrays made from the lists as they stand before the change.
-        kept.Refresh();
+        kept.Refresh(inTurn);
         for (CCharacter* character : characters) character->GetDemesne().UpdateNeighbours(&kept);
         const uint64_t before = kept.GetGeneration();
         c.change();
-        kept.Refresh();
+        kept.Refresh(inTurn);
         EXPECT_EQ(kept.GetGeneration() == before, std::string(c.name) == "nothing") << c.name;
         std::vector<SArrays> fromKept;
         for (CCharacter* character : characters) {
