@@ -12,6 +12,7 @@
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/pointerslots.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/taskoutbox.h"
@@ -193,27 +194,23 @@ SDefenceGroups GroupDefences(const std::vector<CCharacterAI*>& queue, size_t beg
         positions.push_back(i);
         one = one || !groupOf[i];
     }
-    // The groups met are found from their addresses by open addressing (a power of two of slots, at most
-    // half used), which is looked up only: the numbers follow the queue, whatever the addresses. A map
-    // that allocated a node for each position cost the main thread more than the rest of the grouping.
+    // The groups met are found in a table of slots by address (CPointerSlots), which is looked up only:
+    // the numbers follow the queue, whatever the addresses. A map that allocated a node for each position
+    // cost the main thread more than the rest of the grouping.
     std::vector<uint32_t> numberOf(positions.size(), 0);
     std::vector<size_t> sizes;
     if (one) {
         if (!positions.empty()) sizes.push_back(positions.size());
     } else {
-        size_t slots = 16;
-        while (slots < 2 * positions.size()) slots *= 2;
-        const size_t mask = slots - 1;
-        std::vector<const void*> keys(slots, nullptr);
-        std::vector<uint32_t> numbers(slots, 0);
+        CPointerSlots groupSlots;
+        groupSlots.Reserve(positions.size());
+        // By slot, the group's number.
+        std::vector<uint32_t> numbers(groupSlots.GetSlotCount(), 0);
         for (size_t k = 0; k < positions.size(); ++k) {
             // Not null: else every defence is of one group.
-            const void* key = groupOf[positions[k]];
-            const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-            size_t slot = static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-            while (keys[slot] && keys[slot] != key) slot = (slot + 1) & mask;
-            if (!keys[slot]) {
-                keys[slot] = key;
+            bool entered = false;
+            const size_t slot = groupSlots.Enter(groupOf[positions[k]], entered);
+            if (entered) {
                 numbers[slot] = static_cast<uint32_t>(sizes.size());
                 sizes.push_back(0);
             }

@@ -19,21 +19,17 @@ constexpr size_t PREFETCH_AHEAD = 8;
 }  // namespace
 
 void CAIRebuildTables::CChains::Reserve(size_t keys) {
-    size_t slots = 16;
-    while (slots < 2 * keys) slots *= 2;
-    m_mask = slots - 1;
-    m_keys.assign(slots, nullptr);
-    m_first.assign(slots, -1);
-    m_last.assign(slots, -1);
+    m_keys.Reserve(keys);
+    m_first.assign(m_keys.GetSlotCount(), -1);
+    m_last.assign(m_keys.GetSlotCount(), -1);
 }
 
 void CAIRebuildTables::CChains::Append(const void* key, int32_t position, std::vector<int32_t>& next) {
-    size_t slot = Slot(key);
-    while (m_keys[slot] && m_keys[slot] != key) slot = (slot + 1) & m_mask;
+    bool entered = false;
+    const size_t slot = m_keys.Enter(key, entered);
     if (static_cast<size_t>(position) >= next.size()) next.resize(static_cast<size_t>(position) + 1, -1);
     next[static_cast<size_t>(position)] = -1;
-    if (!m_keys[slot]) {
-        m_keys[slot] = key;
+    if (entered) {
         m_first[slot] = position;
     } else {
         next[static_cast<size_t>(m_last[slot])] = position;

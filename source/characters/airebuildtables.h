@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "brennagardlib/core/pointerslots.h"
+
 class CCharacter;
 class CLandedTitle;
 
@@ -54,30 +56,23 @@ public:
 
 private:
     // Each key's entries as a chain through a list of next positions, first to last in the order they
-    // were added; the keys found by open addressing (a power of two of slots, at most half used).
+    // were added; the keys found in a table of slots (CPointerSlots).
     class CChains {
     public:
         // Room for up to `keys` distinct keys; before it, no key has an entry.
         void Reserve(size_t keys);
         // The key's first entry, -1 when it has none.
         int32_t Find(const void* key) const {
-            if (m_keys.empty()) return -1;
-            for (size_t slot = Slot(key);; slot = (slot + 1) & m_mask) {
-                if (m_keys[slot] == key) return m_first[slot];
-                if (!m_keys[slot]) return -1;
-            }
+            const size_t slot = m_keys.Find(key);
+            return slot < m_keys.GetSlotCount() ? m_first[slot] : -1;
         }
         // Appends the entry at `position` to the key's chain (`next` holds the chains' links); the key is
         // not null.
         void Append(const void* key, int32_t position, std::vector<int32_t>& next);
 
     private:
-        size_t Slot(const void* key) const {
-            const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-            return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & m_mask;
-        }
-        size_t m_mask = 0;
-        std::vector<const void*> m_keys;
+        CPointerSlots m_keys;
+        // By slot, the key's first and last entries.
         std::vector<int32_t> m_first;
         std::vector<int32_t> m_last;
     };

@@ -101,7 +101,8 @@ private:
     // What the lists, the patches and the covered owners' scans were made from: a record per run of
     // m_ownerRun slots (each slot's province, owner, clan, clan leader and adjacencies, and at the first
     // province an owner's titles name, those provinces and his chain of lieges), then the owners whose
-    // first named province is not theirs, with theirs, then each clan's holder. Compared whole.
+    // first named province is not theirs, with theirs, then each clan's holder. The runs' records are
+    // compared run by run (a record taken in runs of another length counts as changed), the rest whole.
     std::vector<std::vector<uintptr_t>> m_runRecords;
     size_t m_ownerRun = 0;
     std::vector<uintptr_t> m_otherRecords;

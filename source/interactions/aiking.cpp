@@ -328,7 +328,7 @@ void CAIKing::AddChild(CAgent* child) {
 
 void CAIKing::RemoveChild(CAgent* child) {
     // The released agents that the King deletes are mostly defence plans, which are not its children.
-    if (FindCountedChild(child) < m_countedCount) DropCountedChildren();
+    ForgetCountedChild(child);
     CAgent::RemoveChild(child);
 }
 
