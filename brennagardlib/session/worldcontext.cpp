@@ -27,6 +27,7 @@ CDate GetWorldDate() {
 
 CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws)
     : m_date(date),
+      m_rawDays(date.GetRaw() / CDate::HOURS_PER_DAY),
       m_year(date.GetYear()),
       m_month(date.GetMonth()),
       m_day(date.GetDay()),
@@ -34,7 +35,14 @@ CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount
       m_daysInMonth(CDate::GetDaysInMonth(m_month)),
       m_gameStarted(gameStarted),
       m_landProvinceCount(landProvinceCount),
-      m_draws(std::move(draws)) {}
+      m_draws(std::move(draws)) {
+    if (m_daysInMonth <= 0 || m_day < 0 || m_day >= m_daysInMonth) return;
+    m_slotDay = static_cast<uint32_t>(m_day);
+    // A number n of 32 bits is a multiple of d (at least 2) exactly when n times the rounded-up inverse,
+    // mod 2^64, is below the inverse; every number is a multiple of 1.
+    m_slotInverse = UINT64_MAX / static_cast<uint64_t>(m_daysInMonth) + 1;
+    m_slotBound = m_daysInMonth == 1 ? 1 : m_slotInverse;
+}
 
 CDayContext CDayContext::FromWorld(std::vector<int32_t> draws) {
     const CWorldContext* world = GetWorldContext();

@@ -81,6 +81,8 @@ public:
     static CDayContext FromWorld(std::vector<int32_t> draws);
 
     CDate GetDate() const { return m_date; }
+    // The date's raw hour count over the hours of a day, toward zero.
+    int32_t GetRawDays() const { return m_rawDays; }
     int32_t GetYear() const { return m_year; }
     // The month 0..11.
     int32_t GetMonth() const { return m_month; }
@@ -90,6 +92,14 @@ public:
     int32_t GetDayOfYear() const { return m_dayOfYear; }
     // The length in days of the date's month.
     int32_t GetDaysInMonth() const { return m_daysInMonth; }
+    // True when the id number's monthly slot falls today: the number mod the month's length is the day of
+    // the month. With the day below the length, that is a number at least the day whose difference from it
+    // the length divides, which a multiplication by the length's inverse tests for every 32-bit number
+    // (no division: the daily passes ask it of every character).
+    bool IsSlotOf(uint32_t idNumber) const {
+        return idNumber >= m_slotDay &&
+               static_cast<uint64_t>(idNumber - m_slotDay) * m_slotInverse < m_slotBound;
+    }
     bool IsGameStarted() const { return m_gameStarted; }
     int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
     // The day's table of shared draws; null when the day has none.
@@ -103,11 +113,17 @@ public:
 
 private:
     CDate m_date;
+    int32_t m_rawDays;
     int32_t m_year;
     int32_t m_month;
     int32_t m_day;
     int32_t m_dayOfYear;
     int32_t m_daysInMonth;
+    // See IsSlotOf: the day of the month, 2^64 over the month's length rounded up (wrapped to 0 for a
+    // length of 1), and the bound under which a product marks a multiple (0 when the date has no month).
+    uint32_t m_slotDay = 0;
+    uint64_t m_slotInverse = 0;
+    uint64_t m_slotBound = 0;
     bool m_gameStarted;
     int32_t m_landProvinceCount;
     std::vector<int32_t> m_draws;

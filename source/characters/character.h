@@ -1085,13 +1085,17 @@ public:
     // only him, in their order; returns the FIRST_PASSES_ steps left to FinishFirstPassSteps. What those
     // steps change (his emperor title's enemies, the spouses parted) no other step of the two passes reads,
     // and parting never changes the current spouse of one whose spouse serves his own employer: run after
-    // the task, in list order, they leave the world as the two passes do.
+    // the task, in list order, they leave the world as the two passes do. For a character living on the
+    // day (the walks over the living pass by the others).
     uint8_t RunOwnFirstPassSteps(const CDayContext& day);
     // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
     // parts from his spouse when they still serve different employers.
     void FinishFirstPassSteps(const CDayContext& day, uint8_t steps);
     // True when the day is one of his birthdays (not the day of his birth).
     bool IsBirthdayOn(CDate today) const;
+    // UpdateAge and IsBirthdayOn of the day in one, for a character living on it: the first pass asks both
+    // of everyone every day, with the day's share of the sums taken once for the day.
+    bool UpdateAgeOfDay(const CDayContext& day);
     // True when pass 3 will fire one of his waiting events today.
     bool HasPendingEventDueToday() const;
     // False when no list of waiting events, of any character or province, holds a record.

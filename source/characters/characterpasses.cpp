@@ -12,26 +12,9 @@
 
 namespace {
 
-// The id number mod the month's length, with the length a constant of each case: every daily pass asks
-// this of every character, and a division by a constant is a multiplication.
-uint32_t SlotOf(uint32_t idNumber, int32_t length) {
-    switch (length) {
-        case 28:
-            return idNumber % 28u;
-        case 29:
-            return idNumber % 29u;
-        case 30:
-            return idNumber % 30u;
-        case 31:
-            return idNumber % 31u;
-        default:
-            return idNumber % static_cast<uint32_t>(length);
-    }
-}
-
 // True when the day of the month (from 0) equals the id number mod the month's length (0: no month).
 bool IsSlotIn(uint32_t idNumber, int32_t length, int32_t day) {
-    return length > 0 && day >= 0 && static_cast<uint32_t>(day) == SlotOf(idNumber, length);
+    return length > 0 && day >= 0 && static_cast<uint32_t>(day) == idNumber % static_cast<uint32_t>(length);
 }
 
 bool IsSlot(uint32_t idNumber, int32_t month, int32_t day) {
@@ -53,8 +36,8 @@ bool CCharacter::IsMonthlySlot(CDate date) const {
 }
 
 bool CCharacter::IsMonthlySlot(const CDayContext& day) const {
-    // The day's month length, taken once for the day: every pass asks this of every character.
-    return IsSlotIn(GetId().GetId(), day.GetDaysInMonth(), day.GetDay());
+    // The day's test, made ready once for the day: every pass asks this of every character.
+    return day.IsSlotOf(GetId().GetId());
 }
 
 // Inline in its two callers here: the first pass runs it for everyone every day, and for nearly everyone
@@ -114,10 +97,9 @@ uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
     uint8_t left = static_cast<uint8_t>(RunOwnDailyTickSteps(day, monthlySlot) << 4);
     if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
     ExpireOpinionModifiers(day.GetDate());
-    UpdateAge(day.GetDate());
     // The growth weighs by the father's attributes of the morning, which his own task takes: it is left
     // to the main thread, after every task.
-    if (IsBirthdayOn(day.GetDate())) left |= FIRST_PASSES_BIRTHDAY;
+    if (UpdateAgeOfDay(day)) left |= FIRST_PASSES_BIRTHDAY;
     // The spouse is looked up once: the lookup walks his spouses and asks each whether he lives. Without
     // a last spouse and with one entry at most it finds none (seven in ten: the lookup is not called);
     // the last spouse, valid by RefreshLastSpouse, is not asked again (whose record's first line the
@@ -157,6 +139,18 @@ bool CCharacter::IsBirthdayOn(CDate today) const {
     // Years of 365 days: the same day of the year is a whole number of years later.
     const int32_t days = (today.GetRaw() - m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
     return days > 0 && days % 365 == 0;
+}
+
+bool CCharacter::UpdateAgeOfDay(const CDayContext& day) {
+    // AgeOn of one living on the day, whose reference is the day itself, with its whole days of the raw
+    // count taken from the day; both sums fit in 32 bits. Stored only when it changed, as UpdateAge does.
+    const int32_t today = day.GetDate().GetRaw();
+    const int32_t birth = m_birthDate.GetRaw();
+    const int32_t days = day.GetRawDays() - birth / CDate::HOURS_PER_DAY;
+    const int32_t age = today > birth && days > 0 ? days / CDate::DAYS_PER_YEAR : 0;
+    if (m_age != age) m_age = age;
+    const int32_t sinceBirth = (today - birth) / CDate::HOURS_PER_DAY;
+    return sinceBirth > 0 && sinceBirth % CDate::DAYS_PER_YEAR == 0;
 }
 
 bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }

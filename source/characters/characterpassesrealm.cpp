@@ -131,6 +131,7 @@ SRealmForecastDay::SRealmForecastDay(const CDayContext& day, bool autoMinorTitle
       autoMinorTitles(autoMinorTitles),
       nullTitle(GetNullLandedTitle()),
       nullCharacter(GetNullCharacter()),
+      nullDynasty(GetNullDynasty()),
       unseatedLocationId(CCharacter::GetUnseatedLocationId()) {}
 
 int32_t CCharacter::ForecastRealmPassWithSlot(const SRealmForecastDay& forecastDay, bool monthlySlot) const {
@@ -159,9 +160,10 @@ int32_t CCharacter::ForecastRealmPassWithSlot(const SRealmForecastDay& forecastD
     if (monthlySlot && !IsMonthlyStepOwnAhead()) return REALM_PASS_BUSY;
     const CCharacter* regent = GetRegent();
     if (IsRegencyStepDue(regent != forecastDay.nullCharacter && regent->IsValid())) return REALM_PASS_BUSY;
-    // His dynasty is looked up once for its two tests, and the civil war's asks its mark inline first,
-    // as IsCivilWarEndDue does: outside a civil war (nearly always) the call is spared.
-    const CDynasty* dynasty = GetDynasty();
+    // His dynasty is looked up once for its two tests (as GetDynasty, with the day's null dynasty), and the
+    // civil war's asks its mark inline first, as IsCivilWarEndDue does: outside a civil war (nearly always)
+    // the call is spared.
+    const CDynasty* dynasty = m_dynasty ? m_dynasty : forecastDay.nullDynasty;
     if (dynasty->IsRebel() != m_rebel) return REALM_PASS_BUSY;
     if (!day.IsGameStarted()) return 0;
     if (dynasty->HasCivilWarReference() && IsCivilWarEndDue()) return REALM_PASS_BUSY;

@@ -11,8 +11,9 @@ class CDayContext;
 // What the forecasts of pass 3 take once for the day beside the day itself: whether the title database has
 // automatic minor titles; the shared null landed title and null character, with which a reference is
 // compared before it is asked IsValid (a virtual call, which the quiet majority's forecast then makes
-// none of); and the id of the place of one whose courts have no seat (CCharacter::GetUnseatedLocationId).
-// Made on the main thread, before the forecasts that read it.
+// none of); the shared null dynasty, which stands for a missing dynasty; and the id of the place of one whose
+// courts have no seat (CCharacter::GetUnseatedLocationId). Made on the main thread, before the forecasts that
+// read it.
 struct SRealmForecastDay {
     SRealmForecastDay(const CDayContext& day, bool autoMinorTitles);
 
@@ -20,5 +21,6 @@ struct SRealmForecastDay {
     bool autoMinorTitles;
     const CLandedTitle* nullTitle;
     const CCharacter* nullCharacter;
+    const CDynasty* nullDynasty;
     int32_t unseatedLocationId;
 };

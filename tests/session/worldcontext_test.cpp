@@ -30,6 +30,31 @@ TEST(DayContextTest, DecomposesTheDateOnce) {
     }
 }
 
+TEST(DayContextTest, TheSlotTestIsTheIdNumberModTheMonthsLength) {
+    // Every day of a month of each length, against the remainder itself, for numbers around the day and
+    // its multiples and at the top of the range (where a difference or product could overflow).
+    const char* const months[] = {"1601.2.1", "1600.4.1", "1600.1.1"};  // 28, 30 and 31 days
+    for (const char* first : months) {
+        const CDate start(first);
+        for (int32_t k = 0; k < CDate::GetDaysInMonth(start.GetMonth()); ++k) {
+            const CDate date(start.GetRaw() + k * CDate::HOURS_PER_DAY);
+            const CDayContext day(date, true, 0, {});
+            const uint32_t length = static_cast<uint32_t>(day.GetDaysInMonth());
+            const uint32_t today = static_cast<uint32_t>(day.GetDay());
+            for (uint32_t number :
+                 {0u, 1u, 27u, 28u, 29u, 30u, 31u, 32u, 62u, 1000003u, 4294967294u, 4294967295u, today,
+                  today + length, today + 7 * length, today + length - 1}) {
+                EXPECT_EQ(day.IsSlotOf(number), number % length == today)
+                    << date.ToString() << " number " << number;
+            }
+        }
+    }
+    // Before year 0 the day of the month is negative: no number's slot falls on it.
+    const CDayContext early(CDate(CDate::YEAR_ZERO - 10 * CDate::HOURS_PER_DAY), true, 0, {});
+    ASSERT_LT(early.GetDay(), 0);
+    for (uint32_t number = 0; number < 64; ++number) EXPECT_FALSE(early.IsSlotOf(number)) << number;
+}
+
 TEST(DayContextTest, CarriesTheDrawsAndHasNoneWhenEmpty) {
     const CDayContext empty(CDate("1600.1.1"), false, 0, {});
     EXPECT_EQ(empty.GetDraws(), nullptr);
