@@ -578,9 +578,12 @@ void RunFirstPasses(CGameState& state, const std::vector<CCharacter*>& character
         if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
             characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForFirstPasses();
         if (!c->IsLivingOn(day.GetDate())) return;
-        const uint8_t steps = c->RunOwnFirstPassSteps(day);
+        // His life and monthly slot are asked once for both his steps and his forecast: the steps change
+        // neither.
+        const bool slot = c->IsMonthlySlot(day);
+        const uint8_t steps = c->RunOwnFirstPassSteps(day, slot);
         if (steps != 0) left[i] = steps;
-        if (forecast) forecasts.MakeAt(i, characters.size());
+        if (forecast) forecasts.MakeOfLivingAt(i, characters.size(), slot);
     });
     ForEachSetMark(left, [&characters, &day](size_t i, uint8_t steps) {
         characters[i]->FinishFirstPassSteps(day, steps);

@@ -77,6 +77,12 @@ void CRealmPassForecast::MakeAt(size_t j, size_t end) {
     m_values[j] = characters[j]->ForecastRealmPassOfDay(m_day, m_monthly[j]);
 }
 
+void CRealmPassForecast::MakeOfLivingAt(size_t j, size_t end, bool monthlySlot) {
+    CCharacter* const* characters = m_list.data();
+    PrefetchRealmStepAhead(characters, j, end, PREFETCH_AHEAD);
+    m_values[j] = characters[j]->ForecastRealmPassOfLiving(m_day, monthlySlot, m_monthly[j]);
+}
+
 size_t CRealmPassForecast::FindKnownBusy(size_t i) const {
     const size_t end = std::min(m_known, i + LOOK_AHEAD);
     const int32_t* values = m_values.data();

@@ -53,6 +53,9 @@ public:
     // the forecast PREFETCH_AHEAD positions ahead reads. Writes position j alone (a parallel pass may call
     // it).
     void MakeAt(size_t j, size_t end);
+    // MakeAt for the character of position j known to live on the day, with whether the day is his monthly
+    // slot: the first passes' walk has asked both (CCharacter::ForecastRealmPassOfLiving).
+    void MakeOfLivingAt(size_t j, size_t end, bool monthlySlot);
 
     // The forecast of position i (below the list's size), made first with those after it in the block
     // when it is not known.

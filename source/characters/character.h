@@ -1087,7 +1087,11 @@ public:
     // and parting never changes the current spouse of one whose spouse serves his own employer: run after
     // the task, in list order, they leave the world as the two passes do. For a character living on the
     // day (the walks over the living pass by the others).
-    uint8_t RunOwnFirstPassSteps(const CDayContext& day);
+    uint8_t RunOwnFirstPassSteps(const CDayContext& day) {
+        return RunOwnFirstPassSteps(day, IsMonthlySlot(day));
+    }
+    // The same with whether the day is his monthly slot (IsMonthlySlot), which the caller has asked.
+    uint8_t RunOwnFirstPassSteps(const CDayContext& day, bool monthlySlot);
     // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
     // parts from his spouse when they still serve different employers.
     void FinishFirstPassSteps(const CDayContext& day, uint8_t steps);
@@ -1122,6 +1126,10 @@ public:
     // for a quiet one on his monthly slot (else 0). A busy one whose monthly step is due has his household
     // counted ahead (CountHouseholdAhead).
     int32_t ForecastRealmPassOfDay(const SRealmForecastDay& forecastDay, uint8_t& monthly) const;
+    // ForecastRealmPassOfDay of one known to live on the day, with whether the day is his monthly slot
+    // (IsMonthlySlot): the first passes' walk has asked both of him for its own steps.
+    int32_t ForecastRealmPassOfLiving(const SRealmForecastDay& forecastDay, bool monthlySlot,
+                                      uint8_t& monthly) const;
     // His position in the vector of the character manager that files him: in its living list while he
     // lives (CCharacterManager::GetLivingCharacters), whose positions pass 3's forecasts follow.
     // Meaningful only while a manager files him.

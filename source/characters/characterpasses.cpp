@@ -88,12 +88,11 @@ void CCharacter::ProcessIncomingActions(const CDayContext& day) {
     if (IsMonthlySlot(day)) MonthlyTick();
 }
 
-uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day) {
+uint8_t CCharacter::RunOwnFirstPassSteps(const CDayContext& day, bool monthlySlot) {
     // Runs in a parallel task: it writes this character only and draws nothing from the shared
     // generator.
     if (!day.GetDraws()) return 0;
     // The random log's lines of the pregnancy step are written by the main thread.
-    const bool monthlySlot = IsMonthlySlot(day);
     uint8_t left = static_cast<uint8_t>(RunOwnDailyTickSteps(day, monthlySlot) << 4);
     if (HoldsEmperorPrimaryTitle()) left |= FIRST_PASSES_REFRESH_ENEMIES;
     ExpireOpinionModifiers(day.GetDate());

@@ -176,16 +176,22 @@ int32_t CCharacter::ForecastRealmPass(const CDayContext& day, bool autoMinorTitl
 }
 
 int32_t CCharacter::ForecastRealmPassOfDay(const SRealmForecastDay& forecastDay, uint8_t& monthly) const {
-    const CDayContext& day = forecastDay.day;
-    monthly = 0;
-    if (!IsLivingOn(day.GetDate())) return REALM_PASS_SKIPPED;
-    const bool slot = IsMonthlySlot(day);
-    const int32_t forecast = ForecastRealmPassWithSlot(forecastDay, slot);
+    if (!IsLivingOn(forecastDay.day.GetDate())) {
+        monthly = 0;
+        return REALM_PASS_SKIPPED;
+    }
+    return ForecastRealmPassOfLiving(forecastDay, IsMonthlySlot(forecastDay.day), monthly);
+}
+
+int32_t CCharacter::ForecastRealmPassOfLiving(const SRealmForecastDay& forecastDay, bool monthlySlot,
+                                              uint8_t& monthly) const {
+    const int32_t forecast = ForecastRealmPassWithSlot(forecastDay, monthlySlot);
     // A busy one whose monthly step is due has his household counted here, in parallel.
     if (forecast == REALM_PASS_BUSY) {
-        CountHouseholdAhead(day);
+        monthly = 0;
+        CountHouseholdAhead(forecastDay.day);
     } else {
-        monthly = slot ? 1 : 0;
+        monthly = monthlySlot ? 1 : 0;
     }
     return forecast;
 }

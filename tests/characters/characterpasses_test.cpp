@@ -119,6 +119,45 @@ TEST_F(CharacterPassesTest, NaturalDeathDrawsOnceADayForEveryoneOnlyOnceTheGameH
     EXPECT_TRUE(young->IsLiving());
 }
 
+TEST_F(CharacterPassesTest, TheFirstPassAgeStepIsUpdateAgeAndTheBirthdayTest) {
+    // Births at an hour 0 and at other hours (whose whole days the two tests count differently), on days
+    // at an hour 0 and not, around birthdays, on the day of birth and before year 0.
+    CCharacter* c = AddCharacter(3, "Aged");
+    const int32_t day = CDate::HOURS_PER_DAY;
+    const int32_t year = CDate::HOURS_PER_YEAR;
+    const int32_t base = CDate("1600.3.1").GetRaw();
+    const int32_t births[] = {base, base + 5, base + 23, base - 7, 24 * 1000, 13, -48, -49};
+    const int32_t spans[] = {0,
+                             1,
+                             day - 1,
+                             day,
+                             2 * day,
+                             year - day,
+                             year - 1,
+                             year,
+                             year + 1,
+                             year + day,
+                             40 * year,
+                             40 * year - day + 6,
+                             40 * year + 23,
+                             -day};
+    for (const int32_t birth : births) {
+        for (const int32_t span : spans) {
+            for (const int32_t hour : {0, 7}) {
+                const int32_t today = (birth + span) / day * day + hour;
+                c->SetBirthDate(CDate(birth));
+                c->UpdateAge(CDate(today));
+                const int32_t expectedAge = c->GetAge();
+                const bool expectedBirthday = c->IsBirthdayOn(CDate(today));
+                c->UpdateAge(CDate(today + 3 * year));
+                const CDayContext context(CDate(today), true, 13, {});
+                EXPECT_EQ(c->UpdateAgeOfDay(context), expectedBirthday) << birth << " " << today;
+                EXPECT_EQ(c->GetAge(), expectedAge) << birth << " " << today;
+            }
+        }
+    }
+}
+
 TEST_F(CharacterPassesTest, NoHonourMeansForcedSeppukuUnlessARebel) {
     CCharacter* shamed = AddCharacter(1, "Shamed");
     CCharacter* rebel = AddCharacter(2, "Rebel");
