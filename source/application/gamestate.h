@@ -317,8 +317,9 @@ public:
     // Ranks the living clan leaders by their realms' provinces (at most five entries) and derives the
     // leading clan, the local player's share and a sole remaining clan's victory.
     void UpdateClanStandings();
-    // The same from the counts of GetClanStandingProvinces at the positions of the living list.
-    void UpdateClanStandings(const std::vector<int32_t>& provinces);
+    // The same from the living clan leaders that have a standing, in the order of the living list, each
+    // with his count of GetClanStandingProvinces (0 or more).
+    void UpdateClanStandings(const std::vector<SClanStanding>& leaders);
     // The provinces of the character's realm when he is a living clan leader outside the rebels, else -1.
     int32_t GetClanStandingProvinces(const CCharacter* character) const;
     // The character of the first standings entry, else the null character.

@@ -528,6 +528,8 @@ enum : uint8_t {
     PASS_A_EVALUATION = 1 << 3,
     // He holds titles: he may be an independent ruler, whom the evaluations weigh.
     PASS_A_TITLED = 1 << 4,
+    // He is a living clan leader with a standing (GetClanStandingProvinces), noted beside the marks.
+    PASS_A_STANDING = 1 << 5,
 };
 
 // The marks of PASS_A_* of a character at the end of his step of pass A. Read in his own task: what it
@@ -789,10 +791,11 @@ void CGameState::DailyUpdate() {
     // neighbour scans ride in the walk over everyone, with no pass of their own. A clan's list walks its
     // provinces' neighbours: the clans (a few dozen) are a task each. The pass also notes, by position,
     // what the steps after it need of each character, which nothing between them changes (they only
-    // recalculate totals and rank the clans): the realm's provinces of a standing clan leader (else -1),
-    // and the marks of MarkAfterPassA. As with the first passes' marks, only what differs from the value that
-    // the main thread filled the lists with is stored (standing clan leaders and marks: few).
-    std::vector<int32_t> standings(characters.size(), -1);
+    // recalculate totals and rank the clans): the marks of MarkAfterPassA and, for a standing clan leader,
+    // PASS_A_STANDING with the provinces of his realm. As with the first passes' marks, only the marks that
+    // differ from the 0 that the main thread filled their list with are stored (few), and the provinces
+    // are stored, and read, at the positions marked standing alone (a few dozen): their list is not filled.
+    std::unique_ptr<int32_t[]> standings(new int32_t[characters.size()]);
     std::vector<uint8_t> marks(characters.size(), 0);
     // The lists are kept from day to day and made again only when what they read changed (a few days a
     // year), and the neighbour arrays made from lists of the same generation stand.
@@ -817,13 +820,16 @@ void CGameState::DailyUpdate() {
         if (i + CCharacter::WALK_PREFETCH_AHEAD < characters.size())
             characters[i + CCharacter::WALK_PREFETCH_AHEAD]->PrefetchForRealmValues();
         const bool living = c->DailyUpdate(day);
+        uint8_t mark = MarkAfterPassA(c, day, living);
         // Only a living clan leader has a standing: the test of the mark of every title holder comes
         // first, inline, and most characters carry none.
         if (living && c->IsClanLeader()) {
             const int32_t standing = GetClanStandingProvinces(c);
-            if (standing != -1) standings[i] = standing;
+            if (standing != -1) {
+                standings[i] = standing;
+                mark |= PASS_A_STANDING;
+            }
         }
-        const uint8_t mark = MarkAfterPassA(c, day, living);
         if (mark != 0) marks[i] = mark;
     });
     day.SetBorderingClans(nullptr);
@@ -834,15 +840,17 @@ void CGameState::DailyUpdate() {
     std::vector<CCharacter*> commits;
     std::vector<CCharacter*> due;
     std::vector<CCharacter*> titled;
+    std::vector<SClanStanding> leaders;
     ForEachSetMark(marks, [&](size_t i, uint8_t mark) {
         CCharacter* c = characters[i];
+        if ((mark & PASS_A_STANDING) != 0) leaders.push_back({c, standings[i]});
         if ((mark & PASS_A_DIRTY_SPOUSE) != 0) dirtySpouses.push_back(c);
         if ((mark & PASS_A_WARD) != 0) wards.push_back(c);
         if ((mark & PASS_A_COMMIT) != 0) commits.push_back(c);
         if ((mark & PASS_A_EVALUATION) != 0) due.push_back(c);
         if ((mark & PASS_A_TITLED) != 0) titled.push_back(c);
     });
-    UpdateClanStandings(standings);
+    UpdateClanStandings(leaders);
     SmoothFrame();
     RecalculateDirtySpouses(dirtySpouses);
     // The commit pass, over the characters whose realm strength changed or whose totals are dirty (a

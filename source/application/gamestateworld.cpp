@@ -284,30 +284,24 @@ int32_t CGameState::GetClanStandingProvinces(const CCharacter* character) const 
 }
 
 void CGameState::UpdateClanStandings() {
-    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    std::vector<int32_t> provinces(characters.size());
-    for (size_t i = 0; i < characters.size(); ++i) provinces[i] = GetClanStandingProvinces(characters[i]);
-    UpdateClanStandings(provinces);
+    std::vector<SClanStanding> leaders;
+    for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
+        const int32_t provinces = GetClanStandingProvinces(character);
+        if (provinces >= 0) leaders.push_back({character, provinces});
+    }
+    UpdateClanStandings(leaders);
 }
 
-void CGameState::UpdateClanStandings(const std::vector<int32_t>& provinces) {
+void CGameState::UpdateClanStandings(const std::vector<SClanStanding>& leaders) {
     // The standings are ranked in an array of the game's few places and listed once at the end: a list
     // rebuilt node by node at every entry made tens of thousands of allocations a year.
     std::array<SClanStanding, MAX_CLAN_STANDINGS + 1> ranked{};
     size_t count = 0;
     // A map without land provinces gives every clan a share of 0 rather than a division by zero.
     const int32_t land = GetLandProvinceCount();
-    const std::vector<CCharacter*>& characters = m_characterManager.GetLivingCharacters();
-    const size_t size = std::min(characters.size(), provinces.size());
-    for (size_t i = 0; i < size; ++i) {
-        // A few dozen clan leaders stand among ten thousand: the others' counts are passed over four at a
-        // time.
-        while (i + 4 <= size && (provinces[i] & provinces[i + 1] & provinces[i + 2] & provinces[i + 3]) < 0)
-            i += 4;
-        if (i >= size) break;
-        const int32_t n = provinces[i];
-        if (n < 0) continue;
-        CCharacter* character = characters[i];
+    for (const SClanStanding& leader : leaders) {
+        CCharacter* character = leader.m_character;
+        const int32_t n = leader.m_value;
         bool insert = true;
         if (count >= static_cast<size_t>(MAX_CLAN_STANDINGS)) {
             const int32_t smallest = ranked[count - 1].m_value;

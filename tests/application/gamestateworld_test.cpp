@@ -132,6 +132,23 @@ TEST_F(WorldTest, StandingsKeepTheFiveLargestWithPercentages) {
     EXPECT_EQ(values, (std::vector<int32_t>{22, 20, 15, 10, 7}));
     EXPECT_EQ(m_state->GetStandingsLeader(), GetCharacterById(2u));
     EXPECT_EQ(m_state->GetLocalPlayerShare(), 10);
+    // The day's update ranks them from what its realm pass noted of each (the world it leaves may differ):
+    // as the ranking of that world from scratch does, the player's share with them.
+    m_state->SetController(CObjectRef(GetCharacterById(5u)), CONTROLLER_LOCAL_PLAYER);
+    m_state->DailyUpdate();
+    const auto ranked = [this] {
+        std::vector<std::pair<const CCharacter*, int32_t>> entries;
+        for (auto* node = m_state->GetClanStandings().GetHead(); node; node = node->GetNext()) {
+            entries.emplace_back(node->GetValue().m_character, node->GetValue().m_value);
+        }
+        return entries;
+    };
+    const auto daily = ranked();
+    const int32_t dailyShare = m_state->GetLocalPlayerShare();
+    ASSERT_GE(daily.size(), 2u);
+    m_state->UpdateClanStandings();
+    EXPECT_EQ(ranked(), daily);
+    EXPECT_EQ(m_state->GetLocalPlayerShare(), dailyShare);
     for (std::unique_ptr<CProvince>& province : provinces) {
         for (CCharacter* character : m_state->GetCharacterManager().GetLivingCharacters()) {
             character->GetDemesne().RemoveProvince(province.get());
