@@ -264,6 +264,20 @@ public:
     // The age that UpdateAge(today) stores, computed without storing it (asked of another character in a
     // parallel pass, while his own task may be storing his).
     int32_t AgeOn(CDate today) const;
+    // AgeOn's count from the raw hour counts of a reference date and a birth and the reference's whole days
+    // (its raw count over the hours of a day): the whole years between them, 0 when the reference is not
+    // later than the birth. Every year has 365 days: the whole days between the two over 365 give what the
+    // calendar comparison of month and day gives without decomposing either date.
+    static int32_t YearsFromBirth(int32_t reference, int32_t referenceDays, int32_t birth) {
+        const int32_t days = referenceDays - birth / CDate::HOURS_PER_DAY;
+        return reference > birth && days > 0 ? days / CDate::DAYS_PER_YEAR : 0;
+    }
+    // IsBirthdayOn's test from the raw hour counts of the day and the birth: the same day of the year a
+    // whole number of years later (not the day of birth).
+    static bool IsBirthdayAfter(int32_t today, int32_t birth) {
+        const int32_t days = (today - birth) / CDate::HOURS_PER_DAY;
+        return days > 0 && days % CDate::DAYS_PER_YEAR == 0;
+    }
     // The process-wide adult age (the first character define, whole years).
     static int32_t GetAdultAge();
 
@@ -1086,11 +1100,8 @@ public:
     // steps change (his emperor title's enemies, the spouses parted) no other step of the two passes reads,
     // and parting never changes the current spouse of one whose spouse serves his own employer: run after
     // the task, in list order, they leave the world as the two passes do. For a character living on the
-    // day (the walks over the living pass by the others).
-    uint8_t RunOwnFirstPassSteps(const CDayContext& day) {
-        return RunOwnFirstPassSteps(day, IsMonthlySlot(day));
-    }
-    // The same with whether the day is his monthly slot (IsMonthlySlot), which the caller has asked.
+    // day (the walks over the living pass by the others), with whether the day is his monthly slot
+    // (IsMonthlySlot), which the caller has asked.
     uint8_t RunOwnFirstPassSteps(const CDayContext& day, bool monthlySlot);
     // The steps RunOwnFirstPassSteps left (main thread): his emperor title's enemies are refreshed; he
     // parts from his spouse when they still serve different employers.

@@ -135,21 +135,16 @@ void CCharacter::FinishFirstPassSteps(const CDayContext& day, uint8_t steps) {
 }
 
 bool CCharacter::IsBirthdayOn(CDate today) const {
-    // Years of 365 days: the same day of the year is a whole number of years later.
-    const int32_t days = (today.GetRaw() - m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
-    return days > 0 && days % 365 == 0;
+    return IsBirthdayAfter(today.GetRaw(), m_birthDate.GetRaw());
 }
 
 bool CCharacter::UpdateAgeOfDay(const CDayContext& day) {
-    // AgeOn of one living on the day, whose reference is the day itself, with its whole days of the raw
-    // count taken from the day; both sums fit in 32 bits. Stored only when it changed, as UpdateAge does.
+    // AgeOn of one living on the day, whose reference is the day itself, with its whole days taken from the
+    // day. Stored only when it changed, as UpdateAge does.
     const int32_t today = day.GetDate().GetRaw();
-    const int32_t birth = m_birthDate.GetRaw();
-    const int32_t days = day.GetRawDays() - birth / CDate::HOURS_PER_DAY;
-    const int32_t age = today > birth && days > 0 ? days / CDate::DAYS_PER_YEAR : 0;
+    const int32_t age = YearsFromBirth(today, day.GetRawDays(), m_birthDate.GetRaw());
     if (m_age != age) m_age = age;
-    const int32_t sinceBirth = (today - birth) / CDate::HOURS_PER_DAY;
-    return sinceBirth > 0 && sinceBirth % CDate::DAYS_PER_YEAR == 0;
+    return IsBirthdayAfter(today, m_birthDate.GetRaw());
 }
 
 bool CCharacter::HasPendingEventDueToday() const { return m_pendingEvents.HasRecordDueAtNextPass(); }

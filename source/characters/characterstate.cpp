@@ -352,11 +352,8 @@ void CCharacter::UpdateAge(CDate today) {
 
 int32_t CCharacter::AgeOn(CDate today) const {
     const CDate reference = IsLivingOn(today) ? today : m_deathDate;
-    // Every year has 365 days: the whole years are the whole days between the two over 365, which
-    // gives what the calendar comparison of month and day gives without decomposing either date.
-    const int64_t days = static_cast<int64_t>(reference.GetRaw()) / CDate::HOURS_PER_DAY -
-                         static_cast<int64_t>(m_birthDate.GetRaw()) / CDate::HOURS_PER_DAY;
-    return reference > m_birthDate && days > 0 ? static_cast<int32_t>(days / CDate::DAYS_PER_YEAR) : 0;
+    return YearsFromBirth(reference.GetRaw(), reference.GetRaw() / CDate::HOURS_PER_DAY,
+                          m_birthDate.GetRaw());
 }
 
 // ---- Regiments ----

@@ -133,7 +133,9 @@ TEST_F(AttributesTest, TheMorningAttributesStandUntilHisNextTurnOfTheFirstPass) 
         const CDayContext day(m_state->GetDate(), true, 13, std::vector<int32_t>(DAILY_DRAW_COUNT, 4));
         for (const Case::Step& step : c.steps) {
             character->AddMartial(step.raise);
-            if (step.turn) character->FinishFirstPassSteps(day, character->RunOwnFirstPassSteps(day));
+            if (step.turn)
+                character->FinishFirstPassSteps(
+                    day, character->RunOwnFirstPassSteps(day, character->IsMonthlySlot(day)));
         }
         EXPECT_EQ(character->GetMorningAttributes().GetBase(CAttributes::MARTIAL), c.morningMartial);
         // The other attributes: his own, but empty before any turn.
