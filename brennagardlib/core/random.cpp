@@ -1,11 +1,14 @@
 // Random generators: the signed-word Mersenne Twister, the shared game generator, the LCG and the switches.
 #include "brennagardlib/core/random.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -111,34 +114,32 @@ inline uint32_t Temper(int32_t y) {
     return static_cast<uint32_t>(y);
 }
 
-// The remainder of a 32-bit value by a fixed divisor above 0, by two multiplications instead of a
-// division (exact for every 32-bit value and divisor: the fractional part of value / divisor is kept in 64
-// bits and scaled back by the divisor).
-class CFixedDivisor {
+// The remainder of an output (below 2^31) by a fixed divisor above 0, by a multiplication and a shift
+// instead of a division. With l the bits of divisor - 1 and s = 31 + l, the multiplier is 2^s / divisor
+// rounded up, (2^s + e) / divisor with e below the divisor (so at most 2^l): value * multiplier / 2^s
+// exceeds value / divisor by value * e / (divisor * 2^s), less than 1 / divisor for a value below 2^31,
+// while the fraction of value / divisor is at most 1 - 1 / divisor; the shifted product is thus the true
+// quotient. The multiplier is below 2^32 (the divisor is above 2^(l - 1)), so that the wide draws take it
+// into 32-bit lanes.
+class CWordDivisor {
 public:
-    explicit CFixedDivisor(uint32_t divisor) : m_divisor(divisor), m_inverse(UINT64_MAX / divisor + 1) {}
+    explicit CWordDivisor(uint32_t divisor)
+        : m_divisor(divisor),
+          m_shift(31 + (divisor <= 1 ? 0 : 32 - __builtin_clz(divisor - 1))),
+          m_multiplier(((uint64_t{1} << m_shift) + divisor - 1) / divisor) {}
     uint32_t Remainder(uint32_t value) const {
-        const uint64_t fraction = m_inverse * value;
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * m_divisor) >> 64);
+        const auto quotient = static_cast<uint32_t>((value * m_multiplier) >> m_shift);
+        return value - quotient * m_divisor;
     }
+    uint32_t GetDivisor() const { return m_divisor; }
+    int GetShift() const { return m_shift; }
+    uint64_t GetMultiplier() const { return m_multiplier; }
 
 private:
-    uint64_t m_divisor;
-    uint64_t m_inverse;
+    uint32_t m_divisor;
+    int m_shift;
+    uint64_t m_multiplier;
 };
-
-}  // namespace
-
-uint32_t CRandom::NextUInt() {
-    if (m_index == 0) {
-        Twist();
-    }
-    const int32_t y = m_words[m_index];
-    m_index = (m_index + 1) % N;
-    return Temper(y);
-}
-
-namespace {
 
 #if defined(__SSE2__)
 
@@ -182,47 +183,145 @@ private:
     __m128i m_lastRemainder;
 };
 
+// The entries of a run of DrawUntilBelow from the words at `words` (all of the current block, no twist
+// due) in groups of four, `groups` of them at most: stops before a group with an entry below zero, or at
+// the first entry whose draw falls below it (`below` set). Returns the entries taken, each with its draw.
+size_t RunOfFours(const int32_t* words, const int32_t* thresholds, size_t groups, const CWordDivisor& divisor,
+                  bool& below) {
+    const CFourDraws four(divisor.GetDivisor());
+    for (size_t g = 0; g < groups; ++g) {
+        const __m128i limits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + 4 * g));
+        if (_mm_movemask_ps(_mm_castsi128_ps(limits)) != 0) return 4 * g;
+        const int mask =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(four.Remainders(words + 4 * g), limits)));
+        if (mask != 0) {
+            below = true;
+            return 4 * g + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
+        }
+    }
+    return 4 * groups;
+}
+
 #endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BRENNAGARD_WIDE_DRAWS 1
+
+// RunOfFours in groups of eight, with the remainders in integers (CWordDivisor), on processors with the
+// 256-bit integer instructions: the multiplier's products of the even and odd lanes in 64 bits, shifted,
+// give the quotients, and the remainders follow by a multiplication and a subtraction.
+[[gnu::target("avx2")]] size_t RunOfEights(const int32_t* words, const int32_t* thresholds, size_t groups,
+                                           const CWordDivisor& divisor, bool& below) {
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<int64_t>(divisor.GetMultiplier()));
+    const __m128i shift = _mm_cvtsi32_si128(divisor.GetShift());
+    const __m256i divisors = _mm256_set1_epi32(static_cast<int32_t>(divisor.GetDivisor()));
+    const __m256i first = _mm256_set1_epi32(ToSigned(0x9d2c5680u));
+    const __m256i second = _mm256_set1_epi32(ToSigned(0xefc60000u));
+    for (size_t g = 0; g < groups; ++g) {
+        const __m256i limits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thresholds + 8 * g));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(limits)) != 0) return 8 * g;
+        __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 8 * g));
+        y = _mm256_xor_si256(y, _mm256_srai_epi32(y, 11));
+        y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7), first));
+        y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15), second));
+        y = _mm256_xor_si256(y, _mm256_srai_epi32(y, 18));
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(y, multiplier), shift);
+        const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(y, 32), multiplier), shift);
+        const __m256i quotients = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
+        const __m256i remainders = _mm256_sub_epi32(y, _mm256_mullo_epi32(quotients, divisors));
+        const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limits, remainders)));
+        if (mask != 0) {
+            below = true;
+            return 8 * g + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
+        }
+    }
+    return 8 * groups;
+}
+
+#endif
+
+// Whether DrawUntilBelow takes its draws eight at a time: the processor can, and AllowWideDraws left it.
+bool g_wideDrawsAllowed = true;
+
+bool CanDrawWide() {
+#if defined(BRENNAGARD_WIDE_DRAWS)
+    static const bool able = __builtin_cpu_supports("avx2");
+    return able;
+#else
+    return false;
+#endif
+}
 
 }  // namespace
 
+bool AllowWideDraws(bool allowed) {
+    g_wideDrawsAllowed = allowed;
+    return allowed && CanDrawWide();
+}
+
+uint32_t CRandom::NextUInt() {
+    if (m_index == 0) {
+        Twist();
+    }
+    const int32_t y = m_words[m_index];
+    m_index = (m_index + 1) % N;
+    return Temper(y);
+}
+
 size_t CRandom::DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t modulus, uint32_t& drawn) {
-    // The index moves on and the words are twisted as NextUInt does it, without its division of the index.
-    const CFixedDivisor divisor(modulus);
-#if defined(__SSE2__)
-    const CFourDraws four(modulus);
-#endif
+    // The index moves on and the words are twisted as NextUInt does it, without its division of the index,
+    // and both it and the count are kept in locals (the stores through `drawn` and the words could
+    // otherwise alias them).
+    const CWordDivisor divisor(modulus);
+    const bool wide = g_wideDrawsAllowed && CanDrawWide();
+    int32_t index = m_index;
+    uint32_t taken = 0;
     size_t i = 0;
+    size_t stop = count;
     while (i < count) {
-#if defined(__SSE2__)
-        // Four entries that all take a draw, from four words of the current block (no twist due): their
-        // remainders and tests side by side, the first that falls below stopping the run.
-        if (i + 4 <= count && m_index != 0 && m_index <= N - 4) {
-            const __m128i limits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + i));
-            if (_mm_movemask_ps(_mm_castsi128_ps(limits)) == 0) {
-                const __m128i below = _mm_cmplt_epi32(four.Remainders(m_words + m_index), limits);
-                const int mask = _mm_movemask_ps(_mm_castsi128_ps(below));
-                const int taken = mask == 0 ? 4 : __builtin_ctz(static_cast<unsigned>(mask)) + 1;
-                m_index += taken;
-                if (m_index == N) m_index = 0;
-                drawn += static_cast<uint32_t>(taken);
-                if (mask != 0) return i + static_cast<size_t>(taken) - 1;
-                i += 4;
-                continue;
-            }
+        if (thresholds[i] < 0) {
+            ++i;
+            continue;
         }
+        if (index == 0) Twist();
+        // The entries from i that draw from the words left in the block go in groups, side by side, the
+        // first that falls below its entry stopping the run; a group with an entry that takes no draw, and
+        // the entries past the last whole group, go one by one.
+        const size_t room = std::min(count - i, static_cast<size_t>(N - index));
+        bool below = false;
+        size_t grouped = 0;
+#if defined(BRENNAGARD_WIDE_DRAWS)
+        if (wide && room >= 8)
+            grouped = RunOfEights(m_words + index, thresholds + i, room / 8, divisor, below);
 #endif
-        const int32_t threshold = thresholds[i];
-        if (threshold >= 0) {
-            if (m_index == 0) Twist();
-            const uint32_t y = Temper(m_words[m_index]);
-            if (++m_index == N) m_index = 0;
-            ++drawn;
-            if (static_cast<int32_t>(divisor.Remainder(y)) < threshold) return i;
+#if defined(__SSE2__)
+        if (!wide && room >= 4)
+            grouped = RunOfFours(m_words + index, thresholds + i, room / 4, divisor, below);
+#endif
+        if (grouped > 0) {
+            i += grouped;
+            index += static_cast<int32_t>(grouped);
+            if (index == N) index = 0;
+            taken += static_cast<uint32_t>(grouped);
+            if (below) {
+                stop = i - 1;
+                break;
+            }
+            continue;
+        }
+        const uint32_t y = Temper(m_words[index]);
+        if (++index == N) index = 0;
+        ++taken;
+        if (static_cast<int32_t>(divisor.Remainder(y)) < thresholds[i]) {
+            stop = i;
+            break;
         }
         ++i;
     }
-    return i;
+    (void)wide;
+    m_index = index;
+    drawn += taken;
+    return stop;
 }
 
 float CRandom::OutputToFloat(uint32_t y) { return static_cast<float>(static_cast<double>(y) / 2147483648.0); }

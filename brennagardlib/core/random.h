@@ -77,6 +77,10 @@ int32_t GetGameRandomUnlogged();
 // and log lines as the calls one by one, in one loop: a walk that rolls for thousands in a row spends
 // little on each. A modulus of 0 takes no draw and returns `count`, with a log line.
 size_t DrawUntilBelow(const int32_t* thresholds, size_t count, int32_t modulus, int32_t site);
+// Whether DrawUntilBelow may take its draws eight at a time where the processor has the 256-bit integer
+// instructions (allowed from the start; four at a time otherwise): the same draws and results either way.
+// Returns whether it now does.
+bool AllowWideDraws(bool allowed);
 // The random log's line of a draw of GetGameRandom, with the caller's source line.
 void LogGameRandomDraw(int32_t site, int32_t detail, int32_t value, int32_t line);
 // Counts one draw and returns CRandom::NextFixed of the shared generator. While the random log is on,

@@ -113,46 +113,68 @@ TEST(RandomTest, BlocksOfDrawsMatchTheTextbookShapeOfTheAlgorithm) {
 }
 
 // Successive runs of DrawUntilBelow against the outputs one by one of a generator in the same state: the
-// positions stopped at and the draws taken, over runs that start anywhere in a block and stop at any
-// entry of a group of four. The multiples of 49 (remainder 0, below 1) are among those whose quotient by
-// way of the divisor's inverse in doubles comes out just short of the whole number.
+// positions stopped at and the draws taken, over runs that start anywhere in a block, stop at any entry
+// of a group of four or eight, and (a few) run through whole blocks, with the draws four at a time and
+// eight at a time (where the processor can). The multiples of 49 (remainder 0, below 1) are among those
+// whose quotient by way of the divisor's inverse in doubles comes out just short of the whole number; the
+// powers of two, 2^31 - 1 and the divisors from 2^31 up bound the integer quotient's multiplier and shift.
 TEST(RandomTest, SuccessiveRunsStopWhereTheDrawsOneByOneStop) {
     struct Case {
         uint32_t modulus;
         int32_t threshold;
     };
-    const Case cases[] = {{2, 1}, {49, 1}, {7, 2}, {1000, 100}, {182500, 20000}, {2147483647u, 1 << 29}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.modulus);
-        CRandom batched;
-        CRandom single;
-        batched.Seed(77);
-        single.Seed(77);
-        uint32_t lengthSeed = 5;
-        for (int run = 0; run < 3000; ++run) {
-            // Runs of 1 to 40 entries, a few with entries that take no draw.
-            lengthSeed = lengthSeed * 1103515245u + 12345u;
-            std::vector<int32_t> thresholds(1 + (lengthSeed >> 16) % 40, c.threshold);
-            if (run % 5 == 0) thresholds[(lengthSeed >> 8) % thresholds.size()] = -1;
-            size_t expected = thresholds.size();
-            uint32_t expectedDrawn = 0;
-            for (size_t i = 0; i < thresholds.size(); ++i) {
-                if (thresholds[i] < 0) continue;
-                ++expectedDrawn;
-                if (static_cast<int32_t>(single.NextUInt() % c.modulus) < thresholds[i]) {
-                    expected = i;
-                    break;
+    const Case cases[] = {{1, 1},
+                          {2, 1},
+                          {3, 1},
+                          {49, 1},
+                          {7, 2},
+                          {1000, 100},
+                          {1024, 3},
+                          {182500, 20000},
+                          {182500, 3},
+                          {1u << 30, 1 << 26},
+                          {2147483647u, 1 << 29},
+                          {2147483648u, 1 << 28},
+                          {4294967295u, 1 << 29}};
+    for (const bool wide : {false, true}) {
+        const bool used = AllowWideDraws(wide);
+        SCOPED_TRACE(used ? "eight at a time" : "four at a time");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.modulus);
+            CRandom batched;
+            CRandom single;
+            batched.Seed(77);
+            single.Seed(77);
+            uint32_t lengthSeed = 5;
+            for (int run = 0; run < 3000; ++run) {
+                // Runs of 1 to 40 entries, a few with entries that take no draw, and every 97th of up to
+                // 1,500 entries that seldom fall below.
+                lengthSeed = lengthSeed * 1103515245u + 12345u;
+                const bool longRun = run % 97 == 0;
+                const size_t length = longRun ? 1 + (lengthSeed >> 12) % 1500 : 1 + (lengthSeed >> 16) % 40;
+                std::vector<int32_t> thresholds(length, longRun && c.modulus > 2 ? 1 : c.threshold);
+                if (run % 5 == 0) thresholds[(lengthSeed >> 8) % thresholds.size()] = -1;
+                size_t expected = thresholds.size();
+                uint32_t expectedDrawn = 0;
+                for (size_t i = 0; i < thresholds.size(); ++i) {
+                    if (thresholds[i] < 0) continue;
+                    ++expectedDrawn;
+                    if (static_cast<int32_t>(single.NextUInt() % c.modulus) < thresholds[i]) {
+                        expected = i;
+                        break;
+                    }
                 }
+                uint32_t drawn = 0;
+                ASSERT_EQ(batched.DrawUntilBelow(thresholds.data(), thresholds.size(), c.modulus, drawn),
+                          expected)
+                    << "run " << run;
+                ASSERT_EQ(drawn, expectedDrawn) << "run " << run;
+                ASSERT_EQ(batched.GetIndex(), single.GetIndex()) << "run " << run;
             }
-            uint32_t drawn = 0;
-            ASSERT_EQ(batched.DrawUntilBelow(thresholds.data(), thresholds.size(), c.modulus, drawn),
-                      expected)
-                << "run " << run;
-            ASSERT_EQ(drawn, expectedDrawn) << "run " << run;
-            ASSERT_EQ(batched.GetIndex(), single.GetIndex()) << "run " << run;
+            EXPECT_EQ(batched.NextUInt(), single.NextUInt());
         }
-        EXPECT_EQ(batched.NextUInt(), single.NextUInt());
     }
+    AllowWideDraws(true);
 }
 
 TEST(RandomTest, DerivedOutputsUseTheSameDraws) {
