@@ -123,7 +123,7 @@ inline uint32_t Temper(int32_t y) {
 // into 32-bit lanes.
 class CWordDivisor {
 public:
-    explicit CWordDivisor(uint32_t divisor)
+    explicit constexpr CWordDivisor(uint32_t divisor)
         : m_divisor(divisor),
           m_shift(31 + (divisor <= 1 ? 0 : 32 - __builtin_clz(divisor - 1))),
           m_multiplier(((uint64_t{1} << m_shift) + divisor - 1) / divisor) {}
@@ -209,18 +209,32 @@ size_t RunOfFours(const int32_t* words, const int32_t* thresholds, size_t groups
 
 // RunOfFours in groups of eight, with the remainders in integers (CWordDivisor), on processors with the
 // 256-bit integer instructions: the multiplier's products of the even and odd lanes in 64 bits, shifted,
-// give the quotients, and the remainders follow by a multiplication and a subtraction.
-[[gnu::target("avx2")]] size_t RunOfEights(const int32_t* words, const int32_t* thresholds, size_t groups,
+// give the quotients, and the remainders follow by a multiplication and a subtraction. Takes `count`
+// entries at most (the words of the block allowing): a last group of fewer than eight loads its entries and
+// words alone, its lanes past them holding 0, which no remainder falls below.
+[[gnu::target("avx2")]] size_t RunOfEights(const int32_t* words, const int32_t* thresholds, size_t count,
                                            const CWordDivisor& divisor, bool& below) {
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<int64_t>(divisor.GetMultiplier()));
     const __m128i shift = _mm_cvtsi32_si128(divisor.GetShift());
     const __m256i divisors = _mm256_set1_epi32(static_cast<int32_t>(divisor.GetDivisor()));
     const __m256i first = _mm256_set1_epi32(ToSigned(0x9d2c5680u));
     const __m256i second = _mm256_set1_epi32(ToSigned(0xefc60000u));
-    for (size_t g = 0; g < groups; ++g) {
-        const __m256i limits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(thresholds + 8 * g));
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(limits)) != 0) return 8 * g;
-        __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 8 * g));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (size_t at = 0; at < count; at += 8) {
+        const auto* limitsAt = reinterpret_cast<const __m256i*>(thresholds + at);
+        const auto* wordsAt = reinterpret_cast<const __m256i*>(words + at);
+        __m256i limits;
+        __m256i y;
+        if (count - at >= 8) {
+            limits = _mm256_loadu_si256(limitsAt);
+            y = _mm256_loadu_si256(wordsAt);
+        } else {
+            const __m256i part =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count - at)), lanes);
+            limits = _mm256_maskload_epi32(thresholds + at, part);
+            y = _mm256_maskload_epi32(words + at, part);
+        }
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(limits)) != 0) return at;
         y = _mm256_xor_si256(y, _mm256_srai_epi32(y, 11));
         y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7), first));
         y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15), second));
@@ -232,10 +246,10 @@ size_t RunOfFours(const int32_t* words, const int32_t* thresholds, size_t groups
         const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limits, remainders)));
         if (mask != 0) {
             below = true;
-            return 8 * g + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
+            return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
         }
     }
-    return 8 * groups;
+    return count;
 }
 
 #endif
@@ -272,7 +286,10 @@ size_t CRandom::DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t
     // The index moves on and the words are twisted as NextUInt does it, without its division of the index,
     // and both it and the count are kept in locals (the stores through `drawn` and the words could
     // otherwise alias them).
-    const CWordDivisor divisor(modulus);
+    // The walks roll by one modulus, day after day: its multiplier is kept from the last call.
+    static thread_local CWordDivisor last{1};
+    if (last.GetDivisor() != modulus) last = CWordDivisor(modulus);
+    const CWordDivisor& divisor = last;
     const bool wide = g_wideDrawsAllowed && CanDrawWide();
     int32_t index = m_index;
     uint32_t taken = 0;
@@ -285,14 +302,13 @@ size_t CRandom::DrawUntilBelow(const int32_t* thresholds, size_t count, uint32_t
         }
         if (index == 0) Twist();
         // The entries from i that draw from the words left in the block go in groups, side by side, the
-        // first that falls below its entry stopping the run; a group with an entry that takes no draw, and
-        // the entries past the last whole group, go one by one.
+        // first that falls below its entry stopping the run; a group with an entry that takes no draw (and
+        // in fours, the entries past the last whole group) go one by one.
         const size_t room = std::min(count - i, static_cast<size_t>(N - index));
         bool below = false;
         size_t grouped = 0;
 #if defined(BRENNAGARD_WIDE_DRAWS)
-        if (wide && room >= 8)
-            grouped = RunOfEights(m_words + index, thresholds + i, room / 8, divisor, below);
+        if (wide) grouped = RunOfEights(m_words + index, thresholds + i, room, divisor, below);
 #endif
 #if defined(__SSE2__)
         if (!wide && room >= 4)
