@@ -259,7 +259,9 @@ bool g_wideDrawsAllowed = true;
 
 bool CanDrawWide() {
 #if defined(BRENNAGARD_WIDE_DRAWS)
-    static const bool able = __builtin_cpu_supports("avx2");
+    // The processor's features are read first: a draw may come before the run-time library has read them
+    // (from a static's initialisation).
+    static const bool able = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return able;
 #else
     return false;
