@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/benchstartedgame.h"
+#include "brennagardlib/platform/discpath.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/characters/charactermanager.h"
@@ -30,11 +31,15 @@ struct SGeneratedSave {
     std::string m_error;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+// The whole file at a path as the program names its saves (mapped to the disc as the save's own reader
+// maps it); false when it cannot be opened, so that two unreadable files never compare as the same.
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+    std::ifstream in(platform::DiscPath(path), std::ios::binary);
+    if (!in) return false;
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    contents = text.str();
+    return true;
 }
 
 SGeneratedSave g_save;
@@ -62,8 +67,14 @@ SGeneratedSave& UseSave(int32_t characters) {
         GetGameState()->SetLocalPlayerCharacter(GetGameState()->GetSavedPlayer());
         if (!WriteSaveGameFile(*GetGameState(), again)) {
             save.m_error = "the loaded save could not be written";
-        } else if (ReadWholeFile(again) != ReadWholeFile(save.m_path)) {
-            save.m_error = "the loaded save writes a different file";
+        } else {
+            std::string written;
+            std::string read;
+            if (!ReadWholeFile(again, written) || !ReadWholeFile(save.m_path, read)) {
+                save.m_error = "the saves could not be read back";
+            } else if (written != read) {
+                save.m_error = "the loaded save writes a different file";
+            }
         }
     }
     return save;
