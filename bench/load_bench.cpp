@@ -8,13 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/benchstartedgame.h"
-#include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/filesystem.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/characters/charactermanager.h"
@@ -30,17 +29,6 @@ struct SGeneratedSave {
     uintmax_t m_bytes = 0;
     std::string m_error;
 };
-
-// The whole file at a path as the program names its saves (mapped to the disc as the save's own reader
-// maps it); false when it cannot be opened, so that two unreadable files never compare as the same.
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    std::ifstream in(platform::DiscPath(path), std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    contents = text.str();
-    return true;
-}
 
 SGeneratedSave g_save;
 
@@ -68,9 +56,12 @@ SGeneratedSave& UseSave(int32_t characters) {
         if (!WriteSaveGameFile(*GetGameState(), again)) {
             save.m_error = "the loaded save could not be written";
         } else {
-            std::string written;
-            std::string read;
-            if (!ReadWholeFile(again, written) || !ReadWholeFile(save.m_path, read)) {
+            // Read as the program names its saves (mapped to the disc), and refused when unreadable, so
+            // that two files that cannot be read never compare as the same.
+            std::vector<uint8_t> written;
+            std::vector<uint8_t> read;
+            if (platform::ReadWholeFile(again, UINT64_MAX, written) != platform::EReadResult::Read ||
+                platform::ReadWholeFile(save.m_path, UINT64_MAX, read) != platform::EReadResult::Read) {
                 save.m_error = "the saves could not be read back";
             } else if (written != read) {
                 save.m_error = "the loaded save writes a different file";
