@@ -4,11 +4,13 @@
 #
 # With --optimised first, builds instead the build that is played and measured, into build-optimised/:
 # -O3, link-time optimisation and profile-guided optimisation, with the benchmarks and without the tests,
-# e.g. tools/build.sh --optimised --target kalgame. The profile comes from build-profile/, where kalrun
-# and daily_bench are built to count where they spend their time: kalrun plays the sample world (a copy
-# of data/) for five years on all threads and one year on one, and daily_bench plays a year of its
-# generated world of 1,000 characters, without and with its events, on one thread and on all. Whenever
-# either program is rebuilt (after any change to its code), or this script changes, they play again, and
+# e.g. tools/build.sh --optimised --target kalgame. The profile comes from build-profile/, where kalrun,
+# daily_bench and load_bench are built to count where they spend their time: kalrun plays the sample
+# world (a copy of data/) for five years on all threads and one year on one, daily_bench plays a year of
+# its generated world of 1,000 characters, without and with its events, on one thread and on all, and
+# load_bench saves its generated world of 10,000 characters and loads the save (so that loading a game,
+# which no play reaches, is optimised as played code, not as code never run). Whenever one of the
+# programs is rebuilt (after any change to its code), or this script changes, they play again, and
 # build-optimised/ is then built afresh with the new profile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +35,10 @@ optimised=(-DBRENNAGARD_OPTIMISE_FULLY=ON -DBRENNAGARD_TESTS=OFF)
 profile="$PWD/build-profile/profile"
 configure build-profile "${optimised[@]}" -DBRENNAGARD_BENCH=ON \
   -DBRENNAGARD_PROFILE=generate -DBRENNAGARD_PROFILE_DIR="$profile"
-cmake --build build-profile --target kalrun daily_bench
+cmake --build build-profile --target kalrun daily_bench load_bench
 stamp=build-profile/profile.stamp
 if [ ! -f $stamp ] || [ build-profile/kalrun -nt $stamp ] || [ build-profile/bench/daily_bench -nt $stamp ] ||
-  [ tools/build.sh -nt $stamp ]; then
+  [ build-profile/bench/load_bench -nt $stamp ] || [ tools/build.sh -nt $stamp ]; then
   echo "build: playing the sample world and the benchmark's world to make the optimised build's profile"
   rm -rf "$profile" $stamp
   world="$(mktemp -d -t kalgame_profile.XXXXXX)"
@@ -50,6 +52,7 @@ if [ ! -f $stamp ] || [ build-profile/kalrun -nt $stamp ] || [ build-profile/ben
     "$build/build-profile/kalrun" days=365 threads=1
     "$build/build-profile/bench/daily_bench" --benchmark_filter='BM_YearOfDays/[01]/1000/' \
       --benchmark_min_time=0.01
+    "$build/build-profile/bench/load_bench" --benchmark_filter='BM_LoadSave/10000/' --benchmark_min_time=0.01
   ) >"$world/output.txt" 2>&1 || {
     tail -n 5 "$world/output.txt" >&2
     echo "build: the profile's run failed" >&2
