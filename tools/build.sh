@@ -35,11 +35,15 @@ optimised=(-DBRENNAGARD_OPTIMISE_FULLY=ON -DBRENNAGARD_TESTS=OFF)
 profile="$PWD/build-profile/profile"
 configure build-profile "${optimised[@]}" -DBRENNAGARD_BENCH=ON \
   -DBRENNAGARD_PROFILE=generate -DBRENNAGARD_PROFILE_DIR="$profile"
-cmake --build build-profile --target kalrun daily_bench load_bench
+# The programs that make the profile, as paths in build-profile/ (their targets are the last parts).
+trainers=(kalrun bench/daily_bench bench/load_bench)
+cmake --build build-profile --target "${trainers[@]##*/}"
 stamp=build-profile/profile.stamp
-if [ ! -f $stamp ] || [ build-profile/kalrun -nt $stamp ] || [ build-profile/bench/daily_bench -nt $stamp ] ||
-  [ build-profile/bench/load_bench -nt $stamp ] || [ tools/build.sh -nt $stamp ]; then
-  echo "build: playing the sample world and the benchmark's world to make the optimised build's profile"
+stale=0
+[ -f $stamp ] && [ ! tools/build.sh -nt $stamp ] || stale=1
+for trainer in "${trainers[@]}"; do [ "build-profile/$trainer" -nt $stamp ] && stale=1; done
+if [ $stale = 1 ]; then
+  echo "build: playing the sample world and the benchmarks' worlds to make the optimised build's profile"
   rm -rf "$profile" $stamp
   world="$(mktemp -d -t kalgame_profile.XXXXXX)"
   trap 'rm -rf "$world"' EXIT
