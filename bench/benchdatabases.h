@@ -123,7 +123,7 @@ inline void UnloadDatabases() {
     // The houses list their members: a world's characters must not outlive it in the next world's houses.
     // As a game's reset does, the generated houses go and the others forget their members.
     GetDynastyDatabase()->DeleteGeneratedDynasties();
-    GetDynastyDatabase()->ClearStaticMembers();
+    GetDynastyDatabase()->ResetStaticDynasties();
     DestroyTitleDatabase();
     DestroyTraitDatabase();
     DestroyOpinionModifierDatabase();

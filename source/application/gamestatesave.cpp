@@ -688,7 +688,7 @@ void CGameState::Reset() {
     // The generated dynasties go with their arms; the static ones take their atlas cells again.
     ClearUsedCoatsOfArms();
     GetDynastyDatabase()->DeleteGeneratedDynasties();
-    GetDynastyDatabase()->ClearStaticMembers();
+    GetDynastyDatabase()->ResetStaticDynasties();
     GetDynastyDatabase()->RegisterCoatsOfArms();
     m_clanStandings.Clear();
     m_leadingClan = nullptr;

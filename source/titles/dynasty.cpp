@@ -122,8 +122,9 @@ SRecordTable CDynasty::Table() {
                           if (culture) static_cast<D&>(r).SetCulture(culture);
                       }},
                      [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
-        RecordField<&D::m_prestige>(TOKEN_PRESTIGE,
-                                    [](const CPersistent& r) { return Self(r).m_prestige > CFixedPoint(0); }),
+        // A negative prestige (a data file's) is written too: a save's block without one means 0.
+        RecordField<&D::m_prestige>(
+            TOKEN_PRESTIGE, [](const CPersistent& r) { return Self(r).m_prestige != CFixedPoint(0); }),
         RecordCustom(
             TOKEN_COAT_OF_ARMS, RECORD_FORM_ANY,
             {[](CParser& p, CPersistent& r) { static_cast<D&>(r).ReadCoatOfArms(p); },
@@ -353,6 +354,24 @@ CCharacter* CDynasty::GetRepresentative() const {
         }
     }
     return best;
+}
+
+void CDynasty::KeepFileState() {
+    m_filePrestige = m_prestige;
+    m_fileCivilWar = m_civilWar;
+    m_fileIsCivilWar = m_isCivilWar;
+}
+
+void CDynasty::RestoreFileState() {
+    m_prestige = m_filePrestige;
+    m_civilWar = m_fileCivilWar;
+    m_isCivilWar = m_fileIsCivilWar;
+}
+
+void CDynasty::ClearSavedState() {
+    m_prestige = CFixedPoint(0);
+    m_civilWar = CNamedObjectRef();
+    m_isCivilWar = false;
 }
 
 void CDynasty::CheckExtinct() {

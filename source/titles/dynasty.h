@@ -35,7 +35,7 @@ public:
 
     // The fields of the save record in their written order.
     static SRecordTable Table();
-    // name; culture (when valid); prestige (when above 0); coat_of_arms (when set); civil_war (when it
+    // name; culture (when valid); prestige (when not 0); coat_of_arms (when set); civil_war (when it
     // resolves); is_civil_war (when set). Colour, flags, members and clan titles are not saved.
     void WriteFields(CWriter& writer) const override;
     // name, color, culture, prestige, coat_of_arms (its missing colours chosen, then registered),
@@ -132,6 +132,18 @@ public:
     // titles that have a holder.
     void CheckExtinct();
 
+    // ---- State of play ----
+    // A static dynasty outlives games and loads; these keep its prestige and civil-war link and mark, the
+    // state a game changes, apart from what its file gave.
+
+    // Keeps the prestige and the civil-war link and mark as read from the dynasties file.
+    void KeepFileState();
+    // A new game: the prestige and the civil-war link and mark as the dynasties file gave them.
+    void RestoreFileState();
+    // Before a save's block is read over the dynasty: the values its writer leaves out (prestige 0, no
+    // civil-war link, no mark), so that the block alone says what the saved game had.
+    void ClearSavedState();
+
     // ---- Clan titles ----
 
     CLandedTitle* GetKingClanTitle() const { return m_kingClanTitle; }
@@ -152,6 +164,10 @@ private:
     CNamedObjectRef m_civilWar;
     bool m_isCivilWar = false;
     CFixedPoint m_prestige;
+    // What the dynasties file gave of the above (KeepFileState).
+    CNamedObjectRef m_fileCivilWar;
+    bool m_fileIsCivilWar = false;
+    CFixedPoint m_filePrestige;
     CCulture* m_culture;
     std::vector<CCharacter*> m_living;
     std::vector<CCharacter*> m_dead;

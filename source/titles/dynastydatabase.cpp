@@ -104,6 +104,7 @@ void CDynastyDatabase::ReadStaticDynasty(CParser& parser) {
     dynasty->SetId(CId(ID_TYPE_DYNASTY, static_cast<uint32_t>(id)));
     dynasty->SetStatic(true);
     parser.ReadObject(*dynasty);
+    dynasty->KeepFileState();
     AddStatic(dynasty);
 }
 
@@ -308,8 +309,11 @@ void CDynastyDatabase::DeleteGeneratedDynasties() {
     SetDynastyIdCounter(m_highestStaticId);
 }
 
-void CDynastyDatabase::ClearStaticMembers() {
-    for (CDynasty* dynasty : m_static) dynasty->ClearMembers();
+void CDynastyDatabase::ResetStaticDynasties() {
+    for (CDynasty* dynasty : m_static) {
+        dynasty->ClearMembers();
+        dynasty->RestoreFileState();
+    }
 }
 
 // ---- Save block ----
@@ -337,6 +341,10 @@ void CDynastyDatabase::ReadField(CParser& parser, int /*keyId*/) {
         if (GetDynastyIdCounter() < id) SetDynastyIdCounter(id);
     }
     if (!dynasty->IsStatic()) m_readOrder.push_back(dynasty);
+    // A static dynasty still holds its file's values, or those of the game before the load: the block is
+    // read over the values its writer leaves out instead, so that what it omits (an extinct dynasty's
+    // prestige of 0, an ended civil-war link) does not come back from the file.
+    dynasty->ClearSavedState();
     parser.ReadObject(*dynasty);
 }
 

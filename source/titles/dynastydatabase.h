@@ -91,8 +91,9 @@ public:
     void ExtinctionSweep();
     // Deletes every generated dynasty and sets the id counter back to the highest static id.
     void DeleteGeneratedDynasties();
-    // Empties the member lists of every static dynasty.
-    void ClearStaticMembers();
+    // A new game: every static dynasty without members, its prestige and civil-war link and mark as the
+    // dynasties file gave them.
+    void ResetStaticDynasties();
 
 private:
     // Deletes every dynasty and empties both vectors and the name table.

@@ -725,7 +725,7 @@ std::string Digest(const CGameState& state) {
 // houses and house ids, whatever the tests before it in the process left (the counter outlives them).
 void ForgetTheWorldsHouses() {
     GetDynastyDatabase()->DeleteGeneratedDynasties();
-    GetDynastyDatabase()->ClearStaticMembers();
+    GetDynastyDatabase()->ResetStaticDynasties();
 }
 
 // Days (a year by default) of a fresh generated world of the characters with the thread count; the

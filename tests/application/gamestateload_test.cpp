@@ -398,4 +398,58 @@ TEST_F(GameStateLoadTest, ADynastyWithoutLivingMembersKeepsItsPrestigeThroughALo
     EXPECT_EQ(dynasty->GetPrestige(), CFixedPoint(0));
 }
 
+// A house of the dynasties file outlives games and loads. After a load it is what the save says, whatever it
+// held before (a new process holds the file's values): a prestige lost to extinction stays lost, a
+// civil-war link comes and goes with the save. A new game gives it the file's values again.
+TEST_F(GameStateLoadTest, AHouseOfTheFileIsWhatTheSaveSaysAfterALoadAndWhatItsFileSaysInANewGame) {
+    bool loaded = false;
+    SaveAndLoad("start", m_start, loaded);
+    ASSERT_TRUE(loaded);
+    CDynastyDatabase* dynasties = GetDynastyDatabase();
+    CDynasty* asahara = dynasties->FindDynasty(1);
+    CDynasty* kiriya = dynasties->FindDynasty(2);
+    ASSERT_TRUE(asahara->IsStatic() && kiriya->IsStatic());
+    const CFixedPoint filePrestige = asahara->GetPrestige();
+    ASSERT_GT(filePrestige, CFixedPoint(0));
+    ASSERT_FALSE(kiriya->HasCivilWarReference());
+    const std::string start = WorldText();
+    // The game goes on: Asahara's prestige is gone, as when the house dies out; Kiriya splits in a civil war.
+    asahara->SetPrestige(CFixedPoint(0));
+    CDynasty* split =
+        dynasties->CreateDynasty(kiriya->GetCulture(), "Hojo", GetNullCharacter(), false, kiriya, -1);
+    ASSERT_EQ(kiriya->GetCivilWarDynasty(), split);
+    const std::string later = WorldText();
+
+    struct SCase {
+        const char* m_name;
+        const std::string& m_save;
+        bool m_inNewProcess;  // the houses hold their file's values before the load
+        CFixedPoint m_prestige;
+        bool m_linked;
+    };
+    const SCase cases[] = {
+        {"the later save", later, false, CFixedPoint(0), true},
+        {"the later save in a new process", later, true, CFixedPoint(0), true},
+        {"the start save over the later game", start, false, filePrestige, false},
+        {"the later save over the start", later, false, CFixedPoint(0), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        if (c.m_inNewProcess) {
+            asahara->RestoreFileState();
+            kiriya->RestoreFileState();
+        }
+        SaveAndLoad("house", c.m_save, loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(asahara->GetPrestige(), c.m_prestige);
+        EXPECT_EQ(kiriya->HasCivilWarReference(), c.m_linked);
+        EXPECT_EQ(FirstDifference(WorldText(), c.m_save), "");
+    }
+
+    CApplication::GetInstance()->ResetWorld(true, true);
+    EXPECT_EQ(asahara->GetPrestige(), filePrestige);
+    EXPECT_FALSE(kiriya->HasCivilWarReference());
+    EXPECT_FALSE(kiriya->IsCivilWar());
+}
+
 }  // namespace

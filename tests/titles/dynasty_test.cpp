@@ -333,9 +333,10 @@ TEST_F(DynastyTest, SaveBlockWritesBackByteForByte) {
     database->CreateDynasty(Culture("minase_folk"), "Hojo", GetNullCharacter(), false,
                             database->FindDynasty(1), -1);
     const std::string text = WriteText([](CWriter& writer) { GetDynastyDatabase()->WriteFields(writer); });
-    // Prestige 0 or below is not written; the civil-war link and flag are.
+    // Every prestige but 0 is written (a block without one reads as 0); the civil-war link and flag are.
     EXPECT_NE(text.find("prestige=12.500"), std::string::npos) << text;
-    EXPECT_EQ(text.find("prestige=-"), std::string::npos) << text;
+    EXPECT_NE(text.find("prestige=-3.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("prestige=0"), std::string::npos) << text;
     EXPECT_NE(text.find("is_civil_war=yes"), std::string::npos) << text;
     EXPECT_NE(text.find("\ncivil_war=\n{\n\tid=6\n\ttype=46\n}"), std::string::npos) << text;
     EXPECT_EQ(text.find("coat_of_arms"), std::string::npos) << text;
@@ -351,9 +352,11 @@ TEST_F(DynastyTest, SaveBlockWritesBackByteForByte) {
                        std::to_string(1 + std::count(text.begin(), text.end(), '\n'))));
     EXPECT_EQ(GetDynastyDatabase()->GetCount(), 6);
     EXPECT_EQ(GetDynastyIdCounter(), 6);
-    // The sweep after reading emptied Oda (no member loaded yet): its prestige is gone.
+    // The sweep after reading emptied Oda and Ito (no member loaded yet): their prestige is gone.
     EXPECT_EQ(GetDynastyDatabase()->FindDynasty(1)->GetPrestige(), CFixedPoint(0));
+    EXPECT_EQ(GetDynastyDatabase()->FindDynasty(2)->GetPrestige(), CFixedPoint(0));
     GetDynastyDatabase()->FindDynasty(1)->SetPrestige(CFixedPoint(12.5));
+    GetDynastyDatabase()->FindDynasty(2)->SetPrestige(CFixedPoint(-3));
     EXPECT_EQ(WriteText([](CWriter& writer) { GetDynastyDatabase()->WriteFields(writer); }), text);
     EXPECT_EQ(GetDynastyDatabase()->FindDynasty(6)->GetCivilWarDynasty(),
               GetDynastyDatabase()->FindDynasty(1));
