@@ -121,7 +121,8 @@ inline void LoadDatabases() {
 
 inline void UnloadDatabases() {
     // The houses list their members: a world's characters must not outlive it in the next world's houses.
-    // As a game's reset does, the generated houses go and the others forget their members.
+    // As a game's reset does, the generated houses go and the others forget their members and take their
+    // file's prestige and civil-war links again.
     GetDynastyDatabase()->DeleteGeneratedDynasties();
     GetDynastyDatabase()->ResetStaticDynasties();
     DestroyTitleDatabase();

@@ -343,7 +343,7 @@ void CDynastyDatabase::ReadField(CParser& parser, int /*keyId*/) {
     if (!dynasty->IsStatic()) m_readOrder.push_back(dynasty);
     // A static dynasty still holds its file's values, or those of the game before the load: the block is
     // read over the values its writer leaves out instead, so that what it omits (an extinct dynasty's
-    // prestige of 0, an ended civil-war link) does not come back from the file.
+    // prestige of 0, no civil-war link) means that, not what the dynasty held before.
     dynasty->ClearSavedState();
     parser.ReadObject(*dynasty);
 }

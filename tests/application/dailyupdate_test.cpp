@@ -720,9 +720,10 @@ std::string Digest(const CGameState& state) {
 }
 
 // As a game's reset does: the generated houses go, the house id counter goes back to where the houses
-// read from data end, and those houses forget their members. After a world: its characters die with it
-// and must not be weighed by the next world's new ronin bands. Before one: every run starts from the same
-// houses and house ids, whatever the tests before it in the process left (the counter outlives them).
+// read from data end, and those houses forget their members and take their file's values again. After a
+// world: its characters die with it and must not be weighed by the next world's new ronin bands. Before one:
+// every run starts from the same houses and house ids, whatever the tests before it in the process left (the
+// counter outlives them).
 void ForgetTheWorldsHouses() {
     GetDynastyDatabase()->DeleteGeneratedDynasties();
     GetDynastyDatabase()->ResetStaticDynasties();
