@@ -104,7 +104,13 @@ function(brennagard_gl_tests_under_xvfb target name filter screen)
   add_test(NAME ${name}
            COMMAND ${XVFB_RUN} -a -n ${display_start} -s "-screen 0 ${screen}" $<TARGET_FILE:${target}>
                    --gtest_filter=${filter})
-  set(gl_environment "BRENNAGARD_REQUIRE_GL=1;SDL_VIDEODRIVER=x11")
+  # Like the discovered tests, the run has a temporary folder of its own (one per such test), so that
+  # the fixed folder names its tests make there are never shared with another build tree's run or with
+  # the same tests run on a display of their own: two runs sharing one folder empty and rewrite each
+  # other's textures mid-test.
+  set(gl_tmp "${PROJECT_BINARY_DIR}/tmp/${name}")
+  file(MAKE_DIRECTORY "${gl_tmp}")
+  set(gl_environment "BRENNAGARD_REQUIRE_GL=1;SDL_VIDEODRIVER=x11;TMPDIR=${gl_tmp}")
   if(BRENNAGARD_SANITIZE)
     list(APPEND gl_environment
          "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1")
