@@ -22,6 +22,8 @@ namespace {
 const char* const SOURCE = "messagehandler";
 
 CMessageHandler* g_instance = nullptr;
+// The console's assert switch.
+bool g_assertsEnabled = true;
 
 const char* const CATEGORY_NAMES[] = {"cat_diplomacy", "cat_dynasty",    "cat_intrigue", "cat_event",
                                       "cat_military",  "cat_government", "cat_religion", "cat_other"};
@@ -110,6 +112,10 @@ CMessageHandler* CMessageHandler::GetInstance() {
 }
 
 bool CMessageHandler::Exists() { return g_instance != nullptr; }
+
+void CMessageHandler::SetAssertsEnabled(bool enabled) { g_assertsEnabled = enabled; }
+
+bool CMessageHandler::AreAssertsEnabled() { return g_assertsEnabled; }
 
 void CMessageHandler::DestroyInstance() {
     delete g_instance;
@@ -211,7 +217,7 @@ void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message, bool f
 
 void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message, CMessageAction action, bool force) {
     CheckNotInParallelPass("a posted message");
-    if (!message || !m_postingEnabled || !m_receiver) return;
+    if (!message || !m_postingEnabled || !g_assertsEnabled || !m_receiver) return;
     if (!force && !ConcernsPlayer(*message)) return;
     ++m_posted;
     if (!action) action = DefaultMessageAction(message->GetType()->GetName());

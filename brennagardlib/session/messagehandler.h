@@ -100,8 +100,9 @@ public:
     static std::string LocalizeKey(const std::string& key);
 
     // Takes the message over: writes its log text to the "Game" log and hands it to the receiver, or
-    // releases it when posting is disabled, no receiver is installed, or neither of its two subjects
-    // concerns the player (by the installed subject test) unless `force` is set.
+    // releases it when posting is disabled, the console's assert switch is off, no receiver is installed,
+    // or neither of its two subjects concerns the player (by the installed subject test) unless `force`
+    // is set.
     // The log copy goes to the receiver's UpdateMessageLog first, carrying the action when one is given
     // (clicking the log line runs it), then the message to OnMessagePosted.
     void PostMessage(std::unique_ptr<CMessageValue> message, bool force = false);
@@ -115,6 +116,10 @@ public:
     }
     void EnablePosting() { m_postingEnabled = true; }
     void DisablePosting() { m_postingEnabled = false; }
+    // The developer console's assert switch, process-wide and on at start: while it is off every posted
+    // message is released unseen (no log line, no log entry, no pop-up).
+    static void SetAssertsEnabled(bool enabled);
+    static bool AreAssertsEnabled();
     // Installs the receiver (null: none); the installer keeps it alive while installed.
     void SetReceiver(CMessageReceiver* receiver) { m_receiver = receiver; }
     CMessageReceiver* GetReceiver() const { return m_receiver; }
