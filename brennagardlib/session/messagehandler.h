@@ -73,8 +73,10 @@ public:
     // Reads one message types file: blocks named after their type with `option`, `category` (a
     // category name) and `priority`; a type read again keeps its first priority and takes the later
     // option and category. The MESSAGE_INTEREST block sets the levels it names; a level that an earlier
-    // file named keeps that value (the player's settings, read first, win over the defaults). Bad
-    // statements are logged with file and line and skipped.
+    // file named keeps that value (the player's settings, read first, win over the defaults). A bad key
+    // in a type block is logged with file and line and the type kept; a statement that cannot be read (a
+    // type without a block, a block cut off by the end of the file, which drops its type) is logged as
+    // "Failed to read message types" with file and line and skipped.
     void ReadMessageTypes(CParser& parser);
     // The settings as the custom file holds them: the MESSAGE_INTEREST block, then every type in list
     // order.
