@@ -22,12 +22,16 @@ namespace {
 const char* const SOURCE = "messagehandler";
 
 CMessageHandler* g_instance = nullptr;
+// The console's assert switch.
+bool g_assertsEnabled = true;
 
 const char* const CATEGORY_NAMES[] = {"cat_diplomacy", "cat_dynasty",    "cat_intrigue", "cat_event",
                                       "cat_military",  "cat_government", "cat_religion", "cat_other"};
 
-// One type block of a message types file, read into a fresh type before it joins the table.
-void ReadTypeBlock(CMessageType& type, CParser& parser) {
+// One type block of a message types file, read into a fresh type before it joins the table. Its bad
+// statements are logged with file and line (the type keeps what was read); false when the input ends
+// inside the block.
+bool ReadTypeBlock(CMessageType& type, CParser& parser) {
     static const CKeyTable<CMessageType> KEYS({
         {"category", KEY_VALUE,
          [](CMessageType& t, CParser& p) {
@@ -45,7 +49,21 @@ void ReadTypeBlock(CMessageType& type, CParser& parser) {
              if (p.ReadBool(option)) t.SetOption(option);
          }},
     });
-    KEYS.ReadBlock(type, parser);
+    while (!parser.AtBlockEnd()) {
+        parser.Next();
+        KEYS.Dispatch(type, parser, parser.GetKeyId());
+    }
+    const bool closed = parser.PeekToken().Is(TOKEN_CLOSE_BRACE);
+    parser.ConsumeBlockEnd();
+    if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
+    return closed;
+}
+
+// A statement of the file could not be read: its errors and the reader's line, with file and line.
+void ReportUnreadable(CParser& parser) {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Failed to read message types in file " << parser.GetFileName()
+                                        << ", line " << parser.GetLineNumber() << std::endl;
+    if (!parser.IsOk()) parser.LogErrors(SOURCE, __LINE__);
 }
 
 // The MESSAGE_INTEREST block: the levels by which a character concerns the player, each the number at
@@ -111,6 +129,10 @@ CMessageHandler* CMessageHandler::GetInstance() {
 
 bool CMessageHandler::Exists() { return g_instance != nullptr; }
 
+void CMessageHandler::SetAssertsEnabled(bool enabled) { g_assertsEnabled = enabled; }
+
+bool CMessageHandler::AreAssertsEnabled() { return g_assertsEnabled; }
+
 void CMessageHandler::DestroyInstance() {
     delete g_instance;
     g_instance = nullptr;
@@ -125,14 +147,24 @@ void CMessageHandler::ReadMessageTypes(CParser& parser) {
         {KEY_BLOCK,
          [](CMessageHandler& handler, CParser& p) {
              CMessageType read(p.GetKeyText());
-             ReadTypeBlock(read, p);
+             // A block the file ends inside is half read: the type is dropped.
+             if (!ReadTypeBlock(read, p)) {
+                 p.AddError("Malformed", read.GetName());
+                 return;
+             }
              const bool known = handler.FindMessageTypeNoLog(read.GetName());
              CMessageType* type = handler.AddMessageType(read.GetName());
              type->CopyFrom(read);
              if (!known) type->SetPriority(read.GetPriority());
          }},
         KeyWording());
-    KEYS.ReadFile(*this, parser, SOURCE);
+    // A statement that cannot be read (a type without a block, a block cut off by the end of the file, a
+    // "}" without "{") is reported and skipped; the statements after it are read.
+    while (parser.NextTopLevelStatement()) {
+        KEYS.Dispatch(*this, parser, parser.GetKeyId());
+        if (!parser.IsOk()) ReportUnreadable(parser);
+    }
+    if (!parser.IsOk()) ReportUnreadable(parser);
 }
 
 CMessageType* CMessageHandler::AddMessageType(const std::string& name) {
@@ -211,7 +243,7 @@ void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message, bool f
 
 void CMessageHandler::PostMessage(std::unique_ptr<CMessageValue> message, CMessageAction action, bool force) {
     CheckNotInParallelPass("a posted message");
-    if (!message || !m_postingEnabled || !m_receiver) return;
+    if (!message || !m_postingEnabled || !g_assertsEnabled || !m_receiver) return;
     if (!force && !ConcernsPlayer(*message)) return;
     ++m_posted;
     if (!action) action = DefaultMessageAction(message->GetType()->GetName());

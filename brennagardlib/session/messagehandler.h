@@ -73,8 +73,10 @@ public:
     // Reads one message types file: blocks named after their type with `option`, `category` (a
     // category name) and `priority`; a type read again keeps its first priority and takes the later
     // option and category. The MESSAGE_INTEREST block sets the levels it names; a level that an earlier
-    // file named keeps that value (the player's settings, read first, win over the defaults). Bad
-    // statements are logged with file and line and skipped.
+    // file named keeps that value (the player's settings, read first, win over the defaults). A bad key
+    // in a type block is logged with file and line and the type kept; a statement that cannot be read (a
+    // type without a block, a block cut off by the end of the file, which drops its type) is logged as
+    // "Failed to read message types" with file and line and skipped.
     void ReadMessageTypes(CParser& parser);
     // The settings as the custom file holds them: the MESSAGE_INTEREST block, then every type in list
     // order.
@@ -100,8 +102,9 @@ public:
     static std::string LocalizeKey(const std::string& key);
 
     // Takes the message over: writes its log text to the "Game" log and hands it to the receiver, or
-    // releases it when posting is disabled, no receiver is installed, or neither of its two subjects
-    // concerns the player (by the installed subject test) unless `force` is set.
+    // releases it when posting is disabled, the console's assert switch is off, no receiver is installed,
+    // or neither of its two subjects concerns the player (by the installed subject test) unless `force`
+    // is set.
     // The log copy goes to the receiver's UpdateMessageLog first, carrying the action when one is given
     // (clicking the log line runs it), then the message to OnMessagePosted.
     void PostMessage(std::unique_ptr<CMessageValue> message, bool force = false);
@@ -115,6 +118,10 @@ public:
     }
     void EnablePosting() { m_postingEnabled = true; }
     void DisablePosting() { m_postingEnabled = false; }
+    // The developer console's assert switch, process-wide and on at start: while it is off every posted
+    // message is released unseen (no log line, no log entry, no pop-up).
+    static void SetAssertsEnabled(bool enabled);
+    static bool AreAssertsEnabled();
     // Installs the receiver (null: none); the installer keeps it alive while installed.
     void SetReceiver(CMessageReceiver* receiver) { m_receiver = receiver; }
     CMessageReceiver* GetReceiver() const { return m_receiver; }

@@ -1,13 +1,15 @@
-// CWorldLists: the running world's lists: its provinces, characters, wars, rebel factions, armies to
-// delete, global flags and combats.
+// CWorldLists: the running world's lists: its provinces, characters, wars, missions, rebel factions,
+// armies to delete, global flags and combats.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCharacterManager;
 class CCombatManager;
+class CMission;
 class CPersistentList;
 class CProvince;
 class CRebelFaction;
@@ -61,6 +63,8 @@ public:
     virtual bool IsWarNameUsed(const std::string& name) const = 0;
     // The world's own flags (the script's global flags); null where none are kept.
     virtual CPersistentList* GetGlobalFlags() const = 0;
+    // The missions in play, in creation order; null where none are kept.
+    virtual const std::vector<std::unique_ptr<CMission>>* GetMissions() const = 0;
 
     // ---- Western influence ----
     // Sets the world's western-influence-active switch.

@@ -14,16 +14,21 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/luainterface.h"
+#include "brennagardlib/session/messagehandler.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
 #include "source/effects/eventscope.h"
+#include "source/ingame/gameidler.h"
+#include "source/interactions/ninjaclanmanager.h"
 #include "source/map/province.h"
+#include "source/mapgraphics/mapcameracontrol.h"
 #include "source/military/revoltmanager.h"
 #include "source/titles/landedtitle.h"
 
@@ -364,6 +369,16 @@ void Toggle(const SLine& line, bool& value, const char* on, const char* off) {
     if (on) line.Print(value ? on : off);
 }
 
+// The all-ninja mode: every ninja clan that becomes free goes to the player (the null character while
+// nobody is played), or, switched off, to the lords its weights pick. The mode names the character it
+// hands the clans to; without ninja clans there is nothing to switch.
+void ToggleAllNinja(const SLine& line) {
+    CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+    const bool on = ninja && !ninja->GetAllNinjaEmployer();
+    if (ninja) ninja->SetAllNinjaEmployer(on ? Player() : nullptr);
+    line.Print(on ? "Player gets all ninja" : "Player gets ninja as normal");
+}
+
 void Debug(const SLine& line) {
     if (line.Count() < 2) return;
     SConsoleSwitches& s = GetConsoleSwitches();
@@ -371,17 +386,13 @@ void Debug(const SLine& line) {
     if (sub == "diplo" || sub == "shadow" || sub == "shadows") return;
     if (sub == "id")
         return Toggle(line, s.showIdsInTooltips, "Showing ids in tooltips", "Not showing ids in tooltips");
-    if (sub == "alldiplo") return Toggle(line, s.allInteractionsPossible, nullptr, nullptr);
+    if (sub == "alldiplo") return SetAllInteractionsPossible(!IsAllInteractionsPossible());
     if (sub == "events") {
-        s.debugEvents = true;
+        CEventManager::SetStatisticsEnabled(true);
         return line.Print("Debugging events");
     }
     if (sub == "dumpevents") {
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "The following events have fired:" << std::endl;
-        for (int32_t id = 0; id < 100000 && CEventManager::GetTotalFireCount() > 0; ++id) {
-            const int32_t fired = CEventManager::GetFireCount(id);
-            if (fired > 0) Log(SOURCE, __LINE__, LOGCAT_GAME) << id << " : " << fired << std::endl;
-        }
+        CEventManager::DumpStatistics();
         return line.Print("Dumped events");
     }
     if (sub == "spectator") {
@@ -389,16 +400,18 @@ void Debug(const SLine& line) {
         if (state) {
             state->ClearPlayers();
             state->ClearMapObjects();
+            // The screen that plays the game watches it from now on; a headless run has none.
+            if (auto* screen = dynamic_cast<CGameIdler*>(state->GetInterfaceState()))
+                screen->SetSpectatorMode(true);
         }
-        s.spectator = true;
         return line.Print("Spectator mode");
     }
-    if (sub == "ninja")
-        return Toggle(line, s.playerGetsAllNinja, "Player gets all ninja", "Player gets ninja as normal");
+    if (sub == "ninja") return ToggleAllNinja(line);
     if (sub == "plots") return Toggle(line, s.showAllPlots, "Showing all plots", "Showing plots as normal");
     if (sub == "assert") {
-        line.Print(s.asserts ? "Asserts are now turned off." : "Asserts are now turned on.");
-        s.asserts = !s.asserts;
+        const bool asserts = CMessageHandler::AreAssertsEnabled();
+        line.Print(asserts ? "Asserts are now turned off." : "Asserts are now turned on.");
+        CMessageHandler::SetAssertsEnabled(!asserts);
         return;
     }
     if (sub == "smooth") {
@@ -407,7 +420,11 @@ void Debug(const SLine& line) {
         CGameState::SetSmoothingEnabled(!smoothing);
         return;
     }
-    if (sub == "nomouse") return Toggle(line, s.mouseScroll, "Mouse scroll enabled", "Mouse scroll disabled");
+    if (sub == "nomouse") {
+        const bool scroll = !CMapCameraControl::IsEdgeScrollEnabled();
+        CMapCameraControl::SetEdgeScrollEnabled(scroll);
+        return line.Print(scroll ? "Mouse scroll enabled" : "Mouse scroll disabled");
+    }
     if (sub == "nogui") return Toggle(line, s.hideGui, nullptr, nullptr);
     if (sub == "fow") {
         line.Print(s.fogOfWar ? "Fog of war turned off." : "Fog of war turned on.");

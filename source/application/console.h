@@ -10,17 +10,13 @@
 
 class CCharacter;
 
-// The switches the console's `debug` commands set. Plain values of the main thread, read by the code
-// they concern.
+// The switches the console's `debug` commands set that no lower code owns. Plain values of the main
+// thread, read by the code they concern. The others are their readers' own: `assert` the message
+// handler's, `nomouse` the map camera's, `alldiplo` the interactions', `events` the event manager's
+// statistics, `ninja` the ninja clans' all-ninja employer and `spectator` the playing screen's.
 struct SConsoleSwitches {
     bool fogOfWar = true;
-    bool asserts = true;
-    bool mouseScroll = true;
     bool showIdsInTooltips = false;
-    bool allInteractionsPossible = false;
-    bool debugEvents = false;
-    bool spectator = false;
-    bool playerGetsAllNinja = false;
     bool showAllPlots = false;
     bool hideGui = false;
     bool wireframe = false;

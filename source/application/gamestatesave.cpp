@@ -656,7 +656,11 @@ void CGameState::Reset() {
     // Detached first, while their armies and provinces are still there; then the armies go, so that a
     // game read over this one does not find their ids taken.
     m_combatManager->Clear();
-    if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) ninja->Clear();
+    if (CNinjaClanManager* ninja = CNinjaClanManager::GetExisting()) {
+        ninja->Clear();
+        // The all-ninja mode names a character of the game going.
+        ninja->SetAllNinjaEmployer(nullptr);
+    }
     m_retinueManager->Clear();
     DeleteAllUnits();
     m_localPlayerCharacter = nullptr;

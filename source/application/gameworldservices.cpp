@@ -104,6 +104,10 @@ bool CGameWorldServices::IsWarNameUsed(const std::string& name) const { return m
 
 CPersistentList* CGameWorldServices::GetGlobalFlags() const { return &m_state.GetFlags(); }
 
+const std::vector<std::unique_ptr<CMission>>* CGameWorldServices::GetMissions() const {
+    return &m_state.GetMissions();
+}
+
 CRebelFaction* CGameWorldServices::FindRebelFaction(const CRebelType* type) const {
     for (const auto& faction : m_state.GetRebelFactions()) {
         if (faction->GetRebelType() == type) return faction.get();

@@ -43,6 +43,7 @@ public:
     CWar* AddWar(std::unique_ptr<CWar> war) override;
     bool IsWarNameUsed(const std::string& name) const override;
     CPersistentList* GetGlobalFlags() const override;
+    const std::vector<std::unique_ptr<CMission>>* GetMissions() const override;
     // The game state's western switches and its recount.
     void SetWesternInfluenceActive(bool active) override;
     void SetWesternInfluenceComplete(bool complete) override;

@@ -1423,9 +1423,15 @@ public:
     void StartJobAction(const CCharacterAction* action, CProvince* province);
     // Calls him back from his job action (none: nothing happens); he leaves the province.
     void EndJobAction();
-    // The daily check: a job action whose province is no longer a valid place for it ends. True when it
-    // ended.
+    // The daily check: a job action whose province is no longer a valid place for it ends, and so does
+    // one whose return date has come. True when it ended.
     bool CheckJobAction();
+    // The day one called back from an action today comes back: RETURN_FROM_ACTION_DAYS days on.
+    static CDate GetReturnFromActionDate();
+    // Calls him back from his job action: he keeps it until GetReturnFromActionDate, when the daily check
+    // ends it. False, changing nothing, without a job action or with a return date set already (a call
+    // never moves it).
+    bool CancelJobAction();
     // Reads the saved "action" index (after "action_location") and registers him in that province.
     void ReadJobAction(CParser& parser);
 

@@ -108,10 +108,7 @@ void CCharacterActionCommand::Execute() {
         return;
     }
     character->EndJobAction();
-    const int64_t back =
-        static_cast<int64_t>(GetWorldDate().GetRaw()) +
-        static_cast<int64_t>(NDefines::NCharacter::RETURN_FROM_ACTION_DAYS) * CDate::HOURS_PER_DAY;
-    character->SetReturnDate(CDate(static_cast<int32_t>(back)));
+    character->SetReturnDate(CCharacter::GetReturnFromActionDate());
 }
 
 bool CCharacterActionCommand::IsAllowedFor(const CCharacter* character, std::string& reason) const {

@@ -1,6 +1,7 @@
 // A character's job action: starting it in a province, calling him back, and the daily check that ends
 // one whose province is no longer a valid place for it.
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
@@ -36,11 +37,25 @@ void CCharacter::EndJobAction() {
 bool CCharacter::CheckJobAction() {
     if (!m_jobAction) return false;
     const CProvince* province = FindWorldProvince(m_actionProvinceId);
-    if (province && m_jobAction->IsValidLocation(province, this)) return false;
+    const bool returned = m_returnDate.GetRaw() != 0 && GetWorldDate() >= m_returnDate;
+    if (!returned && province && m_jobAction->IsValidLocation(province, this)) return false;
     Log("character", __LINE__, LOGCAT_GAME)
-        << GetFullName() << " ends the job action " << m_jobAction->GetKey() << " in province "
-        << m_actionProvinceId << std::endl;
+        << GetFullName() << (returned ? " comes back from the job action " : " ends the job action ")
+        << m_jobAction->GetKey() << " in province " << m_actionProvinceId << std::endl;
     EndJobAction();
+    return true;
+}
+
+CDate CCharacter::GetReturnFromActionDate() {
+    const int64_t back =
+        static_cast<int64_t>(GetWorldDate().GetRaw()) +
+        static_cast<int64_t>(NDefines::NCharacter::RETURN_FROM_ACTION_DAYS) * CDate::HOURS_PER_DAY;
+    return CDate(static_cast<int32_t>(back));
+}
+
+bool CCharacter::CancelJobAction() {
+    if (!m_jobAction || m_returnDate.GetRaw() != 0) return false;
+    m_returnDate = GetReturnFromActionDate();
     return true;
 }
 

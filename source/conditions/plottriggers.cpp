@@ -1,11 +1,17 @@
 // The ambition, plot and mission conditions: their values, answers and lines.
 #include "source/conditions/plottriggers.h"
 
+#include <memory>
+#include <vector>
+
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/mission.h"
+#include "source/characters/missiontype.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/conditions/keywordtable.h"
@@ -32,6 +38,9 @@ const CCharacter* ScopeCharacter(const CEventScope& scope) {
 }
 
 bool HasAmbition(const CCharacter& character) { return character.GetAmbition() != nullptr; }
+
+// How deep has_mission conditions may ask one another through the missions' taker conditions.
+constexpr int MAX_MISSION_NESTING = 4;
 
 // 12 x whole years + the month of the date.
 int32_t MonthCount(CDate date) { return 12 * date.GetYear() + date.GetMonth(); }
@@ -127,17 +136,35 @@ std::string CCompletedObjectiveTrigger::Describe(const CEventScope&, bool negate
 // ---- has_mission ----
 
 bool CHasMissionTrigger::SetValue(CToken token) {
-    m_type = token.GetText();
+    m_type.Set(token);
     return true;
 }
 
-bool CHasMissionTrigger::Evaluate(const CEventScope& /*scope*/) const {
-    // The world runs no missions yet.
-    return false;
+bool CHasMissionTrigger::Evaluate(const CEventScope& scope) const {
+    if (!ScopeCharacter(scope)) return false;
+    const CMissionType* type = FindMissionType(m_type.Get());
+    if (!m_type.Check(type->IsValid(), "mission type")) return false;
+    const CWorldLists* lists = GetWorldLists();
+    const std::vector<std::unique_ptr<CMission>>* missions = lists ? lists->GetMissions() : nullptr;
+    if (!missions) return false;
+    // A taker condition may itself ask has_mission, also of its own type: the nesting is bounded, so that
+    // such a file cannot recurse without end.
+    static thread_local int depth = 0;
+    if (depth >= MAX_MISSION_NESTING) return false;
+    ++depth;
+    bool found = false;
+    for (const std::unique_ptr<CMission>& mission : *missions) {
+        if (mission->GetType() != type) continue;
+        // The taker test links the scope to the mission's scopes: a copy, so that the caller's keeps its own.
+        CEventScope taker(scope);
+        if ((found = mission->IsPotentialTaker(taker))) break;
+    }
+    --depth;
+    return found;
 }
 
 std::string CHasMissionTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate ? "HAS_NO_MISSION" : "HAS_MISSION") + ": '\xA7Y" + LocalizeKey(m_type) +
+    return LocalizeKey(negate ? "HAS_NO_MISSION" : "HAS_MISSION") + ": '\xA7Y" + LocalizeKey(m_type.Get()) +
            "\xA7W'\n";
 }
 

@@ -1,6 +1,5 @@
 // The conditions on a character's ambition or plot and his missions: an objective of a type, a completed
-// one, the target of a plot, its backers, months and power, and a mission. Missions come with the
-// missions of the world; until then nobody has one.
+// one, the target of a plot, its backers, months and power, and a mission in play that he may take.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "brennagardlib/core/fixedpoint.h"
+#include "source/conditions/deferredname.h"
 #include "source/conditions/trigger.h"
 
 struct SPlotValueRow;
@@ -38,7 +38,10 @@ private:
     std::string m_type;
 };
 
-// has_mission = TYPE: a running mission of the type is the scope's character's.
+// has_mission = TYPE: a mission of the type is in play whose potential_taker condition holds for the
+// scope's character (its ROOT the mission's creation scope, its FROM the mission's root scope). The
+// type is looked up when asked (the missions file may name its own types); a name that names none is
+// logged once with the statement's place and holds for nobody.
 class CHasMissionTrigger : public CTrigger {
 public:
     bool SetValue(CToken token) override;
@@ -46,7 +49,7 @@ public:
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
-    std::string m_type;
+    CDeferredName m_type{"trigger"};
 };
 
 // is_plot_target_of = scope word: the named character's plot is aimed at the scope's character.

@@ -7,6 +7,8 @@
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/aiwishes.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/valueplace.h"
@@ -158,14 +160,22 @@ std::string CHeldTitleTrigger::Describe(const CEventScope&, bool negate, int) co
 // ---- has_job_action ----
 
 bool CHasJobActionTrigger::SetValue(CToken token) {
-    m_key = token.GetText();
+    m_action = GetTitleDatabase()->FindJobAction(token.GetText());
+    if (!m_action->IsValid()) CValuePlace::ReportUnknown("job action", token);
     return true;
 }
 
-bool CHasJobActionTrigger::Evaluate(const CEventScope&) const { return false; }
+bool CHasJobActionTrigger::Evaluate(const CEventScope& scope) const {
+    const CCharacter* character = scope.GetCharacterField();
+    // The null action stands for a name that named none: it is nobody's action, though it is what a
+    // character without one reports.
+    return IsValidCharacter(character) && m_action && m_action->IsValid() &&
+           character->GetJobAction() == m_action;
+}
 
 std::string CHasJobActionTrigger::Describe(const CEventScope&, bool negate, int) const {
-    return LocalizeKey(negate ? "DOES_NOT_HAVE_ACTION" : "HAS_ACTION") + LocalizeKey(m_key) + "\n";
+    const CCharacterAction* action = m_action ? m_action : GetNullCharacterAction();
+    return LocalizeKey(negate ? "DOES_NOT_HAVE_ACTION" : "HAS_ACTION") + action->GetDisplayName() + "\n";
 }
 
 // ---- holder ----

@@ -9,6 +9,7 @@
 #include "source/conditions/deferredname.h"
 #include "source/conditions/trigger.h"
 
+class CCharacterAction;
 class CJobTitle;
 class CMinorTitle;
 struct STitleKindRow;
@@ -63,8 +64,9 @@ private:
     const CJobTitle* m_job = nullptr;
 };
 
-// has_job_action = KEY: the scope's character is carrying out the job action. Job actions are not kept
-// yet: the condition is false, and a key no job title offers is logged.
+// has_job_action = KEY: the scope's character is carrying out the job action of the key (the first
+// action of that name offered by a job title, looked up when read). A key that names no such action is
+// logged with the statement's place, kept as the null action and holds for nobody.
 class CHasJobActionTrigger : public CTrigger {
 public:
     bool SetValue(CToken token) override;
@@ -72,7 +74,7 @@ public:
     std::string Describe(const CEventScope& scope, bool negate, int level) const override;
 
 private:
-    std::string m_key;
+    const CCharacterAction* m_action = nullptr;
 };
 
 // holder = scope word: the character the scope word names holds the scope's title. When it does not,

@@ -232,7 +232,24 @@ std::unique_ptr<CEffect> CCancelJobActionEffect::Make(int /*token*/) {
     return std::make_unique<CCancelJobActionEffect>();
 }
 
-std::string CCancelJobActionEffect::GetTooltip(CEventScope& /*scope*/) const { return std::string(); }
+CCharacter* CCancelJobActionEffect::FindCalledBack(const CEventScope& scope) const {
+    CCharacter* character = GetValidScopeCharacter(scope);
+    if (!m_value || !character || !character->HasJobAction() || character->GetReturnDate().GetRaw() != 0)
+        return nullptr;
+    return character;
+}
+
+void CCancelJobActionEffect::Execute(CEventScope& scope) const {
+    if (CCharacter* character = FindCalledBack(scope)) character->CancelJobAction();
+}
+
+std::string CCancelJobActionEffect::GetTooltip(CEventScope& scope) const {
+    const CCharacter* character = FindCalledBack(scope);
+    if (!character) return std::string();
+    CInternationalizedText text("CANCEL_JOB_DESC");
+    text.AddString("WHO", character->GetFullName());
+    return text.GetString(GetLocalizationContext()) + "\n";
+}
 
 std::unique_ptr<CEffect> CCrownFlagEffect::Make(int token) {
     return std::make_unique<CCrownFlagEffect>(token == TOKEN_SET_CROWN_CITY_CHARTERS_ONLY);

@@ -54,11 +54,19 @@ private:
     bool m_reveal;
 };
 
-// cancel_job_action = yes/no: the scope's character comes back from his job action. He has none to cancel.
+// cancel_job_action = yes/no: with yes the scope's character is called back from his job action: he
+// comes back RETURN_FROM_ACTION_DAYS days on, when the daily check ends it. A return date already set
+// is never moved; no does nothing.
 class CCancelJobActionEffect : public CBoolValueEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
+    void Execute(CEventScope& scope) const override;
+    // "CANCEL_JOB_DESC" with WHO when the call would take effect; empty otherwise.
     std::string GetTooltip(CEventScope& scope) const override;
+
+private:
+    // The scope's character when the effect calls him back; null otherwise.
+    CCharacter* FindCalledBack(const CEventScope& scope) const;
 };
 
 // set_crown_city_charters_only and set_the_kings_peace = yes/no: a flag of the scope's landed title (saved

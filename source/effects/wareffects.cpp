@@ -16,10 +16,12 @@
 #include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
 #include "source/effects/charactereffects.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/familyeffects.h"
+#include "source/effects/peacemaker.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/rebeltype.h"
@@ -29,6 +31,7 @@
 #include "source/military/subunittype.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
+#include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -85,6 +88,27 @@ bool CWarEffect::SetValue(const CToken& value) {
     return true;
 }
 
+void CWarEffect::Execute(CEventScope& scope) const {
+    CCharacter* actor = scope.GetRoot().GetCharacterField();
+    CCharacter* recipient = scope.GetCharacterField();
+    if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) return;
+    const CLandedTitle* attacker = actor->GetClan();
+    const CLandedTitle* defender = recipient->GetClan();
+    const char* refusal = nullptr;
+    if (!attacker->IsValid() || !defender->IsValid())
+        refusal = "a clan is missing";
+    else if (attacker == defender)
+        refusal = "they are of one clan";
+    else if (actor->GetWarWith(recipient))
+        refusal = "their clans are at war already";
+    if (refusal) {
+        Log("effect", __LINE__, LOGCAT_GAME) << actor->GetFullName() << " declares no war on "
+                                             << recipient->GetFullName() << ": " << refusal << std::endl;
+        return;
+    }
+    CCharacterInteraction::ResolveAtOnce(TOKEN_DECLARE_WAR_INTERACTION, actor, recipient);
+}
+
 std::string CWarEffect::GetTooltipLine(CEventScope& scope) const {
     return EffectText("WAR_EFFECT", {{"WHO", scope.GetCharacterField()->GetFullName()}});
 }
@@ -100,6 +124,33 @@ bool CEndWarEffect::SetValue(const CToken& value) {
     if (type != TOKEN_ON_SUCCESS && type != TOKEN_ON_FAIL && type != TOKEN_ON_REVERSE_DEMAND) return false;
     m_outcome = type;
     return true;
+}
+
+namespace {
+
+// The holder of the first title of a side of a war (the side's leader); the null character for a side
+// without titles.
+CCharacter* SideLeader(const CList<CLandedTitle*>& side) {
+    for (CLandedTitle* title : side)
+        if (title) return title->GetHolder();
+    return GetNullCharacter();
+}
+
+}  // namespace
+
+void CEndWarEffect::Execute(CEventScope& scope) const {
+    const CWar* war = scope.GetWar();
+    const CPeaceMaker* peace = CPeaceMaker::Get();
+    if (!war || m_outcome == TOKEN_NONE || !peace) return;
+    peace->MakeWhitePeace(SideLeader(war->GetAttackers()), SideLeader(war->GetDefenders()));
+}
+
+std::string CEndWarEffect::GetTooltipLine(CEventScope& scope) const {
+    const CWar* war = scope.GetWar();
+    const CPeaceMaker* peace = CPeaceMaker::Get();
+    if (!war || m_outcome == TOKEN_NONE || !peace) return std::string();
+    return LocalizeKey("END_WAR_EFFECT") +
+           peace->GetWhitePeaceText(SideLeader(war->GetAttackers()), SideLeader(war->GetDefenders())) + "\n";
 }
 
 // ---- civil_war ----

@@ -12,24 +12,31 @@
 class CRebelType;
 class CSubUnitType;
 
-// war = <scope word or landed title key>: ROOT's character declares war on the scope's character. The
-// declaration goes through the diplomatic interactions, which are not built yet: it does nothing but show
-// its line.
+// war = <scope word or landed title key>: ROOT's character declares war on the scope's character, the
+// declaration resolved at once as another rule's declaration is (no cost, no offer); the value changes
+// nothing. Nothing when either is no valid character, when they belong to one clan (or either to none)
+// or when their clans are at war already: a direct declaration skips the declaration's own tests, and a
+// clan at war with itself, or twice with another, would break the war and its relations.
 class CWarEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
 
-// end_war = on_success | on_fail | on_reverse_demand: a white peace between the leaders of the scope's war,
-// made through the peace offers, which are not built yet: it reads its word and does nothing.
+// end_war = on_success | on_fail | on_reverse_demand: a white peace between the leaders of the scope's war
+// (the holders of the first attacker and the first defender), applied at once through the registered
+// peace maker; the three words act alike. Nothing, and no line, without a war or a word.
 class CEndWarEffect : public CEffect {
 public:
     static std::unique_ptr<CEffect> Make(int token);
     CEndWarEffect();
     // Takes on_success, on_fail or on_reverse_demand; refuses any other word (the outcome stays none).
     bool SetValue(const CToken& value) override;
+    void Execute(CEventScope& scope) const override;
+    // "END_WAR_EFFECT" followed by the terms of the white peace and a line break.
+    std::string GetTooltipLine(CEventScope& scope) const override;
     int32_t GetOutcome() const { return m_outcome; }
 
 private:

@@ -357,7 +357,10 @@ public:
     void OnResignButton();
     // The GUI attached by the screen, else the host's.
     CGui* GetGui() const { return m_gui ? m_gui : m_host.GetGui(); }
+    // The spectator mode of the console's "debug spectator": the end of the game neither pauses nor
+    // shows the end screen for a player's death.
     void SetSpectatorMode(bool on) { m_spectator = on; }
+    bool IsSpectatorMode() const { return m_spectator; }
     // The game's end for the player: the end screen, paused (forced when the player is gone).
     void ShowGameOver(CCharacter* character, bool landless);
     void RequestQuit() { m_quitRequested = true; }

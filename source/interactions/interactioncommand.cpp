@@ -25,6 +25,7 @@
 #include "source/effects/effectmessage.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/interactionwindow.h"
+#include "source/interactions/offerpeaceinteraction.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -326,4 +327,5 @@ void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
     InstallAIAcceptanceHooks();
+    RegisterPeaceMaker();
 }

@@ -69,9 +69,9 @@ public:
     CFixedPoint GetReferencePrice() const { return m_referencePrice; }
     const std::vector<int32_t>& GetWeights() const { return m_weights; }
 
-    // The all-ninja mode: every clan that becomes free goes to this character (null: the mode is off).
-    // The mode names one character for every machine of a game, so that all of them hand the clans to
-    // the same employer.
+    // The all-ninja mode of the console's "debug ninja": every clan that becomes free goes to this
+    // character (null: the mode is off). The mode names one character for every machine of a game, so
+    // that all of them hand the clans to the same employer.
     void SetAllNinjaEmployer(CCharacter* character) { m_allNinjaEmployer = character; }
     CCharacter* GetAllNinjaEmployer() const { return m_allNinjaEmployer; }
 

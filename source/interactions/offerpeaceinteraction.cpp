@@ -21,6 +21,7 @@
 #include "source/characters/demesne.h"
 #include "source/characters/localisedtext.h"
 #include "source/characters/textscopecontext.h"
+#include "source/effects/peacemaker.h"
 #include "source/map/province.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/war.h"
@@ -354,4 +355,26 @@ void COfferPeaceInteraction::ReadField(CParser& parser, int keyId) {
         return;
     }
     CCharacterInteraction::ReadField(parser, keyId);
+}
+
+namespace {
+
+// The white peace of the effects, made and applied as the terms of an accepted offer are.
+class CWhitePeaceMaker : public CPeaceMaker {
+public:
+    void MakeWhitePeace(CCharacter* actor, CCharacter* recipient) const override {
+        CPeaceOffer(actor, recipient, CPeaceOffer::WHITE_PEACE).Apply();
+    }
+    std::string GetWhitePeaceText(CCharacter* actor, CCharacter* recipient) const override {
+        std::string text;
+        CPeaceOffer(actor, recipient, CPeaceOffer::WHITE_PEACE).GetTermsText(text, false, false);
+        return text;
+    }
+};
+
+}  // namespace
+
+void RegisterPeaceMaker() {
+    static const CWhitePeaceMaker maker;
+    CPeaceMaker::Register(&maker);
 }

@@ -119,3 +119,7 @@ private:
 
     CPeaceOffer m_offer;
 };
+
+// Registers the peace maker of the script effects (end_war): a white peace offered by the one leader to
+// the other and applied at once. Installed with the other hooks of the interactions at start-up.
+void RegisterPeaceMaker();

@@ -30,6 +30,9 @@ const float ZOOM_TARGET_DEPTH = -50.0f;
 // The glide stops within this squared distance and angle of the target.
 const float REST_DISTANCE = 0.02f;
 
+// The console's mouse-scroll switch (CMapCameraControl::SetEdgeScrollEnabled).
+bool g_edgeScroll = true;
+
 void Resolution(const CGraphics* graphics, int32_t& width, int32_t& height) {
     width = 1024;
     height = 768;
@@ -169,6 +172,10 @@ bool CMapCameraControl::ScreenToMap(int32_t x, int32_t y, CVector3& point) const
     return true;
 }
 
+void CMapCameraControl::SetEdgeScrollEnabled(bool enabled) { g_edgeScroll = enabled; }
+
+bool CMapCameraControl::IsEdgeScrollEnabled() { return g_edgeScroll; }
+
 void CMapCameraControl::UpdateMapCamera(const SMapCameraInput& input, float frameSeconds) {
     const float dt = std::min(frameSeconds, LONGEST_FRAME);
     const float zoomFactor = ClampTo(m_position.y / 150.0f, 1.0f, 10.0f);
@@ -192,10 +199,12 @@ void CMapCameraControl::UpdateMapCamera(const SMapCameraInput& input, float fram
         down = input.down;
         left = input.left;
         right = input.right;
-        if (input.mouseY < m_scrollArea[1] + EDGE_MARGIN) up = true;
-        if (input.mouseY > m_scrollArea[3] - EDGE_MARGIN) down = true;
-        if (input.mouseX < m_scrollArea[0] + EDGE_MARGIN) left = true;
-        if (input.mouseX > m_scrollArea[2] - EDGE_MARGIN) right = true;
+        if (g_edgeScroll) {
+            if (input.mouseY < m_scrollArea[1] + EDGE_MARGIN) up = true;
+            if (input.mouseY > m_scrollArea[3] - EDGE_MARGIN) down = true;
+            if (input.mouseX < m_scrollArea[0] + EDGE_MARGIN) left = true;
+            if (input.mouseX > m_scrollArea[2] - EDGE_MARGIN) right = true;
+        }
     }
     float vz = (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
     float vx = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);

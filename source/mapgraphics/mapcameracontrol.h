@@ -67,10 +67,14 @@ public:
     // Refreshes the look-at point from the position, pitch and yaw.
     void UpdateLookAt();
     // The per-frame movement: a grab with the middle button, rotation with Ctrl, or else wheel zoom,
-    // edge and arrow scrolling (not while the input is locked) and the glide toward the target. The
-    // frame time is taken as at most 0.7 seconds. The settings' scroll_speed, zoom_speed, camera_speed and
-    // centered_zoom_in are read each frame.
+    // edge scrolling (while switched on) and arrow scrolling (neither while the input is locked) and the
+    // glide toward the target. The frame time is taken as at most 0.7 seconds. The settings'
+    // scroll_speed, zoom_speed, camera_speed and centered_zoom_in are read each frame.
     void UpdateMapCamera(const SMapCameraInput& input, float frameSeconds);
+    // The console's mouse-scroll switch, process-wide and on at start: scrolling the map with the cursor
+    // at the screen's edge.
+    static void SetEdgeScrollEnabled(bool enabled);
+    static bool IsEdgeScrollEnabled();
     // The point of the map plane under a screen point through the camera (false: none).
     bool ScreenToMap(int32_t x, int32_t y, CVector3& point) const;
     // The map's picking camera of a camera and its screen size: the camera's view and projection.

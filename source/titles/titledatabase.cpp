@@ -13,6 +13,8 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactermanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
@@ -264,6 +266,14 @@ void CTitleDatabase::RecomputeDeFactoLieges() {
 CJobTitle* CTitleDatabase::GetJobTitle(const std::string& key) const {
     CJobTitle* title = FindInTable(m_jobNames, key);
     return title ? title : GetNullJobTitle();
+}
+
+const CCharacterAction* CTitleDatabase::FindJobAction(const std::string& name) const {
+    for (const CJobTitle* title : m_job) {
+        for (const CCharacterAction* action : title->GetActions())
+            if (action && action->GetKey() == name) return action;
+    }
+    return GetNullCharacterAction();
 }
 
 CMinorTitle* CTitleDatabase::GetMinorTitle(const std::string& key) const {

@@ -12,6 +12,8 @@
 #include "source/characters/characterstypes.h"
 #include "source/titles/titlestypes.h"
 
+class CCharacterAction;
+
 // Owns every title of the three kinds, each kind in index order with its shared null title at index 0,
 // and a name table per kind (511 buckets for the job and minor titles, 8191 for the landed titles, which a
 // map of thousands of provinces counts in thousands, so that a look-up compares about one key): a lookup by
@@ -112,6 +114,9 @@ public:
 
     CJobTitle* GetJobTitle(const std::string& key) const;
     CMinorTitle* GetMinorTitle(const std::string& key) const;
+    // The first job action of the name among the actions of the job titles, the titles in database order
+    // and each one's actions in file order; the null character action when none has the name.
+    const CCharacterAction* FindJobAction(const std::string& name) const;
     const std::vector<CJobTitle*>& GetJobTitles() const { return m_job; }
     const std::vector<CMinorTitle*>& GetMinorTitles() const { return m_minor; }
     // The valid minor titles read with `auto`, in the order of GetMinorTitles: every character asks

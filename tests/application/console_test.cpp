@@ -4,16 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/script/luainterface.h"
+#include "brennagardlib/session/messagehandler.h"
+#include "brennagardlib/session/messagevalue.h"
+#include "source/characters/characterinteraction.h"
+#include "source/effects/eventmanager.h"
+#include "source/ingame/gameidler.h"
+#include "source/interactions/ninjaclanmanager.h"
+#include "source/mapgraphics/mapcameracontrol.h"
 #include "tests/support/gameworld.h"
+#include "tests/support/quietgameidlerhost.h"
+#include "tests/support/testclock.h"
 
 namespace {
 
 class ConsoleTest : public gametest::GameWorldTest {
 protected:
+    // The ninja clans, as the program reads them before any game.
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        CNinjaClanManager::CreateInstance();
+    }
+    void TearDown() override {
+        CNinjaClanManager::DestroyInstance();
+        GameWorldTest::TearDown();
+    }
     std::vector<std::string> Run(CConsole& console, const std::string& line) {
         const size_t before = printed.size();
         console.Execute(line);
@@ -103,6 +122,82 @@ TEST_F(ConsoleTest, RepliesOfCommandsWithoutAWorldByTable) {
     EXPECT_EQ(GetConsoleSwitches().mapAutosaveMaxWidth, 300);
     EXPECT_EQ(GetConsoleSwitches().mapAutosaveMaxHeight, 300);
     GetConsoleSwitches() = SConsoleSwitches();
+    CEventManager::SetStatisticsEnabled(false);
+}
+
+// Receives what the message handler delivers.
+class CCountingReceiver : public CMessageReceiver {
+public:
+    void OnMessagePosted(std::unique_ptr<CMessageValue>) override { ++posted; }
+    void UpdateMessageLog(std::unique_ptr<CMessageValue>) override { ++logged; }
+    int posted = 0;
+    int logged = 0;
+};
+
+// Mended: the console flipped switches of its own that nothing read.
+TEST_F(ConsoleTest, DebugSwitchesSetTheFlagsTheirReadersUse) {
+    CConsole console = MakeConsole();
+    Hook(console);
+    EXPECT_FALSE(IsAllInteractionsPossible());
+    Run(console, "debug alldiplo");
+    EXPECT_TRUE(IsAllInteractionsPossible());
+    Run(console, "debug alldiplo");
+    EXPECT_FALSE(IsAllInteractionsPossible());
+
+    CEventManager::SetStatisticsEnabled(false);
+    Run(console, "debug events");
+    EXPECT_TRUE(CEventManager::IsStatisticsEnabled());
+    CEventManager::SetStatisticsEnabled(false);
+
+    EXPECT_TRUE(CMapCameraControl::IsEdgeScrollEnabled());
+    EXPECT_EQ(Run(console, "debug nomouse"), (std::vector<std::string>{"Mouse scroll disabled"}));
+    EXPECT_FALSE(CMapCameraControl::IsEdgeScrollEnabled());
+    Run(console, "debug nomouse");
+    EXPECT_TRUE(CMapCameraControl::IsEdgeScrollEnabled());
+
+    // The all-ninja mode hands the free clans to the player.
+    CCharacter* player = AddCharacter(7, "Kenji");
+    m_state->SetLocalPlayerCharacter(CObjectRef(player));
+    CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+    EXPECT_EQ(Run(console, "debug ninja"), (std::vector<std::string>{"Player gets all ninja"}));
+    EXPECT_EQ(ninja->GetAllNinjaEmployer(), player);
+    EXPECT_EQ(Run(console, "debug ninja"), (std::vector<std::string>{"Player gets ninja as normal"}));
+    EXPECT_EQ(ninja->GetAllNinjaEmployer(), nullptr);
+
+    // The screen that plays the game watches it.
+    CQuietGameIdlerHost host;
+    testclock::CTestClock clock;
+    CGameIdler screen(host, clock, false);
+    m_state->SetInterfaceState(&screen);
+    EXPECT_EQ(Run(console, "debug spectator"), (std::vector<std::string>{"Spectator mode"}));
+    EXPECT_TRUE(screen.IsSpectatorMode());
+    m_state->SetInterfaceState(nullptr);
+}
+
+// Mended: with asserts off a posted message was still logged, listed and shown.
+TEST_F(ConsoleTest, WithAssertsOffAPostedMessageIsReleasedUnseen) {
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    const CMessageType* type = handler->AddMessageType("CONSOLE_TEST_MESSAGE");
+    CCountingReceiver receiver;
+    handler->SetReceiver(&receiver);
+    const auto post = [&] {
+        handler->PostMessage(
+            std::make_unique<CMessageValue>(type, CTextParameterList(), CId(), 0, CId(), CId()), true);
+    };
+    CConsole console = MakeConsole();
+    Hook(console);
+    post();
+    EXPECT_EQ(receiver.posted, 1);
+    EXPECT_EQ(Run(console, "debug assert"), (std::vector<std::string>{"Asserts are now turned off."}));
+    m_log.clear();
+    post();
+    EXPECT_EQ(receiver.posted, 1);
+    EXPECT_EQ(receiver.logged, 1);
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(Run(console, "debug assert"), (std::vector<std::string>{"Asserts are now turned on."}));
+    post();
+    EXPECT_EQ(receiver.posted, 2);
+    handler->SetReceiver(nullptr);
 }
 
 TEST_F(ConsoleTest, CharacterCommandsChangeTheWorld) {

@@ -8,6 +8,7 @@
 #include "source/application/createmissioncommand.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
+#include "source/conditions/trigger.h"
 #include "source/effects/eventscope.h"
 #include "tests/support/gameworld.h"
 
@@ -25,18 +26,23 @@ const CMissionType* AddType(const std::string& name, const std::string& fields) 
     return added;
 }
 
+// A mission of the type made in a scope of the creator whose root scope is the second character's.
+std::unique_ptr<CMission> MakeMission(CCharacter* creator, CCharacter* root, const CMissionType* type) {
+    CEventScope creation(0);
+    creation.SetCharacter(creator);
+    CEventScope rootScope(0);
+    rootScope.SetCharacter(root);
+    return std::make_unique<CMission>(creation, rootScope, type);
+}
+
 TEST_F(MissionsTest, MissionsAreSavedInOrderAndALapsedOneLeavesTheList) {
     CCharacter* taro = AddCharacter(1, "Taro");
     CCharacter* jiro = AddCharacter(2, "Jiro");
     taro->SetHonor(CFixedPoint(10));
-    CEventScope creation(0);
-    creation.SetCharacter(taro);
-    CEventScope root(0);
-    root.SetCharacter(jiro);
     const CMissionType* keep = AddType("test_keep", "creation_trigger = { honor = 5 }");
     const CMissionType* fade = AddType("test_fade", "creation_trigger = { honor = 8 }");
-    m_state->AddMission(std::make_unique<CMission>(creation, root, fade));
-    m_state->AddMission(std::make_unique<CMission>(creation, root, keep));
+    m_state->AddMission(MakeMission(taro, jiro, fade));
+    m_state->AddMission(MakeMission(taro, jiro, keep));
 
     const std::string saved = gametest::SaveText(*m_state);
     ASSERT_TRUE(gametest::LoadText(*m_state, saved));
@@ -57,6 +63,62 @@ TEST_F(MissionsTest, MissionsAreSavedInOrderAndALapsedOneLeavesTheList) {
     ASSERT_EQ(m_state->GetMissions().size(), 1u);
     EXPECT_EQ(m_state->GetMissions()[0]->GetType(), keep);
     EXPECT_TRUE(Logged("The mission test_fade lapses"));
+}
+
+// has_mission sees the missions in play, with ROOT the mission's creation scope and FROM its root scope,
+// before and after a load. Mended: it was false for everyone.
+TEST_F(MissionsTest, HasMissionSeesAMissionInPlayWhoseTakerTestTheCharacterPasses) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* taro = AddCharacter(2, "Taro");
+    AddCharacter(3, "Jiro");
+    lord->SetHonor(CFixedPoint(10));
+    taro->SetHonor(CFixedPoint(3));
+    const CMissionType* guard = AddType("test_guard", "potential_taker = { honor = 2 ROOT = { honor = 9 } }");
+    AddType("test_idle", "");
+    m_state->AddMission(MakeMission(lord, taro, guard));
+    const auto holds = [](const std::string& text, CCharacter* character) {
+        CAndTrigger block;
+        TextParser(text)->ReadObject(block);
+        CEventScope scope(0);
+        scope.SetCharacter(character);
+        return block.Evaluate(scope);
+    };
+    struct SRow {
+        const char* text;
+        uint32_t character;
+        bool holds;
+    };
+    const SRow rows[] = {
+        {"has_mission = test_guard", 2, true},
+        {"has_mission = test_guard", 3, false},  // honour 0: not a taker
+        {"has_mission = test_idle", 2, false},   // no such mission in play
+        {"has_mission = test_nowhere", 2, false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "before the save" : "after the load");
+        for (const SRow& row : rows)
+            EXPECT_EQ(holds(row.text, GetCharacterById(row.character)), row.holds) << row.text;
+        if (pass == 0) {
+            ASSERT_TRUE(gametest::LoadText(*m_state, gametest::SaveText(*m_state)));
+        }
+    }
+    EXPECT_TRUE(Logged("Unknown mission type 'test_nowhere'"));
+    // The creation scope's lord no longer passes ROOT's test: nobody may take the mission.
+    GetCharacterById(1)->SetHonor(CFixedPoint(5));
+    EXPECT_FALSE(holds("has_mission = test_guard", GetCharacterById(2)));
+}
+
+// A taker condition that asks for its own mission type ends; without the bound it recursed until the
+// stack ran out.
+TEST_F(MissionsTest, ATakerConditionAskingForItsOwnMissionEnds) {
+    CCharacter* taro = AddCharacter(1, "Taro");
+    const CMissionType* loop = AddType("test_loop", "potential_taker = { has_mission = test_loop }");
+    m_state->AddMission(MakeMission(taro, taro, loop));
+    CAndTrigger block;
+    TextParser("has_mission = test_loop")->ReadObject(block);
+    CEventScope scope(0);
+    scope.SetCharacter(taro);
+    EXPECT_FALSE(block.Evaluate(scope));
 }
 
 TEST_F(MissionsTest, AMissionKeyWithoutABlockIsLoggedAndSkipped) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "source/characters/aiwishes.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/map/province.h"
+#include "source/titles/titledatabase.h"
 #include "tests/conditions/conditionworld.h"
 
 namespace {
@@ -74,8 +77,9 @@ TEST_F(TitleTriggersTest, AnUnknownTitleKeyTargetsNobodyAndIsLogged) {
         {"has_job_title = typo", On(m_lord), false},
     });
     const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
-    ASSERT_EQ(errors.size(), 6u);  // job actions are not kept: their keys are not checked
+    ASSERT_EQ(errors.size(), 7u);
     EXPECT_EQ(errors[0], "Unknown title-type 'c_typo' in trigger in  : 1\n");
+    EXPECT_EQ(errors[5], "Unknown job action-type 'typo' in trigger in  : 1\n");
 }
 
 TEST_F(TitleTriggersTest, AnUnknownLawIsFalseAndLoggedWithItsLine) {
@@ -136,6 +140,37 @@ TEST_F(TitleTriggersTest, WarsAndOwnership) {
         {"controlled_by = owner", On(m_lord), false},
         {"controlled_by = 7", OnProvince(3), true},
     });
+}
+
+// Mended: the condition saw no action and was false for everyone.
+TEST_F(TitleTriggersTest, AJobActionIsTheOneTheCharacterCarriesOut) {
+    gametest::UseEnglishTexts("HAS_ACTION;busy with ;x\nimprove;Improving;x\n");
+    CCharacterActionDatabase::GetInstance()->Load(
+        *TextParser("improve = { demesne = yes }\nsow = { abroad = yes }\nunoffered = { demesne = yes }\n",
+                    "job_actions.txt"));
+    GetTitleDatabase()->ReadJobTitles(*TextParser("job_steward = { action = improve action = sow }\n"));
+    const CCharacterActionDatabase& actions = *CCharacterActionDatabase::GetInstance();
+    m_son->StartJobAction(actions.Find("improve"), m_provinces[1].get());
+    m_courtier->StartJobAction(actions.Find("unoffered"), m_provinces[2].get());
+    m_log.clear();
+    ExpectRows({
+        {"has_job_action = improve", On(m_son), true},
+        {"has_job_action = sow", On(m_son), false},
+        {"has_job_action = improve", On(m_lord), false},
+        {"has_job_action = improve", OnProvince(1), false},
+        // The action no office offers is no job action; an unknown key, which stands for the null action
+        // that everyone without an action reports, holds for nobody.
+        {"has_job_action = unoffered", On(m_courtier), false},
+        {"has_job_action = typo", On(m_lord), false},
+        {"has_job_action = NO_TITLE", On(m_lord), false},
+    });
+    EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 3u);
+    EXPECT_NE(Lines("has_job_action = improve", On(m_son)).find("busy with Improving\n"), std::string::npos);
+    m_son->EndJobAction();
+    m_courtier->EndJobAction();
+    EXPECT_FALSE(Holds("has_job_action = improve", On(m_son)));
+    GetTitleDatabase()->ReadJobTitles(*TextParser(""));
+    CCharacterActionDatabase::DestroyInstance();
 }
 
 TEST_F(TitleTriggersTest, AHolderWishIsTheAgentsOwnForTheTitleHeLacks) {

@@ -444,4 +444,31 @@ TEST_F(OfficeTest, AnAppointmentThroughTheCommandTakesEffectAtOnceWithoutAQueue)
     EXPECT_TRUE(courtier->GetIncomingActions().empty());
 }
 
+// An office changes hands by the appointment: its lose block runs on the dismissed holder and its gain
+// block on the new one, FROM being the lord who appoints.
+TEST_F(OfficeTest, AnAppointmentRunsTheOfficesLoseBlockOnTheOldHolderAndItsGainBlockOnTheNew) {
+    GetTitleDatabase()->ReadJobTitles(
+        *TextParser("job_first = { }\njob_marshal = { gain_effect = { honor = 3 from = { honor = 2 } } "
+                    "lose_effect = { honor = -1 } }\n"));
+    m_marshal = GetTitleDatabase()->GetJobTitle("job_marshal");
+    CCharacter* old = Member(20, m_lord, "1570.1.1");
+    CCharacter* next = Member(21, m_lord, "1570.1.1");
+    for (CCharacter* character : {m_lord, old, next}) character->SetHonor(CFixedPoint(10));
+    old->SetJobTitle(m_marshal);
+    auto* appoint = new CAppointToOfficeInteraction(m_lord, next);
+    appoint->ChooseTitle(m_marshal);
+    CInteractionCommand(appoint).Execute();
+    ASSERT_EQ(next->GetJobTitle(), m_marshal);
+    EXPECT_EQ(old->GetHonor(), CFixedPoint(9));
+    EXPECT_EQ(next->GetHonor(), CFixedPoint(13));
+    EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(12));
+    // A removal runs the lose block alone.
+    auto* remove = new CAppointToOfficeInteraction(m_lord, next, true);
+    remove->ChooseTitle(m_marshal);
+    CInteractionCommand(remove).Execute();
+    EXPECT_FALSE(next->GetJobTitle()->IsValid());
+    EXPECT_EQ(next->GetHonor(), CFixedPoint(12));
+    EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(12));
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/incomingaction.h"
+#include "source/effects/effect.h"
+#include "source/effects/eventscope.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/characterai.h"
@@ -47,7 +50,9 @@ const char* const TEXTS =
     "ATTACKING_BIGGER_HONOR;bigger $COST$\n"
     "ATTACKING_SMALLER_HONOR;smaller $COST$\n"
     "ATTACKING_MUCH_SMALLER_HONOR;much smaller $COST$\n"
-    "WAR_NAME;The $FIRST$ war\n";
+    "WAR_NAME;The $FIRST$ war\n"
+    "WAR_EFFECT;war on $WHO$\n"
+    "END_WAR_EFFECT;ended: \n";
 
 class WarInteractionTest : public ClanWorldTest {
 protected:
@@ -301,6 +306,86 @@ TEST_F(WarInteractionTest, WhitePeaceEndsTheWarAndThoseOfTheRepresentedClans) {
     EXPECT_EQ(ally->GetWarWith(m_tak), nullptr);
     EXPECT_TRUE(Relation()->HasTruce());
     EXPECT_EQ(m_tak->GetLiege(), m_tak);
+}
+
+// ---- The war effects ----
+
+namespace {
+
+// The effect block of the text run on the scope; its tooltip, taken before.
+std::string RunEffect(const std::string& text, CEventScope& scope) {
+    std::unique_ptr<CEffect> block = CEffect::ReadBlock(*TextParser(text));
+    const std::string tooltip = block->GetTooltip(scope);
+    block->Execute(scope);
+    return tooltip;
+}
+
+int32_t WarCount() { return GetWorldLists()->GetWarList()->GetLiveCount(); }
+
+}  // namespace
+
+// Mended: the effect only showed its line.
+TEST_F(WarInteractionTest, TheWarEffectDeclaresRootsWarOnTheScopesCharacterAsADirectDeclaration) {
+    CEventScope root;
+    root.SetCharacter(m_lord);
+    CEventScope scope;
+    scope.SetCharacter(m_tak);
+    scope.SetRoot(root);
+    // The title key changes nothing: ROOT declares on the scope's character.
+    EXPECT_EQ(RunEffect("war = e_nowhere", scope), "war on " + m_tak->GetFullName());
+    CWar* war = m_lord->GetWarWith(m_tak);
+    ASSERT_NE(war, nullptr);
+    EXPECT_EQ(war->GetAttackers().GetHead()->GetValue(), OdaClan());
+    EXPECT_EQ(war->GetDefenders().GetHead()->GetValue(), TakedaClan());
+    EXPECT_TRUE(m_tak->HasOpinionModifier(m_lord, GetOpinionModifierDatabase()->GetModifier("declared_war")));
+    EXPECT_EQ(m_lord->GetHonor(), CFixedPoint(60));
+    EXPECT_EQ(WarCount(), 1);
+
+    // Declarations that would make no war, or a second one.
+    CCharacter* vassal = Vassal(20, m_lord, "c_v");
+    Refresh({m_lord});
+    CEventScope vassalRoot;
+    vassalRoot.SetCharacter(vassal);
+    CEventScope nobody;
+    struct SCase {
+        const char* label;
+        CCharacter* recipient;
+        const CEventScope* root;
+    };
+    for (const SCase& c :
+         {SCase{"already at war", m_tak, &root}, SCase{"the other way round", m_lord, nullptr},
+          SCase{"within one clan", m_lord, &vassalRoot}, SCase{"no declarer", m_tak, &nobody}}) {
+        SCOPED_TRACE(c.label);
+        CEventScope target;
+        target.SetCharacter(c.recipient);
+        CEventScope takRoot;
+        takRoot.SetCharacter(m_tak);
+        target.SetRoot(c.root ? *c.root : takRoot);
+        RunEffect("war = root", target);
+        EXPECT_EQ(WarCount(), 1);
+    }
+}
+
+// Mended: the effect read its word and did nothing.
+TEST_F(WarInteractionTest, EndWarMakesAWhitePeaceBetweenTheLeadersOfTheScopesWar) {
+    CWar* war = StartWar();
+    ASSERT_NE(war, nullptr);
+    const std::string terms = OdaClan()->GetName() + " and " + TakedaClan()->GetName() + " part";
+    CEventScope withoutWar;
+    withoutWar.SetCharacter(m_tak);
+    EXPECT_EQ(RunEffect("end_war = on_fail", withoutWar), "");
+    CEventScope scope;
+    scope.SetCharacter(m_tak);
+    scope.SetWar(war);
+    // A word that is none of the three leaves the outcome none: nothing happens.
+    EXPECT_EQ(RunEffect("end_war = maybe", scope), "");
+    EXPECT_EQ(m_lord->GetWarWith(m_tak), war);
+
+    EXPECT_EQ(RunEffect("end_war = on_reverse_demand", scope), "ended: " + terms + "\n");
+    EXPECT_EQ(m_lord->GetWarWith(m_tak), nullptr);
+    EXPECT_TRUE(Relation()->HasTruce());
+    EXPECT_EQ(m_tak->GetLiege(), m_tak);
+    EXPECT_EQ(m_lord->GetLiege(), m_lord);
 }
 
 TEST_F(WarInteractionTest, ConcededDefeatPaysHonourAndAHostageMadeWhenNoRelativeFits) {

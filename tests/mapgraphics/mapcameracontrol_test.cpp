@@ -226,7 +226,8 @@ SMapCameraInput Centred() {
 
 // Scrolling: the cursor at an edge (or an arrow key) moves the target by scroll speed x frame time x 2.5
 // x the zoom factor (height / 150 within 1..10) in the direction the camera faces; frames longer than
-// 0.7 seconds count as 0.7; a locked camera does not scroll.
+// 0.7 seconds count as 0.7; a locked camera does not scroll, and with the console's mouse scroll
+// switched off the edges do not scroll (the arrows still do).
 TEST_F(MapCameraControlTest, EdgesAndArrowsScrollByTheHeightAndTheFrameTime) {
     struct SCase {
         const char* name;
@@ -235,20 +236,25 @@ TEST_F(MapCameraControlTest, EdgesAndArrowsScrollByTheHeightAndTheFrameTime) {
         int32_t mouseX, mouseY;
         bool arrowRight;
         bool locked;
+        bool edgeScroll;
         float dx, dz;  // the expected target movement
     };
     // Scroll speed 50: 50 x 0.1 x 2.5 = 12.5 per frame of 0.1 seconds at factor 1.
     const SCase cases[] = {
-        {"left edge, low", 100.0f, 0.1f, 3, 384, false, false, -12.5f, 0.0f},
-        {"top edge, factor 2", 300.0f, 0.1f, 512, 2, false, false, 0.0f, 25.0f},
-        {"bottom edge, factor 10 (height 1600)", 1600.0f, 0.1f, 512, 765, false, false, 0.0f, -125.0f},
-        {"right arrow, two seconds count as 0.7", 100.0f, 2.0f, 512, 384, true, false, 87.5f, 0.0f},
-        {"locked", 100.0f, 0.1f, 3, 384, true, true, 0.0f, 0.0f},
+        {"left edge, low", 100.0f, 0.1f, 3, 384, false, false, true, -12.5f, 0.0f},
+        {"top edge, factor 2", 300.0f, 0.1f, 512, 2, false, false, true, 0.0f, 25.0f},
+        {"bottom edge, factor 10 (height 1600)", 1600.0f, 0.1f, 512, 765, false, false, true, 0.0f, -125.0f},
+        {"right arrow, two seconds count as 0.7", 100.0f, 2.0f, 512, 384, true, false, true, 87.5f, 0.0f},
+        {"locked", 100.0f, 0.1f, 3, 384, true, true, true, 0.0f, 0.0f},
+        {"left edge, mouse scroll off", 100.0f, 0.1f, 3, 384, false, false, false, 0.0f, 0.0f},
+        {"left edge and right arrow, mouse scroll off", 100.0f, 0.1f, 3, 384, true, false, false, 12.5f,
+         0.0f},
     };
     for (const SCase& c : cases) {
         CMapCameraControl camera(nullptr, nullptr);
         AtRest(camera, c.height);
         camera.SetInputLocked(c.locked);
+        CMapCameraControl::SetEdgeScrollEnabled(c.edgeScroll);
         const CVector3 before = camera.GetTargetPosition();
         SMapCameraInput input = Centred();
         input.mouseX = c.mouseX;
@@ -259,6 +265,7 @@ TEST_F(MapCameraControlTest, EdgesAndArrowsScrollByTheHeightAndTheFrameTime) {
         EXPECT_NEAR(c.dz, camera.GetTargetPosition().z - before.z, 1e-3f) << c.name;
         EXPECT_EQ(c.dx != 0.0f || c.dz != 0.0f, camera.IsMoving()) << c.name;
     }
+    CMapCameraControl::SetEdgeScrollEnabled(true);
 }
 
 // The glide: the eye moves a share of the way each frame, each angle at most 0.05 a frame (the smaller

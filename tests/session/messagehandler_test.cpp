@@ -86,13 +86,28 @@ TEST_F(MessageHandlerTest, TypesOfBothFilesMergeAndABadStatementIsLoggedAndSkipp
     const CMessageType* odd = handler->FindMessageTypeNoLog("ODD");
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->GetCategory(), 7);
-    // The statement without block and the unknown key, each logged once.
-    EXPECT_EQ(m_lines.size(), 2u);
+    // The statement without block could not be read: the reader's line and the statement's error, with
+    // file and line. The unknown key is the block's own error, logged once; the type is kept.
+    ASSERT_EQ(m_lines.size(), 3u);
+    // (A parser over memory reads a file without name.)
+    EXPECT_EQ(m_lines[0].m_text, "Failed to read message types in file , line 3\n");
+    EXPECT_NE(m_lines[1].m_text.find("BROKEN"), std::string::npos);
+    EXPECT_NE(m_lines[2].m_text.find("colour"), std::string::npos);
 
     m_lines.clear();
     EXPECT_EQ(handler->FindMessageType("NOWHERE"), handler->GetNullType());
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_NE(m_lines[0].m_text.find("Failed to find message type: NOWHERE"), std::string::npos);
+}
+
+// Mended: a file cut off inside a block was read without a word.
+TEST_F(MessageHandlerTest, ATypeBlockCutOffByTheEndOfTheFileIsReportedAndDropped) {
+    CMessageHandler* handler = CMessageHandler::GetInstance();
+    handler->ReadMessageTypes(*TextParser("WHOLE = { priority = 2 }\nHALF = { priority = 1\n"));
+    EXPECT_NE(handler->FindMessageTypeNoLog("WHOLE"), nullptr);
+    EXPECT_EQ(handler->FindMessageTypeNoLog("HALF"), nullptr);
+    ASSERT_FALSE(m_lines.empty());
+    EXPECT_EQ(m_lines[0].m_text.find("Failed to read message types in file "), 0u) << m_lines[0].m_text;
 }
 
 TEST_F(MessageHandlerTest, APostedMessageReachesOnlyAnInstalledReceiverWhilePostingIsOn) {

@@ -111,6 +111,9 @@ public:
     CPersistentList* GetGlobalFlags() const override {
         return m_flags ? m_flags : m_previous ? m_previous->GetGlobalFlags() : nullptr;
     }
+    const std::vector<std::unique_ptr<CMission>>* GetMissions() const override {
+        return m_missions ? m_missions : m_previous ? m_previous->GetMissions() : nullptr;
+    }
     CRebelFaction* FindRebelFaction(const CRebelType* type) const override {
         for (const auto& faction : m_factions) {
             if (faction->GetRebelType() == type) return faction.get();
@@ -174,6 +177,7 @@ public:
     CCharacterManager* m_characterManager = nullptr;
     const CList<CWar*>* m_wars = nullptr;
     CPersistentList* m_flags = nullptr;
+    const std::vector<std::unique_ptr<CMission>>* m_missions = nullptr;
     bool m_keepWars = false;
     int32_t m_nextInteractionId = 0;
     int32_t m_nextUnitId = 50000;
