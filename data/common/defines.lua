@@ -126,7 +126,10 @@ NDefines = {
 		INTERACTION_DAYS_REJECTED_RANDOM = 180,
 		INTERACTION_OPINION_CHANGE_TO_DISCARD_REJECTION = 30,
 		MINIMUM_WAR_MONTHS = 6,
-		STALEMATE_WAR_MONTHS = 24,
+		-- A war with no battle or siege for this long (half of it against a neighbour, a quarter
+		-- against another, for a lord of honour above LOW_HONOR + 10) is given up for a better target:
+		-- the isles' armies meet every month or two, so that a longer span leaves wars to run for decades.
+		STALEMATE_WAR_MONTHS = 3,
 		OPTIMAL_VASSALS = 6,
 		WAR_TREASURY_MONTHS = 12,
 		TRANSFER_VASSAL_COUNT_FACTOR = 0.5,

@@ -76,11 +76,13 @@ bool CDecisionOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const
     return false;
 }
 
-bool CDecisionOrder::Refuse(const std::string& reason) const {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR)
-        << "Refused command " << GetTokenText(GetType()) << " from "
-        << (GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine")) << ": "
-        << reason << std::endl;
+bool CDecisionOrder::Refuse(const std::string& reason) const { return Refuse(reason, LOGCAT_ERROR); }
+
+bool CDecisionOrder::Refuse(const std::string& reason, int category) const {
+    Log(SOURCE, __LINE__, category) << "Refused command " << GetTokenText(GetType()) << " from "
+                                    << (GetSender() ? "machine " + std::to_string(GetMachineId())
+                                                    : std::string("this machine"))
+                                    << ": " << reason << std::endl;
     return false;
 }
 
@@ -130,9 +132,15 @@ bool CExecuteDecisionCommand::IsValidHere() const {
     Prepare(scope);
     scope.RestartRandom();
     const CCharacter* ruler = GetRuler(scope);
-    if (!IsLivingCharacter(ruler)) return Refuse(m_decision + " for a character who is gone");
-    if (!entry->IsPotential(scope)) return Refuse(m_decision + " is not open to " + ruler->GetFullName());
-    if (!entry->IsAllowed(scope)) return Refuse(m_decision + " is not allowed for " + ruler->GetFullName());
+    // This machine's own order was open and allowed when it was made; the world may have moved on before
+    // it runs (the ruler's clan went to war the same day, in an order made before it): part of play, a
+    // game line. Another machine's order that fails these is an error.
+    const int changed = GetSender() ? LOGCAT_ERROR : LOGCAT_GAME;
+    if (!IsLivingCharacter(ruler)) return Refuse(m_decision + " for a character who is gone", changed);
+    if (!entry->IsPotential(scope))
+        return Refuse(m_decision + " is not open to " + ruler->GetFullName(), changed);
+    if (!entry->IsAllowed(scope))
+        return Refuse(m_decision + " is not allowed for " + ruler->GetFullName(), changed);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/taskoutbox.h"
@@ -25,6 +26,7 @@
 #include "source/interactions/aiplanplot.h"
 #include "source/interactions/aiplanreligion.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/interactions/airecordview.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -581,7 +583,10 @@ void CAIKing::CollectFunding(SFunding& funding) const {
         if (IsPretender()) {
             weights[FUND_STRENGTH_WEALTH] += 1;
         } else {
-            // War targets come with the AI's records; no character has any yet.
+            // A clan worth attacking asks for strength and wealth: a hundredth of the first war
+            // target's value.
+            const std::vector<CAIRecordView::STitleEntry> targets = CAIRecordView::GetWarTargets(m_character);
+            if (!targets.empty()) weights[FUND_STRENGTH_WEALTH] += targets.front().m_value / 100;
             if (!HasOwnRegiments(m_character, 2)) weights[FUND_ARMY] += 1;
             weights[FUND_COURT] += 1;
         }

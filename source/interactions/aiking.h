@@ -19,8 +19,8 @@ class CAIPlanPlot;
 class CAIPlanReligion;
 class CAIPlanStrengthWealth;
 
-// The character's AI personality (0 .. 4). The AI's records of characters do not hold personalities
-// yet: every character answers 4, the one that weighs no plan more than another.
+// The character's AI personality as his AI record chose it: 0 .. 3, or 4 while none is chosen (the one
+// that weighs no plan more than another).
 int32_t GetAIPersonality(const CCharacter* character);
 // A province's defence need: 4.0 x (its max_attrition + 1.0).
 CFixedPoint GetDefenceNeed(const CProvince* province);

@@ -245,10 +245,15 @@ bool CCharacterAI::SeekPeace() {
     CCharacter* target = nullptr;
     const std::vector<CAIRecordView::STitleEntry> targets = CAIRecordView::GetWarTargets(a);
     const std::vector<CLandedTitle*> enemies = a->GetEnemyTitles();
-    if (!targets.empty() && targets.front().m_title) {
-        const CCharacter* first = targets.front().m_title->GetHolder();
-        const int64_t best = targets.front().m_value;
-        if (!first->IsHostileTo(a)) {
+    // A stalled war is given up for a better target elsewhere: one whose value is above 100 more than the
+    // enemy's. Mended: a lord with no war target at all has nothing to turn to, but nothing to win by a
+    // stalled war either, and gives it up too; else a war of two clans that no longer border each other
+    // (no battle in decades, no target on either side) was one that neither side ever sought to end.
+    const bool noTargets = targets.empty();
+    if (noTargets || targets.front().m_title) {
+        const CCharacter* first = noTargets ? nullptr : targets.front().m_title->GetHolder();
+        const int64_t best = noTargets ? 0 : targets.front().m_value;
+        if (noTargets || !first->IsHostileTo(a)) {
             const CLandedTitle* civil = a->GetDemesne().GetPrimaryTitle()->GetCivilWarOpponent();
             for (CLandedTitle* clan : enemies) {
                 if (civil->IsValid() && clan == civil) continue;
@@ -260,8 +265,8 @@ bool CCharacterAI::SeekPeace() {
                     return false;
                 }
                 if ((MonthsSince(war->GetStartDate()) >= NDefines::NAI::MINIMUM_WAR_MONTHS ||
-                     IsLeadingRuler(first)) &&
-                    CAIRecordView::GetWarTargetValue(a, clan) + 100 < best) {
+                     (first && IsLeadingRuler(first))) &&
+                    (noTargets || CAIRecordView::GetWarTargetValue(a, clan) + 100 < best)) {
                     int32_t months = NDefines::NAI::STALEMATE_WAR_MONTHS;
                     if (a->GetHonor().GetRaw() > NDefines::NCharacter::LOW_HONOR.GetRaw() + 10 * ONE)
                         months = a->GetDemesne().IsNeighbour(holder) ? months / 2 : months / 4;

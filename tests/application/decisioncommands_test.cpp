@@ -75,6 +75,9 @@ protected:
     CLandedTitle* m_title = nullptr;
 };
 
+// A refusal is an error, but for this machine's own order that was open and allowed when it was made
+// and is no longer when it runs (its ruler died, or his clan went to war the same day): that is play, a
+// game line. The same order from another machine stays an error.
 TEST_F(DecisionCommandsTest, RefusedOrdersAreLoggedWithTheirReason) {
     m_title->AppendLaw(Law("iron_law"));
     CCharacter* dead = AddCharacter(2, "Jiro");
@@ -84,24 +87,48 @@ TEST_F(DecisionCommandsTest, RefusedOrdersAreLoggedWithTheirReason) {
     struct SCase {
         std::unique_ptr<CCommand> command;
         const char* reason;
+        int category;
     };
     SCase cases[] = {
-        {std::make_unique<CExecuteDecisionCommand>("no_such_thing", CharacterScope()), "no decision or law"},
-        {std::make_unique<CExecuteDecisionCommand>("never_open", CharacterScope()), "is not open to"},
-        {std::make_unique<CExecuteDecisionCommand>("hold_feast", CharacterScope()), "is not allowed"},
-        {std::make_unique<CExecuteDecisionCommand>("crown_charters", deadScope), "who is gone"},
-        {std::make_unique<CRevokeDecisionCommand>("hold_feast", TitleScope()), "no law hold_feast"},
-        {std::make_unique<CRevokeDecisionCommand>("crown_charters", TitleScope()), "does not hold"},
-        {std::make_unique<CRevokeDecisionCommand>("iron_law", TitleScope()), "may not be revoked"},
+        {std::make_unique<CExecuteDecisionCommand>("no_such_thing", CharacterScope()), "no decision or law",
+         LOGCAT_ERROR},
+        {std::make_unique<CExecuteDecisionCommand>("never_open", CharacterScope()), "is not open to",
+         LOGCAT_GAME},
+        {std::make_unique<CExecuteDecisionCommand>("hold_feast", CharacterScope()), "is not allowed",
+         LOGCAT_GAME},
+        {std::make_unique<CExecuteDecisionCommand>("crown_charters", deadScope), "who is gone", LOGCAT_GAME},
+        {std::make_unique<CRevokeDecisionCommand>("hold_feast", TitleScope()), "no law hold_feast",
+         LOGCAT_ERROR},
+        {std::make_unique<CRevokeDecisionCommand>("crown_charters", TitleScope()), "does not hold",
+         LOGCAT_ERROR},
+        {std::make_unique<CRevokeDecisionCommand>("iron_law", TitleScope()), "may not be revoked",
+         LOGCAT_ERROR},
     };
     for (SCase& c : cases) {
         m_log.clear();
         EXPECT_FALSE(c.command->IsValid()) << c.reason;
-        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
-        ASSERT_EQ(errors.size(), 1u) << c.reason;
-        EXPECT_NE(errors[0].find("from this machine"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        const std::vector<std::string> lines = TextsOfCategory(m_log, c.category);
+        ASSERT_EQ(lines.size(), 1u) << c.reason;
+        EXPECT_NE(lines[0].find("from this machine"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        if (c.category != LOGCAT_ERROR) {
+            EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty()) << c.reason;
+        }
     }
+
+    // The player of machine 2 holds the ruler: his order is his to give, but not allowed.
+    m_state->SetSessionRole(true, 1);
+    CPlayerInfo player("Aki", 2);
+    player.SetCharacter(m_ruler);
+    m_state->AddPlayer(player);
+    m_log.clear();
+    CExecuteDecisionCommand remote("hold_feast", CharacterScope());
+    FromMachine(remote, 2);
+    EXPECT_FALSE(remote.IsValid());
+    const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("from machine 2: hold_feast is not allowed"), std::string::npos) << errors[0];
+
     m_state->GetFlags().FindOrCreateMarked("peace");
     EXPECT_TRUE(CExecuteDecisionCommand("hold_feast", CharacterScope()).IsValid());
 }

@@ -24,10 +24,12 @@
 #include "source/interactions/aiplanplot.h"
 #include "source/interactions/aiplanreligion.h"
 #include "source/interactions/aiplanstrengthwealth.h"
+#include "source/interactions/airecordview.h"
 #include "source/interactions/aistate.h"
 #include "source/interactions/characterai.h"
 #include "source/military/army.h"
 #include "source/military/unitagentevents.h"
+#include "tests/interactions/fixedrecords.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/worldfixture.h"
 
@@ -318,6 +320,39 @@ TEST_F(AgentTest, APretenderFundsStrengthAndWealthAloneAndWithoutTheClaimTheArmy
     king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(10));
     EXPECT_EQ(granted(), (std::vector<CFixedPoint>{CFixedPoint(10), CFixedPoint(50), CFixedPoint()}));
     EXPECT_EQ(king.GetFreeMoney(), CFixedPoint(40));
+}
+
+// At peace, without ambition or claim, the strength and wealth plan weighs a hundredth of the first war
+// target's value, cut to whole numbers: from 200 it outweighs the army and court plans' 1 each and takes
+// its 40 of the 60 first; 199 ties them and comes after them, when nothing is left.
+TEST_F(AgentTest, TheFirstWarTargetsValueWeighsForStrengthAndWealth) {
+    CFixedRecords records;
+    CAIRecordView::SetReader(&records);
+    CLandedTitle* target = AddClan("e_target", AddCharacter(2, "Target"));
+    const struct {
+        int32_t value;  // 0: no war target
+        int32_t army, court, strength;
+    } cases[] = {
+        {0, 30, 30, 0},
+        {99, 30, 30, 0},
+        {199, 30, 30, 0},
+        {200, 20, 0, 40},
+    };
+    for (const auto& c : cases) {
+        records.m_warTargets[m_lord].clear();
+        if (c.value) records.m_warTargets[m_lord] = {{target, c.value}};
+        m_lord->SetWealth(CFixedPoint(60));
+        CAIKing king(m_lord);
+        king.Init();
+        king.GetArmyPlan()->SetRequestedBudget(CFixedPoint(30));
+        king.GetCourtPlan()->SetRequestedBudget(CFixedPoint(50));
+        king.GetStrengthWealthPlan()->SetRequestedBudget(CFixedPoint(40));
+        king.FundPlans();
+        EXPECT_EQ(king.GetArmyPlan()->GetGrantedBudget(), CFixedPoint(c.army)) << c.value;
+        EXPECT_EQ(king.GetCourtPlan()->GetGrantedBudget(), CFixedPoint(c.court)) << c.value;
+        EXPECT_EQ(king.GetStrengthWealthPlan()->GetGrantedBudget(), CFixedPoint(c.strength)) << c.value;
+    }
+    CAIRecordView::SetReader(CAIRecordView::GetCharacterRecordReader());
 }
 
 TEST_F(AgentTest, ACharacterWithoutProvincesHasNoDefencePointsAndNoDefencePlans) {

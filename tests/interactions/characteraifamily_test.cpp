@@ -2,7 +2,6 @@
 // days between marriage searches, the transfer of vassals and the wish to rise against the liege.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "source/interactions/transfervassalinteraction.h"
 #include "tests/characters/clanworld.h"
 #include "tests/interactions/familyfixture.h"
+#include "tests/interactions/fixedrecords.h"
 
 namespace {
 
@@ -278,36 +278,6 @@ TEST_F(CharacterAIFamilyTest, TheCivilWarDesireIsZeroForPlayersIndependentsAndTh
     EXPECT_EQ(CCharacterAI::GetCivilWarDesire(GetNullCharacter()), 0);
 }
 
-// A record reader of fixed clan-threat, friend and enemy values.
-class CFixedRecords : public CAIRecordView::IReader {
-public:
-    bool IsBuilt(const CCharacter*) const override { return true; }
-    std::vector<CAIRecordView::STitleEntry> GetWarTargets(const CCharacter*) const override { return {}; }
-    std::vector<CAIRecordView::SCharacterEntry> GetThreats(const CCharacter*) const override { return {}; }
-    int32_t GetWarTargetValue(const CCharacter*, const CLandedTitle*) const override { return 0; }
-    int32_t GetThreatValue(const CCharacter*, const CCharacter*) const override { return 0; }
-    int32_t GetClanThreatValue(const CCharacter*, const CCharacter* other) const override {
-        return Get(m_clanThreat, other);
-    }
-    int32_t GetAllyValue(const CCharacter*, const CCharacter*) const override { return 0; }
-    int32_t GetFriendValue(const CCharacter*, const CCharacter* other) const override {
-        return Get(m_friend, other);
-    }
-    int32_t GetEnemyValue(const CCharacter*, const CCharacter* other) const override {
-        return Get(m_enemy, other);
-    }
-
-    std::map<const CCharacter*, int32_t> m_clanThreat;
-    std::map<const CCharacter*, int32_t> m_friend;
-    std::map<const CCharacter*, int32_t> m_enemy;
-
-private:
-    static int32_t Get(const std::map<const CCharacter*, int32_t>& values, const CCharacter* c) {
-        auto it = values.find(c);
-        return it == values.end() ? 0 : it->second;
-    }
-};
-
 // What the sections sent: the keyword and the recipient's id of each interaction.
 std::vector<std::pair<int, uint32_t>> g_sent;
 bool RecordSent(const CCharacterInteraction& interaction) {
@@ -356,10 +326,10 @@ protected:
 TEST_F(CharacterAIVassalsTest, ASonIsSparedTheSeppukuDemandThatAnOutsiderGets) {
     ASSERT_EQ(m_lord->GetDemesne().GetVassals().size(), 2u);
     CCharacterAI holder(m_lord);
-    m_records.m_clanThreat[m_son] = 400;
+    m_records.m_clanThreat[{m_lord, m_son}] = 400;
     EXPECT_FALSE(holder.DemandSeppukuOrRevoke());
     EXPECT_TRUE(g_sent.empty());
-    m_records.m_clanThreat[m_outsider] = 400;
+    m_records.m_clanThreat[{m_lord, m_outsider}] = 400;
     EXPECT_TRUE(holder.DemandSeppukuOrRevoke());
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0].first, TOKEN_DEMAND_SEPPUKU_INTERACTION);
@@ -378,7 +348,7 @@ TEST_F(CharacterAIVassalsTest, ASonIsSparedTheSeppukuDemandThatAnOutsiderGets) {
 TEST_F(CharacterAIVassalsTest, TheSeppukuDemandReachesAVassalAtTheHonourThresholdAndNoneAbove) {
     const CFixedPoint threshold = NDefines::NCharacter::DEMAND_SEPPUKU_THRESHOLD;
     CCharacterAI holder(m_lord);
-    m_records.m_clanThreat[m_outsider] = 400;
+    m_records.m_clanThreat[{m_lord, m_outsider}] = 400;
     const struct {
         const char* label;
         CFixedPoint honor;

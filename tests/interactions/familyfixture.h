@@ -7,7 +7,12 @@
 #include "brennagardlib/core/stringutils.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
+#include "source/characters/demesne.h"
+#include "source/map/map.h"
+#include "source/map/province.h"
+#include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/titles/titledatabase.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/worldfixture.h"
 
@@ -53,6 +58,14 @@ protected:
             father->AddChild(member);
         }
         return member;
+    }
+    // The holder holds the county title ("c_<province>") of the map's province.
+    static void County(CMap& map, int32_t province, CCharacter* holder) {
+        CLandedTitle* title =
+            GetTitleDatabase()->CreateLandedTitle("c_" + std::to_string(province), CLandedTitle::TIER_COUNT);
+        map.GetProvince(province)->SetCountyTitle(title);
+        title->AssignHolder(holder);
+        holder->GetDemesne().AddTitle(title);
     }
     // Whether the holder has the opinion modifier of the key towards the target.
     static bool HasModifier(const CCharacter* holder, const CCharacter* target, const char* key) {

@@ -63,13 +63,7 @@ protected:
         CObjectiveDatabase::DestroyInstance();
     }
 
-    void County(int32_t province, CCharacter* holder) {
-        CLandedTitle* title =
-            GetTitleDatabase()->CreateLandedTitle("c_" + std::to_string(province), CLandedTitle::TIER_COUNT);
-        m_map->GetProvince(province)->SetCountyTitle(title);
-        title->AssignHolder(holder);
-        holder->GetDemesne().AddTitle(title);
-    }
+    void County(int32_t province, CCharacter* holder) { FamilyTest::County(*m_map, province, holder); }
     // Oda's plot of the type against Takeda, as his ambition.
     CObjective* Plot(const std::string& type) {
         CObjective* plot = new CObjective();
