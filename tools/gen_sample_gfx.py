@@ -11,8 +11,8 @@
 - data/interface/sample_text.gfx: text sprite types (on a nine-slice panel, in four frames) and map texts;
   the fonts and bitmap fonts blocks of sample_sprites.gfx name the pages of data/gfx/fonts/, which
   tools/gen_bitmap_font makes;
-- data/interface/main.gfx and its textures: the in-game screen's top bar strips (speed, end-game progress,
-  rank frame, minimap back), the portrait types by age and sex, and the debug overlay's font;
+- data/interface/main.gfx and its textures: the in-game screen's top bar strips (speed, end-game progress),
+  the portrait types by age and sex, and the debug overlay's font;
 - data/mod/yamabuki: a sample mod that extends the interface directory and replaces one ".gfx" file.
 
 Run from the repository root: python3 tools/gen_sample_gfx.py
@@ -20,6 +20,8 @@ Run from the repository root: python3 tools/gen_sample_gfx.py
 import math
 import os
 import struct
+
+import sample_ui_art as art
 
 
 def portrait_type(name):
@@ -57,14 +59,13 @@ def write(relative, data):
 
 
 def buttons(x, y):
-    """Four 16x16 frames side by side: a round button lit differently per frame (up, over, down, disable)."""
-    frame, fx = divmod(x, 16)
-    d = math.hypot(fx - 7.5, y - 7.5)
-    if d > 7.5:
-        return (0, 0, 0, 0)
-    shade = [(200, 60, 40), (240, 110, 70), (140, 40, 30), (120, 120, 120)][frame]
-    light = max(0.0, 1.0 - d / 9.0)
-    return tuple(min(255, int(c * (0.6 + 0.4 * light))) for c in shade) + (255,)
+    """Four 16x16 frames side by side: the plain round button of the interface, a gold boss on black
+    lacquer, in its four states (normal, pressed, over, disabled), drawn as the interface's art is."""
+    if not hasattr(buttons, "canvas"):
+        buttons.canvas = art.icon_button(art.glyph_knob(), 16)
+    r, g, b, a = buttons.canvas.pixel(x, y)
+    # Each texel is kept or dropped whole: the sprite's hit test reads the texture's transparency.
+    return (r, g, b, 255) if a >= 128 else (0, 0, 0, 0)
 
 
 def banner(x, y):
@@ -309,25 +310,8 @@ def progress_strip(x, y):
     return (220, 180, 60, 255) if fx - 1 < frame * 18 // 100 else (90, 20, 20, 255)
 
 
-def rank_frame(x, y):
-    """Five 40x40 frames: a ring around the portrait whose colour rises with the rank."""
-    frame, fx = divmod(x, 40)
-    d = max(abs(fx - 19.5), abs(y - 19.5))
-    if d < 17.5 or d > 19.5:
-        return (0, 0, 0, 0)
-    return [(120, 110, 100), (150, 150, 160), (90, 140, 200), (200, 170, 60), (220, 60, 50)][frame] + (255,)
-
-
-def minimap_back(x, y):
-    """Two 96x48 frames: the minimap's back, the first with room for a ninth button."""
-    frame, fx = divmod(x, 96)
-    edge = fx < 2 or fx > 93 or y < 2 or y > 45
-    if edge:
-        return (70, 55, 40, 255)
-    return (40, 52, 44, 255) if frame == 0 else (36, 44, 52, 255)
-
-
-MAIN_GFX = """# The in-game screen's top bar strips, portrait types and overlay font, written by tools/gen_sample_gfx.py.
+MAIN_GFX = """# The in-game screen's top bar strips, portrait types and overlay font, written by tools/gen_sample_gfx.py
+# (the rank frame and the minimap's chart are tools/gen_sample_interface.py's).
 spriteTypes = {
 	spriteType = {
 		name = "GFX_main_speed_strip"
@@ -339,18 +323,6 @@ spriteTypes = {
 		name = "GFX_main_progress"
 		textureFile = "gfx/interface/main_progress.dds"
 		noOfFrames = 101
-		norefcount = yes
-	}
-	spriteType = {
-		name = "GFX_main_rank_frame"
-		textureFile = "gfx/interface/main_rank_frame.dds"
-		noOfFrames = 5
-		norefcount = yes
-	}
-	spriteType = {
-		name = "GFX_main_minimap_bg"
-		textureFile = "gfx/interface/main_minimap_bg.dds"
-		noOfFrames = 2
 		norefcount = yes
 	}
 	spriteType = {
@@ -531,12 +503,17 @@ objectTypes = {
 """
 
 
-WINDOW_GFX = """# The sprites of the sample window (interface/sample_window.gui).
+# The panel is drawn at its window's size (tools/gen_sample_interface.py draws its frame): corners once,
+# borders and field repeated. It names no effect, so that a window's background does not light up under
+# the pointer as a button does.
+WINDOW_GFX = """# The sprites of the sample window (interface/sample_window.gui): the frame of every panel.
 spriteTypes = {
-\tspriteType = {
+\tcorneredTileSpriteType = {
 \t\tname = "GFX_sample_window_panel"
-\t\ttextureFile = "gfx/interface/sample_window_panel.dds"
-\t\tnorefcount = yes
+\t\ttextureFile = "gfx/interface/ui_panel.dds"
+\t\tsize = { x = 128 y = 96 }
+\t\tborderSize = { x = 10 y = 10 }
+\t\ttilingCenter = yes
 \t}
 }
 """
@@ -676,8 +653,6 @@ def main():
     write("interface/sample_text.gfx", TEXT_GFX)
     write("gfx/interface/main_speed_strip.dds", argb32(speed_strip, 96, 16))
     write("gfx/interface/main_progress.dds", dxt1(progress_strip, 2020, 8))
-    write("gfx/interface/main_rank_frame.dds", dxt5(rank_frame, 200, 40))
-    write("gfx/interface/main_minimap_bg.dds", dxt1(minimap_back, 192, 48))
     write("interface/main.gfx", MAIN_GFX)
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')

@@ -236,7 +236,7 @@ def named_modifier_rows():
         ("COUNT_modifier", "Lord of a district"),
         ("DUKE_modifier", "Lord of a province"),
         ("KING_modifier", "Lord of a region"),
-        ("EMPEROR_modifier", "Ruler of the isles"),
+        ("EMPEROR_modifier", "Head of a clan"),
         ("demesne_limit_penalty", "Demesne too large"),
         ("retinue_limit_penalty", "Retinue too large"),
         ("cannot_afford_levy_modifier", "Unpaid levies"),
@@ -270,7 +270,14 @@ def named_modifier_rows():
         ("desc_tea_master_guest", "A renowned tea master stays at his court."),
         ("desc_battle_wound", "An old wound aches before every battle."),
     ]
-    return names + descriptions
+    # The modifiers the ninja missions lay on a province (data/common/event_modifiers.txt).
+    ninja = [
+        ("ninja_weaken_defenses", "Defences weakened by ninja"),
+        ("ninja_undermine_buddhist", "Buddhist faith undermined"),
+        ("ninja_undermine_shinto", "Shinto faith undermined"),
+        ("ninja_undermine_christian", "Christian faith undermined"),
+    ]
+    return names + descriptions + ninja
 
 
 def culture_rows():

@@ -15,6 +15,7 @@ Run from the repository root: python3 tools/gen_sample_screens.py
 """
 import math
 
+import sample_ui_art as art
 from gen_sample_gfx import argb32, portrait_type, write
 from gen_sample_models import flash
 
@@ -77,47 +78,103 @@ def rice_icon(x, y):
     return (0, 0, 0, 0)
 
 
+def _layer(draw, frames, width=48, height=64):
+    """A portrait layer of frames side by side, each drawn by draw(canvas, x0, frame) with the
+    interface's shapes, as an image function."""
+    canvas = art.Canvas(width * frames, height)
+    for frame in range(frames):
+        draw(canvas, frame * width, frame)
+    return canvas.image()
+
+
+def _face(canvas, x0, frame):
+    """A face in three skin tones: the head with its ears and neck lit from the left, brows, nose and mouth."""
+    tone = [(236, 204, 172), (216, 174, 134), (184, 136, 100)][frame]
+    dark = art.shade(tone, 0.78)
+    canvas.fill(art.rect(x0 + 18, 40, x0 + 30, 56), dark)
+    canvas.fill(art.disc(x0 + 9.5, 31, 3.2), dark)
+    canvas.fill(art.disc(x0 + 38.5, 31, 3.2), dark)
+    head = lambda x, y: ((x - x0 - 24) / 14.0) ** 2 + ((y - 29) / 18.5) ** 2 <= 1.0
+    canvas.fill(head, tone)
+    canvas.fill(lambda x, y: head(x, y) and x > x0 + 30 - (y - 29) * 0.1, art.shade(tone, 0.9))
+    for side in (-1, 1):
+        canvas.fill(art.stroke([(x0 + 24 + side * 3.5, 25.5), (x0 + 24 + side * 9.5, 24.5)], 1.4), (60, 40, 30))
+    canvas.fill(art.stroke([(x0 + 24.5, 29), (x0 + 23.5, 35), (x0 + 25.5, 35.5)], 1.0), dark)
+    canvas.fill(art.stroke([(x0 + 21, 40.5), (x0 + 27, 40.5)], 1.1), (150, 80, 70))
+
+
 def portrait_base(x, y):
     """Three 48 x 64 faces of different skin tones."""
-    frame, fx = divmod(x, 48)
-    tone = [(236, 200, 170), (214, 170, 130), (180, 130, 95)][frame]
-    if math.hypot((fx - 23.5) / 15.0, (y - 30.0) / 20.0) <= 1.0 or (y > 46 and 17 <= fx <= 30):
-        shade = 1.0 - 0.15 * abs(fx - 23.5) / 15.0
-        return tuple(int(c * shade) for c in tone) + (255,)
-    return (0, 0, 0, 0)
+    if not hasattr(portrait_base, "image"):
+        portrait_base.image = _layer(_face, 3)
+    return portrait_base.image(x, y)
+
+
+def _robe(canvas, x0, frame):
+    """A robe by the character's properties: indigo, crimson or grey, with a white under-collar crossing
+    left over right and a crest on the breast."""
+    colour = [(40, 50, 110), (150, 30, 40), (100, 100, 104)][frame]
+    canvas.fill(art.polygon([(x0 + 1, 64), (x0 + 47, 64), (x0 + 45, 52), (x0 + 33, 46), (x0 + 15, 46),
+                             (x0 + 3, 52)]), colour)
+    canvas.fill(art.polygon([(x0 + 15, 46), (x0 + 24, 58), (x0 + 33, 46), (x0 + 29, 46), (x0 + 24, 53),
+                             (x0 + 19, 46)]), (232, 226, 212))
+    canvas.fill(art.stroke([(x0 + 15, 46), (x0 + 24, 60)], 1.6), art.shade(colour, 0.6))
+    canvas.fill(art.disc(x0 + 37, 56, 2.6), (232, 226, 212))
+    canvas.fill(art.disc(x0 + 37, 56, 1.4), colour)
 
 
 def portrait_clothes(x, y):
     """Three 48 x 64 robes chosen by the character's properties: indigo, crimson, grey."""
-    frame, fx = divmod(x, 48)
-    colour = [(40, 50, 110), (150, 30, 40), (110, 110, 110)][frame]
-    if y >= 52 - abs(fx - 23.5) * 0.25:
-        collar = abs(fx - 23.5) < (y - 50) * 0.5
-        return (230, 225, 210, 255) if collar else colour + (255,)
-    return (0, 0, 0, 0)
+    if not hasattr(portrait_clothes, "image"):
+        portrait_clothes.image = _layer(_robe, 3)
+    return portrait_clothes.image(x, y)
+
+
+def _hair(canvas, x0, frame):
+    """Four styles in weights (red the main colour, green the shade, blue the highlight): a topknot over a
+    shaven crown, a full topknot, hair tied back and a court cap."""
+    main, shade_, light = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+    top = lambda x, y: ((x - x0 - 24) / 14.6) ** 2 + ((y - 27) / 18.0) ** 2 <= 1.0 and y < 22 + frame * 1.5
+    if frame == 0:
+        # The shaven crown: hair only at the sides and back.
+        canvas.fill(lambda x, y: top(x, y) and (abs(x - x0 - 24) > 7 or y > 19), main)
+        canvas.fill(art.rounded_rect(x0 + 20, 5, x0 + 28, 9, 2), main)
+        canvas.fill(art.rect(x0 + 21, 4, x0 + 27, 5.2), light)
+    elif frame == 1:
+        canvas.fill(top, main)
+        canvas.fill(art.rounded_rect(x0 + 19, 3, x0 + 29, 9, 2.5), main)
+        canvas.fill(art.stroke([(x0 + 15, 14), (x0 + 21, 11)], 1.2), light)
+    elif frame == 2:
+        canvas.fill(top, main)
+        canvas.fill(art.rect(x0 + 36, 20, x0 + 40, 44), main)
+        canvas.fill(art.stroke([(x0 + 14, 16), (x0 + 20, 12)], 1.2), light)
+    else:
+        canvas.fill(top, main)
+        canvas.fill(art.polygon([(x0 + 15, 12), (x0 + 33, 12), (x0 + 30, 0), (x0 + 18, 0)]), shade_)
+        canvas.fill(art.rect(x0 + 14, 11, x0 + 34, 13), light)
+    canvas.fill(lambda x, y: top(x, y) and x > x0 + 31, shade_)
 
 
 def portrait_hair(x, y):
     """Four 48 x 64 hair styles in weights: red the main colour, green the shade, blue the highlight."""
-    frame, fx = divmod(x, 48)
-    top = math.hypot((fx - 23.5) / 17.0, (y - 22.0) / 14.0) <= 1.0 and y < 22 + frame * 3
-    knot = frame in (1, 3) and math.hypot(fx - 23.5, y - 5) < 5
-    tail = frame == 2 and abs(fx - 23.5) < 3 and 22 <= y <= 40
-    if top or knot or tail:
-        highlight = 255 if (fx + y) % 7 == 0 else 0
-        shade = 255 if fx < 14 or fx > 33 else 0
-        return (255 - max(highlight, shade) // 2, shade, highlight, 255)
-    return (0, 0, 0, 0)
+    if not hasattr(portrait_hair, "image"):
+        portrait_hair.image = _layer(_hair, 4)
+    return portrait_hair.image(x, y)
+
+
+def _eyes(canvas, x0, frame):
+    """Eyes in grey, tinted by the eye colour: open and narrow."""
+    height = 2.0 if frame == 0 else 1.1
+    for cx in (17.5, 30.5):
+        canvas.fill(lambda x, y, cx=cx: ((x - x0 - cx) / 3.4) ** 2 + ((y - 29) / height) ** 2 <= 1.0, (250, 250, 250))
+        canvas.fill(art.disc(x0 + cx + 0.4, 29, min(1.7, height + 0.2)), (70, 70, 70))
 
 
 def portrait_eyes(x, y):
     """Two 48 x 64 pairs of eyes in grey, tinted by the eye colour: round and narrow."""
-    frame, fx = divmod(x, 48)
-    height = 2.5 if frame == 0 else 1.3
-    for cx in (17.5, 29.5):
-        if math.hypot((fx - cx) / 3.2, (y - 27.5) / height) <= 1.0:
-            return (200, 200, 200, 255) if math.hypot(fx - cx, y - 27.5) < 1.6 else (250, 250, 250, 255)
-    return (0, 0, 0, 0)
+    if not hasattr(portrait_eyes, "image"):
+        portrait_eyes.image = _layer(_eyes, 2)
+    return portrait_eyes.image(x, y)
 
 
 PROJECT_EFFECT = """// The projection effect: a texture laid on the map, its alpha faded by Alpha (pulsing, fading out).

@@ -937,12 +937,15 @@ def table_text(rows):
     return "".join(line + "\r\n" for line in lines)
 
 
+# The ranks by tier read as the isles' own: a clan's head (the highest tier) is its daimyo, under him the
+# regional commissioners (tandai), the provincial governors (shugo), the local lords (kokujin) and the
+# stewards of estates (jito); the lord over all the isles would be the shogun.
 TITLE_TEXTS = [
     ("NO_TITLE", "No title"), ("e_akitsu", "Akitsu"), ("e_clanleader", "Clan"), ("k_clanleader", "House"),
-    ("e_akitsu_adj", "Akitsuan"), ("emperor_akitsu", "Tenno"), ("barony_of", "Barony of"),
-    ("county_of", "County of"), ("duchy_of", "Province of"), ("kingdom_of", "Realm of"),
-    ("empire_of", "Empire of"), ("baron", "Jito"), ("count", "Kokujin"), ("duke", "Daimyo"), ("king", "Shugo"),
-    ("emperor", "Tenno"), ("e_clan", "Clan"), ("k_clan", "House"), ("job_chancellor", "Chancellor"),
+    ("e_akitsu_adj", "Akitsuan"), ("emperor_akitsu", "Shogun"), ("barony_of", "Estate of"),
+    ("county_of", "District of"), ("duchy_of", "Province of"), ("kingdom_of", "Lands of"),
+    ("empire_of", "Realm of"), ("baron", "Jito"), ("count", "Kokujin"), ("duke", "Shugo"), ("king", "Tandai"),
+    ("emperor", "Daimyo"), ("e_clan", "Clan"), ("k_clan", "House"), ("job_chancellor", "Chancellor"),
     ("job_marshal", "Marshal"), ("job_spymaster", "Spymaster"), ("job_viceroy", "Viceroy"),
     ("title_regent", "Regent"), ("title_hatamoto", "Hatamoto"), ("title_wife_of_lord", "Lady of the House"),
     ("succ_primogeniture_title", "Primogeniture"), ("succ_feudal_elective_title", "Feudal Elective"),

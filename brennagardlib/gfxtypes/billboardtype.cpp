@@ -209,7 +209,10 @@ bool CBillboardType::Pick(CGraphics& graphics, float x, float y, const CMatrix44
 
 bool CBillboardType::IsPixelTransparent(int16_t x, int16_t y, int32_t frameIndex) const {
     // The cache's texel test reads the texel's own 4 x 4 block of a DXT3 texture, in the frame's columns.
-    return CTextureHandler::IsTexelTransparent(Texture(), x, y, frameIndex + 1, Frames());
+    const int32_t imageWidth = m_graphics != nullptr && m_textureSlot >= 0
+                                   ? m_graphics->GetTextureHandler().GetTextureSize(m_textureSlot).width
+                                   : 0;
+    return CTextureHandler::IsTexelTransparent(Texture(), x, y, frameIndex + 1, Frames(), imageWidth);
 }
 
 void CBillboardType::Queue(CBillboardObject* billboard) { Batch().push_back(billboard); }

@@ -34,12 +34,20 @@ CRenderTexture* CBitmapFont::RenderToTexture(STextTextureRequest& request) {
     if (!target.Begin(request, request.background ? 0x00000000u : 0x00FFFF99u)) return request.texture;
     target.DrawBackground(request, boxWidth * frames, boxHeight);
     const float W = static_cast<float>(request.textureWidth), H = static_cast<float>(request.textureHeight);
+    // A text laid on a plain background (not a nine-slice) is centred both ways in its box: a button's
+    // label lies in the middle of the button. A text taller than the box starts at its top.
+    float down = 0.0f;
+    if (!request.nineSlice && request.height > 0) {
+        const int32_t free =
+            boxHeight - 2 * request.borderY - static_cast<int32_t>(lines.size()) * m_lineHeight;
+        if (free > 0) down = static_cast<float>(free / 2);
+    }
     std::vector<SVertex> vertices;
     bool icons = false;
     for (int32_t frame = 0; frame < frames; ++frame) {
         SPen pen;
         pen.color = pen.startColor = m_colorArgb;
-        pen.top = H / 2.0f - static_cast<float>(request.borderY);
+        pen.top = H / 2.0f - static_cast<float>(request.borderY) - down;
         const float left = -W / 2.0f + static_cast<float>(frame * boxWidth);
         for (const SLine& line : lines) {
             const float free = static_cast<float>(boxWidth - 2 * request.borderX - line.width);

@@ -24,7 +24,11 @@ struct STextTextureRequest {
     int32_t boxHeight = 0;
     std::string text;
     platform::CRenderTexture* background = nullptr;  // null: none
-    int32_t width = 0;                               // the box asked for; 0 picks the font's default
+    // The background's image size: its texture's sides may be rounded up to powers of two (0: the
+    // texture's own size).
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    int32_t width = 0;  // the box asked for; 0 picks the font's default
     int32_t height = 0;
     int32_t borderX = 0;
     int32_t borderY = 0;

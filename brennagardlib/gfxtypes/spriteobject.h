@@ -50,6 +50,8 @@ public:
     void SetTransparenceCheckDefault(bool check);
     // Names the technique of the stored button state.
     void SetState();
+    // The technique the 2D pass draws the node with: the one its button state names (the node's name).
+    const std::string& GetLabel2() const override { return m_name; }
     // The technique of a button state: 2 "down", 3 "over", 4 "disable", any other "up".
     static const char* TechniqueOfState(int32_t state);
     // Passes rotation and both clip pairs to the type.

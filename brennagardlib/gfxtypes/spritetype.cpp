@@ -160,7 +160,7 @@ bool CSpriteType::IsPixelTransparent(const CPoint& point, int32_t frame) const {
     // The point is taken as the signed 16-bit values the GUI keeps, the frame as unsigned 16 bits.
     return CTextureHandler::IsTexelTransparent(m_texture, static_cast<int16_t>(point.m_x),
                                                static_cast<int16_t>(point.m_y), static_cast<uint16_t>(frame),
-                                               static_cast<int32_t>(Frames()));
+                                               static_cast<int32_t>(Frames()), m_textureWidth);
 }
 
 void CSpriteType::SetTransparenceCheckDefault(bool check) {

@@ -128,6 +128,8 @@ void CTextSpriteObject::RenderTextBox(CGraphics* graphics, const std::string& te
     request.boxWidth = m_backgroundWidth;
     request.boxHeight = m_backgroundHeight;
     request.background = GetBackground();
+    request.imageWidth = m_backgroundWidth;
+    request.imageHeight = m_backgroundHeight;
     request.borderX = borderX;
     request.borderY = borderY;
     request.format = format;

@@ -63,6 +63,8 @@ public:
 
     // Names the technique of the stored button state.
     void SetState();
+    // The technique the 2D pass draws the node with: the one its button state names (the node's name).
+    const std::string& GetLabel2() const override { return m_name; }
     void OnLostDevice() override;
     void OnResetDevice() override;
 

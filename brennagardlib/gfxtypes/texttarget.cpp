@@ -91,8 +91,10 @@ void CTextTarget::DrawBackground(const STextTextureRequest& request, int32_t box
     if (request.nineSlice) {
         SResourceDesc desc;
         request.background->GetLevelDesc(0, desc);
-        const int32_t imageWidth = static_cast<int32_t>(desc.width),
-                      imageHeight = static_cast<int32_t>(desc.height);
+        const int32_t imageWidth =
+            request.imageWidth > 0 ? request.imageWidth : static_cast<int32_t>(desc.width);
+        const int32_t imageHeight =
+            request.imageHeight > 0 ? request.imageHeight : static_cast<int32_t>(desc.height);
         const float bx = static_cast<float>(request.borderX), by = static_cast<float>(request.borderY);
         const float X[4] = {-W / 2, -W / 2 + bx, boxWidth - W / 2 - bx, boxWidth - W / 2};
         const float Y[4] = {H / 2, H / 2 - by, H / 2 - boxHeight + by, H / 2 - boxHeight};

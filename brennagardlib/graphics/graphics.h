@@ -271,6 +271,9 @@ public:
     void Begin2D();
     // The 2D walk from the node along its siblings, with the parent's world matrix.
     void CollectDraw2D(const CMatrix44& parent, CSceneObject* node);
+    // The rectangle a drawn node of the last 2D walk is clipped to by the nodes above it that clip their
+    // children (SetClipsChildren); false when none clips it.
+    bool GetDrawClip(size_t index, platform::SRenderRect& rect) const;
     // Draws the draw list, switching effect and technique only where they change.
     void DrawDrawList();
     // Sets the camera's position, directions and matrices on the effect's parameters that it has.
@@ -391,6 +394,15 @@ private:
     float m_hitPoint[2] = {0.0f, 0.0f};
     bool m_guiDebug = false;
     std::vector<CSceneObject*> m_drawList;
+    // The clip of each node of the draw list, by the same index.
+    struct SDrawClip {
+        bool on = false;
+        platform::SRenderRect rect;
+    };
+    std::vector<SDrawClip> m_drawClips;
+    // The walk with the clip of the node list and the clip of the nodes' parent itself.
+    void CollectDraw2D(const CMatrix44& parent, CSceneObject* node, const SDrawClip& clip,
+                       const SDrawClip& parentClip);
     std::vector<CSceneObject*> m_hitVector;
     std::vector<CSceneObject*> m_drawnVector;
     std::vector<CMeshMaterial*> m_materials;

@@ -1,4 +1,6 @@
 // CGraphics: the 2D passes: the GUI layer and the top layer, the 2D walk and the draw list.
+#include <algorithm>
+
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -9,6 +11,22 @@
 namespace {
 
 using namespace platform;
+
+// The common part of two rectangles (empty when they do not meet: right <= left or bottom <= top).
+SRenderRect Intersect(const SRenderRect& a, const SRenderRect& b) {
+    SRenderRect out;
+    out.left = std::max(a.left, b.left);
+    out.top = std::max(a.top, b.top);
+    out.right = std::min(a.right, b.right);
+    out.bottom = std::min(a.bottom, b.bottom);
+    return out;
+}
+
+bool IsEmpty(const SRenderRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+bool Contains(const SRenderRect& rect, float x, float y) {
+    return rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+}
 
 }  // namespace
 
@@ -69,6 +87,12 @@ void CGraphics::RenderTopLayer(bool ownScene) {
 }
 
 void CGraphics::CollectDraw2D(const CMatrix44& parent, CSceneObject* node) {
+    m_drawClips.resize(m_drawList.size());
+    CollectDraw2D(parent, node, SDrawClip(), SDrawClip());
+}
+
+void CGraphics::CollectDraw2D(const CMatrix44& parent, CSceneObject* node, const SDrawClip& clip,
+                              const SDrawClip& parentClip) {
     for (; node; node = node->GetNext()) {
         const bool shown = node->IsShown();
         const bool descend = node->GetFirstChild() && node->GetStateFlag();
@@ -76,24 +100,46 @@ void CGraphics::CollectDraw2D(const CMatrix44& parent, CSceneObject* node) {
         // The pixel position (x right, y down) is carried in the fourth row as (x, -y): the rest of the
         // parent's matrix (a rotation, a scale) passes to the child unchanged.
         CMatrix44 world = parent;
-        if (CSceneObject2D* node2D = dynamic_cast<CSceneObject2D*>(node)) {
+        CSceneObject2D* node2D = dynamic_cast<CSceneObject2D*>(node);
+        if (node2D) {
             world.m[3][0] += node2D->GetX();
             world.m[3][1] -= node2D->GetY();
         }
         world.m[3][2] = -1.0f;
         world.m[3][3] = 1.0f;
         node->SetWorldMatrix(world);
+        const SDrawClip& own = node2D && node2D->KeepsParentClip() ? parentClip : clip;
         if (shown) {
             ++m_drawCounts[1];
             node->PrepareDraw();
             m_drawList.push_back(node);
+            m_drawClips.push_back(own);
             m_drawnVector.push_back(node);
-            const bool hit =
-                node->Intersect(m_hitPoint[0], m_hitPoint[1], CMatrix44(), 0.0f, 0.0f, 0.0f, 0, 0) != 0.0f;
+            // What the clip hides cannot be hit either.
+            const bool inside = !own.on || Contains(own.rect, m_hitPoint[0], m_hitPoint[1]);
+            const bool hit = inside && node->Intersect(m_hitPoint[0], m_hitPoint[1], CMatrix44(), 0.0f, 0.0f,
+                                                       0.0f, 0, 0) != 0.0f;
             if (hit || (node->GetCatch() && !m_guiDebug)) m_hitVector.push_back(node);
         }
-        if (descend) CollectDraw2D(world, node->GetFirstChild());
+        if (!descend) continue;
+        SDrawClip children = own;
+        if (node2D && node2D->ClipsChildren()) {
+            SRenderRect area;
+            area.left = static_cast<int32_t>(world.m[3][0]);
+            area.top = static_cast<int32_t>(-world.m[3][1]);
+            area.right = area.left + node2D->GetDefaultWidth();
+            area.bottom = area.top + node2D->GetDefaultHeight();
+            children.rect = own.on ? Intersect(own.rect, area) : area;
+            children.on = true;
+        }
+        CollectDraw2D(world, node->GetFirstChild(), children, own);
     }
+}
+
+bool CGraphics::GetDrawClip(size_t index, SRenderRect& rect) const {
+    if (index >= m_drawClips.size() || !m_drawClips[index].on) return false;
+    rect = m_drawClips[index].rect;
+    return true;
 }
 
 CRenderEffect* CGraphics::GetDrawEffect(CSceneObject* node, std::string& technique) {
@@ -116,7 +162,15 @@ void CGraphics::EndActiveEffect() {
 void CGraphics::DrawDrawList() {
     CRenderDevice& device = *m_device;
     std::string technique;
-    for (CSceneObject* node : m_drawList) {
+    for (size_t i = 0; i < m_drawList.size(); ++i) {
+        CSceneObject* node = m_drawList[i];
+        // A node's own clip (its users set the rectangle) and the clip of the panels it lies in meet.
+        SRenderRect scissor;
+        const bool panelClip = GetDrawClip(i, scissor);
+        const bool clipped = panelClip || node->GetClip();
+        if (panelClip && node->GetClip()) scissor = Intersect(scissor, m_scissor);
+        if (!panelClip && node->GetClip()) scissor = m_scissor;
+        if (panelClip && IsEmpty(scissor)) continue;
         CRenderEffect* effect = GetDrawEffect(node, technique);
         if (effect) {
             if (effect != m_activeEffect || technique != m_activeTechnique) {
@@ -132,12 +186,12 @@ void CGraphics::DrawDrawList() {
             EndActiveEffect();
         }
         if (!m_activeEffect) device.SetTransform(TS_WORLD, &node->GetWorldMatrix().m[0][0]);
-        if (node->GetClip()) {
+        if (clipped) {
             device.SetRenderState(RS_SCISSORTESTENABLE, 1);
-            device.SetScissorRect(m_scissor);
+            device.SetScissorRect(scissor);
         }
         node->Draw(this, m_device, node->GetWorldMatrix(), node->GetTime(), node->GetValue(), 0);
-        if (node->GetClip()) device.SetRenderState(RS_SCISSORTESTENABLE, 0);
+        if (clipped) device.SetRenderState(RS_SCISSORTESTENABLE, 0);
     }
     EndActiveEffect();
 }

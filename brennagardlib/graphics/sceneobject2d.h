@@ -56,6 +56,13 @@ public:
     }
     int16_t GetDefaultWidth() const { return m_defaultWidth; }
     int16_t GetDefaultHeight() const { return m_defaultHeight; }
+    // A node that clips its children draws them, and lets them be hit, only inside its default-size
+    // rectangle (a panel and what lies in it); a child that keeps its parent's clip is clipped as the
+    // parent itself is instead (a window nested in a panel, placed by its own anchor).
+    void SetClipsChildren(bool clips) { m_clipsChildren = clips; }
+    bool ClipsChildren() const { return m_clipsChildren; }
+    void SetKeepsParentClip(bool keeps) { m_keepsParentClip = keeps; }
+    bool KeepsParentClip() const { return m_keepsParentClip; }
 
 protected:
     // The placement matrix of a pixel position for a node of height h.
@@ -79,4 +86,6 @@ protected:
     bool m_state = true;
     int16_t m_defaultWidth = 0;
     int16_t m_defaultHeight = 0;
+    bool m_clipsChildren = false;
+    bool m_keepsParentClip = false;
 };

@@ -72,7 +72,7 @@ int32_t CTextureHandler::LoadTexture(const std::string& name, bool reportMissing
         return -1;
     }
     STextureSize size;
-    CRenderTexture* texture = CreateTexture(name, size, reportMissing, cube, true);
+    CRenderTexture* texture = CreateTexture(name, size, reportMissing, cube, true, true);
     return Occupy(slot, name, texture, size);
 }
 
@@ -184,12 +184,13 @@ bool CTextureHandler::ReloadTexture(const std::string& name, bool cube) {
     if (entry.references <= 0) return false;
     if (entry.texture != nullptr) entry.texture->Release();
     STextureSize size;
-    entry.texture = CreateTexture(entry.name, size, false, cube, false);
+    entry.texture = CreateTexture(entry.name, size, false, cube, false, true);
     return entry.texture != nullptr;
 }
 
 CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STextureSize& size,
-                                               bool reportMissing, bool cube, bool checkExists) {
+                                               bool reportMissing, bool cube, bool checkExists,
+                                               bool powerOfTwo) {
     const std::string file = PreferredFile(name);
     if (checkExists && !CSystem::GetInstance()->FileExists(file)) {
         if (reportMissing) {
@@ -212,6 +213,10 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
                                                                                 : ETextureShape::FLAT;
         size.width = image.GetWidth();
         size.height = image.GetHeight();
+        // A cached texture's sides are rounded up to powers of two with the image in its top-left corner:
+        // the sprites, fonts and icons find the image as the used part of it (its size over the power of
+        // two). The uncached ones (the map's, the loading screens) keep the file's size.
+        if (powerOfTwo && shape == ETextureShape::FLAT) image.PadToPowerOfTwo();
         texture = CreateDeviceTexture(*m_device, image, shape, error);
     }
     if (texture == nullptr) {
@@ -226,20 +231,21 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
 CRenderTexture* CTextureHandler::CreateUncachedTexture(const std::string& name, bool cube,
                                                        bool reportMissing) {
     STextureSize size;
-    return CreateTexture(name, size, reportMissing, cube, true);
+    return CreateTexture(name, size, reportMissing, cube, true, false);
 }
 
 bool CTextureHandler::IsTexelTransparent(CRenderTexture* texture, int32_t x, int32_t y, int32_t frame,
-                                         int32_t frameCount) {
+                                         int32_t frameCount, int32_t imageWidth) {
     if (texture == nullptr) return false;
     SResourceDesc desc;
     if (RenderFailed(texture->GetLevelDesc(0, desc))) return false;
     const int32_t width = static_cast<int32_t>(desc.width);
     const int32_t height = static_cast<int32_t>(desc.height);
+    const int32_t framesWidth = imageWidth > 0 && imageWidth <= width ? imageWidth : width;
     if (frameCount < 1) frameCount = 1;
     if (frame < 1) frame = 1;
     if (frame > frameCount) frame = frameCount;
-    const int32_t column = x + (frame - 1) * width / frameCount;
+    const int32_t column = x + (frame - 1) * framesWidth / frameCount;
     const int32_t row = y;
     if (x < 0 || row < 0 || column >= width || row >= height) return false;
 

@@ -77,10 +77,11 @@ public:
                                                     bool reportMissing = true);
 
     // True when the texel at the point in the frame (1 .. frameCount; 0 means 1) is fully transparent.
-    // Frames lie side by side across the texture. Reads level 0 of the texture on the CPU; false for no
-    // texture or a point outside it.
+    // Frames lie side by side across the image, imageWidth texels wide (0: the whole texture; a texture
+    // rounded up to a power of two holds its image at the left). Reads level 0 of the texture on the
+    // CPU; false for no texture or a point outside it.
     static bool IsTexelTransparent(platform::CRenderTexture* texture, int32_t x, int32_t y, int32_t frame,
-                                   int32_t frameCount);
+                                   int32_t frameCount, int32_t imageWidth = 0);
 
     // Logs the report of what is loaded.
     void Report() const;
@@ -100,9 +101,10 @@ private:
 
     // Reads the file of the name (a ".dds" next to a requested ".tga" first) and makes the texture; null
     // with log lines when the file is missing (and reportMissing) or cannot be read. With checkExists
-    // false a missing file is treated as a failed read.
+    // false a missing file is treated as a failed read. With powerOfTwo a flat texture's sides are rounded
+    // up to powers of two (the image in the top-left corner; the size reported is the image's).
     platform::CRenderTexture* CreateTexture(const std::string& name, STextureSize& size, bool reportMissing,
-                                            bool cube, bool checkExists);
+                                            bool cube, bool checkExists, bool powerOfTwo);
     // Puts a texture (possibly null) into a free slot under the name with one reference.
     int32_t Occupy(int32_t slot, const std::string& name, platform::CRenderTexture* texture,
                    STextureSize size);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
+#include "brennagardlib/core/memorymeter.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/ddsreader.h"
 #include "brennagardlib/graphics/s3tc.h"
@@ -142,6 +144,25 @@ void CTextureImage::DecodeToArgb() {
         }
     }
     *this = std::move(decoded);
+}
+
+void CTextureImage::PadToPowerOfTwo() {
+    if (IsEmpty() || m_kind != ETextureImageKind::FLAT) return;
+    const int32_t width = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(m_width)));
+    const int32_t height = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(m_height)));
+    if (width == m_width && height == m_height) return;
+    CTextureImage padded;
+    padded.Allocate(m_kind, m_format, width, height, 1, m_levels);
+    for (int32_t level = 0; level < m_levels; ++level) {
+        const STextureSurface& from = GetSurface(0, level);
+        const STextureSurface& to = padded.GetSurface(0, level);
+        // Rows of texels, or of 4 x 4 blocks.
+        const int32_t rows = IsCompressed(m_format) ? std::max(1, (from.height + 3) / 4) : from.height;
+        for (int32_t row = 0; row < rows; ++row)
+            std::memcpy(padded.GetBits(0, level) + static_cast<size_t>(row) * to.pitch,
+                        GetBits(0, level) + static_cast<size_t>(row) * from.pitch, from.pitch);
+    }
+    *this = std::move(padded);
 }
 
 void CTextureImage::BuildMipChain() {

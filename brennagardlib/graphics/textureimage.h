@@ -51,6 +51,9 @@ public:
 
     // Turns block-compressed surfaces into ARGB8 (for a driver without S3TC); nothing for ARGB8.
     void DecodeToArgb();
+    // Makes a flat image's sides powers of two: each level lies in the top-left corner of a larger one,
+    // the rest transparent black (zero texels or blocks). Cubes and volumes stay as they are.
+    void PadToPowerOfTwo();
     // Adds the missing mip levels of an ARGB8 flat or cube image down to 1 x 1 by averaging 2 x 2 texels.
     // Compressed and volume images keep their levels.
     void BuildMipChain();

@@ -1,7 +1,10 @@
 // The button elements' sprite visual.
 #include "brennagardlib/gui/buttonvisual.h"
 
+#include <cstdint>
+
 #include "brennagardlib/gfxtypes/spriteobject.h"
+#include "brennagardlib/gfxtypes/textspriteobject.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
@@ -11,7 +14,9 @@ void ShowButtonFrame(CSceneObject2D* visual, int32_t frame) {
     if (!visual) return;
     visual->SetValue(frame);
     visual->SetFrame(static_cast<int16_t>(frame));
+    // The sprites and the text sprites draw their state by their technique.
     if (auto* sprite = dynamic_cast<CSpriteObject*>(visual)) sprite->SetState();
+    if (auto* text = dynamic_cast<CTextSpriteObject*>(visual)) text->SetState();
 }
 
 void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element, int32_t width,
@@ -24,6 +29,13 @@ void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiEleme
         visual.SetDefaultSize(static_cast<int16_t>(width), static_cast<int16_t>(height));
     }
     graphics.AddPickTarget(&visual, element);
+}
+
+void SetButtonVisualArea(CSceneObject2D* visual, uint32_t packedSize) {
+    if (!visual) return;
+    // The size travels as the visual's source, in a pointer's low 32 bits; kinds of a fixed size ignore it.
+    visual->SetSource(reinterpret_cast<void*>(static_cast<uintptr_t>(packedSize)));
+    visual->SetDefaultSize(GuiPointX(packedSize), GuiPointY(packedSize));
 }
 
 void DetachButtonVisual(CSceneObject2D* visual) {

@@ -13,6 +13,9 @@ void ShowButtonFrame(CSceneObject2D* visual, int32_t frame);
 // registers it as the element's pick target.
 void RegisterButtonVisual(CGraphics& graphics, CSceneObject2D& visual, CGuiElement* element, int32_t width,
                           int32_t height);
+// Gives the visual an area of the packed size: a visual drawn at any size (a cornered-tile or resizeable
+// sprite: a panel's frame) takes it as its own, and every visual is hit in it (null: nothing).
+void SetButtonVisualArea(CSceneObject2D* visual, uint32_t packedSize);
 // Hides the visual and takes it out of its parent (a closed element's visual; null: nothing).
 void DetachButtonVisual(CSceneObject2D* visual);
 // Unregisters the visual and has the graphics delete it at its next hit-list build.

@@ -9,6 +9,7 @@
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/vector2.h"
+#include "brennagardlib/gui/buttonvisual.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/session/inputevent.h"
@@ -248,6 +249,8 @@ uint32_t CDragButton::GetSpriteSize() const {
     m_sprite->GetSize(size);
     return PackGuiPoint(size.width, size.height);
 }
+
+void CDragButton::SetSpriteSize(uint32_t size) { SetButtonVisualArea(m_sprite, size); }
 
 void CDragButton::SetPositionPacked(uint32_t position) {
     m_position = position;

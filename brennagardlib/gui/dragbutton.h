@@ -49,6 +49,8 @@ public:
 
     // The sprite's size, packed.
     uint32_t GetSpriteSize() const;
+    // Passes the packed size to the sprite: a sprite drawn at any size (a window's frame) takes it.
+    void SetSpriteSize(uint32_t size);
     // Stores the position and moves the sprite there.
     void SetPositionPacked(uint32_t position);
     // Marks the button as a window's part (IsWindow answers the flag) and remembers the window.

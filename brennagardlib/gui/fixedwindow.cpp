@@ -135,6 +135,8 @@ void CFixedWindow::CreateSubWindows() {
         auto* window =
             MakeChild<CFixedWindow>(m_gui, *type, m_graphics, m_gui, m_scene, m_width, m_height, m_node);
         if (!window) return;
+        // A nested window is placed by its own anchor, not held inside its parent's frame.
+        window->GetSceneNode()->SetKeepsParentClip(true);
         m_subWindows.emplace_back(name, window);
     }
 }
@@ -240,11 +242,12 @@ uint32_t CFixedWindow::GetScreenPosition() const {
 uint32_t CFixedWindow::GetSize() const { return PackGuiPoint(m_width, m_height); }
 
 void CFixedWindow::SetSize(uint32_t size) {
-    if (m_background && m_background->GetSprite())
-        m_background->GetSprite()->SetDefaultSize(GuiPointX(size), GuiPointY(size));
+    if (m_background) m_background->SetSpriteSize(size);
     m_width = GuiPointX(size);
     m_height = GuiPointY(size);
     m_node->SetDefaultSize(GuiPointX(size), GuiPointY(size));
+    // A panel, a window with a background of a size, shows its children inside its frame only.
+    m_node->SetClipsChildren(m_background != nullptr && m_width > 0 && m_height > 0);
 }
 
 void CFixedWindow::BringToFront() {

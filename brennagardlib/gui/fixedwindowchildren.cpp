@@ -255,6 +255,7 @@ void CFixedWindow::AddSubWindow(const std::string& name, CFixedWindow* window) {
     m_frontB.push_back(window);
     m_subWindows.emplace_back(name, window);
     window->AttachTo(m_node);
+    window->GetSceneNode()->SetKeepsParentClip(true);
     window->SetClickable(m_clickable);
 }
 

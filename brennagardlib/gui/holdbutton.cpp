@@ -90,7 +90,7 @@ void CHoldButton::SetFrame(int32_t frame) { ShowButtonFrame(m_sprite, frame); }
 
 void CHoldButton::SetSize(uint32_t size) {
     m_size = size;
-    if (m_sprite) m_sprite->SetDefaultSize(GuiPointX(size), GuiPointY(size));
+    SetButtonVisualArea(m_sprite, size);
 }
 
 void CHoldButton::SetPosition(uint32_t position) {

@@ -13,6 +13,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/buttonvisual.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/icon.h"
@@ -261,8 +262,8 @@ void CScrollbar::Layout() {
     m_trackSize = trackSize;
     if (m_track) {
         m_track->SetPosition(track);
-        if (CSceneObject2D* visual = m_track->GetVisual())
-            visual->SetDefaultSize(GuiPointX(trackSize), GuiPointY(trackSize));
+        // A groove drawn at any size takes the length the layout gives it.
+        SetButtonVisualArea(m_track->GetVisual(), trackSize);
     }
     m_cross = 0.0f;
     m_offset = OffsetForValue();

@@ -16,6 +16,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/graphics/vector3.h"
+#include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guitextsprite.h"
@@ -79,6 +80,11 @@ bool IsPictureName(const std::string& name) {
 std::string CheckStep(const CInputReplay::SStep& step) {
     const std::vector<std::string>& a = step.arguments;
     int32_t number = 0;
+    if (step.command == "hover" || step.command == "press") {
+        if (a.size() != 1) return "'" + step.command + "' needs an element path";
+        return std::string();
+    }
+    if (step.command == "release") return a.empty() ? std::string() : "'release' takes nothing";
     if (step.command == "click" || step.command == "rclick") {
         if (a.empty()) return "'" + step.command + "' needs an element, 'province ID', 'army ID' or 'at X Y'";
         if (a[0] == "province" || (a[0] == "army" && step.command == "click")) {
@@ -133,6 +139,9 @@ std::string CheckStep(const CInputReplay::SStep& step) {
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
 }
+
+// The frames a click or press waits for a disabled button to be enabled.
+constexpr int32_t DISABLED_WAIT = 600;
 
 // The name and index of a path part ("bookmark#2": "bookmark", 2).
 void SplitPart(const std::string& part, std::string& name, int32_t& index) {
@@ -410,6 +419,11 @@ void CInputReplay::OnFrame(bool afterUpdate) {
 bool CInputReplay::RunStep(const SStep& step) {
     if (step.command == "click") return RunClick(step, false);
     if (step.command == "rclick") return RunClick(step, true);
+    if (step.command == "hover" || step.command == "press") return RunClick(step, false);
+    if (step.command == "release") {
+        platform::PushMouseButton(platform::EMouseButton::Left, false, m_pointerX, m_pointerY);
+        return true;
+    }
     if (step.command == "wait") return RunWait(step);
     if (step.command == "drag") return RunDrag(step);
     if (step.command == "screenshot") return RunScreenshot(step);
@@ -500,9 +514,13 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
                 return false;
             }
         }
+        m_pointerX = state.x;
+        m_pointerY = state.y;
+        // A hover ends with the pointer standing on the element, a press with its button held there.
+        if (step.command == "hover") return true;
         platform::PushMouseButton(button, true, state.x, state.y);
         state.phase = 2;
-        return false;
+        return step.command == "press";
     }
     if (state.phase == 2) {
         platform::PushMouseButton(button, false, state.x, state.y);
@@ -592,6 +610,14 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
         CGui* gui = m_application.GetGui();
         CGraphics* graphics = CGraphics::GetInstance();
         const CGuiElement* element = gui ? FindElement(*gui, a[0]) : nullptr;
+        // A click waits for a disabled button to be enabled, as a player waits for it to light up.
+        const auto* clickable = dynamic_cast<const CClickableElement*>(element);
+        if (clickable && clickable->IsDisabled() && step.command != "hover") {
+            if (++state.frames < DISABLED_WAIT) return false;
+            Fail(step, "the element '" + a[0] + "' stayed disabled");
+            return true;
+        }
+        state.frames = 0;
         found = element && graphics && ElementPoint(*graphics, element, state.x, state.y);
         if (!found) {
             Fail(step, "no shown element '" + a[0] + "'");

@@ -17,6 +17,9 @@ class CApplication;
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province
 //   click at X Y | rclick at X Y      a point of the window
+//   hover PATH                        the pointer moved onto the element and left there
+//   press PATH | release              the left button pressed on the element and held; let go again
+//                                     (a click or press on a disabled button waits until it is enabled)
 //   drag X0 Y0 X1 Y1 | drag army PROVINCE
 //                                     a box drawn with the left button (around the first army standing
 //                                     in the province)
@@ -74,5 +77,8 @@ private:
     std::string m_fileName;
     std::vector<SStep> m_steps;
     size_t m_next = 0;
+    // Where the pointer was left by the last hover, press or click.
+    int32_t m_pointerX = 0;
+    int32_t m_pointerY = 0;
     std::unique_ptr<SState> m_state;
 };

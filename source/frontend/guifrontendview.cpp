@@ -1,6 +1,7 @@
 // CGuiFrontEndView: the front end's windows on the GUI framework.
 #include "source/frontend/guifrontendview.h"
 
+#include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guientry.h"
@@ -115,7 +116,14 @@ void CGuiFrontEndView::SetText(const std::string& path, const std::string& text)
 }
 
 void CGuiFrontEndView::SetButtonState(const std::string& path, int32_t state) {
-    if (CGuiElement* element = Find(path)) element->SetEnabled(state == 0);
+    CGuiElement* element = Find(path);
+    if (!element) return;
+    element->SetEnabled(state == 0);
+    // A button shows it too: the disabled frame while it takes no clicks.
+    if (auto* button = dynamic_cast<CClickableElement*>(element)) {
+        if (state == 0 && button->IsDisabled()) button->Enable();
+        if (state != 0 && !button->IsDisabled()) button->Disable();
+    }
 }
 
 void CGuiFrontEndView::SetFrame(const std::string& path, int32_t frame) {

@@ -3,7 +3,6 @@
 
 #include "brennagardlib/gfxtypes/spritetype.h"
 #include "brennagardlib/gfxtypes/texturedquad.h"
-#include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/renderdevice.h"
@@ -93,16 +92,13 @@ void CPortraitObject::Draw(CGraphics* graphics, platform::CRenderDevice* device,
                            float, int32_t, int32_t) {
     platform::CRenderEffect* effect = m_portraitType->GetEffect();
     if (m_slots.empty() || effect == nullptr || device == nullptr || graphics == nullptr) return;
-    int32_t width = 0, height = 0;
-    graphics->GetResolution(width, height);
-    CMatrix44 projection;
-    MatrixOrthoRH(projection, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f);
-    const CMatrix44 worldViewProjection = world * projection;
-    effect->SetMatrix("WorldViewProjectionMatrix", worldViewProjection.Data());
-
     SPixelSize size;
     GetSize(size);
     const float w = size.width, h = size.height;
+    // The 2D walk's matrix holds the top-left pixel; the quad rises from its lower-left corner in the
+    // screen's centred projection, as every 2D node's geometry does.
+    const CMatrix44 worldViewProjection = CentredMatrix(world, h) * graphics->Get2DProjection();
+    effect->SetMatrix("WorldViewProjectionMatrix", worldViewProjection.Data());
     const float quad[4][5] = {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
                               {w, 0.0f, 0.0f, 1.0f, 1.0f},
                               {w, h, 0.0f, 1.0f, 0.0f},

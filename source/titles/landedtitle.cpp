@@ -23,6 +23,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/diplomaticrelation.h"
+#include "source/titles/dynasty.h"
 #include "source/titles/law.h"
 #include "source/titles/lawtable.h"
 #include "source/titles/titledatabase.h"
@@ -352,6 +353,11 @@ void CLandedTitle::PostRead() {
 // Names and colours
 
 std::string CLandedTitle::GetName() const {
+    // A held clan title is named after its holder's house: "Clan Asahara", "House Kiriya".
+    const CCharacter* holder = GetHolder();
+    if ((m_tier == TIER_EMPEROR || m_tier == TIER_KING) && IsValidCharacter(holder))
+        return LocalizeKey(m_tier == TIER_EMPEROR ? "e_clan" : "k_clan") + " " +
+               holder->GetDynasty()->GetDisplayName();
     if (m_shortName || m_landless) return GetLocalizedName();
     return LocalizeKey(GetTierPrefix(m_tier)) + " " + GetLocalizedName();
 }

@@ -81,9 +81,9 @@ public:
     int32_t GetTier() const { return m_tier; }
     bool IsEmperorTier() const { return m_tier == TIER_EMPEROR; }
     bool IsKingTier() const { return m_tier == TIER_KING; }
-    // The title's full name: its tier's prefix text and the display name; a short-named or landless
-    // title shows the display name alone. The clans' names from their holder's dynasty come with the
-    // dynasties.
+    // The title's full name: a held clan title (the two highest tiers) is "e_clan" or "k_clan" with its
+    // holder's dynasty's name; any other title its tier's prefix text and the display name, or for a
+    // short-named or landless title the display name alone.
     std::string GetName() const;
     // What the holder is called by the title: its own title text when set, else the tier's word for the
     // character (for the holder when none is given).

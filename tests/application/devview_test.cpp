@@ -356,13 +356,12 @@ TEST(DevViewGlTest, ShotShowsTheMapAndF12TheSettingsWindowOverIt) {
     const std::unique_ptr<CBitmap> over = LoadShot(window.Shot());
     ASSERT_NE(over, nullptr);
     ASSERT_EQ(over->GetWidth(), 1024);
-    // The window lies at (200, 120): its 128 x 96 panel covers the middle of the map there (two pixels
-    // kept from each edge), its texts lie over the panel and beside it; right of the texts and below
-    // them the map is as before.
-    EXPECT_GT(DifferingShare(*map, *over, 202, 122, 326, 214), 0.9);
+    // The window lies at (200, 120): its panel covers the map at its declared 320 x 240 (two pixels
+    // kept from each edge), its texts lie over the panel; right of it and below it the map is as before.
+    EXPECT_GT(DifferingShare(*map, *over, 202, 122, 518, 358), 0.9);
     EXPECT_GT(DifferingShare(*map, *over, 330, 130, 500, 225), 0.02) << "the title and the description";
     EXPECT_LT(DifferingShare(*map, *over, 530, 0, 1024, 768), 0.01);
-    EXPECT_LT(DifferingShare(*map, *over, 0, 300, 1024, 768), 0.01);
+    EXPECT_LT(DifferingShare(*map, *over, 0, 370, 1024, 768), 0.01);
 }
 
 // F11 shows the sample lists: the lists' window at (560, 120), its rows over its panel, and the list
@@ -562,7 +561,7 @@ TEST(PlayGlTest, TheDateStaysWhilePausedAndALaterSaveShowsAnother) {
         GTEST_SKIP() << "no display";
     }
     // The date's box on the top bar.
-    const int32_t x0 = 430, y0 = 30, x1 = 650, y1 = 50;
+    const int32_t x0 = 446, y0 = 8, x1 = 576, y1 = 28;
     DevViewRun early("play_test_gl_date_early");
     ASSERT_EQ(early.Run("", "play=9 frames=8 shot=yes"), 0) << early.Errors();
     DevViewRun paused("play_test_gl_date_paused");

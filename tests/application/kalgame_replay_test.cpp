@@ -50,16 +50,20 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "wait file save games/autosave.kdv\n"
         "screenshot menu_1\r\n"
         "note the date runs\n"
+        "hover single_player_button\n"
+        "press lobby/play_button\n"
+        "release\n"
         "quit\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 21u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
     EXPECT_EQ(steps[15].arguments[0], "menu_1");
     EXPECT_EQ(steps[16].rest, "the date runs");
+    EXPECT_EQ(steps[18].arguments[0], "lobby/play_button");
 }
 
 TEST(InputReplayScriptTest, BadLinesAreSkipped) {
@@ -82,6 +86,9 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"screenshot a/b", "'screenshot' needs a name"},
         {"type", "'type' needs a text"},
         {"quit now", "'quit' takes nothing"},
+        {"hover", "'hover' needs an element path"},
+        {"press a b", "'press' needs an element path"},
+        {"release now", "'release' takes nothing"},
     };
     for (const SCase& c : cases) {
         std::vector<std::string> problems;
@@ -151,6 +158,23 @@ struct SPicture {
             }
         }
         return changed;
+    }
+    // The pixel at the screen point (x right, y down): red, green, blue.
+    void At(int32_t x, int32_t y, int32_t rgb[3]) const {
+        const size_t at = (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+        for (int32_t c = 0; c < 3; ++c) rgb[c] = pixels[at + 2 - c];
+    }
+    // The mean red, green and blue of the rectangle.
+    void Mean(int32_t x, int32_t y, int32_t w, int32_t h, double mean[3]) const {
+        mean[0] = mean[1] = mean[2] = 0.0;
+        for (int32_t row = y; row < y + h; ++row) {
+            for (int32_t column = x; column < x + w; ++column) {
+                int32_t rgb[3];
+                At(column, row, rgb);
+                for (int32_t c = 0; c < 3; ++c) mean[c] += rgb[c];
+            }
+        }
+        for (int32_t c = 0; c < 3; ++c) mean[c] /= static_cast<double>(w) * h;
     }
     // Whether every pixel has the colour of the first: a cleared frame.
     bool IsBlank() const {
@@ -262,6 +286,16 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The window's size in the copied settings.
+    void SetWindowSize(int32_t width, int32_t height) {
+        const fs::path path = folder / "settings.txt";
+        const std::string settings = std::regex_replace(
+            ReadText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+            "size=\n{\n\tx=" + std::to_string(width) + "\n\ty=" + std::to_string(height) + "\n}");
+        std::ofstream(path, std::ios::binary) << settings;
+    }
+    // Checks the menus' panels and buttons as a player sees them at the window size (below).
+    void CheckPanelsAndButtonStates(int32_t width, int32_t height);
     std::string GameLog() const { return ReadText(folder / "logs" / "game.log"); }
     std::string ErrorLog() const { return ReadText(folder / "logs" / "error.log"); }
     // The error log's lines written by the script's steps: a step that did not do what it says.
@@ -476,5 +510,133 @@ TEST_F(KalgameReplayGlTest, AGameSavedFromTheGameMenuHoldsTheOrderAndResignRetur
         std::regex(
             R"(id=2\s+type=41\s+\}\s+name="[^"]*"\s+movement_progress=[0-9.]+\s+path=\s*\{\s*44\s+\}\s+location=9\s)")));
 }
+
+// The place and size of the element the script located: "Replay: element NAME at X Y size W H".
+struct SPlace {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+bool FindPlace(const std::string& log, const std::string& name, int32_t nth, SPlace& place) {
+    const std::regex pattern("Replay: element " + name + R"( at (-?\d+) (-?\d+) size (\d+) (\d+))");
+    int32_t found = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+        if (found++ != nth) continue;
+        place = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+        return true;
+    }
+    return false;
+}
+
+// The gold of the panels' frame (its three bands from light to dark), not the black lacquer inside it
+// nor the menu's black ground.
+bool IsGold(const int32_t rgb[3]) { return rgb[0] >= 130 && rgb[1] >= 90 && rgb[0] - rgb[2] >= 60; }
+
+// Whether one of the `depth` pixels from (x, y) inwards along (dx, dy) is gold.
+bool GoldWithin(const SPicture& picture, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t depth) {
+    for (int32_t i = 0; i < depth; ++i) {
+        int32_t rgb[3];
+        picture.At(x + dx * i, y + dy * i, rgb);
+        if (IsGold(rgb)) return true;
+    }
+    return false;
+}
+
+// From the main menu to a game, at the window size: the main menu's panel is framed in gold along its
+// whole declared size (300 x 410) with nothing beyond it; a label button lights up under the pointer and
+// darkens while pressed; the setup's play button is grey until a character is chosen; the top bar spans
+// its declared width and shows the ruler's portrait.
+void KalgameReplayGlTest::CheckPanelsAndButtonStates(int32_t width, int32_t height) {
+    SetWindowSize(width, height);
+    const std::string script =
+        "wait element single_player_button 600\n"
+        "wait 5\n"
+        "locate mainmenu_panel\n"
+        "locate single_player_button\n"
+        "screenshot normal\n"
+        "hover single_player_button\n"
+        "wait 3\n"
+        "screenshot over\n"
+        "press single_player_button\n"
+        "wait 3\n"
+        "screenshot pressed\n"
+        "release\n"
+        "wait element bookmark#0 600\n"
+        "click bookmark#0\n"
+        "wait element bookmark_characters/frame#0 600\n"
+        "wait 5\n"
+        "locate play_button\n"
+        "screenshot disabled\n"
+        "click bookmark_characters/frame#0\n"
+        "wait 5\n"
+        "screenshot enabled\n"
+        "click play_button\n"
+        "wait screen ingame 1200\n"
+        "wait 5\n"
+        "locate main\n"
+        "locate topbar_ruler_portrait\n"
+        "screenshot ingame\n"
+        "quit\n";
+    ASSERT_EQ(Run(script, "seed=1"), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = GameLog();
+    SPlace panel, button, play, top;
+    ASSERT_TRUE(FindPlace(log, "mainmenu_panel", 0, panel)) << log;
+    ASSERT_TRUE(FindPlace(log, "single_player_button", 0, button)) << log;
+    ASSERT_TRUE(FindPlace(log, "play_button", 0, play)) << log;
+    ASSERT_TRUE(FindPlace(log, "main", 0, top)) << log;
+    EXPECT_EQ(panel.width, 300);
+    EXPECT_EQ(panel.height, 410);
+    EXPECT_EQ(top.width, 1024);
+    EXPECT_EQ(top.height, 72);
+
+    const SPicture normal = Picture("normal");
+    ASSERT_EQ(normal.width, width);
+    ASSERT_GE(normal.height, panel.y + panel.height + 4);
+    // The frame along every edge, at five points each, up to the far corners; none beyond them.
+    for (int32_t i = 0; i <= 4; ++i) {
+        const int32_t x = panel.x + 12 + (panel.width - 25) * i / 4;
+        const int32_t y = panel.y + 12 + (panel.height - 25) * i / 4;
+        const int32_t right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
+        EXPECT_TRUE(GoldWithin(normal, x, panel.y, 0, 1, 4)) << "top at " << x;
+        EXPECT_TRUE(GoldWithin(normal, x, bottom, 0, -1, 4)) << "bottom at " << x;
+        EXPECT_TRUE(GoldWithin(normal, panel.x, y, 1, 0, 4)) << "left at " << y;
+        EXPECT_TRUE(GoldWithin(normal, right, y, -1, 0, 4)) << "right at " << y;
+        EXPECT_FALSE(GoldWithin(normal, right + 2, y, 1, 0, 4)) << "beyond the right at " << y;
+        EXPECT_FALSE(GoldWithin(normal, x, bottom + 2, 0, 1, 4)) << "below at " << x;
+    }
+
+    // The button's face below its label: warmer under the pointer, darker while pressed.
+    const auto face = [&button](const SPicture& picture, double mean[3]) {
+        picture.Mean(button.x + 12, button.y + button.height - 7, button.width - 24, 4, mean);
+    };
+    double up[3], over[3], down[3];
+    face(normal, up);
+    face(Picture("over"), over);
+    face(Picture("pressed"), down);
+    EXPECT_GT(over[0] - over[1], up[0] - up[1] + 20) << over[0] << " " << up[0];
+    EXPECT_LT(down[0] + down[1] + down[2], 0.8 * (up[0] + up[1] + up[2]));
+    // The play button in grey, then in its gold once a character is chosen.
+    double disabled[3], enabled[3];
+    Picture("disabled").Mean(play.x, play.y, play.width, play.height, disabled);
+    Picture("enabled").Mean(play.x, play.y, play.width, play.height, enabled);
+    EXPECT_LT(disabled[0] - disabled[2], 5.0);
+    EXPECT_GT(enabled[0] - enabled[2], 15.0);
+
+    // In the game the top bar's frame runs along its whole width, and the ruler's face shows in his
+    // portrait's place on it.
+    const SPicture ingame = Picture("ingame");
+    for (const int32_t x : {top.x + 12, top.x + top.width / 2, top.x + top.width - 13})
+        EXPECT_TRUE(GoldWithin(ingame, x, top.y + top.height - 1, 0, -1, 4)) << "the top bar's foot at " << x;
+    SPlace portrait;
+    ASSERT_TRUE(FindPlace(log, "topbar_ruler_portrait", 0, portrait)) << log;
+    double skin[3];
+    ingame.Mean(portrait.x + portrait.width / 2 - 6, portrait.y + portrait.height / 2 - 4, 12, 8, skin);
+    EXPECT_GT(skin[0], 140.0) << "the face's skin";
+    EXPECT_GT(skin[0] - skin[2], 30.0) << "the face's skin";
+}
+
+TEST_F(KalgameReplayGlTest, PanelsAndButtonStatesAt1280x720) { CheckPanelsAndButtonStates(1280, 720); }
+
+TEST_F(KalgameReplayGlTest, PanelsAndButtonStatesAt1920x1080) { CheckPanelsAndButtonStates(1920, 1080); }
 
 }  // namespace

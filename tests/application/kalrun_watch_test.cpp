@@ -21,7 +21,7 @@ TEST_F(KalrunTest, AWatchedCharactersMessagesGoToTheGameLogAndLeaveTheSaveAlone)
     const size_t lines = Count(game, "[messagehandler:");
     EXPECT_GE(lines, 1u);
     EXPECT_EQ(watched.summary.at("messages"), std::to_string(lines)) << watched.out;
-    EXPECT_NE(game.find("Sakaki Sayo governs County of Kanabe as regent."), std::string::npos);
+    EXPECT_NE(game.find("Sakaki Sayo governs District of Kanabe as regent."), std::string::npos);
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     EXPECT_EQ(ReadFile(SaveFile("watched")), ReadFile(SaveFile("plain")));
 

@@ -105,16 +105,22 @@ TEST_F(ApplicationTest, InitCreatesTheGraphicsAndTheFirstStateDrawsClearedFrames
     for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(m_application->RunFrame(false));
     EXPECT_EQ(graphics->GetFrameCount(), frames + 2);
     EXPECT_EQ(device->GetPresentCount(), shown + 2);
-    EXPECT_EQ(device->GetClearCount(), cleared + 2);
+    // The labels of the menu's buttons are drawn into their textures once, as they are first shown
+    // (each such draw clears its texture); then a frame is one clear.
+    EXPECT_GE(device->GetClearCount(), cleared + 2);
+    const auto steady = device->GetClearCount();
+    ASSERT_TRUE(m_application->RunFrame(false));
+    EXPECT_EQ(device->GetPresentCount(), shown + 3);
+    EXPECT_EQ(device->GetClearCount(), steady + 1);
     // A lost device draws nothing until it is reset.
     device->LoseDevice(0);
     graphics->SetLossPause(0);
     ASSERT_TRUE(m_application->RunFrame(false));
     ASSERT_TRUE(m_application->RunFrame(false));
-    EXPECT_EQ(device->GetPresentCount(), shown + 2);
+    EXPECT_EQ(device->GetPresentCount(), shown + 3);
     EXPECT_TRUE(graphics->WasReset());
     ASSERT_TRUE(m_application->RunFrame(false));
-    EXPECT_EQ(device->GetPresentCount(), shown + 3);
+    EXPECT_EQ(device->GetPresentCount(), shown + 4);
 
     m_application.reset();
     EXPECT_EQ(CGraphics::GetInstance(), nullptr);

@@ -26,6 +26,9 @@ const char* const TEXTS =
     "COURTIER;courtier;x\n"
     "emperor;Tenno;x\n"
     "emperor_female;Tenno-ni;x\n"
+    "e_clan;Clan;x\n"
+    "k_clan;House;x\n"
+    "empire_of;Realm of;x\n"
     "count_deed;Deed to;x\n"
     "count_foa;Tono;x\n"
     "CHAR_TOOLTIP_AGE;age $AGE$;x\n"
@@ -121,6 +124,16 @@ TEST_F(CharacterTooltipTest, TheAttributeExplanationShowsHisOwnValue) {
     m_lord->SetMartial(7);
     EXPECT_EQ(m_lord->GetAttributeBreakdown(1), "Nobunaga: \xA7Y7\xA7W\n");
     EXPECT_EQ(m_lord->GetAttributeBreakdown(2), "Nobunaga: \xA7Y0\xA7W\n");
+}
+
+TEST_F(CharacterTooltipTest, AHeldClanTitleIsNamedAfterItsHoldersHouse) {
+    // The two clan tiers by their holder's dynasty; without a holder the tier's prefix and the name.
+    EXPECT_EQ(m_clan->GetName(), "Clan Oda");
+    CLandedTitle* house = GetTitleDatabase()->CreateLandedTitle("k_hashiba", CLandedTitle::TIER_KING);
+    house->AssignHolder(m_lord);
+    EXPECT_EQ(house->GetName(), "House Oda");
+    CLandedTitle* unheld = GetTitleDatabase()->CreateLandedTitle("e_vacant", CLandedTitle::TIER_EMPEROR);
+    EXPECT_EQ(unheld->GetName().rfind("Realm of ", 0), 0u) << unheld->GetName();
 }
 
 TEST_F(CharacterTooltipTest, TitledNamesUseTheTitleWordAndFallBackToTheDynasty) {

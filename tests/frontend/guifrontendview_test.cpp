@@ -25,6 +25,7 @@ protected:
         ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_sprites.gfx"));
         ASSERT_TRUE(m_graphics->ReadGfxFile(data + "sample_window.gfx"));
         ASSERT_TRUE(m_graphics->ReadGfxFile(data + "frontend.gfx"));
+        ASSERT_TRUE(m_graphics->ReadGfxFile(data + "interface_art.gfx"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "frontend.gui"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "options.gui"));
         m_gui->ResolveTypes();
@@ -77,8 +78,8 @@ TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
 }
 
 TEST_F(GuiFrontEndViewTest, AClickOnSinglePlayerOpensTheGameSetup) {
-    // The button stands at (60, 40) in "mainmenu_panel", which stands at (362, 150).
-    m_mouse.m_position = CPoint(362 + 60 + 4, 150 + 40 + 4);
+    // The button stands at (50, 40) in "mainmenu_panel", which stands at (362, 150).
+    m_mouse.m_position = CPoint(362 + 50 + 4, 150 + 40 + 4);
     FrontEndFrame({});
     FrontEndFrame({});
     m_mouse.m_left = true;

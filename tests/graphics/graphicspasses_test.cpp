@@ -161,6 +161,62 @@ TEST_F(PassesTest, TheDrawListSwitchesEffectsOnlyWhenEffectOrTechniqueChanges) {
     EXPECT_EQ(Device().GetRenderState(RS_SCISSORTESTENABLE), 0u);
 }
 
+// A node that writes its draws with the scissor rectangle they were clipped to.
+class CScissorNode2D : public CJournalNode2D {
+public:
+    using CJournalNode2D::CJournalNode2D;
+    void Draw(CGraphics*, CRenderDevice* device, const CMatrix44&, float, int32_t, int32_t) override {
+        std::string line = "draw " + m_name;
+        if (device->GetRenderState(RS_SCISSORTESTENABLE)) {
+            SRenderRect rect;
+            device->GetScissorRect(rect);
+            line += " in " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                    std::to_string(rect.right) + " " + std::to_string(rect.bottom);
+        }
+        m_draws->push_back(line);
+    }
+    CJournal* m_draws = nullptr;
+};
+
+TEST_F(PassesTest, APanelClipsItsChildrenAndTheirChildrenToItsRectangle) {
+    CJournal draws;
+    auto Make = [&](const std::string& name, CSceneObject* parent, float x, float y, int16_t w, int16_t h) {
+        auto* node = new CScissorNode2D(name, nullptr);
+        node->m_draws = &draws;
+        node->Show();
+        node->Place(x, y);
+        node->SetDefaultSize(w, h);
+        m_graphics->AddSpriteObject(node);
+        m_graphics->AttachObject(node, parent);
+        return node;
+    };
+    // A panel of 100 x 50 at (20, 30); in it a child, a panel of its own that reaches out of it, a window
+    // that keeps the panel's own clip and a child wholly outside.
+    CScissorNode2D* panel = Make("panel", nullptr, 20, 30, 100, 50);
+    panel->SetClipsChildren(true);
+    Make("inside", panel, 10, 10, 16, 16);
+    CScissorNode2D* inner = Make("inner", panel, 50, 10, 100, 100);
+    inner->SetClipsChildren(true);
+    Make("in inner", inner, 5, 5, 200, 200);
+    CScissorNode2D* nested = Make("nested", panel, 200, 0, 40, 40);
+    nested->SetKeepsParentClip(true);
+    Make("in nested", nested, 1, 1, 8, 8);
+    Make("outside", panel, 150, 0, 16, 16);
+    Make("after", nullptr, 0, 0, 8, 8);
+
+    m_graphics->BuildHitList(25.0f + 150.0f, 35.0f);
+    m_graphics->RenderGui(true);
+    EXPECT_EQ(draws, (CJournal{"draw panel", "draw inside in 20 30 120 80", "draw inner in 20 30 120 80",
+                               "draw in inner in 70 40 120 80", "draw nested", "draw in nested",
+                               "draw outside in 20 30 120 80", "draw after"}));
+    // What the panel hides is not hit either, though the point lies on the child.
+    EXPECT_EQ(Names(m_graphics->GetHitVector()), std::vector<std::string>{});
+    m_graphics->BuildHitList(35.0f, 45.0f);
+    m_graphics->RenderGui(true);
+    EXPECT_EQ(Names(m_graphics->GetHitVector()), (std::vector<std::string>{"panel", "inside"}));
+    EXPECT_EQ(Device().GetRenderState(RS_SCISSORTESTENABLE), 0u);
+}
+
 TEST_F(PassesTest, NodesWithoutAnEffectOfTheirOwnDrawWithTheirTypes) {
     SEffectHolder effect{new CJournalEffect("typefx", &m_journal)};
     // A type whose instances name no effect nor technique: the type's effect and state name are used.

@@ -184,6 +184,30 @@ TEST_F(TextureHandlerTest, ShapesFormatsAndDecodingFollowTheFileAndTheDevice) {
     EXPECT_EQ(FMT_A8R8G8B8, desc.format);
 }
 
+TEST_F(TextureHandlerTest, CachedTexturesAreRoundedUpToPowersOfTwoAndReportTheirImage) {
+    // The sprites find their image as the used part (size over the power of two) of a cached texture;
+    // an uncached one (the map's, the loading screens') keeps the file's size.
+    const std::string path = Write("panel.tga", Tga(12, 5, '\x40'));
+    const int32_t slot = m_handler.LoadTexture(path, true, false);
+    CRenderTexture* texture = m_handler.GetTexture(slot);
+    ASSERT_NE(texture, nullptr);
+    SResourceDesc desc;
+    texture->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.width, 16u);
+    EXPECT_EQ(desc.height, 8u);
+    EXPECT_EQ(m_handler.GetTextureSize(slot).width, 12);
+    EXPECT_EQ(m_handler.GetTextureSize(slot).height, 5);
+    // The padding is transparent: the image's texels keep their place.
+    EXPECT_FALSE(CTextureHandler::IsTexelTransparent(texture, 11, 4, 0, 1));
+    EXPECT_TRUE(CTextureHandler::IsTexelTransparent(texture, 13, 6, 0, 1));
+    CRenderTexture* uncached = m_handler.CreateUncachedTexture(path, false, true);
+    ASSERT_NE(uncached, nullptr);
+    uncached->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.width, 12u);
+    EXPECT_EQ(desc.height, 5u);
+    uncached->Release();
+}
+
 TEST_F(TextureHandlerTest, SlotBoundsFullCacheAndTheRotatingCursor) {
     EXPECT_EQ(nullptr, m_handler.GetTexture(-1));
     EXPECT_EQ(nullptr, m_handler.GetTexture(CTextureHandler::SLOT_COUNT));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,4 +279,34 @@ TEST(TextureImageTest, DecodingCutsOverhangingBlocksAndMipChainsAverage) {
     EXPECT_EQ(0x2D2D2D2Du, Texel(image, 1, 0, 0, 1));  // (20 + 30 + 60 + 70 + 2) / 4
     EXPECT_EQ(0x23232323u,
               Texel(image, 0, 0, 0, 2));  // (25 + 45 + 25 + 45 + 2) / 4, the lone row taken twice
+}
+
+TEST(TextureImageTest, PaddingPutsAFlatImageInTheCornerOfAPowerOfTwo) {
+    // A 3 x 5 ARGB image becomes 4 x 8: its texels where they were, zeros beside and below them.
+    std::string tga = TgaHeader(2, 3, 5, 32, true);
+    for (int i = 0; i < 15; ++i) tga += std::string(4, static_cast<char>(i + 1));
+    CTextureImage image;
+    ASSERT_TRUE(ReadBytes(image, tga));
+    image.PadToPowerOfTwo();
+    EXPECT_EQ(4, image.GetWidth());
+    EXPECT_EQ(8, image.GetHeight());
+    EXPECT_EQ(0x01010101u, Texel(image, 0, 0));
+    EXPECT_EQ(0x0F0F0F0Fu, Texel(image, 2, 4));
+    EXPECT_EQ(0u, Texel(image, 3, 0));
+    EXPECT_EQ(0u, Texel(image, 0, 5));
+
+    // An 8 x 4 DXT1 surface of two blocks becomes 8 x 4 as it was; one of 12 x 4 (three blocks) 16 x 4,
+    // its blocks in their places and an empty one after them.
+    const std::string red = SolidDxt1Block(0xF800), blue = SolidDxt1Block(0x001F);
+    ASSERT_TRUE(ReadBytes(image, DdsHeader(8, 4, 1, "DXT1") + red + blue));
+    image.PadToPowerOfTwo();
+    EXPECT_EQ(8, image.GetWidth());
+    ASSERT_TRUE(ReadBytes(image, DdsHeader(12, 4, 1, "DXT1") + red + blue + red));
+    image.PadToPowerOfTwo();
+    EXPECT_EQ(16, image.GetWidth());
+    EXPECT_EQ(static_cast<size_t>(4 * 8), image.GetSurface(0, 0).size);
+    EXPECT_EQ(0, std::memcmp(image.GetBits(0, 0) + 16, red.data(), 8));
+    EXPECT_EQ(std::string(8, '\0'), std::string(reinterpret_cast<const char*>(image.GetBits(0, 0) + 24), 8));
+    image.DecodeToArgb();
+    EXPECT_EQ(0xFF0000FFu, Texel(image, 5, 1));
 }

@@ -292,5 +292,68 @@ TEST_F(WindowTest, ChildrenBeyondTheBackgroundAreLoggedAndKept) {
         0);
 }
 
+// The index of the node in the last GUI pass's draw list (the list's size when it is not there).
+size_t DrawIndex(CGraphics& graphics, const CSceneObject* node) {
+    const auto& drawn = graphics.GetDrawList();
+    return static_cast<size_t>(std::find(drawn.begin(), drawn.end(), node) - drawn.begin());
+}
+
+TEST_F(WindowTest, APanelsFrameSpansItsSizeAndItsChildrenAreClippedToIt) {
+    // A frame that is drawn at any size: it takes the window's.
+    m_graphics->ReadGfx(*TextParser(R"(spriteTypes = { corneredTileSpriteType = { name = "GFX_frame"
+        size = { x = 32 y = 32 } borderSize = { x = 8 y = 8 } } })"));
+    ReadGui(R"(guitypes = { windowType = {
+        name = "panel" position = { x = 100 y = 80 } size = { x = 200 y = 100 } background = "bg"
+        guiButtonType = { name = "bg" quadTextureSprite = "GFX_frame" }
+        guiButtonType = { name = "in" position = { x = 10 y = 10 } spriteType = "GFX_button" }
+        guiButtonType = { name = "out" position = { x = 300 y = 10 } spriteType = "GFX_button" }
+        windowType = { name = "aside" position = { x = 250 y = 0 } size = { x = 40 y = 40 }
+            guiButtonType = { name = "nested" position = { x = 4 y = 4 } spriteType = "GFX_button" } }
+    } })");
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    Frame();
+    CSceneObject2D* frame = window->GetBackground()->GetSprite();
+    ASSERT_NE(frame, nullptr);
+    SPixelSize size;
+    frame->GetSize(size);
+    EXPECT_EQ(size.width, 200);
+    EXPECT_EQ(size.height, 100);
+    EXPECT_EQ(window->GetSize(), PackGuiPoint(200, 100));
+
+    // The children draw inside the panel's rectangle on the screen; the nested window is placed by its
+    // own anchor and keeps what its parent had: no clip.
+    const CSceneObject2D* in = window->GetButton("in")->GetVisual();
+    const CSceneObject2D* out = window->GetButton("out")->GetVisual();
+    auto* aside = dynamic_cast<CFixedWindow*>(window->FindSubWindow("aside"));
+    ASSERT_NE(aside, nullptr);
+    const CSceneObject2D* nested = aside->GetButton("nested")->GetVisual();
+    for (const CSceneObject2D* child : {in, out}) {
+        platform::SRenderRect clip;
+        ASSERT_TRUE(m_graphics->GetDrawClip(DrawIndex(*m_graphics, child), clip));
+        EXPECT_EQ(clip.left, 100);
+        EXPECT_EQ(clip.top, 80);
+        EXPECT_EQ(clip.right, 300);
+        EXPECT_EQ(clip.bottom, 180);
+    }
+    platform::SRenderRect clip;
+    ASSERT_LT(DrawIndex(*m_graphics, nested), m_graphics->GetDrawList().size());
+    EXPECT_FALSE(m_graphics->GetDrawClip(DrawIndex(*m_graphics, nested), clip));
+
+    // A button that lies outside the panel is not seen, so it cannot be pressed; the nested window's can.
+    CJournal outsideClicks, nestedClicks;
+    CRecordingCallback outside(&outsideClicks), beside(&nestedClicks);
+    window->GetButton("out")->AddCallback(&outside);
+    aside->GetButton("nested")->AddCallback(&beside);
+    for (const CPoint point : {CPoint(405, 95), CPoint(359, 89)}) {
+        MoveTo(point.m_x, point.m_y);
+        Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+        Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    }
+    EXPECT_EQ(outsideClicks, CJournal{});
+    EXPECT_NE(std::find(nestedClicks.begin(), nestedClicks.end(), "click"), nestedClicks.end());
+}
+
 }  // namespace
 }  // namespace windowtest

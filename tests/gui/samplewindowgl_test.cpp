@@ -125,19 +125,19 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         screen.Shoot(shown);
         // The panel and its buttons are drawn where the window and its elements are (the window's own
         // node stays invisible: it has no listeners). The window is at (100, 80), its 128 x 96 panel from
-        // there; the inner window's panel (the same texture) at (108, 120); the 16 x 16 round buttons at
-        // (108, 88), (148, 88), the anchored one at (208, 84) and the inner one at (116, 136). Points keep
-        // two pixels from every edge.
+        // there; the inner window's panel (the same frame) at (108, 120) at its 112 x 48; the 16 x 16
+        // round buttons at (108, 88), (148, 88), the anchored one at (208, 84) and the inner one at
+        // (116, 136). Points keep two pixels from every edge.
         const double lit = LitShare(shown, 0, 0, kWidth, kHeight);
         EXPECT_GT(lit, 0.01);
         EXPECT_LT(lit, 0.5);
         EXPECT_EQ(LitShare(shown, 102, 82, 106, 86), 1.0) << "the panel's top-left corner";
         EXPECT_EQ(LitShare(shown, 170, 106, 200, 116), 1.0) << "the panel between the buttons";
-        EXPECT_EQ(LitShare(shown, 200, 200, 230, 212), 1.0) << "the inner window's panel";
+        EXPECT_EQ(LitShare(shown, 150, 150, 210, 160), 1.0) << "the inner window's panel";
         EXPECT_EQ(LitShare(shown, 0, 0, kWidth, 78), 0.0) << "above the window";
         EXPECT_EQ(LitShare(shown, 0, 0, 98, kHeight), 0.0) << "left of the window";
-        EXPECT_EQ(LitShare(shown, 238, 0, kWidth, kHeight), 0.0) << "right of both panels";
-        EXPECT_EQ(LitShare(shown, 0, 218, kWidth, kHeight), 0.0) << "below both panels";
+        EXPECT_EQ(LitShare(shown, 230, 0, kWidth, kHeight), 0.0) << "right of both panels";
+        EXPECT_EQ(LitShare(shown, 0, 178, kWidth, kHeight), 0.0) << "below both panels";
         EXPECT_EQ(LitShare(shown, 230, 78, 238, 118), 0.0) << "right of the panel, above the inner one";
         // The sprites land on whole pixels: the panel covers exactly the columns 100 to 227 and the rows
         // 80 to 175 (they were drawn one row low under OpenGL).
@@ -149,15 +149,15 @@ TEST(SampleWindowGlTest, ShownWindowIsInTheScreenshotAndHiddenOneIsNot) {
         EXPECT_EQ(LitShare(shown, 100, 176, 104, 177), 0.0) << "the row below the panel";
         EXPECT_EQ(LitShare(shown, 227, 84, 228, 88), 1.0) << "the panel's last column";
         EXPECT_EQ(LitShare(shown, 228, 84, 229, 88), 0.0) << "the column right of the panel";
-        // A button's centre shows its red face, the panel around it is brown.
-        auto red = [&shown](int x, int y) {
+        // A button's centre shows its gold boss, the panel around it is dark lacquer.
+        auto gold = [&shown](int x, int y) {
             const uint8_t* p = shown.GetPixels() + y * shown.GetRowSize() + x * 3;
-            return p[2] > 150 && p[1] < 100;
+            return p[2] > 150 && p[1] > 100 && p[0] < 130;
         };
         for (const auto& centre : {std::pair<int, int>{116, 96}, {156, 96}, {216, 92}, {124, 144}})
-            EXPECT_TRUE(red(centre.first, centre.second)) << centre.first << "," << centre.second;
-        for (const auto& panel : {std::pair<int, int>{185, 110}, {104, 110}, {220, 200}})
-            EXPECT_FALSE(red(panel.first, panel.second)) << panel.first << "," << panel.second;
+            EXPECT_TRUE(gold(centre.first, centre.second)) << centre.first << "," << centre.second;
+        for (const auto& panel : {std::pair<int, int>{185, 110}, {160, 155}, {200, 160}})
+            EXPECT_FALSE(gold(panel.first, panel.second)) << panel.first << "," << panel.second;
 
         sample->Hide();
         CBitmap hidden;
@@ -222,7 +222,7 @@ TEST(SampleWindowGlTest, SettingsTextsAndTheCaretLightTheirPlaces) {
     }
 }
 
-// The volume bar of the sample settings window on OpenGL: its red round slider lights the place its
+// The volume bar of the sample settings window on OpenGL: its round slider lights the place its
 // value puts it at (336 + 112 x value / 10 on the screen, 16 pixels wide) and leaves the old one.
 TEST(SampleWindowGlTest, TheVolumeSliderIsDrawnWhereItsValuePutsIt) {
     CGlGuiScreen screen("sampleslidergl_test");
@@ -245,22 +245,23 @@ TEST(SampleWindowGlTest, TheVolumeSliderIsDrawnWhereItsValuePutsIt) {
         screen.Shoot(first);
         gui.Update(&mouse, &keyboard, queue);
 
-        auto red = [](const CBitmap& shot, int x, int y) {
+        // The round buttons' gold boss at their centres.
+        auto gold = [](const CBitmap& shot, int x, int y) {
             const uint8_t* p = shot.GetPixels() + y * shot.GetRowSize() + x * 3;
-            return p[2] > 150 && p[1] < 100;
+            return p[2] > 150 && p[1] > 100 && p[0] < 130;
         };
         CBitmap middle;
         screen.Shoot(middle);
-        EXPECT_TRUE(red(middle, 328, 304)) << "the down arrow";
-        EXPECT_TRUE(red(middle, 472, 304)) << "the up arrow";
-        EXPECT_TRUE(red(middle, 336 + 56 + 8, 304)) << "the slider at 5";
-        EXPECT_FALSE(red(middle, 336 + 112 + 8, 304)) << "no slider at 10";
+        EXPECT_TRUE(gold(middle, 328, 304)) << "the down arrow";
+        EXPECT_TRUE(gold(middle, 472, 304)) << "the up arrow";
+        EXPECT_TRUE(gold(middle, 336 + 56 + 8, 304)) << "the slider at 5";
+        EXPECT_FALSE(gold(middle, 336 + 112 + 8, 304)) << "no slider at 10";
 
         volume->SetValue(10.0f, false);
         CBitmap top;
         screen.Shoot(top);
-        EXPECT_TRUE(red(top, 336 + 112 + 8, 304)) << "the slider at 10";
-        EXPECT_FALSE(red(top, 336 + 56 + 8, 304)) << "no slider at 5";
+        EXPECT_TRUE(gold(top, 336 + 112 + 8, 304)) << "the slider at 10";
+        EXPECT_FALSE(gold(top, 336 + 56 + 8, 304)) << "no slider at 5";
     }
 }
 

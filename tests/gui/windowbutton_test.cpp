@@ -204,5 +204,31 @@ TEST_F(ButtonTest, SpriteButtonFrameFollowsThePressState) {
     EXPECT_EQ(button->GetFrame(), 4);
 }
 
+TEST_F(ButtonTest, TheSpriteAndTheLabelOfAButtonDrawWithTheTechniqueOfItsState) {
+    // A real sprite and a real label sprite (their textures need not exist for the state to show).
+    m_graphics->ReadGfx(*TextParser(R"(spriteTypes = {
+        spriteType = { name = "GFX_real" textureFile = "none.dds" noOfFrames = 4 }
+        textSpriteType = { name = "GFX_label" textureFile = "none.dds" noOfFrames = 4 } })"));
+    ReadGui(R"(guitypes = { windowType = { name = "w" size = { x = 200 y = 100 }
+        guiButtonType = { name = "sprite" spriteType = "GFX_real" position = { x = 20 y = 20 } }
+        guiButtonType = { name = "label" spriteType = "GFX_label" buttonText = "OK" buttonFont = "none"
+                          position = { x = 60 y = 20 } } } })");
+    CFixedWindow* window = m_gui->CreateTopWindow("w");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    for (const char* name : {"sprite", "label"}) {
+        CWindowButton* button = window->GetButton(name);
+        ASSERT_NE(button->GetVisual(), nullptr) << name;
+        Frame();
+        EXPECT_EQ(button->GetVisual()->GetLabel2(), "up") << name;
+        button->Disable();
+        Frame();
+        EXPECT_EQ(button->GetVisual()->GetLabel2(), "disable") << name;
+        button->Enable();
+        Frame();
+        EXPECT_EQ(button->GetVisual()->GetLabel2(), "up") << name;
+    }
+}
+
 }  // namespace
 }  // namespace windowtest

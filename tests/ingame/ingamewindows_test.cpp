@@ -87,7 +87,32 @@ protected:
         for (const char* name :
              {"GFX_sample_button", "GFX_shield_small", "GFX_character_portrait", "GFX_sample_card"})
             sprites.Register(std::make_unique<CRectSpriteType>(name, 16, 16));
+        // The windows' pictogram buttons, the message categories and priorities and the scroll bars.
+        for (const char* name : {"GFX_button_next",
+                                 "GFX_button_goto",
+                                 "GFX_button_cancel",
+                                 "GFX_button_close",
+                                 "GFX_button_ok",
+                                 "GFX_priority_1",
+                                 "GFX_priority_2",
+                                 "GFX_priority_3",
+                                 "GFX_priority_4",
+                                 "GFX_category_all",
+                                 "GFX_category_diplomacy",
+                                 "GFX_category_dynasty",
+                                 "GFX_category_intrigue",
+                                 "GFX_category_events",
+                                 "GFX_category_military",
+                                 "GFX_category_government",
+                                 "GFX_category_religion",
+                                 "GFX_category_other",
+                                 "GFX_bar_slider",
+                                 "GFX_bar_track",
+                                 "GFX_bar_up",
+                                 "GFX_bar_down"})
+            sprites.Register(std::make_unique<CRectSpriteType>(name, 20, 20));
         sprites.Register(std::make_unique<CRectSpriteType>("GFX_sample_text_button", 300, 16));
+        sprites.Register(std::make_unique<CRectSpriteType>("GFX_button_small", 96, 24));
         sprites.Register(std::make_unique<CRectSpriteType>("GFX_sample_window_panel", 1, 1));
         const std::string data = std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/";
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "messages.gui"));

@@ -115,14 +115,25 @@ TEST(IngameWindowsGlTest, TheOpenMessageLogIsDrawnInTheLowerLeftCorner) {
             CDiscFile file(path, 0, false, "");
             ASSERT_TRUE(shot.Load(file, false));
             ASSERT_EQ(shot.GetWidth(), kWidth);
-            // The log's panel (its texture's 128 x 96) from (8, 568); the three rows from (16, 576), 18
-            // pixels apart, their texts reaching past the panel.
-            EXPECT_GT(LitShare(shot, 10, 570, 134, 662), 0.95) << "the log's panel";
+            // The log's panel at its declared 392 x 188 from (8, 568); the three rows' texts from (16, 576),
+            // 18 pixels apart, bright on the panel's dark lacquer, and none below them.
+            const auto bright = [&shot](int left, int top, int right, int bottom) {
+                int lit = 0, all = 0;
+                for (int y = top; y < bottom; ++y) {
+                    for (int x = left; x < right; ++x) {
+                        const uint8_t* p = shot.GetPixels() + y * shot.GetRowSize() + x * 3;
+                        if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++lit;
+                        ++all;
+                    }
+                }
+                return all ? static_cast<double>(lit) / all : 0.0;
+            };
+            EXPECT_GT(LitShare(shot, 10, 570, 398, 754), 0.95) << "the log's panel";
             for (int row = 0; row < 3; ++row)
-                EXPECT_GT(LitShare(shot, 140, 576 + 18 * row, 230, 594 + 18 * row), 0.02) << "row " << row;
-            EXPECT_EQ(LitShare(shot, 140, 576 + 18 * 3, 400, 700), 0.0) << "below the rows";
+                EXPECT_GT(bright(140, 576 + 18 * row, 230, 594 + 18 * row), 0.02) << "row " << row;
+            EXPECT_EQ(bright(140, 576 + 18 * 3, 380, 740), 0.0) << "below the rows";
             EXPECT_EQ(LitShare(shot, 0, 0, kWidth, 560), 0.0) << "above the log";
-            EXPECT_EQ(LitShare(shot, 410, 0, kWidth, kHeight), 0.0) << "right of the log";
+            EXPECT_EQ(LitShare(shot, 402, 0, kWidth, kHeight), 0.0) << "right of the log";
         }
     }
     CMessageHandler::DestroyInstance();

@@ -34,7 +34,10 @@ void main() {
 in vec2 uv;
 void main() {
     vec4 texel = texture(tex0, uv);
-    outColor = vec4(min(texel.rgb * 1.25, vec3(1.0)), texel.a);
+    // Under the pointer the dark lacquer warms to red and the gold brightens.
+    float light = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+    vec3 warm = texel.rgb * 1.15 + vec3(0.22, 0.04, 0.015) * (1.0 - light);
+    outColor = vec4(min(warm, vec3(1.0)), texel.a);
 }
 @technique down
 @pass
@@ -51,7 +54,7 @@ void main() {
 in vec2 uv;
 void main() {
     vec4 texel = texture(tex0, uv);
-    outColor = vec4(texel.rgb * 0.75, texel.a);
+    outColor = vec4(texel.rgb * 0.65, texel.a);
 }
 @technique disable
 @pass
