@@ -6,12 +6,12 @@
 #include <ostream>
 #include <utility>
 
-#include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/platform/process.h"
@@ -152,10 +152,7 @@ public:
     double GetClockSeconds() const override {
         return m_clock ? m_clock() : static_cast<double>(std::time(nullptr));
     }
-    double GetSecondsSinceStart() const override {
-        CClock* clock = m_application.GetClock();
-        return clock ? clock->GetTime() : 0.0;
-    }
+    double GetLoadSeconds() const override { return m_application.GetLoadSeconds(); }
     void Quit() override { platform::PostQuitMessage(0); }
     void LaunchGame(bool multiplayer) override {
         if (m_launch) {

@@ -181,7 +181,8 @@ public:
     }
     void LeaveToFrontEnd(bool /*freshSession*/) override {
         // The world goes back to its start, a fresh local session replaces the game's, and the menus
-        // follow the screen at the end of the frame.
+        // follow the screen at the end of the frame; the menus time this load from here.
+        m_application.StartLoadTiming();
         if (CGameState* state = GetGameState()) {
             state->SetGameStarted(false);
             state->SetInterfaceState(nullptr);
