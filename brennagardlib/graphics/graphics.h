@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,10 @@ private:
     CSceneObject2D* m_guiRoot = nullptr;
     CSceneObject2D* m_topRoot = nullptr;
     std::vector<CSceneObject2D*> m_spriteObjects;
+    // The sprite type names already logged as unknown or as not loaded: screens ask for them again and
+    // again, the log names each once.
+    std::set<std::string> m_unknownLogged;
+    std::set<std::string> m_notLoadedLogged;
     std::vector<CSceneObject2D*> m_deletionQueue;
     std::vector<CViewport*> m_viewports;
     CViewport* m_defaultViewport = nullptr;

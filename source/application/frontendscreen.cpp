@@ -32,6 +32,7 @@
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/guifrontendview.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -335,6 +336,12 @@ void CFrontEndScreenState::SetClockSeconds(std::function<double()> clock) {
 }
 
 void CFrontEndScreenState::Init() {
+    // The menus' graphics take the place of the game's before the first window is made: a window made
+    // from a type whose phase is not loaded would draw nothing.
+    if (CGraphics* graphics = m_application.GetGraphics()) {
+        graphics->UnloadTypesOfPhase(GFX_LOAD_INGAME);
+        graphics->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+    }
     if (CGameState* state = GetGameState()) state->SetInterfaceState(this);
     // The setup's hooks answer the commands while the menus are current.
     if (!m_hooks) m_hooks = std::make_unique<CGameSetupHooks>(*this);
