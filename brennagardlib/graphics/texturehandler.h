@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -99,8 +100,8 @@ private:
     struct SSlot;
 
     // Reads the file of the name (a ".dds" next to a requested ".tga" first) and makes the texture; null
-    // with log lines when the file is missing (and reportMissing) or cannot be read. With checkExists
-    // false a missing file is treated as a failed read.
+    // with log lines (once per file) when the file is missing (and reportMissing) or cannot be read. With
+    // checkExists false a missing file is treated as a failed read.
     platform::CRenderTexture* CreateTexture(const std::string& name, STextureSize& size, bool reportMissing,
                                             bool cube, bool checkExists);
     // Puts a texture (possibly null) into a free slot under the name with one reference.
@@ -113,4 +114,6 @@ private:
     int32_t m_textureCount = 0;
     int64_t m_bytesInUse = 0;
     platform::CRenderDevice* m_device = nullptr;
+    // The files already reported missing or unreadable: each is reported once.
+    std::set<std::string> m_reportedFiles;
 };

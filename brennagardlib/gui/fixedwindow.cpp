@@ -304,8 +304,9 @@ CFixedWindow* CGui::CreateTopWindow(const std::string& typeName) { return Create
 CFixedWindow* CGui::CreateWindow(const std::string& typeName, CSceneObject* parent) {
     const CWindowType* type = dynamic_cast<const CWindowType*>(GetType(typeName));
     if (!type) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "No window type of that name: " << typeName << std::endl;
+        if (FirstReport("window type", typeName))
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "No window type of that name: " << typeName << std::endl;
         return nullptr;
     }
     return CreateWindowOf(*type, parent, false);

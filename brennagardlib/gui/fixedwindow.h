@@ -83,7 +83,10 @@ public:
     CInstantTextBox* GetInstantTextBox(const std::string& name) const;
     CTextBox* GetTextBox(const std::string& name) const;
     CEditBox* GetEditBox(const std::string& name) const;
+    // The sub-window of the name; a missing one is logged (once per window type and name).
     CGuiWindow* FindSubWindow(const std::string& name) const override;
+    // The same without the message, for lookups that try the sub-windows among other kinds of children.
+    CGuiWindow* GetSubWindow(const std::string& name) const;
     void CloseAll() override;
     void AddElement(const std::string& name, CGuiElement* element) override;
     void RemoveElement(CGuiElement* element) override;

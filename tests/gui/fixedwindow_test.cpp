@@ -96,6 +96,42 @@ TEST_F(WindowTest, ChildrenStackInDeclarationOrderAndAreFoundInAnyCase) {
     EXPECT_EQ(mixed->GetVisual()->GetX(), 10.0f);
 }
 
+// The screens look their children up every frame: a missing one is logged once per window and name,
+// the second window of a type and the next frames say nothing more.
+TEST_F(WindowTest, AMissingChildIsLoggedOncePerWindowAndName) {
+    ReadGui(PANEL);
+    CFixedWindow* first = m_gui->CreateTopWindow("panel");
+    CFixedWindow* second = m_gui->CreateTopWindow("panel");
+    ASSERT_TRUE(first && second);
+    auto count = [this](const std::string& text) {
+        return std::count_if(m_lines.begin(), m_lines.end(), [&text](const SLogLine& line) {
+            return line.m_text.find(text) != std::string::npos;
+        });
+    };
+    m_lines.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (CFixedWindow* window : {first, second}) {
+            EXPECT_EQ(window->FindSubWindow("gone"), nullptr);
+            EXPECT_EQ(window->FindSubWindow("other"), nullptr);
+            EXPECT_EQ(window->GetInstantTextBox("label"), nullptr);
+            // The silent lookup of a name that may be another kind of child says nothing.
+            EXPECT_EQ(window->GetSubWindow("last"), nullptr);
+        }
+        EXPECT_EQ(m_gui->CreateTopWindow("no_such_window"), nullptr);
+        Frame();
+    }
+    EXPECT_EQ(count("nonexistant subwindow gone in window 2 panel"), 1);
+    EXPECT_EQ(count("nonexistant subwindow other in window 2 panel"), 1);
+    EXPECT_EQ(count("window panel has no text element label"), 1);
+    EXPECT_EQ(count("nonexistant subwindow last"), 0);
+    EXPECT_EQ(count("No window type of that name: no_such_window"), 1);
+    // The nested window is another window: its own missing child is said once more.
+    auto* inner = dynamic_cast<CFixedWindow*>(first->GetSubWindow("Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->FindSubWindow("gone"), nullptr);
+    EXPECT_EQ(count("nonexistant subwindow gone in window 2 Inner"), 1);
+}
+
 TEST_F(WindowTest, PositionsAreMeasuredFromTheAnchorOfTheOrientation) {
     // The screen is 1024 x 768; buttons are anchored in their 200 x 100 window.
     struct SCase {
