@@ -172,6 +172,9 @@ public:
     virtual void SelectByName(const std::string& name);
     // Marks every live element closed and skips the per-frame updates of this frame.
     void CloseAll();
+    // When the back buffer's size changed since the last call (a resized window), the windows anchored
+    // in the screen take the new size as their anchor area. Update calls it first.
+    void FollowScreenSize();
     // Whether the pointer is a live element.
     bool IsLive(const CGuiElement* element) const;
     // Moves the focus to the nearest earlier focusable shown element in creation order, wrapping from
@@ -242,4 +245,7 @@ private:
     bool m_selectionMode = false;
     bool m_shortcutsEnabled = true;
     mutable std::set<std::pair<std::string, std::string>> m_reported;
+    // The screen size the windows are anchored in.
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
 };

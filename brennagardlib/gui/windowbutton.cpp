@@ -193,6 +193,13 @@ void CWindowButton::ShowDisabled() {
     m_tooltip->Stop();
 }
 
+void CWindowButton::SetAnchorArea(int32_t width, int32_t height) {
+    if (width == m_areaWidth && height == m_areaHeight) return;
+    m_areaWidth = width;
+    m_areaHeight = height;
+    SetPosition(m_position);
+}
+
 void CWindowButton::SetPosition(uint32_t position) {
     m_position = position;
     int32_t x = 0, y = 0;

@@ -130,6 +130,12 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         return std::string();
     }
     if (step.command == "locate") return a.size() == 1 ? std::string() : "'locate' needs an element path";
+    if (step.command == "resize") {
+        int32_t height = 0;
+        if (a.size() != 2 || !ReadCount(a[0], 1, number) || !ReadCount(a[1], 1, height))
+            return "'resize' needs a width and a height";
+        return std::string();
+    }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
 }
@@ -470,6 +476,26 @@ bool CInputReplay::RunStep(const SStep& step) {
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Replay: element " << step.rest << " is not shown" << std::endl;
         }
+        return true;
+    }
+    if (step.command == "resize") {
+        const int32_t width = std::atoi(step.arguments[0].c_str());
+        const int32_t height = std::atoi(step.arguments[1].c_str());
+        if (m_state->phase == 0) {
+            // Through the window layer, as a player's resize comes: the window's size message follows.
+            platform::SetClientSize(m_application.GetWindow(), width, height);
+            m_state->phase = 1;
+            return false;
+        }
+        int32_t drawnWidth = 0, drawnHeight = 0;
+        if (CGraphics* graphics = CGraphics::GetInstance()) graphics->GetResolution(drawnWidth, drawnHeight);
+        if (drawnWidth == width && drawnHeight == height) {
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: the window is " << width << "x" << height << std::endl;
+            return true;
+        }
+        if (m_state->frames++ < DEFAULT_WAIT_LIMIT) return false;
+        Fail(step, "the window did not take the size " + step.arguments[0] + "x" + step.arguments[1]);
         return true;
     }
     if (step.command == "quit") {

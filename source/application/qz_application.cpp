@@ -136,6 +136,11 @@ bool CApplication::IsGraphicsDeviceUsable() const {
     return !m_graphics || m_graphics->IsDeviceUsable();
 }
 
+void CApplication::OnClientResized(int32_t width, int32_t height) {
+    CBaseApplication::OnClientResized(width, height);
+    if (m_graphics) m_graphics->ResizeBackBuffer(width, height);
+}
+
 void CApplication::StartLoadTiming(int64_t counter) { m_loadStart = counter; }
 
 void CApplication::StartLoadTiming() {

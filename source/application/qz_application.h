@@ -117,6 +117,9 @@ public:
     static CApplication* GetInstance();
 
 protected:
+    // The window was resized: the back buffer takes the client area's size (the windows of the GUI and
+    // the map's view follow it in their next frame), and the mouse's range.
+    void OnClientResized(int32_t width, int32_t height) override;
     // True without a graphics object.
     bool IsGraphicsDeviceUsable() const override;
     // Mouse, key and character messages go to the input hook while its target is active.

@@ -50,11 +50,12 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "wait file save games/autosave.kdv\n"
         "screenshot menu_1\r\n"
         "note the date runs\n"
+        "resize 1200 650\n"
         "quit\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 19u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
@@ -82,6 +83,8 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"screenshot a/b", "'screenshot' needs a name"},
         {"type", "'type' needs a text"},
         {"quit now", "'quit' takes nothing"},
+        {"resize 1200", "'resize' needs a width and a height"},
+        {"resize 0 600", "'resize' needs a width and a height"},
     };
     for (const SCase& c : cases) {
         std::vector<std::string> problems;

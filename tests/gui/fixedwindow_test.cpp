@@ -160,6 +160,66 @@ TEST_F(WindowTest, PositionsAreMeasuredFromTheAnchorOfTheOrientation) {
     }
 }
 
+// A resized window: the windows of their own keep their place from their anchor in the new screen, a
+// dragged one its offset; a full-screen window takes the new size and its children their anchors in it.
+// The 2D nodes take the new screen as their reference area, so that what they draw stays on its pixels.
+TEST_F(WindowTest, WindowsFollowTheirAnchorsWhenTheScreenIsResized) {
+    ReadGui(R"(guitypes = {
+        windowType = { name = "corner" orientation = "LOWER_RIGHT" position = { x = -100 y = -50 }
+            size = { x = 100 y = 50 } }
+        windowType = { name = "middle" orientation = "CENTER" position = { x = -50 y = -20 }
+            size = { x = 100 y = 40 } }
+        windowType = { name = "left" position = { x = 10 y = 20 } size = { x = 100 y = 40 } }
+        windowType = { name = "screen" fullScreen = yes size = { x = 10 y = 10 }
+            guiButtonType = { name = "play" orientation = "LOWER_RIGHT" position = { x = -40 y = -30 }
+                spriteType = "GFX_button" }
+            windowType = { name = "minimap" orientation = "LOWER_RIGHT" position = { x = -200 y = -96 }
+                size = { x = 200 y = 96 } }
+        }
+    })");
+    CFixedWindow* corner = m_gui->CreateTopWindow("corner");
+    CFixedWindow* middle = m_gui->CreateTopWindow("middle");
+    CFixedWindow* left = m_gui->CreateTopWindow("left");
+    CFixedWindow* screen = m_gui->CreateTopWindow("screen");
+    ASSERT_TRUE(corner && middle && left && screen);
+    auto* minimap = dynamic_cast<CFixedWindow*>(screen->FindSubWindow("minimap"));
+    CWindowButton* play = screen->GetButton("play");
+    ASSERT_TRUE(minimap && play);
+    EXPECT_EQ(corner->GetPosition(), PackGuiPoint(924, 718));
+    EXPECT_EQ(screen->GetSize(), PackGuiPoint(1024, 768));
+    EXPECT_EQ(minimap->GetPosition(), PackGuiPoint(824, 672));
+    EXPECT_EQ(play->GetVisual()->GetX(), 984.0f);
+    // The player drags the middle window 30 pixels to the right.
+    middle->SetPosition(
+        PackGuiPoint(GuiPointX(middle->GetPosition()) + 30, GuiPointY(middle->GetPosition())));
+
+    m_graphics->ResizeBackBuffer(1280, 720);
+    int32_t width = 0, height = 0;
+    m_graphics->GetResolution(width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    Frame();
+    EXPECT_EQ(corner->GetPosition(), PackGuiPoint(1180, 670));
+    EXPECT_EQ(middle->GetPosition(), PackGuiPoint(620, 340));
+    EXPECT_EQ(left->GetPosition(), PackGuiPoint(10, 20));
+    EXPECT_EQ(screen->GetSize(), PackGuiPoint(1280, 720));
+    EXPECT_EQ(minimap->GetPosition(), PackGuiPoint(1080, 624));
+    EXPECT_EQ(play->GetVisual()->GetX(), 1240.0f);
+    EXPECT_EQ(play->GetVisual()->GetY(), 690.0f);
+    const std::vector<const CSceneObject2D*> nodes = {
+        dynamic_cast<const CSceneObject2D*>(corner->GetSceneNode()),
+        dynamic_cast<const CSceneObject2D*>(minimap->GetSceneNode()), play->GetVisual()};
+    for (const CSceneObject2D* node : nodes) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetReferenceWidth(), 1280);
+        EXPECT_EQ(node->GetReferenceHeight(), 720);
+    }
+    // A window made after the resize is placed in the new screen at once.
+    CFixedWindow* later = m_gui->CreateTopWindow("corner");
+    EXPECT_EQ(later->GetPosition(), PackGuiPoint(1180, 670));
+    EXPECT_EQ(m_gui->CreateTopWindow("screen")->GetSize(), PackGuiPoint(1280, 720));
+}
+
 TEST_F(WindowTest, ShownWindowDrawsItsChildrenThoughItsOwnNodeStaysInvisible) {
     ReadGui(PANEL);
     CFixedWindow* window = m_gui->CreateTopWindow("panel");
