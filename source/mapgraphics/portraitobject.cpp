@@ -93,15 +93,14 @@ void CPortraitObject::Draw(CGraphics* graphics, platform::CRenderDevice* device,
                            float, int32_t, int32_t) {
     platform::CRenderEffect* effect = m_portraitType->GetEffect();
     if (m_slots.empty() || effect == nullptr || device == nullptr || graphics == nullptr) return;
-    int32_t width = 0, height = 0;
-    graphics->GetResolution(width, height);
-    CMatrix44 projection;
-    MatrixOrthoRH(projection, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f);
-    const CMatrix44 worldViewProjection = world * projection;
-    effect->SetMatrix("WorldViewProjectionMatrix", worldViewProjection.Data());
-
     SPixelSize size;
     GetSize(size);
+    // The 2D walk hands the top-left corner in pixels; the quad grows up from its lower-left corner in
+    // the projection centred on the screen, as every sprite's does.
+    const CMatrix44 worldViewProjection =
+        CentredMatrix(world, static_cast<float>(size.height)) * graphics->Get2DProjection();
+    effect->SetMatrix("WorldViewProjectionMatrix", worldViewProjection.Data());
+
     const float w = size.width, h = size.height;
     const float quad[4][5] = {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
                               {w, 0.0f, 0.0f, 1.0f, 1.0f},
