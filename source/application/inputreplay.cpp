@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/matrix44.h"
@@ -19,6 +20,8 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guitextsprite.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/platform/syntheticinput.h"
 #include "brennagardlib/platform/window.h"
 #include "source/application/frontendscreen.h"
@@ -190,6 +193,29 @@ const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
 }
 
 // The screen rectangle of the element's first pick target; false when it has none.
+// For a text element, " lines \"A|B\"": the lines its text is drawn in, as the font lays them out in
+// the box (each without the spaces it ends with); empty for other elements.
+std::string ShownText(const CGuiElement* element) {
+    const CGuiTextSprite* sprite = nullptr;
+    if (const auto* box = dynamic_cast<const CInstantTextBox*>(element)) sprite = box->GetSprite();
+    if (const auto* button = dynamic_cast<const CWindowButton*>(element))
+        sprite = dynamic_cast<const CGuiTextSprite*>(button->GetVisual());
+    auto* font = sprite ? dynamic_cast<CBitmapFont*>(sprite->GetFont()) : nullptr;
+    if (!font) return std::string();
+    const std::string& text = sprite->GetShownText();
+    std::vector<CBitmapFont::SLine> lines;
+    font->LayoutLines(text.data(), static_cast<int32_t>(text.size()), sprite->GetPlacement().maxWidth,
+                      static_cast<int16_t>(sprite->GetPlacement().borderSize & 0xFFFFu), lines);
+    std::string out;
+    for (const CBitmapFont::SLine& line : lines) {
+        std::string part =
+            text.substr(static_cast<size_t>(line.begin), static_cast<size_t>(line.end - line.begin));
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        out += (out.empty() ? "" : "|") + part;
+    }
+    return " lines \"" + out + "\"";
+}
+
 bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y,
                  int32_t& width, int32_t& height) {
     for (const SPickEntry& entry : graphics.GetPickTargets()) {
@@ -470,8 +496,9 @@ bool CInputReplay::RunStep(const SStep& step) {
         const CGuiElement* element = gui ? FindElement(*gui, step.rest) : nullptr;
         int32_t x = 0, y = 0, width = 0, height = 0;
         if (element && graphics && ElementRect(*graphics, element, x, y, width, height)) {
-            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " at " << x << " " << y
-                                               << " size " << width << " " << height << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: element " << step.rest << " at " << x << " " << y << " size " << width << " "
+                << height << ShownText(element) << std::endl;
         } else {
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Replay: element " << step.rest << " is not shown" << std::endl;
