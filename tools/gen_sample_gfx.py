@@ -364,7 +364,6 @@ spriteTypes = {
 \t\tnoOfFrames = 4
 \t\ttransparencecheck = yes
 \t\tclicksound = "click"
-\t\tloadType = "FRONTEND"
 \t}
 \tspriteType = {
 \t\tname = "GFX_sample_banner"
@@ -604,7 +603,6 @@ spriteTypes = {
 \t\tname = "GFX_sample_text_button"
 \t\ttextureFile = "gfx/interface/sample_buttons.dds"
 \t\tnoOfFrames = 4
-\t\tloadType = "FRONTEND"
 \t}
 }
 objectTypes = {

@@ -68,7 +68,7 @@ void CGraphicsSettings::RaiseToMinimum() {
     }
     if (m_height < MIN_HEIGHT) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "Resolution height to low. Setting it to 768." << std::endl;
+            << "Resolution height to low. Setting it to " << MIN_HEIGHT << "." << std::endl;
         m_height = MIN_HEIGHT;
     }
 }
@@ -208,8 +208,8 @@ void CGraphicsSettings::ChooseDisplayMode(int32_t width, int32_t height, bool lo
             << "\" (or something similar) isn't supported by your screen. Please change resolution in "
                "settings.txt."
             << std::endl;
-        outWidth = MIN_WIDTH;
-        outHeight = MIN_HEIGHT;
+        outWidth = FALLBACK_WIDTH;
+        outHeight = FALLBACK_HEIGHT;
         return;
     }
     outWidth = chosen->width;

@@ -24,9 +24,14 @@ public:
     static constexpr int32_t HARDWARE_VERTEX_PROCESSING = 0x40;
     // Entries of the multisampling table: 2 to 16 samples.
     static constexpr int MULTISAMPLE_ENTRY_COUNT = 15;
-    // The smallest resolution the game runs at.
+    // The smallest resolution the game runs at. Heights under 768 are taken: the desktops of 1280 x 720
+    // and 1366 x 768 (less the window's caption and the desktop's panels) are common, and a game that
+    // raised them to 768 opened a window whose lower part was off the screen.
     static constexpr int32_t MIN_WIDTH = 1024;
-    static constexpr int32_t MIN_HEIGHT = 768;
+    static constexpr int32_t MIN_HEIGHT = 600;
+    // The size a full screen falls back to when the screen offers nothing like the one asked for.
+    static constexpr int32_t FALLBACK_WIDTH = 1024;
+    static constexpr int32_t FALLBACK_HEIGHT = 768;
 
     // A display size of the adapter with the refresh rates it offers, in enumeration order.
     struct SDisplayMode {
@@ -42,7 +47,7 @@ public:
     };
 
     // The defaults: vsync on, full screen, refresh rate 60, gamma 50, shadow size 2048, the size of the
-    // desktop raised to at least 1024 x 768 (logged when raised).
+    // desktop raised to at least MIN_WIDTH x MIN_HEIGHT (logged when raised).
     CGraphicsSettings();
     ~CGraphicsSettings() override;
     CGraphicsSettings(const CGraphicsSettings&) = default;
@@ -62,8 +67,8 @@ public:
     // shown). A null render system makes the platform's default one.
     virtual bool DetectAdapter(platform::CRenderSystem* system = nullptr);
 
-    // Fills the display modes from adapter 0's modes of at least 1024 x 768 at 50 Hz or more (each
-    // logged "Usable res: "), one entry per size with its rates.
+    // Fills the display modes from adapter 0's modes of at least MIN_WIDTH x MIN_HEIGHT at 50 Hz or more
+    // (each logged "Usable res: "), one entry per size with its rates.
     void EnumerateDisplayModes(platform::CRenderSystem& system);
     // The display size to use for the requested one: the exact size, else the closest width at that
     // height, else the closest height at that width, else 1024 x 768 (logged). With a size from the
@@ -115,7 +120,7 @@ public:
 private:
     // Reads "size": each side raised to the minimum with its message, cut to a size screens have.
     void ReadSize(CParser& parser);
-    // Raises the size to 1024 x 768, logging each side that was too small.
+    // Raises the size to MIN_WIDTH x MIN_HEIGHT, logging each side that was too small.
     void RaiseToMinimum();
     // Step of the probe: the multisampling levels of the tested adapter.
     void ProbeMultisampling(platform::CRenderSystem& system, int32_t adapter);

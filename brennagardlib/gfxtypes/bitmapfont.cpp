@@ -357,6 +357,8 @@ void CBitmapFont::OnLostDevice() {
 }
 
 void CBitmapFont::OnResetDevice() {
+    // A reset may come with a new back-buffer size (a resized window): the texts are laid out for it.
+    if (m_graphics) m_graphics->GetResolution(m_referenceWidth, m_referenceHeight);
     if (m_smallBuffer || m_graphics == nullptr || m_graphics->GetDevice() == nullptr) return;
     m_graphics->GetDevice()->CreateVertexBuffer(4 * 20, USAGE_WRITEONLY, FVF_XYZ | FVF_TEX1, POOL_DEFAULT,
                                                 &m_smallBuffer);

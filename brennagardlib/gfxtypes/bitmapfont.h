@@ -125,8 +125,15 @@ public:
         int32_t begin = 0, end = 0, width = 0;
     };
     // The layout pass of DrawText: the lines of the text wrapped at maxWidth with the border (at most 55).
+    // A line breaks at the space before the word that would overflow it, so that words stay whole; only
+    // a word wider than the whole line is cut, at the glyph that no longer fits. A line's width leaves
+    // out the spaces it ends with.
     void LayoutLines(const char* text, int32_t length, int32_t maxWidth, int32_t border,
                      std::vector<SLine>& lines) const;
+    // The text cut after the fitting line `last` with " ..." added where the line's words end, dropping
+    // its last words until the line and the mark fit in `width`; a line of one word too wide for the
+    // mark loses its last glyphs instead. "..." when not even one glyph fits with it.
+    std::string EndWithEllipsis(const std::string& text, const SLine& last, int32_t width);
 
 private:
     // One entry of the draw cache: the hash and the whole key it was made from (text, starting colour and

@@ -36,14 +36,40 @@ void CBitmapFont::FitToBox(const std::string& text, std::string& out, int32_t wi
         out = text.substr(0, static_cast<size_t>(length));
         return;
     }
-    const int32_t cut = fitting < static_cast<int32_t>(lines.size())
-                            ? lines[static_cast<size_t>(fitting)].begin
-                            : lines.back().end;
-    if (cut < 4) {
+    // The last line that fits ends with the mark, after its last whole word.
+    const size_t last =
+        static_cast<size_t>(std::max(0, std::min(fitting, static_cast<int32_t>(lines.size())) - 1));
+    if (fitting <= 0 || lines.empty()) {
         out = "...";
         return;
     }
-    out = text.substr(0, static_cast<size_t>(cut - 4)) + " ...";
+    out = EndWithEllipsis(text, lines[last], (width == 0 ? DEFAULT_WRAP : width) - 2 * borderX);
+}
+
+std::string CBitmapFont::EndWithEllipsis(const std::string& text, const SLine& last, int32_t width) {
+    static const char* const MARK = " ...";
+    const int32_t markWidth = MeasureWidth(MARK, 4);
+    const char* line = text.data() + last.begin;
+    int32_t end = last.end;
+    const auto trimmed = [&](int32_t at) {
+        while (at > last.begin && text[static_cast<size_t>(at - 1)] == ' ') --at;
+        return at;
+    };
+    end = trimmed(end);
+    while (end > last.begin && MeasureWidth(line, end - last.begin) + markWidth > width) {
+        // The line's last word goes first, while the line has another word before it.
+        int32_t space = end - 1;
+        while (space > last.begin && text[static_cast<size_t>(space)] != ' ') --space;
+        const int32_t before = trimmed(space);
+        if (space > last.begin && before > last.begin) {
+            end = before;
+            continue;
+        }
+        // One word wider than the line with the mark: it is cut, glyph by glyph.
+        --end;
+    }
+    if (end <= last.begin && last.begin == 0) return "...";
+    return text.substr(0, static_cast<size_t>(end)) + MARK;
 }
 
 void CBitmapFont::WrapToBox(const std::string& text, std::string& out, int32_t width, int32_t height,
@@ -63,7 +89,9 @@ void CBitmapFont::WrapToBox(const std::string& text, std::string& out, int32_t w
                 const size_t space = text.rfind(' ', static_cast<size_t>(std::max(0, here - 1)));
                 out = text.substr(0, space == std::string::npos ? 0 : space);
             } else {
-                out = text.substr(0, static_cast<size_t>(std::max(0, here - 4))) + " ...";
+                // The box holds the lines before this one: the last of them ends with the mark after
+                // its last whole word, so that no word is shown cut.
+                out = EndWithEllipsis(text, lines[k - 1], (width == 0 ? DEFAULT_WRAP : width) - 2 * border);
             }
             return;
         }

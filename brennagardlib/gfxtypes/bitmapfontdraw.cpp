@@ -30,7 +30,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 void CBitmapFont::LayoutLines(const char* text, int32_t length, int32_t maxWidth, int32_t border,
                               std::vector<SLine>& lines) const {
     lines.clear();
-    int32_t lineStart = 0, wordStart = 0, lineWidth = 0, wordWidth = 0;
+    // The line's start and pen width; the current word's start and width; the width of the line up to
+    // the end of the word before the current one (the line's width when it breaks before this word).
+    int32_t lineStart = 0, lineWidth = 0, wordStart = 0, wordWidth = 0, widthBeforeWord = 0;
+    bool inWord = false;
     auto push = [&lines](int32_t begin, int32_t end, int32_t width) {
         if (static_cast<int32_t>(lines.size()) >= MAX_LINES) return false;
         lines.push_back({begin, end, width});
@@ -49,42 +52,47 @@ void CBitmapFont::LayoutLines(const char* text, int32_t length, int32_t maxWidth
             }
         }
         if (c == '\n' || c == '\r') {
-            if (!push(lineStart, i, lineWidth)) return;
+            if (!push(lineStart, i, inWord ? lineWidth : widthBeforeWord)) return;
             if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
             lineStart = wordStart = i + 1;
-            lineWidth = wordWidth = 0;
+            lineWidth = wordWidth = widthBeforeWord = 0;
+            inWord = false;
             continue;
         }
         const SGlyph* glyph = m_glyphs[c].get();
         if (glyph == nullptr) continue;
         const int32_t advance = Advance(*glyph, i + 1 < length ? static_cast<uint8_t>(text[i + 1]) : 0);
-        lineWidth += advance;
         if (glyph->height == 0) {
-            // A space: a line that no longer fits breaks before its last word.
-            if (2 * border + lineWidth > maxWidth && wordStart > lineStart) {
-                if (!push(lineStart, wordStart, lineWidth - wordWidth - advance)) return;
-                lineStart = wordStart;
-                lineWidth = wordWidth + advance;
-            }
-            wordWidth = 0;
+            // A space ends the word; the line's width before the next word is the width up to here.
+            if (inWord) widthBeforeWord = lineWidth;
+            inWord = false;
+            lineWidth += advance;
             wordStart = i + 1;
+            wordWidth = 0;
             continue;
         }
+        inWord = true;
+        lineWidth += advance;
         wordWidth += advance;
-        // A long word that does not fit breaks at this glyph.
-        if (i > lineStart && 2 * border + lineWidth >= maxWidth && wordWidth - advance >= 51) {
+        if (2 * border + lineWidth <= maxWidth) continue;
+        if (wordStart > lineStart) {
+            // The word does not fit on this line: the line breaks at the space before it, and the word
+            // starts the next one.
+            if (!push(lineStart, wordStart, widthBeforeWord)) return;
+            lineStart = wordStart;
+            lineWidth = wordWidth;
+            widthBeforeWord = 0;
+        }
+        // A word wider than the whole line is the one thing cut: at the glyph that no longer fits, at
+        // least one glyph a line.
+        if (2 * border + lineWidth > maxWidth && i > lineStart) {
             if (!push(lineStart, i, lineWidth - advance)) return;
             lineStart = wordStart = i;
             lineWidth = wordWidth = advance;
+            widthBeforeWord = 0;
         }
     }
-    // The last word is checked too: one that overflows starts a line of its own.
-    if (2 * border + lineWidth > maxWidth && wordStart > lineStart && wordStart < length) {
-        if (!push(lineStart, wordStart, lineWidth - wordWidth)) return;
-        lineStart = wordStart;
-        lineWidth = wordWidth;
-    }
-    push(lineStart, length, lineWidth);
+    push(lineStart, length, inWord ? lineWidth : widthBeforeWord);
 }
 
 void CBitmapFont::EmitLine(const char* text, const SLine& line, SPen& pen, std::vector<SVertex>& out,

@@ -171,6 +171,11 @@ CSceneObject2D* CSpriteType::CreateObject(uint32_t referenceSize) {
     return new CSpriteObject(referenceSize, this);
 }
 
+void CSpriteType::OnResetDevice() {
+    if (m_graphics != nullptr) m_projection = m_graphics->Get2DProjection();
+    CreateQuad();
+}
+
 void CSpriteType::CreateQuad() {
     m_lastScale = -1.0f;
     m_quad.Release();

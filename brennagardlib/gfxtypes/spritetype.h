@@ -42,7 +42,8 @@ public:
     void AddRef() override;
     void Release() override;
     void OnLostDevice() override { ReleaseQuad(); }
-    void OnResetDevice() override { CreateQuad(); }
+    // Makes the quad again, for the projection of the back buffer's size after the reset.
+    void OnResetDevice() override;
 
     // True when the point lies in the whole frame drawn at the origin with the scale (clips ignored).
     // Coordinates are taken as the 16-bit values the GUI keeps (point unsigned, origin signed).

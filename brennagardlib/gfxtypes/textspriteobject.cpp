@@ -220,6 +220,8 @@ void CTextSpriteObject::OnLostDevice() {
 
 void CTextSpriteObject::OnResetDevice() {
     m_lost = false;
+    // A reset may come with a new back-buffer size (a resized window).
+    if (m_graphics) m_projection = m_graphics->Get2DProjection();
     if (m_shown && m_pendingRender)
         RenderTextBox(m_graphics, m_text, m_fontName, m_backgroundName, m_boxWidth, m_boxHeight, m_borderX,
                       m_borderY, m_format, m_fixed);

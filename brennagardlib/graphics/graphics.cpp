@@ -123,12 +123,18 @@ void CGraphics::Create() {
     int32_t configuredWidth = 0;
     int32_t configuredHeight = 0;
     m_settings.GetResolution(configuredWidth, configuredHeight);
-    m_settings.ChooseDisplayMode(configuredWidth, configuredHeight, false, m_width, m_height);
-    // The window keeps its size: the window layer sizes it from the settings when it is made, and the
-    // back buffer of a window follows its client area.
-    if (m_width != configuredWidth || m_height != configuredHeight)
-        m_settings.SetResolution(m_width, m_height);
     m_fullScreen = m_settings.IsFullScreen();
+    const platform::SPoint client = platform::GetClientSize(m_window);
+    if (!m_fullScreen && client.x > 0 && client.y > 0) {
+        // A window's back buffer is its client area, whatever sizes the screen offers in full screen:
+        // the window was made to fit the desktop, and the settings keep the size the player asked for.
+        m_width = client.x;
+        m_height = client.y;
+    } else {
+        m_settings.ChooseDisplayMode(configuredWidth, configuredHeight, false, m_width, m_height);
+        if (m_width != configuredWidth || m_height != configuredHeight)
+            m_settings.SetResolution(m_width, m_height);
+    }
 
     platform::SPresentParameters& parameters = m_presentParameters;
     parameters = platform::SPresentParameters();

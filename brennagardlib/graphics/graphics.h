@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ public:
     // Resets the device with a new resolution (null keeps the back-buffer size), refresh rate and
     // full-screen flag. A failure is logged and leaves the device unusable so that CheckDevice retries.
     void Reset(const int32_t* resolution, int32_t refreshRate, bool fullScreen);
+    // A window's new client size (the window was resized): the device is reset for a back buffer of that
+    // size, the default viewport and every 2D node of the GUI take it as their reference area, and the
+    // types and listeners are restored for it. Nothing in full screen, for a size of 0 or the same size.
+    void ResizeBackBuffer(int32_t width, int32_t height);
     // Device listeners, told in registration order; no duplicate check.
     void AddDeviceListener(CDeviceListener* listener);
     // Erases the first occurrence, if any, keeping the order of the rest.
@@ -383,6 +388,10 @@ private:
     CSceneObject2D* m_guiRoot = nullptr;
     CSceneObject2D* m_topRoot = nullptr;
     std::vector<CSceneObject2D*> m_spriteObjects;
+    // The sprite type names already logged as unknown or as not loaded: screens ask for them again and
+    // again, the log names each once.
+    std::set<std::string> m_unknownLogged;
+    std::set<std::string> m_notLoadedLogged;
     std::vector<CSceneObject2D*> m_deletionQueue;
     std::vector<CViewport*> m_viewports;
     CViewport* m_defaultViewport = nullptr;

@@ -9,6 +9,8 @@
 #include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 
 namespace {
@@ -74,6 +76,46 @@ void CGraphics::Reset(const int32_t* resolution, int32_t refreshRate, bool fullS
         m_height = resolution[1];
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Reset occurred." << std::endl;
+    RestoreDeviceResources(false);
+}
+
+void CGraphics::ResizeBackBuffer(int32_t width, int32_t height) {
+    if (m_fullScreen || m_device == nullptr || width <= 0 || height <= 0) return;
+    if (width == m_width && height == m_height) return;
+    DropDeviceResources(false);
+    m_width = width;
+    m_height = height;
+    m_presentParameters.backBufferWidth = static_cast<uint32_t>(width);
+    m_presentParameters.backBufferHeight = static_cast<uint32_t>(height);
+    const RenderResult result = m_device->Reset(m_presentParameters);
+    if (RenderFailed(result)) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Reset for the window's new size failed.  HRESULT: " << result << "   "
+            << GetRenderResultName(result) << std::endl;
+        m_usable = false;
+        return;
+    }
+    SRenderViewport viewport;
+    viewport.width = static_cast<uint32_t>(width);
+    viewport.height = static_cast<uint32_t>(height);
+    m_device->SetViewport(viewport);
+    if (m_defaultViewport) m_defaultViewport->SetSize(viewport.width, viewport.height);
+    // The 2D nodes centre themselves on their reference area when they draw.
+    const auto size = [&](CSceneObject* node, auto& walk) -> void {
+        for (; node; node = node->GetNext()) {
+            if (auto* node2D = dynamic_cast<CSceneObject2D*>(node))
+                node2D->SetReferenceSize(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+            walk(node->GetFirstChild(), walk);
+        }
+    };
+    size(m_guiRoot, size);
+    size(m_topRoot, size);
+    // Sprites made but not hung under a root now.
+    for (CSceneObject2D* object : m_spriteObjects)
+        if (object->GetReferenceWidth() != width || object->GetReferenceHeight() != height)
+            object->SetReferenceSize(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "The back buffer is now " << width << "x" << height << "." << std::endl;
     RestoreDeviceResources(false);
 }
 

@@ -81,9 +81,17 @@ CSceneObject2D* CGraphics::CreateSpriteObject(const std::string& typeName, CScen
     CSceneObject2D* object = type2D ? type2D->CreateObject(PackSize(m_width, m_height)) : nullptr;
     // A name the files do not define (or a type without instances) makes nothing: the caller gets null.
     if (!object) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "Unknown sprite type: " << typeName << std::endl;
+        if (m_unknownLogged.insert(typeName).second)
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "Unknown sprite type: " << typeName << std::endl;
         return nullptr;
     }
+    // A type of a load phase that is not loaded has no effect to draw with; its instances stay blank
+    // until the phase loads. Said once per type: screens make such sprites again and again.
+    if (!type->IsLoaded() && m_notLoadedLogged.insert(typeName).second)
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Sprite type " << typeName << " of load phase " << type->GetLoadType()
+            << " is used while its phase is not loaded: it is not drawn until the phase loads." << std::endl;
     m_spriteObjects.push_back(object);
     if (!fontName.empty())
         object->RenderTextBox(this, std::string(), fontName, std::string(), m_width, m_height, 0, 0, 2, true);

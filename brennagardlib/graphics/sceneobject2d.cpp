@@ -28,6 +28,15 @@ CMatrix44 CSceneObject2D::CentredMatrix(const CMatrix44& world, float height) co
     return centred;
 }
 
+void CSceneObject2D::SetReferenceSize(uint16_t width, uint16_t height) {
+    // The local matrix holds the position centred on the reference area: moved by half the change, it
+    // names the same pixel in the new area.
+    m_local.m[3][0] -= (static_cast<float>(width) - static_cast<float>(m_referenceWidth)) * 0.5f;
+    m_local.m[3][1] += (static_cast<float>(height) - static_cast<float>(m_referenceHeight)) * 0.5f;
+    m_referenceWidth = width;
+    m_referenceHeight = height;
+}
+
 CVector2 CSceneObject2D::PixelPosition(const CMatrix44& matrix, float height) const {
     return CVector2(m_referenceWidth * 0.5f + matrix.m[3][0],
                     -(matrix.m[3][1] - m_referenceHeight * 0.5f + height));

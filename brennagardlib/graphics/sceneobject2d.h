@@ -48,6 +48,8 @@ public:
     float GetY() const { return m_y; }
     uint16_t GetReferenceWidth() const { return m_referenceWidth; }
     uint16_t GetReferenceHeight() const { return m_referenceHeight; }
+    // A new reference area (the back buffer resized): the node keeps its pixel position in it.
+    void SetReferenceSize(uint16_t width, uint16_t height);
     void SetStateFlag(bool state) { m_state = state; }
     // The size used when GetSize answers 0 by 0, and the hit rectangle.
     void SetDefaultSize(int16_t width, int16_t height) {

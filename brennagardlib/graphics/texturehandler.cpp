@@ -193,7 +193,8 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
                                                bool powerOfTwo) {
     const std::string file = PreferredFile(name);
     if (checkExists && !CSystem::GetInstance()->FileExists(file)) {
-        if (reportMissing) {
+        // A texture is asked for each time a sprite of it is shown: a missing file is said once.
+        if (reportMissing && m_reportedFiles.insert(file).second) {
             Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
                 << "Couldn't find texture file: " << file << "." << std::endl;
             Log(SOURCE, __LINE__, LOGCAT_TEXTURES) << "Couldn't find texture: " << file << std::endl;
@@ -221,6 +222,7 @@ CRenderTexture* CTextureHandler::CreateTexture(const std::string& name, STexture
     }
     if (texture == nullptr) {
         size = STextureSize();
+        if (!m_reportedFiles.insert(file).second) return texture;
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
             << "Texture creation failed for file: " << file << " with error: " << error << std::endl;
         Log(SOURCE, __LINE__, LOGCAT_TEXTURES) << "Failed to load texture: " << file << std::endl;

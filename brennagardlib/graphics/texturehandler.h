@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -100,9 +101,9 @@ private:
     struct SSlot;
 
     // Reads the file of the name (a ".dds" next to a requested ".tga" first) and makes the texture; null
-    // with log lines when the file is missing (and reportMissing) or cannot be read. With checkExists
-    // false a missing file is treated as a failed read. With powerOfTwo a flat texture's sides are rounded
-    // up to powers of two (the image in the top-left corner; the size reported is the image's).
+    // with log lines (once per file) when the file is missing (and reportMissing) or cannot be read. With
+    // checkExists false a missing file is treated as a failed read. With powerOfTwo a flat texture's sides
+    // are rounded up to powers of two (the image in the top-left corner; the size reported is the image's).
     platform::CRenderTexture* CreateTexture(const std::string& name, STextureSize& size, bool reportMissing,
                                             bool cube, bool checkExists, bool powerOfTwo);
     // Puts a texture (possibly null) into a free slot under the name with one reference.
@@ -115,4 +116,6 @@ private:
     int32_t m_textureCount = 0;
     int64_t m_bytesInUse = 0;
     platform::CRenderDevice* m_device = nullptr;
+    // The files already reported missing or unreadable: each is reported once.
+    std::set<std::string> m_reportedFiles;
 };

@@ -41,6 +41,11 @@ public:
     bool ContainsPoint(float x, float y) const;
 
     const platform::SRenderViewport& GetRect() const { return m_rect; }
+    // A new size of the rectangle (its corner stays).
+    void SetSize(uint32_t width, uint32_t height) {
+        m_rect.width = width;
+        m_rect.height = height;
+    }
     CCamera& GetCamera() { return m_camera; }
     const CCamera& GetCamera() const { return m_camera; }
     bool IsPickable() const { return m_pickable; }

@@ -65,6 +65,11 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
       m_closeSound(type.GetDownSound()),
       m_referenceWidth(referenceWidth),
       m_referenceHeight(referenceHeight) {
+    // A full-screen window covers its area as it is now, not as it was when the types were read.
+    if (type.IsFullScreen() && referenceWidth > 0 && referenceHeight > 0) {
+        m_width = referenceWidth;
+        m_height = referenceHeight;
+    }
     // The node starts hidden; children hang under it from the start and are re-attached in
     // declaration order once all exist.
     m_node = new CSceneObject2D(ScreenSize(graphics));
@@ -91,7 +96,9 @@ CFixedWindow::CFixedWindow(const CWindowType& type, CGraphics* graphics, CGui* g
     if (m_background) m_background->AttachTo(m_node);
     StackChildren();
     m_node->SetDefaultSize(static_cast<int16_t>(m_width), static_cast<int16_t>(m_height));
-    if (m_graphics) m_graphics->AddPickTarget(m_node, this);
+    // A full-screen window is the frame of its children: picked by itself it would catch every click
+    // and wheel turn over the whole screen.
+    if (m_graphics && !m_windowType.IsFullScreen()) m_graphics->AddPickTarget(m_node, this);
 }
 
 CFixedWindow::~CFixedWindow() {
@@ -220,6 +227,20 @@ void CFixedWindow::SetPosition(uint32_t position) {
     m_node->SetPosition(CPoint(GuiPointX(position), GuiPointY(position)));
 }
 
+void CFixedWindow::SetAnchorArea(int32_t width, int32_t height) {
+    if (width == m_referenceWidth && height == m_referenceHeight) return;
+    int32_t oldX = 0, oldY = 0, newX = 0, newY = 0;
+    GetOrientationAnchor(m_orientation, m_referenceWidth, m_referenceHeight, oldX, oldY);
+    GetOrientationAnchor(m_orientation, width, height, newX, newY);
+    m_referenceWidth = width;
+    m_referenceHeight = height;
+    SetPosition(PackGuiPoint(GuiPointX(m_position) - oldX + newX, GuiPointY(m_position) - oldY + newY));
+    if (!m_windowType.IsFullScreen()) return;
+    SetSize(PackGuiPoint(width, height));
+    for (CGuiElement* child : m_frontA) child->SetAnchorArea(width, height);
+    for (CGuiElement* child : m_frontB) child->SetAnchorArea(width, height);
+}
+
 void CFixedWindow::SetOrientedPosition(uint32_t position) {
     int32_t x = 0, y = 0;
     GetOrientationAnchor(m_orientation, m_referenceWidth, m_referenceHeight, x, y);
@@ -307,8 +328,9 @@ CFixedWindow* CGui::CreateTopWindow(const std::string& typeName) { return Create
 CFixedWindow* CGui::CreateWindow(const std::string& typeName, CSceneObject* parent) {
     const CWindowType* type = dynamic_cast<const CWindowType*>(GetType(typeName));
     if (!type) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "No window type of that name: " << typeName << std::endl;
+        if (FirstReport("window type", typeName))
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "No window type of that name: " << typeName << std::endl;
         return nullptr;
     }
     return CreateWindowOf(*type, parent, false);
@@ -318,5 +340,7 @@ CFixedWindow* CGui::CreateWindowOf(const CWindowType& type, CSceneObject* parent
     int32_t width = 0, height = 0;
     if (m_graphics) m_graphics->GetResolution(width, height);
     auto window = std::make_unique<CFixedWindow>(type, m_graphics, this, nullptr, width, height, parent);
+    // A window of its own (not hung under another's node) is anchored in the screen.
+    window->SetScreenAnchored(parent == nullptr);
     return front ? AddElementFront(std::move(window)) : AddElement(std::move(window));
 }

@@ -83,7 +83,10 @@ public:
     CInstantTextBox* GetInstantTextBox(const std::string& name) const;
     CTextBox* GetTextBox(const std::string& name) const;
     CEditBox* GetEditBox(const std::string& name) const;
+    // The sub-window of the name; a missing one is logged (once per window type and name).
     CGuiWindow* FindSubWindow(const std::string& name) const override;
+    // The same without the message, for lookups that try the sub-windows among other kinds of children.
+    CGuiWindow* GetSubWindow(const std::string& name) const;
     void CloseAll() override;
     void AddElement(const std::string& name, CGuiElement* element) override;
     void RemoveElement(CGuiElement* element) override;
@@ -135,6 +138,14 @@ public:
     CDragButton* GetBackground() const { return m_background; }
     bool IsMoveable() const { return m_moveable; }
     // The front lists: declared children in stacking order, and those added or brought forward later.
+    // The window's anchor moves with the new area (the screen for a window of its own, the parent for
+    // a nested one), keeping the offset the window has from it, dragged or not; a full-screen window
+    // takes the area's size and hands it on to its children.
+    void SetAnchorArea(int32_t width, int32_t height) override;
+    // Set by the GUI for a window it made at the top level: such a window is anchored in the screen and
+    // follows the screen's size.
+    void SetScreenAnchored(bool anchored) { m_screenAnchored = anchored; }
+    bool IsScreenAnchored() const { return m_screenAnchored; }
     const std::vector<CGuiElement*>& GetDeclaredChildren() const { return m_frontA; }
     const std::vector<CGuiElement*>& GetLaterChildren() const { return m_frontB; }
 
@@ -167,6 +178,7 @@ private:
     using Named = std::pair<std::string, CGuiElement*>;
 
     bool m_clickable = true;
+    bool m_screenAnchored = false;
     std::vector<CGuiElement*> m_frontA;
     std::vector<CGuiElement*> m_frontB;
     CGraphics* m_graphics;

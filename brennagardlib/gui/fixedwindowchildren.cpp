@@ -87,12 +87,21 @@ CScrollbar* CFixedWindow::GetScrollbar(const std::string& name) const {
     return dynamic_cast<CScrollbar*>(FindLowered(m_valueChildren, name));
 }
 
-CGuiWindow* CFixedWindow::FindSubWindow(const std::string& name) const {
+CGuiWindow* CFixedWindow::GetSubWindow(const std::string& name) const {
     for (const auto& window : m_subWindows) {
         if (window.first == name) return window.second;
     }
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG) << "Warning: Atempt to access nonexistant subwindow " << name
-                                               << " in window 2 " << m_windowType.GetName() << std::endl;
+    return nullptr;
+}
+
+CGuiWindow* CFixedWindow::FindSubWindow(const std::string& name) const {
+    if (CGuiWindow* window = GetSubWindow(name)) return window;
+    // Screens look their sub-windows up every frame: each missing one is reported once per window type,
+    // not once a frame.
+    if (!m_gui || m_gui->FirstReport(m_windowType.GetName(), name))
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG)
+            << "Warning: Atempt to access nonexistant subwindow " << name << " in window 2 "
+            << m_windowType.GetName() << std::endl;
     return nullptr;
 }
 

@@ -63,8 +63,9 @@ CGuiElement* CFixedWindow::FindTextChild(const std::string& name, int32_t kind) 
     for (const STextChild& child : m_textChildren) {
         if (child.m_kind == kind && child.m_name == lower) return child.m_element;
     }
-    Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG)
-        << "Warning: window " << m_windowType.GetName() << " has no text element " << name << std::endl;
+    if (!m_gui || m_gui->FirstReport(m_windowType.GetName(), name))
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG)
+            << "Warning: window " << m_windowType.GetName() << " has no text element " << name << std::endl;
     return nullptr;
 }
 

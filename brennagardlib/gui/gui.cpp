@@ -11,6 +11,7 @@
 #include "brennagardlib/core/guisettings.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
@@ -30,6 +31,7 @@ CGui::CGui(CGraphics* graphics, const CGuiSettings* textSettings)
       m_textSettings(textSettings),
       m_privateQueue(new CGuiEventQueue) {
     m_live.reserve(RESERVED_ELEMENTS);
+    if (m_graphics) m_graphics->GetResolution(m_screenWidth, m_screenHeight);
     // The type readers resolve localised texts in the language of the settings.
     if (m_textSettings) m_types->SetTextContext(m_textSettings->GetTextContext());
     g_globalGui = this;
@@ -50,6 +52,20 @@ CGui* CGui::GetGlobal() { return g_globalGui; }
 
 // ---- The frame ----
 
+void CGui::FollowScreenSize() {
+    if (!m_graphics) return;
+    int32_t width = 0, height = 0;
+    m_graphics->GetResolution(width, height);
+    if (width == m_screenWidth && height == m_screenHeight) return;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    // The windows of their own are anchored in the screen; what they hold moves with them.
+    for (const std::unique_ptr<CGuiElement>& element : m_live) {
+        auto* window = dynamic_cast<CFixedWindow*>(element.get());
+        if (window && window->IsScreenAnchored()) window->SetAnchorArea(width, height);
+    }
+}
+
 void CGui::Update(CMouseDevice* mouse, CKeyboardDevice* keyboard, CGuiEventQueue& queue) {
     m_keyboard = keyboard;
     if (m_focus && m_focus->IsMarkedForDeletion()) m_focus = nullptr;
@@ -63,6 +79,7 @@ void CGui::Update(CMouseDevice* mouse, CKeyboardDevice* keyboard, CGuiEventQueue
     std::move(kept, m_live.end(), std::back_inserter(closed));
     m_live.erase(kept, m_live.end());
     for (std::unique_ptr<CGuiElement>& element : closed) element.reset();
+    FollowScreenSize();
 
     const CPoint cursor = mouse ? mouse->GetPosition() : CPoint();
     m_hovered = nullptr;

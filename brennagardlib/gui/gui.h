@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/keyinput.h"
@@ -170,6 +172,9 @@ public:
     virtual void SelectByName(const std::string& name);
     // Marks every live element closed and skips the per-frame updates of this frame.
     void CloseAll();
+    // When the back buffer's size changed since the last call (a resized window), the windows anchored
+    // in the screen take the new size as their anchor area. Update calls it first.
+    void FollowScreenSize();
     // Whether the pointer is a live element.
     bool IsLive(const CGuiElement* element) const;
     // Moves the focus to the nearest earlier focusable shown element in creation order, wrapping from
@@ -197,6 +202,12 @@ public:
     std::string& GetClipboardText() { return m_clipboard; }
     const std::string& GetDefaultClickSound() const { return m_defaultClickSound; }
     void SetDefaultClickSound(const std::string& sound) { m_defaultClickSound = sound; }
+    // True the first time the pair (where: a window or a kind of type, name) is asked for, false after.
+    // The screens look their elements and types up every frame: a missing one is logged once per window
+    // and name, not once a frame.
+    bool FirstReport(const std::string& where, const std::string& name) const {
+        return m_reported.emplace(where, name).second;
+    }
 
 private:
     // Builds the graphics' hit list at the point and tells the picked elements MouseOver, back-most
@@ -233,4 +244,8 @@ private:
     bool m_closing = false;
     bool m_selectionMode = false;
     bool m_shortcutsEnabled = true;
+    mutable std::set<std::pair<std::string, std::string>> m_reported;
+    // The screen size the windows are anchored in.
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
 };

@@ -34,8 +34,9 @@ const char* const SOURCE = "guicreate";
 CDragButton* CGui::CreateButtonWidget(const std::string& typeName) {
     auto* type = dynamic_cast<CButtonType*>(GetType(typeName));
     if (!type) {
-        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-            << "No button type of that name: " << typeName << std::endl;
+        if (FirstReport("button type", typeName))
+            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+                << "No button type of that name: " << typeName << std::endl;
         return nullptr;
     }
     return AddElement(std::make_unique<CDragButton>(type, m_graphics, this, type->GetSprite(),
@@ -51,7 +52,7 @@ namespace {
 template <class Type>
 Type* FindTextType(const CGui& gui, const std::string& typeName, const char* kind) {
     auto* type = dynamic_cast<Type*>(gui.GetType(typeName));
-    if (!type) {
+    if (!type && gui.FirstReport(kind, typeName)) {
         Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
             << "No " << kind << " type of that name: " << typeName << std::endl;
     }

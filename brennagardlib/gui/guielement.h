@@ -93,6 +93,10 @@ public:
     virtual bool SelectByName(const std::string& /*name*/) { return false; }
     virtual void ClearSelection() { m_selected = false; }
     virtual void RefreshChildren() {}
+    // The area the element's orientation anchors it in has a new size (the screen for an element made by
+    // the GUI itself, the window for a child of a full-screen window): elements that keep their
+    // orientation move with their anchor; the others stay.
+    virtual void SetAnchorArea(int32_t /*width*/, int32_t /*height*/) {}
     // Whether the element is this one or (for windows) one of its descendants.
     virtual bool Contains(const CGuiElement* element) const { return element == this; }
     virtual void SetClickable(bool /*clickable*/) {}

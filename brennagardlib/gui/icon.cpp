@@ -89,6 +89,13 @@ CSceneObject2D* CIcon::ChangeSpriteType(const std::string& typeName) {
     return GetSprite();
 }
 
+void CIcon::SetAnchorArea(int32_t width, int32_t height) {
+    if (width == m_referenceWidth && height == m_referenceHeight) return;
+    m_referenceWidth = width;
+    m_referenceHeight = height;
+    PlaceAnchored();
+}
+
 void CIcon::PlaceAnchored() {
     if (!m_is2D || !m_object) return;
     int32_t x = 0, y = 0;

@@ -64,6 +64,8 @@ public:
     // As SetSpriteType, but only when the sprite type exists: the new visual, else null (unchanged).
     CSceneObject2D* ChangeSpriteType(const std::string& typeName);
     void SetPosition(uint32_t position);
+    // The anchor moves with the new area; the position from it stays.
+    void SetAnchorArea(int32_t width, int32_t height) override;
     void Set3DPosition(float x, float y, float z);
     void SetScale(float scale);
     void HideAndLock();

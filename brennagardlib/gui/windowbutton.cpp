@@ -65,6 +65,10 @@ CWindowButton::CWindowButton(CButtonType* type, CGraphics* graphics, CGui* gui, 
         m_visual->SetScale(m_scale);
         m_visual->Hide();
         RegisterButtonVisual(*graphics, *m_visual, this, type->GetWidth(), type->GetHeight());
+        // A sprite drawn at any size (a frame) spans the size the button declares: a panel's background
+        // laid as an element of a window that covers the screen.
+        if (!sprite.empty() && type->GetWidth() > 0 && type->GetHeight() > 0)
+            SetButtonVisualArea(m_visual, PackGuiPoint(type->GetWidth(), type->GetHeight()));
         ShowButtonFrame(m_visual, m_frame);
         // A click sound of the sprite's own stands in for a missing one of the button's.
         if (m_clickSound.empty()) m_clickSound = m_visual->GetLabel();
@@ -191,6 +195,13 @@ void CWindowButton::ShowOver() {
 void CWindowButton::ShowDisabled() {
     SetFrame(4);
     m_tooltip->Stop();
+}
+
+void CWindowButton::SetAnchorArea(int32_t width, int32_t height) {
+    if (width == m_areaWidth && height == m_areaHeight) return;
+    m_areaWidth = width;
+    m_areaHeight = height;
+    SetPosition(m_position);
 }
 
 void CWindowButton::SetPosition(uint32_t position) {

@@ -58,6 +58,8 @@ public:
 
     // Stores the position and places the visual at it plus the anchor of the orientation.
     void SetPosition(uint32_t position);
+    // The anchor moves with the new area; the position from it stays.
+    void SetAnchorArea(int32_t width, int32_t height) override;
     void SetText(const std::string& text);
     void SetSpriteValue(int32_t value);
     void SetScale(float scale);

@@ -304,6 +304,42 @@ int32_t GetSystemMetrics(int32_t index) {
     }
 }
 
+SRect GetWorkArea() {
+    SRect area;
+    area.right = GetSystemMetrics(SM_CXSCREEN);
+    area.bottom = GetSystemMetrics(SM_CYSCREEN);
+    Backend().GetWorkArea(area);
+    return area;
+}
+
+SPoint GetClientSize(WindowHandle window) {
+    SPoint size;
+    if (!IsLive(window)) return size;
+    if (Backend().GetNativeClientSize(*window, size.x, size.y)) return size;
+    const SRect frame = detail::FrameOf(window->style);
+    size.x = std::max(0, window->rect.right - window->rect.left - frame.left - frame.right);
+    size.y = std::max(0, window->rect.bottom - window->rect.top - frame.top - frame.bottom);
+    return size;
+}
+
+void SetClientSize(WindowHandle window, int32_t width, int32_t height) {
+    if (!IsLive(window) || width <= 0 || height <= 0) return;
+    if (Backend().SetNativeClientSize(*window, width, height)) return;
+    // Without a display the record takes the size at once and the change is told as a display's would be.
+    const SPoint before = GetClientSize(window);
+    const SRect frame = detail::FrameOf(window->style);
+    window->rect.right = window->rect.left + frame.left + width + frame.right;
+    window->rect.bottom = window->rect.top + frame.top + height + frame.bottom;
+    if (before.x != width || before.y != height)
+        detail::QueueMessage(window, WM_SIZE, 0,
+                             static_cast<intptr_t>((static_cast<uint32_t>(height) << 16) |
+                                                   (static_cast<uint32_t>(width) & 0xFFFFu)));
+}
+
+void SetMinimumClientSize(WindowHandle window, int32_t width, int32_t height) {
+    if (IsLive(window)) Backend().SetNativeMinimumSize(*window, width, height);
+}
+
 void SetWindowText(WindowHandle window, const std::string& text) {
     if (!IsLive(window)) return;
     window->title = text;

@@ -11,6 +11,8 @@ namespace platform {
 constexpr uint32_t WM_NULL = 0x0000;
 constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_DESTROY = 0x0002;
+// The client area's new size: the width in the low 16 bits of lParam, the height in the high ones.
+constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
@@ -45,6 +47,8 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 
 // Window styles.
 constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+// The sizing border (part of WS_OVERLAPPEDWINDOW): the user may resize the window.
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
 constexpr uint32_t WS_POPUP = 0x80000000;
 constexpr uint32_t WS_VISIBLE = 0x10000000;
 // The default position of a new window.
@@ -165,6 +169,15 @@ SRect GetWindowRect(WindowHandle window);
 bool AdjustWindowRect(SRect& rect, uint32_t style);
 // Screen and frame sizes (SM_*); 0 for an unknown index.
 int32_t GetSystemMetrics(int32_t index);
+// The part of the screen that windows may use (the screen less the desktop's own panels), in screen
+// coordinates; the whole screen where the back end cannot tell.
+SRect GetWorkArea();
+// The size of the window's client area (x width, y height); a window's back buffer follows it.
+SPoint GetClientSize(WindowHandle window);
+// Asks for a client area of that size; the window's procedure gets WM_SIZE once it has changed.
+void SetClientSize(WindowHandle window, int32_t width, int32_t height);
+// The smallest client area the user may make by resizing the window.
+void SetMinimumClientSize(WindowHandle window, int32_t width, int32_t height);
 // Sets the window's title (Windows-1252 text).
 void SetWindowText(WindowHandle window, const std::string& text);
 // The back end's own window (an SDL_Window, created for OpenGL) for the drawing layer; null without a

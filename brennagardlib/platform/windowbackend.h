@@ -52,6 +52,17 @@ public:
                                 uint32_t flags) = 0;
     // Sets the screen size where the back end knows it; leaves the values as given otherwise.
     virtual void GetScreenSize(int32_t& width, int32_t& height) = 0;
+    // Sets the usable part of the screen where the back end knows it; leaves the rectangle otherwise.
+    virtual void GetWorkArea(SRect& /*area*/) {}
+    // The client size of a native window; false without one (the record's rectangle then tells).
+    virtual bool GetNativeClientSize(const SWindow& /*window*/, int32_t& /*width*/, int32_t& /*height*/) {
+        return false;
+    }
+    // Resizes the native window's client area; false without one.
+    virtual bool SetNativeClientSize(SWindow& /*window*/, int32_t /*width*/, int32_t /*height*/) {
+        return false;
+    }
+    virtual void SetNativeMinimumSize(SWindow& /*window*/, int32_t /*width*/, int32_t /*height*/) {}
     // The display adapter's description.
     virtual std::string GetAdapterDescription() const = 0;
 };

@@ -320,6 +320,10 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_CLOSE:
             if (window) QueueMessage(window, WM_CLOSE, 0, 0);
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The client area's new size (SDL gives it for every change, made by the user or asked for).
+            if (window) QueueMessage(window, WM_SIZE, 0, PackPoint(event.data1, event.data2));
+            break;
         default:
             break;
     }
@@ -373,6 +377,7 @@ bool CWindowSdl::CreateNativeWindow(SWindow& window) {
     int width = std::max(1, window.rect.right - window.rect.left - frame.left - frame.right);
     int height = std::max(1, window.rect.bottom - window.rect.top - frame.top - frame.bottom);
     Uint32 flags = window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if ((window.style & WS_THICKFRAME) != 0 && (window.style & WS_POPUP) == 0) flags |= SDL_WINDOW_RESIZABLE;
     if (window.style & WS_POPUP) {
         flags |= SDL_WINDOW_FULLSCREEN;
         x = SDL_WINDOWPOS_UNDEFINED;
@@ -505,6 +510,38 @@ void CWindowSdl::GetScreenSize(int32_t& width, int32_t& height) {
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
     width = mode.w;
     height = mode.h;
+}
+
+void CWindowSdl::GetWorkArea(SRect& area) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+    area.left = bounds.x;
+    area.top = bounds.y;
+    area.right = bounds.x + bounds.w;
+    area.bottom = bounds.y + bounds.h;
+}
+
+bool CWindowSdl::GetNativeClientSize(const SWindow& window, int32_t& width, int32_t& height) {
+    SDL_Window* native = static_cast<SDL_Window*>(window.native);
+    if (!native) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native, &w, &h);
+    width = w;
+    height = h;
+    return true;
+}
+
+bool CWindowSdl::SetNativeClientSize(SWindow& window, int32_t width, int32_t height) {
+    SDL_Window* native = static_cast<SDL_Window*>(window.native);
+    if (!native) return false;
+    SDL_SetWindowSize(native, width, height);
+    window.rect = WindowRectOf(window);
+    return true;
+}
+
+void CWindowSdl::SetNativeMinimumSize(SWindow& window, int32_t width, int32_t height) {
+    if (SDL_Window* native = static_cast<SDL_Window*>(window.native))
+        SDL_SetWindowMinimumSize(native, width, height);
 }
 
 std::string CWindowSdl::GetAdapterDescription() const {

@@ -33,6 +33,11 @@ public:
                         uint32_t flags) override;
     // The desktop size where SDL can tell it.
     void GetScreenSize(int32_t& width, int32_t& height) override;
+    // The first display's usable bounds.
+    void GetWorkArea(SRect& area) override;
+    bool GetNativeClientSize(const SWindow& window, int32_t& width, int32_t& height) override;
+    bool SetNativeClientSize(SWindow& window, int32_t width, int32_t height) override;
+    void SetNativeMinimumSize(SWindow& window, int32_t width, int32_t height) override;
     // "OpenGL display adapter", with the video driver's name where SDL has one.
     std::string GetAdapterDescription() const override;
 

@@ -1,6 +1,7 @@
 // CBaseApplication: main window, window procedure, interface-state switching and the main loop.
 #include "brennagardlib/session/baseapplication.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -86,14 +87,15 @@ void CBaseApplication::CreateMainWindow() {
     const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
     graphics.GetResolution(width, height);
     if (!graphics.IsFullScreen()) {
-        platform::SRect rect;
-        rect.left = 30;
-        rect.top = 30;
-        rect.right = 30 + width;
-        rect.bottom = 30 + height;
+        // A window larger than the desktop would hide its lower part (and the buttons there): it is made
+        // to fit the work area. The back buffer follows the client area the window gets.
+        platform::SRect frame;
+        platform::AdjustWindowRect(frame, platform::WS_OVERLAPPEDWINDOW);
+        platform::SRect rect = FitClientToWorkArea(width, height, platform::GetWorkArea(), frame);
         platform::AdjustWindowRect(rect, platform::WS_OVERLAPPEDWINDOW);
         m_window = platform::CreateWindow(m_name, m_name, platform::WS_OVERLAPPEDWINDOW, rect.left, rect.top,
                                           rect.right - rect.left, rect.bottom - rect.top, &MainWindowProc);
+        platform::SetMinimumClientSize(m_window, CGraphicsSettings::MIN_WIDTH, CGraphicsSettings::MIN_HEIGHT);
     } else {
         m_window = platform::CreateWindow(m_name, m_name, platform::WS_POPUP | platform::WS_VISIBLE | 0x8,
                                           platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, width, height,
@@ -101,6 +103,31 @@ void CBaseApplication::CreateMainWindow() {
     }
     platform::ShowCursor(false);
 }
+
+platform::SRect CBaseApplication::FitClientToWorkArea(int32_t width, int32_t height,
+                                                      const platform::SRect& work,
+                                                      const platform::SRect& frame) {
+    // The frame's sides as AdjustWindowRect gives them for an empty rectangle (left and top negative).
+    const int32_t frameWidth = frame.right - frame.left;
+    const int32_t frameHeight = frame.bottom - frame.top;
+    platform::SRect client;
+    client.left = 30;
+    client.top = 30;
+    const bool fitsAt30 = 30 + frame.left >= work.left && 30 + frame.top >= work.top &&
+                          30 + width + frame.right <= work.right && 30 + height + frame.bottom <= work.bottom;
+    if (!fitsAt30) {
+        client.left = work.left - frame.left;
+        client.top = work.top - frame.top;
+        width = std::max(CGraphicsSettings::MIN_WIDTH, std::min(width, work.right - work.left - frameWidth));
+        height =
+            std::max(CGraphicsSettings::MIN_HEIGHT, std::min(height, work.bottom - work.top - frameHeight));
+    }
+    client.right = client.left + width;
+    client.bottom = client.top + height;
+    return client;
+}
+
+void CBaseApplication::OnClientResized(int32_t width, int32_t height) { m_mouse->SetBounds(width, height); }
 
 void CBaseApplication::Init() {
     platform::ShowWindow(m_window, platform::SW_SHOWDEFAULT);
@@ -114,6 +141,12 @@ void CBaseApplication::Init() {
     int32_t width = 1024;
     int32_t height = 768;
     graphics.GetResolution(width, height);
+    // A window has the size it could be given on this desktop.
+    const platform::SPoint client = platform::GetClientSize(m_window);
+    if (!graphics.IsFullScreen() && client.x > 0 && client.y > 0) {
+        width = client.x;
+        height = client.y;
+    }
     m_mouse->SetPosition(0, 0);
     m_mouse->SetBounds(width, height);
 
@@ -184,6 +217,11 @@ bool CBaseApplication::RunFrame(bool full) {
         }
         platform::TranslateMessage(message);
         platform::DispatchMessage(message);
+    }
+    // The last size of the frame's messages is the one the frame draws at.
+    if (m_resizePending && outermost) {
+        m_resizePending = false;
+        OnClientResized(m_resizeWidth, m_resizeHeight);
     }
 
     PushVolumes();
@@ -280,6 +318,17 @@ intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t me
         case platform::WM_SETCURSOR:
             m_mouse->SetCursor(m_mouse->GetCursor());
             return 0;
+        case platform::WM_SIZE: {
+            const int32_t width = static_cast<int32_t>(lParam & 0xFFFF);
+            const int32_t height = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
+            // A minimised window has no client area to draw into: the last size stays.
+            if (window == m_window && width > 0 && height > 0) {
+                m_resizePending = true;
+                m_resizeWidth = width;
+                m_resizeHeight = height;
+            }
+            return 0;
+        }
         case platform::WM_GETMINMAXINFO:
             if (!lParam) return platform::DefWindowProc(window, message, wParam, lParam);
             OnGetMinMaxInfo(lParam);
@@ -381,25 +430,16 @@ intptr_t CBaseApplication::OnSysKeyDown(platform::WindowHandle window, uint32_t 
 }
 
 void CBaseApplication::OnGetMinMaxInfo(intptr_t lParam) {
-    int32_t width = 1024;
-    int32_t height = 768;
+    // The window may be resized (the interface follows the new size), but not below the smallest size
+    // the game takes; the largest size is left to the system.
     const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
-    graphics.GetResolution(width, height);
     platform::SRect rect;
-    rect.right = width;
-    rect.bottom = height;
+    rect.right = CGraphicsSettings::MIN_WIDTH;
+    rect.bottom = CGraphicsSettings::MIN_HEIGHT;
     const uint32_t style =
         graphics.IsFullScreen() ? platform::WS_POPUP | platform::WS_VISIBLE : platform::WS_OVERLAPPEDWINDOW;
     platform::AdjustWindowRect(rect, style);
-    const int32_t outerWidth = rect.right - rect.left;
-    const int32_t outerHeight = rect.bottom - rect.top;
-    if (outerWidth <= 0) return;
-    // The window cannot be resized: the smallest and the largest tracking size are both its size.
     platform::SMinMaxInfo* info = reinterpret_cast<platform::SMinMaxInfo*>(lParam);
-    const int32_t absWidth = outerWidth < 0 ? -outerWidth : outerWidth;
-    const int32_t absHeight = outerHeight < 0 ? -outerHeight : outerHeight;
-    info->minTrackSize.x = absWidth;
-    info->minTrackSize.y = absHeight;
-    info->maxTrackSize.x = absWidth;
-    info->maxTrackSize.y = absHeight;
+    info->minTrackSize.x = rect.right - rect.left;
+    info->minTrackSize.y = rect.bottom - rect.top;
 }

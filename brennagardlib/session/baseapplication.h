@@ -76,6 +76,12 @@ public:
     static int32_t ChooseAffinityBit(uint64_t mask);
     // The mouse speed handed to the device each frame for the mouse_speed setting (percent).
     static int32_t ComputeMouseSpeed(float mouseSpeed);
+    // The client rectangle of a window of the wanted client size with that frame (what AdjustWindowRect
+    // adds) on that work area: at (30, 30) when the whole window fits there, else moved to the work
+    // area's corner and, where it is still too large, made smaller so that the whole window shows, but
+    // not below the smallest size the game takes (1024 x 600).
+    static platform::SRect FitClientToWorkArea(int32_t width, int32_t height, const platform::SRect& work,
+                                               const platform::SRect& frame);
 
     // The settings given at construction (not owned).
     CGameSettings* GetSettings() const { return m_settings; }
@@ -97,9 +103,13 @@ public:
     const CChecksum& GetProductChecksum() const { return m_productChecksum; }
 
 protected:
-    // Creates the main window of the configured resolution: windowed at (30, 30) of the client area, or a
-    // visible pop-up in full screen; hides the cursor until Init.
+    // Creates the main window of the configured resolution: windowed at (30, 30) of the client area as far
+    // as the desktop's work area holds it (see FitClientToWorkArea), resizeable, or a visible pop-up in
+    // full screen; hides the cursor until Init.
     void CreateMainWindow();
+    // The main window's client area has a new size (a resize, once per frame before the state's update):
+    // the mouse's range follows it; the game's application resizes its drawing and interface.
+    virtual void OnClientResized(int32_t width, int32_t height);
     // False while the graphics device is lost; the loop then sleeps 100 ms a pass. Without a graphics
     // object there is no device to lose.
     virtual bool IsGraphicsDeviceUsable() const;
@@ -152,6 +162,10 @@ private:
     float m_lastMusicVolume = -1.0f;
     // Frames running now: a frame entered from inside a state's Update is nested.
     int32_t m_frameDepth = 0;
+    // The client size of the last WM_SIZE not yet handed to OnClientResized.
+    bool m_resizePending = false;
+    int32_t m_resizeWidth = 0;
+    int32_t m_resizeHeight = 0;
     std::function<void(bool)> m_frameHook;
 };
 

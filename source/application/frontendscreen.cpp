@@ -6,12 +6,12 @@
 #include <ostream>
 #include <utility>
 
-#include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/platform/process.h"
@@ -32,6 +32,7 @@
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/guifrontendview.h"
+#include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
 
 namespace {
@@ -152,10 +153,7 @@ public:
     double GetClockSeconds() const override {
         return m_clock ? m_clock() : static_cast<double>(std::time(nullptr));
     }
-    double GetSecondsSinceStart() const override {
-        CClock* clock = m_application.GetClock();
-        return clock ? clock->GetTime() : 0.0;
-    }
+    double GetLoadSeconds() const override { return m_application.GetLoadSeconds(); }
     void Quit() override { platform::PostQuitMessage(0); }
     void LaunchGame(bool multiplayer) override {
         if (m_launch) {
@@ -338,6 +336,12 @@ void CFrontEndScreenState::SetClockSeconds(std::function<double()> clock) {
 }
 
 void CFrontEndScreenState::Init() {
+    // The menus' graphics take the place of the game's before the first window is made: a window made
+    // from a type whose phase is not loaded would draw nothing.
+    if (CGraphics* graphics = m_application.GetGraphics()) {
+        graphics->UnloadTypesOfPhase(GFX_LOAD_INGAME);
+        graphics->LoadTypesOfPhase(GFX_LOAD_FRONTEND);
+    }
     if (CGameState* state = GetGameState()) state->SetInterfaceState(this);
     // The setup's hooks answer the commands while the menus are current.
     if (!m_hooks) m_hooks = std::make_unique<CGameSetupHooks>(*this);

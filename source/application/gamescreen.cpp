@@ -15,6 +15,8 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
+#include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/platform/window.h"
@@ -181,7 +183,8 @@ public:
     }
     void LeaveToFrontEnd(bool /*freshSession*/) override {
         // The world goes back to its start, a fresh local session replaces the game's, and the menus
-        // follow the screen at the end of the frame.
+        // follow the screen at the end of the frame; the menus time this load from here.
+        m_application.StartLoadTiming();
         if (CGameState* state = GetGameState()) {
             state->SetGameStarted(false);
             state->SetInterfaceState(nullptr);
@@ -285,6 +288,11 @@ CGameScreenState::~CGameScreenState() {
 }
 
 void CGameScreenState::Init() {
+    // The game's graphics take the place of the menus' before the screen makes its windows.
+    if (CGraphics* graphics = m_application.GetGraphics()) {
+        graphics->UnloadTypesOfPhase(GFX_LOAD_FRONTEND);
+        graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
+    }
     CGameIdler::Init();
     if (m_mapView) {
         m_mapView->SetInputDevices(GetMouse(), GetKeyboard());

@@ -10,6 +10,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/matrix44.h"
@@ -20,6 +21,8 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guitextsprite.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/platform/syntheticinput.h"
 #include "brennagardlib/platform/window.h"
 #include "source/application/frontendscreen.h"
@@ -136,6 +139,12 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         return std::string();
     }
     if (step.command == "locate") return a.size() == 1 ? std::string() : "'locate' needs an element path";
+    if (step.command == "resize") {
+        int32_t height = 0;
+        if (a.size() != 2 || !ReadCount(a[0], 1, number) || !ReadCount(a[1], 1, height))
+            return "'resize' needs a width and a height";
+        return std::string();
+    }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
 }
@@ -193,6 +202,29 @@ const CGuiElement* FindElement(const CGui& gui, const std::string& path) {
 }
 
 // The screen rectangle of the element's first pick target; false when it has none.
+// For a text element, " lines \"A|B\"": the lines its text is drawn in, as the font lays them out in
+// the box (each without the spaces it ends with); empty for other elements.
+std::string ShownText(const CGuiElement* element) {
+    const CGuiTextSprite* sprite = nullptr;
+    if (const auto* box = dynamic_cast<const CInstantTextBox*>(element)) sprite = box->GetSprite();
+    if (const auto* button = dynamic_cast<const CWindowButton*>(element))
+        sprite = dynamic_cast<const CGuiTextSprite*>(button->GetVisual());
+    auto* font = sprite ? dynamic_cast<CBitmapFont*>(sprite->GetFont()) : nullptr;
+    if (!font) return std::string();
+    const std::string& text = sprite->GetShownText();
+    std::vector<CBitmapFont::SLine> lines;
+    font->LayoutLines(text.data(), static_cast<int32_t>(text.size()), sprite->GetPlacement().maxWidth,
+                      static_cast<int16_t>(sprite->GetPlacement().borderSize & 0xFFFFu), lines);
+    std::string out;
+    for (const CBitmapFont::SLine& line : lines) {
+        std::string part =
+            text.substr(static_cast<size_t>(line.begin), static_cast<size_t>(line.end - line.begin));
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        out += (out.empty() ? "" : "|") + part;
+    }
+    return " lines \"" + out + "\"";
+}
+
 bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y,
                  int32_t& width, int32_t& height) {
     for (const SPickEntry& entry : graphics.GetPickTargets()) {
@@ -478,12 +510,33 @@ bool CInputReplay::RunStep(const SStep& step) {
         const CGuiElement* element = gui ? FindElement(*gui, step.rest) : nullptr;
         int32_t x = 0, y = 0, width = 0, height = 0;
         if (element && graphics && ElementRect(*graphics, element, x, y, width, height)) {
-            Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: element " << step.rest << " at " << x << " " << y
-                                               << " size " << width << " " << height << std::endl;
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: element " << step.rest << " at " << x << " " << y << " size " << width << " "
+                << height << ShownText(element) << std::endl;
         } else {
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Replay: element " << step.rest << " is not shown" << std::endl;
         }
+        return true;
+    }
+    if (step.command == "resize") {
+        const int32_t width = std::atoi(step.arguments[0].c_str());
+        const int32_t height = std::atoi(step.arguments[1].c_str());
+        if (m_state->phase == 0) {
+            // Through the window layer, as a player's resize comes: the window's size message follows.
+            platform::SetClientSize(m_application.GetWindow(), width, height);
+            m_state->phase = 1;
+            return false;
+        }
+        int32_t drawnWidth = 0, drawnHeight = 0;
+        if (CGraphics* graphics = CGraphics::GetInstance()) graphics->GetResolution(drawnWidth, drawnHeight);
+        if (drawnWidth == width && drawnHeight == height) {
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay: the window is " << width << "x" << height << std::endl;
+            return true;
+        }
+        if (m_state->frames++ < DEFAULT_WAIT_LIMIT) return false;
+        Fail(step, "the window did not take the size " + step.arguments[0] + "x" + step.arguments[1]);
         return true;
     }
     if (step.command == "quit") {

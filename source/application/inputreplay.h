@@ -32,8 +32,10 @@ class CApplication;
 //   wait file PATH                    until the file exists (the path is the rest of the line)
 //   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
-//   locate PATH                       a line in "game.log": the element's place and size, or that it is
-//                                     not shown
+//   locate PATH                       a line in "game.log": the element's place and size (and for a text
+//                                     element the lines its text is drawn in), or that it is not shown
+//   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
+//                                     frame is drawn at that size
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.

@@ -16,6 +16,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/platform/window.h"
 #include "source/application/devviewstate.h"
 #include "source/application/gamerunner.h"
@@ -116,6 +117,9 @@ std::string FindReplayScript(const std::vector<std::string>& arguments) {
 int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView, const SPlayOptions* play,
                 const std::string& replayScript, const int32_t* newGameSeed, CStartupTimings& timings,
                 std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplication>& application) {
+    // The load the menus time is the whole start-up, from here.
+    int64_t loadStart = 0;
+    platform::QueryCounter(loadStart);
     const SStartupOptions options = ParseStartupOptions(commandLine.arguments);
     // The window layer starts first: the graphics probe at the end of reading the settings looks at the
     // displays it opens.
@@ -123,6 +127,7 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     if (!StartProgram(options, GetModOption(commandLine.full), system)) return 1;
 
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
+    application->StartLoadTiming(loadStart);
     if (newGameSeed) application->SetNewGameSeed(*newGameSeed);
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);

@@ -10,6 +10,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/inputhook.h"
 #include "brennagardlib/gui/gui.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/animationkit.h"
@@ -21,6 +22,7 @@
 
 CApplication::CApplication(CSystem* system, CGameSettings* settings)
     : CBaseApplication(system, settings, "Kaldera", "Kaldera v1.04"), m_sessionChecksum("Kaldera v1.0.0") {
+    StartLoadTiming();
     m_session = CreateLocalSession("InitialSession");
     m_clock = system->CreateClock();
     m_animationKit = new CAnimationKit(system);
@@ -132,4 +134,24 @@ bool CApplication::RouteToInputHook(uint32_t message, uintptr_t wParam, intptr_t
 bool CApplication::IsGraphicsDeviceUsable() const {
     // Without a graphics object there is no device to lose.
     return !m_graphics || m_graphics->IsDeviceUsable();
+}
+
+void CApplication::OnClientResized(int32_t width, int32_t height) {
+    CBaseApplication::OnClientResized(width, height);
+    if (m_graphics) m_graphics->ResizeBackBuffer(width, height);
+}
+
+void CApplication::StartLoadTiming(int64_t counter) { m_loadStart = counter; }
+
+void CApplication::StartLoadTiming() {
+    int64_t now = 0;
+    if (platform::QueryCounter(now)) m_loadStart = now;
+}
+
+double CApplication::GetLoadSeconds() const {
+    int64_t now = 0;
+    int64_t frequency = 0;
+    if (!platform::QueryCounter(now) || !platform::QueryCounterFrequency(frequency) || frequency <= 0)
+        return 0.0;
+    return static_cast<double>(now - m_loadStart) / static_cast<double>(frequency);
 }

@@ -89,6 +89,14 @@ public:
     bool HasNewGameSeed() const { return m_hasNewGameSeed; }
     int32_t GetNewGameSeed() const { return m_newGameSeed; }
 
+    // Starts the measure of a load (the program's start-up, a return from a game to the menus): the menus
+    // log the seconds since then as the load's time. `counter` is the platform counter's value when the
+    // load began; the constructor starts it at the application's construction.
+    void StartLoadTiming(int64_t counter);
+    void StartLoadTiming();
+    // The seconds since the load began.
+    double GetLoadSeconds() const;
+
     // Records the name of every loading step (of Init and of the database loading) as it starts, and
     // "> " and the path of every data file a step opens; null stops the recording. Not owned.
     void SetStepTrace(std::vector<std::string>* trace) { m_stepTrace = trace; }
@@ -109,6 +117,9 @@ public:
     static CApplication* GetInstance();
 
 protected:
+    // The window was resized: the back buffer takes the client area's size (the windows of the GUI and
+    // the map's view follow it in their next frame), and the mouse's range.
+    void OnClientResized(int32_t width, int32_t height) override;
     // True without a graphics object.
     bool IsGraphicsDeviceUsable() const override;
     // Mouse, key and character messages go to the input hook while its target is active.
@@ -158,5 +169,7 @@ private:
     bool m_hasNewGameSeed = false;
     // The clock time of the previous timed step.
     double m_stepTime = 0.0;
+    // The platform counter when the current load began.
+    int64_t m_loadStart = 0;
     std::vector<std::string>* m_stepTrace = nullptr;
 };

@@ -46,7 +46,7 @@ void CFrontEnd::Init() {
     m_host.PlayMusic(THEME);
     m_view.SetCursor(CURSOR_NORMAL);
     Log(SOURCE, __LINE__, LOGCAT_TIMING)
-        << "\n\n\nTotal loadtime was " << m_host.GetSecondsSinceStart() << " seconds.\n\n\n"
+        << "\n\n\nTotal loadtime was " << m_host.GetLoadSeconds() << " seconds.\n\n\n"
         << std::endl;
     m_host.ResetCamera();
 }

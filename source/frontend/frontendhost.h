@@ -64,8 +64,9 @@ public:
     virtual void ReplaceSession(const std::string& name) = 0;
     // The clock time in seconds (the seed of a new game).
     virtual double GetClockSeconds() const = 0;
-    // Seconds since the program started (the load time the menus log).
-    virtual double GetSecondsSinceStart() const { return 0.0; }
+    // Seconds since the load that leads to the menus began: the program's start, or leaving a game (the
+    // load time the menus log).
+    virtual double GetLoadSeconds() const { return 0.0; }
     // Asks the main loop to end.
     virtual void Quit() = 0;
     // Starts the game on the world (the controllers assigned) and makes the in-game screen the next

@@ -1,6 +1,9 @@
 // CGuiFrontEndView: the front end's windows on the GUI framework.
 #include "source/frontend/guifrontendview.h"
 
+#include <ostream>
+
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
@@ -14,6 +17,8 @@
 #include "brennagardlib/session/inputevent.h"
 
 namespace {
+
+const char* const SOURCE = "guifrontendview";
 
 CMemberCallback<CGuiFrontEndView>::Handlers ClickHandlers(void (CGuiFrontEndView::*handler)(CGuiElement*)) {
     CMemberCallback<CGuiFrontEndView>::Handlers handlers;
@@ -84,11 +89,17 @@ CGuiElement* CGuiFrontEndView::Find(const std::string& path) const {
     for (size_t i = 1; i < parts.size() && element; ++i) {
         auto* window = dynamic_cast<CFixedWindow*>(element);
         if (!window) return nullptr;
-        CGuiElement* next = window->FindSubWindow(parts[i]);
+        // A name may be a sub-window, a list or another child: the sub-windows are tried without the
+        // message a missing one gives.
+        CGuiElement* next = window->GetSubWindow(parts[i]);
         if (!next) next = window->GetListBox(parts[i]);
         if (!next) next = window->FindChild(parts[i]);
         element = next;
     }
+    // The menus ask for their elements every frame: a missing one is said once.
+    if (!element && m_gui.FirstReport("menus", path))
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_DEBUG)
+            << "The menus have no element " << path << "." << std::endl;
     return element;
 }
 

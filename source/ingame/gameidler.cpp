@@ -67,8 +67,10 @@ void CGameIdler::Init() {
     // A game starts paused, on the terrain map.
     m_paused = true;
     PressMapModeButton(1);
-    // The posted messages now reach this screen.
+    // The posted messages now reach this screen; its windows exist before the first one arrives, so that
+    // the log wraps it for its rows.
     m_messages->Install();
+    GetWindows();
 }
 
 void CGameIdler::Deactivate() {

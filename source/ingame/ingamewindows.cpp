@@ -56,7 +56,8 @@ CIngameWindows::CIngameWindows(CGui* gui, CGameIdler& screen)
       m_popup(std::make_unique<CMessagePopupWindow>(gui, screen.GetMessages())),
       m_settings(std::make_unique<CMessageSettingsWindow>(gui, screen.GetMessages())),
       m_savePanel(std::make_unique<CSavePanelWindow>(gui, screen)),
-      m_notice(gui, NOTICE_TYPE) {}
+      m_notice(gui, NOTICE_TYPE),
+      m_pause(gui, PAUSE_TYPE) {}
 
 CIngameWindows::~CIngameWindows() = default;
 
@@ -66,6 +67,26 @@ void CIngameWindows::Update(float frameSeconds) {
     m_settings->Update();
     m_savePanel->Update();
     UpdateNotice(frameSeconds);
+    UpdatePause();
+}
+
+void CIngameWindows::UpdatePause() {
+    CFixedWindow* window = m_pause.GetWindow();
+    if (!window) return;
+    if (!m_screen.IsPaused()) {
+        if (window->IsShown()) m_pause.Hide();
+        return;
+    }
+    const std::string& texts = m_screen.GetPauseText();
+    const std::string shown = texts.empty() ? LocalizeKey("PAUSED") : texts;
+    if (shown != m_pauseShown) {
+        m_pause.SetText(window, "text", shown);
+        m_pauseShown = shown;
+    }
+    if (!window->IsShown()) {
+        m_pause.Show();
+        window->BringToFront();
+    }
 }
 
 void CIngameWindows::UpdateNotice(float frameSeconds) {

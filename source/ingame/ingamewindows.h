@@ -37,6 +37,7 @@ public:
     // A notice shows this long (seconds) after it was given.
     static constexpr float NOTICE_SECONDS = 3.0f;
     static constexpr const char* NOTICE_TYPE = "notice_window";
+    static constexpr const char* PAUSE_TYPE = "PauseText";
 
     CIngameWindows(CGui* gui, CGameIdler& screen);
     ~CIngameWindows();
@@ -51,9 +52,14 @@ public:
     // The notice line's key ("" when none is shown) and its window.
     const std::string& GetShownNotice() const { return m_shownNotice; }
     CFixedWindow* GetNoticeWindow() const { return m_notice.GetWindow(); }
+    // The pause box, shown while the game is paused.
+    CFixedWindow* GetPauseWindow() const { return m_pause.GetWindow(); }
 
 private:
     void UpdateNotice(float frameSeconds);
+    // The pause box: while paused it shows the multiplayer pause texts, or "PAUSED" in a game of one
+    // player, so that a player always sees why the date stands still.
+    void UpdatePause();
 
     CGameIdler& m_screen;
     std::unique_ptr<CMessageLogWindow> m_log;
@@ -64,4 +70,6 @@ private:
     std::string m_shownNotice;
     float m_noticeLeft = 0.0f;
     int32_t m_seenNoticeSerial = 0;
+    CWindowBinding m_pause;
+    std::string m_pauseShown;
 };

@@ -40,7 +40,8 @@ void CMessageLog::Add(std::unique_ptr<CMessageValue> message) {
     if (!message) return;
     const int32_t previous = m_scroll;
     const int32_t before = GetCount();
-    for (std::string& line : Wrap(message->GetLogText(), m_lineWidth)) {
+    for (std::string& line :
+         m_wrap ? m_wrap(message->GetLogText()) : Wrap(message->GetLogText(), m_lineWidth)) {
         m_entries.push_back(SEntry{std::move(line), std::unique_ptr<CMessageValue>(message->Clone())});
     }
     // A player who scrolled up to older lines keeps his place; one who saw the last line sees the newest

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,12 +50,17 @@ public:
     // The text cut at blanks into lines of at most `width` characters (a longer word is cut); every
     // newline starts a line, empty pieces kept.
     static std::deque<std::string> Wrap(const std::string& text, int32_t width);
+    // The wrap the log's window gives it: its lines in pixels of the rows' font, as wide as a row shows
+    // them. Without one the log wraps at the line width in characters.
+    using LineWrap = std::function<std::deque<std::string>(const std::string& text)>;
+    void SetLineWrap(LineWrap wrap) { m_wrap = std::move(wrap); }
 
 private:
     int32_t MaxScroll() const;
 
     std::deque<SEntry> m_entries;
     int32_t m_lineWidth;
+    LineWrap m_wrap;
     int32_t m_rowsShown;
     int32_t m_scroll = 0;
     bool m_shown = true;

@@ -1,13 +1,20 @@
 // CMessageLogWindow: the message log's lines as list rows.
 #include "source/ingame/messagelogwindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
+#include "brennagardlib/gfxtypes/textwrap.h"
+#include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
+#include "brennagardlib/gui/windowtype.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/ingame/ingamemessages.h"
 
@@ -17,7 +24,31 @@ CMessageLogWindow::CMessageLogWindow(CGui* gui, CIngameMessages& messages)
           handlers.onClick = &CMessageLogWindow::OnRowClick;
           handlers.onRightClick = &CMessageLogWindow::OnRowRightClick;
           return handlers;
-      }()) {}
+      }()) {
+    InstallLineWrap(gui);
+}
+
+CMessageLogWindow::~CMessageLogWindow() { m_messages.GetLog().SetLineWrap(nullptr); }
+
+void CMessageLogWindow::InstallLineWrap(CGui* gui) {
+    const auto* row = gui ? dynamic_cast<const CWindowType*>(gui->GetType(ROW_TYPE)) : nullptr;
+    const CButtonType* button = row ? row->FindChildButton(ROW_BUTTON) : nullptr;
+    CFontTypeBase* font =
+        button && gui->GetGraphics() ? gui->GetGraphics()->GetFont(button->GetFont()) : nullptr;
+    if (!font) return;
+    // As a text editor of the row button's font wraps it, 10 pixels narrower than the button: every line
+    // then fits its row, where a count of characters made lines that the row cut or that overlapped.
+    const int32_t width = std::max(1, button->GetWidth() - 10);
+    m_messages.GetLog().SetLineWrap([font, width](const std::string& text) {
+        std::deque<std::string> lines;
+        for (CTextLine& line : textwrap::WrapLines(text, width, font)) {
+            if (!line.m_text.empty() && line.m_text.back() == '\n') line.m_text.pop_back();
+            lines.push_back(std::move(line.m_text));
+        }
+        if (lines.empty()) lines.emplace_back();
+        return lines;
+    });
+}
 
 int32_t CMessageLogWindow::FindRow(const CGuiElement* button) const {
     for (size_t i = 0; i < m_rows.size(); ++i) {

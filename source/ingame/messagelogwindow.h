@@ -19,7 +19,10 @@ public:
     static constexpr const char* ROW_TYPE = "logtext";
     static constexpr const char* ROW_BUTTON = "messagelogbutton";
 
+    // Gives the log the wrap of its rows' font (see InstallLineWrap).
     CMessageLogWindow(CGui* gui, CIngameMessages& messages);
+    // Takes the wrap back: the log outlives the window.
+    ~CMessageLogWindow() override;
 
     // The frame: the window follows the log's shown flag, the rows follow its lines, the list and the log
     // share one scroll position (the player's bar wins in the frame he moved it).
@@ -30,6 +33,8 @@ public:
     int32_t FindRow(const CGuiElement* button) const;
 
 private:
+    // The log's lines wrapped in pixels of the font of the rows' button, 10 pixels narrower than it.
+    void InstallLineWrap(CGui* gui);
     void Rebuild();
     void SyncScroll();
     void OnRowClick(CGuiElement* button);

@@ -7,6 +7,7 @@
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/ingame/ingamemessages.h"
 
@@ -57,7 +58,9 @@ void CMessagePopupWindow::Update() {
         PackGuiPoint(m_homeX + static_cast<int32_t>(std::lround(panel.GetCurrentX())), m_homeY));
     const CMessageValue* shown = panel.GetShownMessage();
     SetText(window, "Text", shown ? shown->GetDisplayText() : std::string());
-    SetText(window, "Date", shown ? shown->GetDate().ToString() : std::string());
+    // The date in the form every panel shows ("1 June, 1551"), not the save files' "1551.6.1".
+    SetText(window, "Date",
+            shown ? shown->GetDate().ToDisplayString(false, GetLocalizationContext()) : std::string());
     if (CWindowButton* gotoButton = window->GetButton("Goto")) {
         panel.GetGotoProvince() > 0 ? gotoButton->Enable() : gotoButton->Disable();
     }

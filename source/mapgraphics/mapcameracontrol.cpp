@@ -176,7 +176,21 @@ void CMapCameraControl::SetEdgeScrollEnabled(bool enabled) { g_edgeScroll = enab
 
 bool CMapCameraControl::IsEdgeScrollEnabled() { return g_edgeScroll; }
 
+void CMapCameraControl::FollowScreenSize() {
+    int32_t width = 0;
+    int32_t height = 0;
+    Resolution(m_graphics, width, height);
+    if (width == m_scrollArea[2] && height == m_scrollArea[3]) return;
+    // The window was resized: the picture keeps its field of view and takes the new shape.
+    m_camera.SetAspect(static_cast<float>(width) / static_cast<float>(height));
+    m_camera.SetProjection(false, 0.0f, 0.0f);
+    m_scrollArea[2] = width;
+    m_scrollArea[3] = height;
+    ApplyToCamera();
+}
+
 void CMapCameraControl::UpdateMapCamera(const SMapCameraInput& input, float frameSeconds) {
+    FollowScreenSize();
     const float dt = std::min(frameSeconds, LONGEST_FRAME);
     const float zoomFactor = ClampTo(m_position.y / 150.0f, 1.0f, 10.0f);
     const float heightFactor = ClampTo(std::fabs(m_position.y - m_targetPosition.y) / 25.0f, 1.0f, 5.0f);

@@ -75,6 +75,9 @@ public:
     // at the screen's edge.
     static void SetEdgeScrollEnabled(bool enabled);
     static bool IsEdgeScrollEnabled();
+    // Takes the back buffer's size when it changed (a resized window): the camera's aspect and the
+    // edge-scrolling area follow it. UpdateMapCamera calls it first.
+    void FollowScreenSize();
     // The point of the map plane under a screen point through the camera (false: none).
     bool ScreenToMap(int32_t x, int32_t y, CVector3& point) const;
     // The map's picking camera of a camera and its screen size: the camera's view and projection.

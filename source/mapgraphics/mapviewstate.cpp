@@ -158,6 +158,8 @@ float CMapViewState::BeginFrame() {
     const float seconds = NextFrameSeconds();
     m_clockSeconds += seconds;
     m_camera.UpdateMapCamera(TakeInput(), seconds);
+    // The view covers the back buffer, whatever size a resize of the window gave it.
+    m_view.SetSize(ScreenWidth(m_graphics), ScreenHeight(m_graphics));
     m_view.CopyCameraState(m_camera.GetCamera());
     m_view.GetCamera().UpdateViewProjection();
     m_view.GetCamera().UpdateFrustum();

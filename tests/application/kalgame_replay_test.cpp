@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "source/application/inputreplay.h"
+#include "tests/application/replaytestkit.h"
 #include "tests/support/sampleworld.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace replaytest;
 
 // ---- The script reader ----
 
@@ -53,11 +49,12 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "hover single_player_button\n"
         "press lobby/play_button\n"
         "release\n"
+        "resize 1200 650\n"
         "quit\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 21u);
+    ASSERT_EQ(steps.size(), 22u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
@@ -89,6 +86,8 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"hover", "'hover' needs an element path"},
         {"press a b", "'press' needs an element path"},
         {"release now", "'release' takes nothing"},
+        {"resize 1200", "'resize' needs a width and a height"},
+        {"resize 0 600", "'resize' needs a width and a height"},
     };
     for (const SCase& c : cases) {
         std::vector<std::string> problems;
@@ -103,125 +102,7 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
 
 // ---- kalgame played by scripts ----
 
-// A 24-bit picture as the program writes it.
-struct SPicture {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> pixels;  // BGR, rows bottom-up as stored
-
-    bool Load(const fs::path& path) {
-        const std::string data = ReadText(path);
-        if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-        auto u32 = [&data](size_t at) {
-            return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
-                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 16 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3])) << 24;
-        };
-        const uint32_t offset = u32(10);
-        width = static_cast<int32_t>(u32(18));
-        height = std::abs(static_cast<int32_t>(u32(22)));
-        const uint16_t bits =
-            static_cast<uint16_t>(static_cast<uint8_t>(data[28]) | (static_cast<uint8_t>(data[29]) << 8));
-        if (bits != 24 || width <= 0 || height <= 0) return false;
-        const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
-        if (data.size() < offset + stride * static_cast<size_t>(height)) return false;
-        for (int32_t y = 0; y < height; ++y) {
-            const char* row = data.data() + offset + stride * static_cast<size_t>(y);
-            pixels.insert(pixels.end(), row, row + width * 3);
-        }
-        return true;
-    }
-    // The pixels of the screen rectangle (top-left x, y), row by row from the top.
-    std::vector<uint8_t> Crop(int32_t x, int32_t y, int32_t w, int32_t h) const {
-        std::vector<uint8_t> out;
-        for (int32_t row = y; row < y + h; ++row) {
-            const size_t start = (static_cast<size_t>(height - 1 - row) * width + x) * 3;
-            out.insert(out.end(), pixels.begin() + start, pixels.begin() + start + w * 3);
-        }
-        return out;
-    }
-    // The pixels of the rectangle that differ from the other picture's by more than the step in a colour:
-    // the water of the map under a text shades on its own by a step or two, a text's letters by far more.
-    int32_t CountChanged(const SPicture& other, int32_t x, int32_t y, int32_t w, int32_t h,
-                         int32_t step = 32) const {
-        const std::vector<uint8_t> mine = Crop(x, y, w, h);
-        const std::vector<uint8_t> theirs = other.Crop(x, y, w, h);
-        int32_t changed = 0;
-        for (size_t i = 0; i + 2 < mine.size() && i + 2 < theirs.size(); i += 3) {
-            for (size_t c = 0; c < 3; ++c) {
-                if (std::abs(static_cast<int32_t>(mine[i + c]) - static_cast<int32_t>(theirs[i + c])) >
-                    step) {
-                    ++changed;
-                    break;
-                }
-            }
-        }
-        return changed;
-    }
-    // The pixel at the screen point (x right, y down): red, green, blue.
-    void At(int32_t x, int32_t y, int32_t rgb[3]) const {
-        const size_t at = (static_cast<size_t>(height - 1 - y) * width + x) * 3;
-        for (int32_t c = 0; c < 3; ++c) rgb[c] = pixels[at + 2 - c];
-    }
-    // The mean red, green and blue of the rectangle.
-    void Mean(int32_t x, int32_t y, int32_t w, int32_t h, double mean[3]) const {
-        mean[0] = mean[1] = mean[2] = 0.0;
-        for (int32_t row = y; row < y + h; ++row) {
-            for (int32_t column = x; column < x + w; ++column) {
-                int32_t rgb[3];
-                At(column, row, rgb);
-                for (int32_t c = 0; c < 3; ++c) mean[c] += rgb[c];
-            }
-        }
-        for (int32_t c = 0; c < 3; ++c) mean[c] /= static_cast<double>(w) * h;
-    }
-    // Whether every pixel has the colour of the first: a cleared frame.
-    bool IsBlank() const {
-        for (size_t i = 3; i < pixels.size(); ++i)
-            if (pixels[i] != pixels[i % 3]) return false;
-        return true;
-    }
-};
-
-// The notes of a run: "Replay note: TEXT (date D, screen S, speed N, paused P, selected ...)".
-struct SNote {
-    std::string text;
-    std::string date;
-    std::string screen;
-    int32_t speed = 0;
-    bool paused = false;
-    std::string selected;
-};
-
-std::vector<SNote> ReadNotes(const std::string& log) {
-    std::vector<SNote> notes;
-    const std::regex pattern(
-        R"(Replay note: (.*) \(date ([^,]*), screen (\w+), speed (-?\d+), paused (yes|no), selected (.*)\))");
-    std::istringstream in(log);
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line)) {
-        if (!std::regex_search(line, match, pattern)) continue;
-        SNote note;
-        note.text = match[1];
-        note.date = match[2];
-        note.screen = match[3];
-        note.speed = std::stoi(match[4]);
-        note.paused = match[5] == "yes";
-        note.selected = match[6];
-        notes.push_back(note);
-    }
-    return notes;
-}
-
-const SNote* FindNote(const std::vector<SNote>& notes, const std::string& text) {
-    for (const SNote& note : notes)
-        if (note.text == text) return &note;
-    return nullptr;
-}
-
-class KalgameReplayGlTest : public ::testing::Test {
+class KalgameReplayGlTest : public ::testing::Test, protected SReplayFolder {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) {
@@ -279,12 +160,7 @@ protected:
     // the rulers come by rank, by id within a rank (the list the game log shows is checked below).
     static constexpr int32_t ARMIES_SAVE_MINASE = 3;
     int Run(const std::string& script, const std::string& arguments = "") {
-        std::ofstream(folder / "script.txt", std::ios::binary) << script;
-        const std::string command = "cd '" + folder.string() +
-                                    "' && timeout -s KILL 400 '" BRENNAGARD_BINARY_DIR "/kalgame' " +
-                                    arguments + " replay=script.txt >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunKalgame("", script, arguments);
     }
     // The window's size in the copied settings.
     void SetWindowSize(int32_t width, int32_t height) {
@@ -296,23 +172,6 @@ protected:
     }
     // Checks the menus' panels and buttons as a player sees them at the window size (below).
     void CheckPanelsAndButtonStates(int32_t width, int32_t height);
-    std::string GameLog() const { return ReadText(folder / "logs" / "game.log"); }
-    std::string ErrorLog() const { return ReadText(folder / "logs" / "error.log"); }
-    // The error log's lines written by the script's steps: a step that did not do what it says.
-    std::string ReplayErrors() const {
-        std::istringstream in(ErrorLog());
-        std::string line, found;
-        while (std::getline(in, line))
-            if (line.find("[inputreplay:") != std::string::npos) found += line + "\n";
-        return found;
-    }
-    SPicture Picture(const std::string& name) const {
-        SPicture picture;
-        EXPECT_TRUE(picture.Load(folder / "Screenshots" / (name + ".bmp"))) << name;
-        return picture;
-    }
-
-    fs::path folder;
 };
 
 // Menu, single player, the first bookmark and its first character, play; the game starts paused, the
@@ -572,25 +431,32 @@ void KalgameReplayGlTest::CheckPanelsAndButtonStates(int32_t width, int32_t heig
         "click play_button\n"
         "wait screen ingame 1200\n"
         "wait 5\n"
-        "locate main\n"
+        "locate main_bg\n"
         "locate topbar_ruler_portrait\n"
         "screenshot ingame\n"
         "quit\n";
-    ASSERT_EQ(Run(script, "seed=1"), 0) << ReadText(folder / "stderr.txt");
+    // On a virtual screen of the size, where the window takes what the screen shows of it.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    ASSERT_EQ(RunKalgame("xvfb-run -a -s '-screen 0 " + std::to_string(width) + "x" + std::to_string(height) +
+                             "x24'",
+                         script, "seed=1"),
+              0)
+        << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::string log = GameLog();
     SPlace panel, button, play, top;
     ASSERT_TRUE(FindPlace(log, "mainmenu_panel", 0, panel)) << log;
     ASSERT_TRUE(FindPlace(log, "single_player_button", 0, button)) << log;
     ASSERT_TRUE(FindPlace(log, "play_button", 0, play)) << log;
-    ASSERT_TRUE(FindPlace(log, "main", 0, top)) << log;
+    ASSERT_TRUE(FindPlace(log, "main_bg", 0, top)) << log;
     EXPECT_EQ(panel.width, 300);
     EXPECT_EQ(panel.height, 410);
     EXPECT_EQ(top.width, 1024);
     EXPECT_EQ(top.height, 72);
 
     const SPicture normal = Picture("normal");
-    ASSERT_EQ(normal.width, width);
+    ASSERT_LE(normal.width, width);
+    ASSERT_GE(normal.width, width - 16);
     ASSERT_GE(normal.height, panel.y + panel.height + 4);
     // The frame along every edge, at five points each, up to the far corners; none beyond them.
     for (int32_t i = 0; i <= 4; ++i) {

@@ -47,9 +47,12 @@ TEST_F(GraphicsSettingsTest, ResolutionAndFullScreenComeFromTheBlock) {
         {"fullScreen=yes size={ x=1600 y=900 }", 1600, 900, true},
         // Nothing set: the desktop in full screen.
         {"refreshRate=60", desktopWidth < 1024 ? 1024 : desktopWidth,
-         desktopHeight < 768 ? 768 : desktopHeight, true},
-        // Too small sizes are raised; a size no screen has is cut; the last statement counts.
-        {"size={ x=640 y=480 }", 1024, 768, true},
+         desktopHeight < 600 ? 600 : desktopHeight, true},
+        // Too small sizes are raised; a size no screen has is cut; the last statement counts. The
+        // desktops of 1280 x 720 and 1366 x 768 are taken as they are.
+        {"size={ x=640 y=480 }", 1024, 600, true},
+        {"size={ x=1280 y=720 } fullScreen=no", 1280, 720, false},
+        {"size={ x=1366 y=700 } fullScreen=no", 1366, 700, false},
         {"size={ x=99999999999 y=2000000 }", 16384, 16384, true},
         {"size={ x=1280 y=800 } size={ x=1440 y=900 } fullScreen=no fullScreen=yes", 1440, 900, true},
         // A block where a flag belongs leaves the default.
@@ -67,16 +70,16 @@ TEST_F(GraphicsSettingsTest, ResolutionAndFullScreenComeFromTheBlock) {
 }
 
 TEST_F(GraphicsSettingsTest, TooSmallSizeIsRaisedWithOneMessagePerSide) {
-    const CGraphicsSettings settings = ReadBlock("size={ x=800 y=600 }");
+    const CGraphicsSettings settings = ReadBlock("size={ x=800 y=480 }");
     int32_t width = 0;
     int32_t height = 0;
     settings.GetResolution(width, height);
     EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
+    EXPECT_EQ(height, 600);
     const std::vector<std::string> errors = Texts(LOGCAT_BRENNAGARD_ERROR);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Resolution width to low. Setting it to 1024.\n");
-    EXPECT_EQ(errors[1], "Resolution height to low. Setting it to 768.\n");
+    EXPECT_EQ(errors[1], "Resolution height to low. Setting it to 600.\n");
 
     // A single value where the block belongs is reported and leaves the size.
     const CGraphicsSettings kept = ReadBlock("size={ x=1280 y=1024 } size=5");
@@ -310,13 +313,14 @@ TEST_F(GraphicsSettingsTest, DisplayModesAreGroupedBySize) {
     CGraphicsSettings settings;
     settings.EnumerateDisplayModes(system);
     const std::vector<CGraphicsSettings::SDisplayMode>& modes = settings.GetDisplayModes();
-    ASSERT_EQ(modes.size(), 2u);
+    ASSERT_EQ(modes.size(), 3u);
     EXPECT_EQ(modes[0].width, 1280);
     EXPECT_EQ(modes[0].refreshRates, (std::vector<int32_t>{60, 75}));
-    EXPECT_EQ(modes[1].height, 768);
+    EXPECT_EQ(modes[1].height, 700);
+    EXPECT_EQ(modes[2].height, 768);
     EXPECT_EQ(Texts(LOGCAT_KERNEL_RELEASE),
               (std::vector<std::string>{"Usable res: 1280 1024 60\n", "Usable res: 1280 1024 75\n",
-                                        "Usable res: 1024 768 60\n"}));
+                                        "Usable res: 1024 700 60\n", "Usable res: 1024 768 60\n"}));
 }
 
 }  // namespace

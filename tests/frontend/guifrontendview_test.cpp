@@ -77,6 +77,23 @@ TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
     EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
 }
 
+// The menus find their elements every frame by paths whose names may be sub-windows, lists or other
+// children: finding the ones there is says nothing, a missing one is said once, not once a frame.
+TEST_F(GuiFrontEndViewTest, ElementsAreFoundWithoutWarningsAndAMissingOneIsLoggedOnce) {
+    m_lines.clear();
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_NE(m_view->Find("country_selection_panel/mainmenu_panel/nudge_button"), nullptr);
+        EXPECT_NE(m_view->Find("lobby/left_window/bookmarks/no_player/bookmark_characters"), nullptr);
+        EXPECT_EQ(m_view->Find("lobby/left_window/no_such_element"), nullptr);
+        // The front end's own frame looks its elements up too.
+        FrontEndFrame({});
+    }
+    std::vector<std::string> texts;
+    for (const SLogLine& line : m_lines) texts.push_back(line.m_text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"The menus have no element lobby/left_window/no_such_element.\n"}));
+}
+
 TEST_F(GuiFrontEndViewTest, AClickOnSinglePlayerOpensTheGameSetup) {
     // The button stands at (50, 40) in "mainmenu_panel", which stands at (362, 150).
     m_mouse.m_position = CPoint(362 + 50 + 4, 150 + 40 + 4);

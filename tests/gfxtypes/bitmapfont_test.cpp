@@ -147,21 +147,53 @@ TEST_F(BitmapFontTest, ColourCodesColourTheirWordsAndTheFirstDefinitionWins) {
     EXPECT_FLOAT_EQ(vertices[6].x - vertices[0].x, 8.0f);
 }
 
-TEST_F(BitmapFontTest, LongTextsWrapAtSpacesAndStopAfterFiftyFiveLines) {
-    CBitmapFont& font = Font();
+// The lines of a text as the layout lays them out, each without the spaces it ends with.
+std::vector<std::string> LaidOut(CBitmapFont& font, const std::string& text, int32_t width) {
     std::vector<CBitmapFont::SLine> lines;
-    const std::string words = "AAAA BBBB CCCC DDDD";  // 32 + 4 pixels a word with its space
+    font.LayoutLines(text.data(), static_cast<int32_t>(text.size()), width, 0, lines);
+    std::vector<std::string> out;
+    for (const CBitmapFont::SLine& line : lines) {
+        std::string part = text.substr(line.begin, line.end - line.begin);
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        out.push_back(part);
+    }
+    return out;
+}
+
+// Words stay whole: a line breaks at the space before the word that would overflow it, and only a word
+// wider than the whole line is cut. (A letter is 8 pixels, a space 4.)
+TEST_F(BitmapFontTest, LongTextsWrapAtWordsAndStopAfterFiftyFiveLines) {
+    CBitmapFont& font = Font();
+    struct SCase {
+        const char* text;
+        int32_t width;
+        std::vector<std::string> lines;
+    };
+    const SCase cases[] = {
+        {"AAAA BBBB CCCC DDDD", 80, {"AAAA BBBB", "CCCC DDDD"}},
+        // A word that ends exactly at the edge stays on its line.
+        {"AAAA BBBB", 68, {"AAAA BBBB"}},
+        {"AAAA BBBB", 67, {"AAAA", "BBBB"}},
+        // A long word is not broken because the line it starts on is nearly full: it moves down whole.
+        {"AA BBBBBBBB CC", 80, {"AA", "BBBBBBBB", "CC"}},
+        {"his son Nobuhide must hold", 115, {"his son", "Nobuhide must", "hold"}},
+        // Only a word wider than the line is cut, where it no longer fits.
+        {"A BBBBBBBBBBBBBBBBBBBB", 100, {"A", "BBBBBBBBBBBB", "BBBBBBBB"}},
+        {"AAAA\nBB BB", 200, {"AAAA", "BB BB"}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(LaidOut(font, c.text, c.width), c.lines) << c.text << " in " << c.width;
+    std::vector<CBitmapFont::SLine> lines;
+    // A line's width leaves out the spaces it ends with (centred and right-aligned lines depend on it).
+    const std::string words = "AAAA BBBB CCCC";
     font.LayoutLines(words.data(), static_cast<int32_t>(words.size()), 80, 0, lines);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(words.substr(lines[1].begin, lines[1].end - lines[1].begin), "CCCC DDDD");
+    EXPECT_EQ(lines[0].width, 68);
+    EXPECT_EQ(lines[1].width, 32);
     std::string many;
     for (int i = 0; i < 60; ++i) many += "A\n";
     font.LayoutLines(many.data(), static_cast<int32_t>(many.size()), 80, 0, lines);
     EXPECT_EQ(lines.size(), 55u);
-    // A word wider than 50 pixels that does not fit breaks inside.
-    const std::string longWord = "A " + std::string(20, 'B');
-    font.LayoutLines(longWord.data(), static_cast<int32_t>(longWord.size()), 100, 0, lines);
-    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(BitmapFontTest, TheCacheHitsOnlyTheSameTextColourAndPlacement) {
@@ -216,19 +248,35 @@ TEST_F(BitmapFontTest, BoxesMeasureFitAndWrap) {
     EXPECT_EQ(height, 2 * 3 + 2 * 10);
     EXPECT_LE(width, 80 + 4);
     std::string out = "unchanged";
-    font.FitToBox("AAAA BBBB", out, 200, 40, 0, 0);
-    EXPECT_EQ(out, "AAAA BBBB");
-    // The fitting first line "AAAA " with its last four characters turned into " ...".
-    font.FitToBox("AAAA BBBB CCCC DDDD", out, 45, 10, 0, 0);
-    EXPECT_EQ(out, "A ...");
-    font.FitToBox("AAAA BBBB", out, 45, 5, 0, 0);
-    EXPECT_EQ(out, "...");
     font.WrapToBox("AAAA BBBB CCCC", out, 45, 100, 0, false, true);
     EXPECT_EQ(out, "AAAA \nBBBB \nCCCC");
     font.WrapToBox("AAAA BBBB CCCC", out, 45, 15, 0, true, false);
     EXPECT_EQ(out, "AAAA");
-    font.WrapToBox("AAAA BBBB CCCC", out, 45, 15, 0, false, false);
-    EXPECT_EQ(out, "A ...");
+    // A text taller than its box ends with " ..." (28 pixels) after the last whole word that leaves
+    // room for it; a single word too wide for the mark loses glyphs, and nothing at all gives "...".
+    struct SCase {
+        const char* text;
+        int32_t width, height;
+        const char* fitted;
+    };
+    const SCase cases[] = {
+        {"AAAA BBBB", 200, 40, "AAAA BBBB"},
+        {"AAAA BBBB CCCC DDDD", 70, 20, "AAAA BBBB CCCC DDDD"},
+        {"AAAA BBBB CCCC DDDD", 100, 10, "AAAA BBBB ..."},
+        {"AAAA BBBB CCCC DDDD", 90, 10, "AAAA ..."},
+        {"AAAA BBBB CCCC DDDD EEEE", 70, 20, "AAAA BBBB CCCC ..."},
+        {"AAAA BBBB CCCC DDDD", 45, 10, "AA ..."},
+    };
+    for (const SCase& c : cases) {
+        font.FitToBox(c.text, out, c.width, c.height, 0, 0);
+        EXPECT_EQ(out, c.fitted) << "fit " << c.text << " in " << c.width << "x" << c.height;
+        font.WrapToBox(c.text, out, c.width, c.height, 0, false, false);
+        EXPECT_EQ(out, c.fitted) << "wrap " << c.text << " in " << c.width << "x" << c.height;
+    }
+    font.FitToBox("AAAA", out, 20, 10, 0, 0);
+    EXPECT_EQ(out, "...");
+    font.FitToBox("AAAA BBBB", out, 45, 5, 0, 0);
+    EXPECT_EQ(out, "...");
     // A font with no line height fits everything and divides by nothing.
     CBitmapFont& flat = Font(FontFile().replace(FontFile().find("lineHeight=10"), 13, "lineHeight=0"));
     flat.FitToBox("AAAA BBBB", out, 0, 0, 0, 0);

@@ -140,6 +140,23 @@ TEST_F(TextureHandlerTest, MissingAndMalformedFilesHoldASlotWithoutTexture) {
               m_handler.GetReport().find(" *** ERROR *** " + broken + " (1)  This texture wasn't loaded!\n"));
 }
 
+// A sprite asks for its texture each time it is shown: a missing or broken file is reported the first
+// time, not again when its slot was given up and the file is asked for anew.
+TEST_F(TextureHandlerTest, AMissingOrBrokenFileIsReportedOnce) {
+    const std::string broken = Write("broken.dds", DdsHeader(16, 16, 1, "DXT5") + "short");
+    for (const std::string& file : {PathOf("gone.tga"), broken}) {
+        m_lines.clear();
+        for (int shown = 0; shown < 3; ++shown) {
+            const int32_t slot = m_handler.LoadTexture(file, true, false);
+            ASSERT_GE(slot, 0);
+            EXPECT_EQ(nullptr, m_handler.GetTexture(slot));
+            m_handler.ReleaseTexture(slot);
+        }
+        EXPECT_EQ(1u, Texts(LOGCAT_BRENNAGARD_ERROR).size()) << file;
+        EXPECT_EQ(1u, Texts(770).size()) << file;
+    }
+}
+
 TEST_F(TextureHandlerTest, ShapesFormatsAndDecodingFollowTheFileAndTheDevice) {
     std::string cube = DdsHeader(4, 4, 1, "", DDS_CUBE) + std::string(6 * 64, '\x40');
     const std::string cubePath = Write("sky.dds", cube);

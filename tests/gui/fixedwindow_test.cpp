@@ -96,6 +96,42 @@ TEST_F(WindowTest, ChildrenStackInDeclarationOrderAndAreFoundInAnyCase) {
     EXPECT_EQ(mixed->GetVisual()->GetX(), 10.0f);
 }
 
+// The screens look their children up every frame: a missing one is logged once per window and name,
+// the second window of a type and the next frames say nothing more.
+TEST_F(WindowTest, AMissingChildIsLoggedOncePerWindowAndName) {
+    ReadGui(PANEL);
+    CFixedWindow* first = m_gui->CreateTopWindow("panel");
+    CFixedWindow* second = m_gui->CreateTopWindow("panel");
+    ASSERT_TRUE(first && second);
+    auto count = [this](const std::string& text) {
+        return std::count_if(m_lines.begin(), m_lines.end(), [&text](const SLogLine& line) {
+            return line.m_text.find(text) != std::string::npos;
+        });
+    };
+    m_lines.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (CFixedWindow* window : {first, second}) {
+            EXPECT_EQ(window->FindSubWindow("gone"), nullptr);
+            EXPECT_EQ(window->FindSubWindow("other"), nullptr);
+            EXPECT_EQ(window->GetInstantTextBox("label"), nullptr);
+            // The silent lookup of a name that may be another kind of child says nothing.
+            EXPECT_EQ(window->GetSubWindow("last"), nullptr);
+        }
+        EXPECT_EQ(m_gui->CreateTopWindow("no_such_window"), nullptr);
+        Frame();
+    }
+    EXPECT_EQ(count("nonexistant subwindow gone in window 2 panel"), 1);
+    EXPECT_EQ(count("nonexistant subwindow other in window 2 panel"), 1);
+    EXPECT_EQ(count("window panel has no text element label"), 1);
+    EXPECT_EQ(count("nonexistant subwindow last"), 0);
+    EXPECT_EQ(count("No window type of that name: no_such_window"), 1);
+    // The nested window is another window: its own missing child is said once more.
+    auto* inner = dynamic_cast<CFixedWindow*>(first->GetSubWindow("Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->FindSubWindow("gone"), nullptr);
+    EXPECT_EQ(count("nonexistant subwindow gone in window 2 Inner"), 1);
+}
+
 TEST_F(WindowTest, PositionsAreMeasuredFromTheAnchorOfTheOrientation) {
     // The screen is 1024 x 768; buttons are anchored in their 200 x 100 window.
     struct SCase {
@@ -122,6 +158,66 @@ TEST_F(WindowTest, PositionsAreMeasuredFromTheAnchorOfTheOrientation) {
         EXPECT_EQ(visual->GetX(), c.buttonX) << c.orientation;
         EXPECT_EQ(visual->GetY(), c.buttonY) << c.orientation;
     }
+}
+
+// A resized window: the windows of their own keep their place from their anchor in the new screen, a
+// dragged one its offset; a full-screen window takes the new size and its children their anchors in it.
+// The 2D nodes take the new screen as their reference area, so that what they draw stays on its pixels.
+TEST_F(WindowTest, WindowsFollowTheirAnchorsWhenTheScreenIsResized) {
+    ReadGui(R"(guitypes = {
+        windowType = { name = "corner" orientation = "LOWER_RIGHT" position = { x = -100 y = -50 }
+            size = { x = 100 y = 50 } }
+        windowType = { name = "middle" orientation = "CENTER" position = { x = -50 y = -20 }
+            size = { x = 100 y = 40 } }
+        windowType = { name = "left" position = { x = 10 y = 20 } size = { x = 100 y = 40 } }
+        windowType = { name = "screen" fullScreen = yes size = { x = 10 y = 10 }
+            guiButtonType = { name = "play" orientation = "LOWER_RIGHT" position = { x = -40 y = -30 }
+                spriteType = "GFX_button" }
+            windowType = { name = "minimap" orientation = "LOWER_RIGHT" position = { x = -200 y = -96 }
+                size = { x = 200 y = 96 } }
+        }
+    })");
+    CFixedWindow* corner = m_gui->CreateTopWindow("corner");
+    CFixedWindow* middle = m_gui->CreateTopWindow("middle");
+    CFixedWindow* left = m_gui->CreateTopWindow("left");
+    CFixedWindow* screen = m_gui->CreateTopWindow("screen");
+    ASSERT_TRUE(corner && middle && left && screen);
+    auto* minimap = dynamic_cast<CFixedWindow*>(screen->FindSubWindow("minimap"));
+    CWindowButton* play = screen->GetButton("play");
+    ASSERT_TRUE(minimap && play);
+    EXPECT_EQ(corner->GetPosition(), PackGuiPoint(924, 718));
+    EXPECT_EQ(screen->GetSize(), PackGuiPoint(1024, 768));
+    EXPECT_EQ(minimap->GetPosition(), PackGuiPoint(824, 672));
+    EXPECT_EQ(play->GetVisual()->GetX(), 984.0f);
+    // The player drags the middle window 30 pixels to the right.
+    middle->SetPosition(
+        PackGuiPoint(GuiPointX(middle->GetPosition()) + 30, GuiPointY(middle->GetPosition())));
+
+    m_graphics->ResizeBackBuffer(1280, 720);
+    int32_t width = 0, height = 0;
+    m_graphics->GetResolution(width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    Frame();
+    EXPECT_EQ(corner->GetPosition(), PackGuiPoint(1180, 670));
+    EXPECT_EQ(middle->GetPosition(), PackGuiPoint(620, 340));
+    EXPECT_EQ(left->GetPosition(), PackGuiPoint(10, 20));
+    EXPECT_EQ(screen->GetSize(), PackGuiPoint(1280, 720));
+    EXPECT_EQ(minimap->GetPosition(), PackGuiPoint(1080, 624));
+    EXPECT_EQ(play->GetVisual()->GetX(), 1240.0f);
+    EXPECT_EQ(play->GetVisual()->GetY(), 690.0f);
+    const std::vector<const CSceneObject2D*> nodes = {
+        dynamic_cast<const CSceneObject2D*>(corner->GetSceneNode()),
+        dynamic_cast<const CSceneObject2D*>(minimap->GetSceneNode()), play->GetVisual()};
+    for (const CSceneObject2D* node : nodes) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetReferenceWidth(), 1280);
+        EXPECT_EQ(node->GetReferenceHeight(), 720);
+    }
+    // A window made after the resize is placed in the new screen at once.
+    CFixedWindow* later = m_gui->CreateTopWindow("corner");
+    EXPECT_EQ(later->GetPosition(), PackGuiPoint(1180, 670));
+    EXPECT_EQ(m_gui->CreateTopWindow("screen")->GetSize(), PackGuiPoint(1280, 720));
 }
 
 TEST_F(WindowTest, ShownWindowDrawsItsChildrenThoughItsOwnNodeStaysInvisible) {

@@ -278,6 +278,10 @@ TEST_F(IngameWindowsTest, TheTabsOpenThePanelAndItsButtonsWorkTheStack) {
     ScreenFrame();
     ASSERT_TRUE(popup.IsShown());
     EXPECT_NE(TextOf(popup.GetWindow(), "Text").find("FIRE_LOG"), std::string::npos);
+    // The date in the form of every other panel ("1 January, 1"), not the save files' "1.1.1".
+    const std::string date = TextOf(popup.GetWindow(), "Date");
+    EXPECT_NE(date.find(", "), std::string::npos) << date;
+    EXPECT_EQ(date.find('.'), std::string::npos) << date;
     Click(popup.GetWindow()->GetButton("Next"));
     ScreenFrame();
     EXPECT_NE(TextOf(popup.GetWindow(), "Text").find("RAID_LOG"), std::string::npos);
@@ -408,6 +412,63 @@ TEST_F(IngameWindowsTest, TheAutosaveNoticeShowsWhileItLasts) {
     ScreenFrame();
     EXPECT_EQ(Windows().GetShownNotice(), "");
     EXPECT_FALSE(Windows().GetNoticeWindow()->IsShown());
+}
+
+// A new screen over the GUI, after more interface files were read into it.
+void RestartScreen(std::unique_ptr<CGameIdler>& idler, CWindowsHost& host, testclock::CTestClock& clock) {
+    idler.reset();
+    idler = std::make_unique<CGameIdler>(host, clock, false);
+    idler->Init();
+}
+
+// The log's rows are wrapped in pixels of their own font: every row fits the row's button, where rows
+// of sixty characters ran past it (and into the next row when the text box wrapped them again).
+TEST_F(IngameWindowsTest, TheLogsRowsAreWrappedToFitTheRowInItsFont) {
+    const fs::path fonts = fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "gfx" / "fonts";
+    fs::create_directories(m_scratch / "gfx" / "fonts");
+    for (const char* file : {"akitsu_body.fnt", "akitsu_body.tga"})
+        fs::copy_file(fonts / file, m_scratch / "gfx" / "fonts" / file);
+    std::ofstream(m_scratch / "fonts.gfx")
+        << "bitmapfonts = { bitmapfont = { name = \"akitsu_body\" fontName = \"akitsu_body\" } }\n";
+    ASSERT_TRUE(m_graphics->ReadGfxFile((m_scratch / "fonts.gfx").string()));
+    CFontTypeBase* font = m_graphics->GetFont("akitsu_body");
+    ASSERT_NE(font, nullptr);
+    RestartScreen(m_idler, m_host, m_clock);
+    Post("A_MUCH_LONGER_PIECE_OF_NEWS_THAT_TAKES_MORE_THAN_ONE_LINE_OF_THE_LOG_TO_SHOW", 3);
+    ScreenFrame();
+    const CMessageLog& log = m_idler->GetMessages().GetLog();
+    ASSERT_GE(log.GetCount(), 2);
+    std::string joined;
+    for (int32_t i = 0; i < log.GetCount(); ++i) {
+        const std::string& row = log.GetEntry(i).text;
+        joined += row;
+        // The row button is 360 pixels wide; the lines leave it 10.
+        EXPECT_LE(font->MeasureWidth(row.data(), static_cast<int32_t>(row.size())), 350) << row;
+    }
+    EXPECT_NE(joined.find("A_MUCH_LONGER_PIECE_OF_NEWS_THAT_TAKES_MORE_THAN_ONE_LINE_OF_THE_LOG_TO_SHOW"),
+              std::string::npos);
+}
+
+// The pause box stands over the map while the game is paused, and goes when it runs.
+TEST_F(IngameWindowsTest, ThePauseBoxShowsWhileTheGameIsPaused) {
+    ASSERT_TRUE(
+        m_gui->GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/main.gui"));
+    m_gui->ResolveTypes();
+    RestartScreen(m_idler, m_host, m_clock);
+    ScreenFrame();
+    CFixedWindow* box = Windows().GetPauseWindow();
+    ASSERT_NE(box, nullptr);
+    // A game starts paused.
+    ASSERT_TRUE(m_idler->IsPaused());
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_EQ(TextOf(box, "text"), LocalizeKey("PAUSED"));
+    m_idler->TogglePauseRequest();
+    ScreenFrame();
+    EXPECT_FALSE(m_idler->IsPaused());
+    EXPECT_FALSE(box->IsShown());
+    m_idler->TogglePauseRequest();
+    ScreenFrame();
+    EXPECT_TRUE(box->IsShown());
 }
 
 TEST_F(IngameWindowsTest, WindowTypesTheInterfaceLacksAreLoggedOnceAndSkipped) {

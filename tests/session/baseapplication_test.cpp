@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/gamesettings.h"
+#include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/system.h"
@@ -180,7 +181,7 @@ TEST_F(BaseApplicationTest, ConstructionCreatesTheWindowAndInitReplacesThePlaceh
     EXPECT_EQ(GetApplication(), nullptr);
 }
 
-TEST_F(BaseApplicationTest, WindowedWindowHasTheClientAreaAt30AndCannotBeResized) {
+TEST_F(BaseApplicationTest, WindowedWindowHasTheClientAreaAt30AndResizesDownToTheSmallestSize) {
     Start("graphics={ size={ x=1024 y=768 } fullScreen=no }");
     platform::SRect expected;
     expected.left = 30;
@@ -194,15 +195,73 @@ TEST_F(BaseApplicationTest, WindowedWindowHasTheClientAreaAt30AndCannotBeResized
     EXPECT_EQ(actual.right, expected.right);
     EXPECT_EQ(actual.bottom, expected.bottom);
 
+    platform::SRect smallest;
+    smallest.right = CGraphicsSettings::MIN_WIDTH;
+    smallest.bottom = CGraphicsSettings::MIN_HEIGHT;
+    platform::AdjustWindowRect(smallest, platform::WS_OVERLAPPEDWINDOW);
     platform::SMinMaxInfo info;
     m_application->WindowProc(m_application->GetWindow(), platform::WM_GETMINMAXINFO, 0,
                               reinterpret_cast<intptr_t>(&info));
-    EXPECT_EQ(info.minTrackSize.x, expected.right - expected.left);
-    EXPECT_EQ(info.maxTrackSize.x, expected.right - expected.left);
-    EXPECT_EQ(info.minTrackSize.y, expected.bottom - expected.top);
-    EXPECT_EQ(info.maxTrackSize.y, expected.bottom - expected.top);
+    EXPECT_EQ(info.minTrackSize.x, smallest.right - smallest.left);
+    EXPECT_EQ(info.minTrackSize.y, smallest.bottom - smallest.top);
+    // The largest size is the system's.
+    EXPECT_EQ(info.maxTrackSize.x, 0);
+    EXPECT_EQ(info.maxTrackSize.y, 0);
     // Without a record the message is left to the default handling.
     EXPECT_EQ(m_application->WindowProc(m_application->GetWindow(), platform::WM_GETMINMAXINFO, 0, 0), 0);
+}
+
+// A window larger than the desktop's work area would hide its lower part: it moves to the work area's
+// corner and shrinks to fit, never below 1024 x 600; one that fits stays at (30, 30) with its size.
+TEST(FitClientToWorkAreaTest, TheWholeWindowShowsOnTheDesktop) {
+    platform::SRect frame;
+    frame.left = -4;
+    frame.top = -24;
+    frame.right = 4;
+    frame.bottom = 4;
+    struct SCase {
+        int32_t width, height;          // wanted client size
+        int32_t areaWidth, areaHeight;  // work area from (0, 0)
+        int32_t left, top, right, bottom;
+    };
+    const SCase cases[] = {
+        {1024, 768, 1920, 1080, 30, 30, 1054, 798},
+        {1024, 768, 1280, 720, 4, 24, 1028, 716},
+        {1024, 768, 1366, 768, 4, 24, 1028, 764},
+        {1920, 1080, 1920, 1080, 4, 24, 1916, 1076},
+        // Below the smallest size the window keeps the smallest and shows what it can.
+        {1024, 768, 800, 600, 4, 24, 1028, 624},
+    };
+    for (const SCase& c : cases) {
+        platform::SRect work;
+        work.right = c.areaWidth;
+        work.bottom = c.areaHeight;
+        const platform::SRect client = CBaseApplication::FitClientToWorkArea(c.width, c.height, work, frame);
+        EXPECT_EQ((std::vector<int32_t>{client.left, client.top, client.right, client.bottom}),
+                  (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
+            << c.width << "x" << c.height << " on " << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+// A resize reaches the application once, in the next frame, with the last size of that frame's messages;
+// the mouse's range follows it.
+TEST_F(BaseApplicationTest, AResizeOfTheWindowIsHandledInTheNextFrame) {
+    Start("graphics={ size={ x=1024 y=768 } fullScreen=no }");
+    EXPECT_EQ(m_system.mouse->boundsWidth, 1024);
+    EXPECT_EQ(m_system.mouse->boundsHeight, 768);
+    platform::SetClientSize(m_application->GetWindow(), 1100, 650);
+    platform::SetClientSize(m_application->GetWindow(), 1280, 700);
+    EXPECT_EQ(m_system.mouse->boundsWidth, 1024);
+    m_application->RunFrame(false);
+    EXPECT_EQ(m_system.mouse->boundsWidth, 1280);
+    EXPECT_EQ(m_system.mouse->boundsHeight, 700);
+    const platform::SPoint client = platform::GetClientSize(m_application->GetWindow());
+    EXPECT_EQ(client.x, 1280);
+    EXPECT_EQ(client.y, 700);
+    // A minimised window (no client area) keeps the last size.
+    m_application->WindowProc(m_application->GetWindow(), platform::WM_SIZE, 1, 0);
+    m_application->RunFrame(false);
+    EXPECT_EQ(m_system.mouse->boundsWidth, 1280);
 }
 
 TEST_F(BaseApplicationTest, FullScreenWindowIsExactlyTheResolution) {

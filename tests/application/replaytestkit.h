@@ -1,0 +1,176 @@
+// Test helpers for kalgame played by replay scripts: the pictures the program writes and the notes of
+// its game log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace replaytest {
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A 24-bit picture as the program writes it.
+struct SPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;  // BGR, rows bottom-up as stored
+
+    bool Load(const std::filesystem::path& path) {
+        const std::string data = ReadText(path);
+        if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
+        auto u32 = [&data](size_t at) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
+                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 16 |
+                   static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3])) << 24;
+        };
+        const uint32_t offset = u32(10);
+        width = static_cast<int32_t>(u32(18));
+        height = std::abs(static_cast<int32_t>(u32(22)));
+        const uint16_t bits =
+            static_cast<uint16_t>(static_cast<uint8_t>(data[28]) | (static_cast<uint8_t>(data[29]) << 8));
+        if (bits != 24 || width <= 0 || height <= 0) return false;
+        const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+        if (data.size() < offset + stride * static_cast<size_t>(height)) return false;
+        for (int32_t y = 0; y < height; ++y) {
+            const char* row = data.data() + offset + stride * static_cast<size_t>(y);
+            pixels.insert(pixels.end(), row, row + width * 3);
+        }
+        return true;
+    }
+    // The pixels of the screen rectangle (top-left x, y), row by row from the top.
+    std::vector<uint8_t> Crop(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        std::vector<uint8_t> out;
+        for (int32_t row = y; row < y + h; ++row) {
+            const size_t start = (static_cast<size_t>(height - 1 - row) * width + x) * 3;
+            out.insert(out.end(), pixels.begin() + start, pixels.begin() + start + w * 3);
+        }
+        return out;
+    }
+    // The pixels of the rectangle that differ from the other picture's by more than the step in a colour:
+    // the water of the map under a text shades on its own by a step or two, a text's letters by far more.
+    int32_t CountChanged(const SPicture& other, int32_t x, int32_t y, int32_t w, int32_t h,
+                         int32_t step = 32) const {
+        const std::vector<uint8_t> mine = Crop(x, y, w, h);
+        const std::vector<uint8_t> theirs = other.Crop(x, y, w, h);
+        int32_t changed = 0;
+        for (size_t i = 0; i + 2 < mine.size() && i + 2 < theirs.size(); i += 3) {
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(static_cast<int32_t>(mine[i + c]) - static_cast<int32_t>(theirs[i + c])) >
+                    step) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+        return changed;
+    }
+    // The pixel at the screen point (x right, y down): red, green, blue.
+    void At(int32_t x, int32_t y, int32_t rgb[3]) const {
+        const size_t at = (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+        for (int32_t c = 0; c < 3; ++c) rgb[c] = pixels[at + 2 - c];
+    }
+    // The mean red, green and blue of the rectangle.
+    void Mean(int32_t x, int32_t y, int32_t w, int32_t h, double mean[3]) const {
+        mean[0] = mean[1] = mean[2] = 0.0;
+        for (int32_t row = y; row < y + h; ++row) {
+            for (int32_t column = x; column < x + w; ++column) {
+                int32_t rgb[3];
+                At(column, row, rgb);
+                for (int32_t c = 0; c < 3; ++c) mean[c] += rgb[c];
+            }
+        }
+        for (int32_t c = 0; c < 3; ++c) mean[c] /= static_cast<double>(w) * h;
+    }
+    // Whether every pixel has the colour of the first: a cleared frame.
+    bool IsBlank() const {
+        for (size_t i = 3; i < pixels.size(); ++i)
+            if (pixels[i] != pixels[i % 3]) return false;
+        return true;
+    }
+};
+
+// The notes of a run: "Replay note: TEXT (date D, screen S, speed N, paused P, selected ...)".
+struct SNote {
+    std::string text;
+    std::string date;
+    std::string screen;
+    int32_t speed = 0;
+    bool paused = false;
+    std::string selected;
+};
+
+inline std::vector<SNote> ReadNotes(const std::string& log) {
+    std::vector<SNote> notes;
+    const std::regex pattern(
+        R"(Replay note: (.*) \(date ([^,]*), screen (\w+), speed (-?\d+), paused (yes|no), selected (.*)\))");
+    std::istringstream in(log);
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (!std::regex_search(line, match, pattern)) continue;
+        SNote note;
+        note.text = match[1];
+        note.date = match[2];
+        note.screen = match[3];
+        note.speed = std::stoi(match[4]);
+        note.paused = match[5] == "yes";
+        note.selected = match[6];
+        notes.push_back(note);
+    }
+    return notes;
+}
+
+inline const SNote* FindNote(const std::vector<SNote>& notes, const std::string& text) {
+    for (const SNote& note : notes)
+        if (note.text == text) return &note;
+    return nullptr;
+}
+
+// A copy of the sample world in which kalgame is run by scripts, and what a run leaves there.
+struct SReplayFolder {
+    std::filesystem::path folder;
+
+    // Writes the script and runs kalgame on it in the folder, started through the launcher (empty, or a
+    // command such as xvfb-run with its options); the exit code, -1 when killed.
+    int RunKalgame(const std::string& launcher, const std::string& script,
+                   const std::string& arguments) const {
+        std::ofstream(folder / "script.txt", std::ios::binary) << script;
+        const std::string command = "cd '" + folder.string() + "' && timeout -s KILL 400 " + launcher + " '" +
+                                    BRENNAGARD_BINARY_DIR "/kalgame' " + arguments +
+                                    " replay=script.txt >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string GameLog() const { return ReadText(folder / "logs" / "game.log"); }
+    std::string ErrorLog() const { return ReadText(folder / "logs" / "error.log"); }
+    // The error log's lines written by the script's steps: a step that did not do what it says.
+    std::string ReplayErrors() const {
+        std::istringstream in(ErrorLog());
+        std::string line, found;
+        while (std::getline(in, line))
+            if (line.find("[inputreplay:") != std::string::npos) found += line + "\n";
+        return found;
+    }
+    SPicture Picture(const std::string& name) const {
+        SPicture picture;
+        EXPECT_TRUE(picture.Load(folder / "Screenshots" / (name + ".bmp"))) << name;
+        return picture;
+    }
+};
+
+}  // namespace replaytest
