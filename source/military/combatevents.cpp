@@ -206,14 +206,16 @@ void CCombat::EndBattle(bool attackerLost) {
     FillSideResult(*m_defender, record->GetDefender());
     CWar* war = FindWarBetween(firstAttacker, firstDefender);
     if (war && !war->GetAttackers().Contains(firstAttacker->GetClan())) record->SwapSides();
+    // After the swap the record's result says whether the war's attackers won the battle.
+    const bool warAttackersWon = record->GetResult();
     const CFixedPoint ratios = record->GetDefender().GetLossRatio() + record->GetAttacker().GetLossRatio();
     if (war && ratios * CFixedPoint(4) > SIGNIFICANT_LOSSES) war->KeepBattleResult(std::move(record));
 
-    // The score goes to the side of the war whose leader fought on the battle's attacking side, whoever
-    // won the battle.
+    // The score goes to the side of the war that won the battle. (Scored by whether the war's leader
+    // fought on the battle's attacking side, a battle lost scored for the loser and one won by a war
+    // defender who was attacked for the attackers.)
     if (war && war->HasBothSides()) {
-        const CLandedTitle* leaderTitle = war->GetAttackers().GetHead()->GetValue();
-        if (m_attacker->IsParticipant(leaderTitle->GetHolder())) {
+        if (warAttackersWon) {
             war->AddAttackerScore(1);
         } else {
             war->AddDefenderScore(1);
