@@ -76,14 +76,6 @@ bool CDecisionOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const
     return false;
 }
 
-bool CDecisionOrder::Refuse(const std::string& reason) const {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR)
-        << "Refused command " << GetTokenText(GetType()) << " from "
-        << (GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine")) << ": "
-        << reason << std::endl;
-    return false;
-}
-
 CCharacter* CDecisionOrder::GetRuler(const CEventScope& scope) {
     CCharacter* character = scope.GetCharacterField();
     if (character->IsValid()) return character;
