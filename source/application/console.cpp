@@ -338,8 +338,10 @@ void Kill(const SLine& line) {
         return;
     }
     line.Print(FullName(character) + " DIES!");
-    character->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions(CCharacter::DEATH_NOTIFY) |
-                                                  CCharacter::DeathOptions(CCharacter::DEATH_INHERIT));
+    character->Die(CCharacter::DEATH_NATURAL,
+                   CCharacter::DeathOptions(CCharacter::DEATH_NOTIFY) |
+                       CCharacter::DeathOptions(CCharacter::DEATH_INHERIT),
+                   "the console's kill");
 }
 
 void MoreHumans(const SLine& line) {

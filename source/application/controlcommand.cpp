@@ -47,6 +47,27 @@ ESenderRule CControlCommand::GetSenderRule() const {
 
 bool CControlCommand::IsAllowedFrom(int32_t /*machineId*/, std::string& /*reason*/) const { return true; }
 
+namespace {
+
+bool LogRefusal(const CCommand& command, const std::string& reason, uint32_t category) {
+    Log(SOURCE, __LINE__, category) << "Refused command " << GetTokenText(command.GetType()) << " from "
+                                    << (command.GetSender()
+                                            ? "machine " + std::to_string(command.GetMachineId())
+                                            : std::string("this machine"))
+                                    << ": " << reason << std::endl;
+    return false;
+}
+
+}  // namespace
+
+bool CControlCommand::Refuse(const std::string& reason) const {
+    return LogRefusal(*this, reason, LOGCAT_ERROR);
+}
+
+bool CControlCommand::RefuseInPlay(const std::string& reason) const {
+    return LogRefusal(*this, reason, LOGCAT_GAME);
+}
+
 CPlayerInfo* FindPlayerRecord(CGameState& state, int32_t machineId) {
     if (machineId == -1) return nullptr;
     for (CPlayerInfo& player : state.GetPlayers()) {

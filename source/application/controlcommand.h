@@ -35,6 +35,12 @@ protected:
     virtual int32_t GetNamedMachineId() const { return -1; }
     // A further check of what the sending machine may do with this command; `reason` says why not.
     virtual bool IsAllowedFrom(int32_t machineId, std::string& reason) const;
+    // Logs the refusal with the command's type, its sending machine (or this machine) and the reason as
+    // an error; answers false.
+    bool Refuse(const std::string& reason) const;
+    // The same as a game line, for a refusal that play brings about (an order the world has overtaken, or
+    // one its sender cannot pay for).
+    bool RefuseInPlay(const std::string& reason) const;
 };
 
 // The first player record of the machine id, or null when there is none (a record of no machine, -1,

@@ -76,16 +76,6 @@ bool CDecisionOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const
     return false;
 }
 
-bool CDecisionOrder::Refuse(const std::string& reason) const { return Refuse(reason, LOGCAT_ERROR); }
-
-bool CDecisionOrder::Refuse(const std::string& reason, int category) const {
-    Log(SOURCE, __LINE__, category) << "Refused command " << GetTokenText(GetType()) << " from "
-                                    << (GetSender() ? "machine " + std::to_string(GetMachineId())
-                                                    : std::string("this machine"))
-                                    << ": " << reason << std::endl;
-    return false;
-}
-
 CCharacter* CDecisionOrder::GetRuler(const CEventScope& scope) {
     CCharacter* character = scope.GetCharacterField();
     if (character->IsValid()) return character;
@@ -135,12 +125,13 @@ bool CExecuteDecisionCommand::IsValidHere() const {
     // This machine's own order was open and allowed when it was made; the world may have moved on before
     // it runs (the ruler's clan went to war the same day, in an order made before it): part of play, a
     // game line. Another machine's order that fails these is an error.
-    const int changed = GetSender() ? LOGCAT_ERROR : LOGCAT_GAME;
-    if (!IsLivingCharacter(ruler)) return Refuse(m_decision + " for a character who is gone", changed);
-    if (!entry->IsPotential(scope))
-        return Refuse(m_decision + " is not open to " + ruler->GetFullName(), changed);
+    const auto overtaken = [this](const std::string& reason) {
+        return GetSender() ? Refuse(reason) : RefuseInPlay(reason);
+    };
+    if (!IsLivingCharacter(ruler)) return overtaken(m_decision + " for a character who is gone");
+    if (!entry->IsPotential(scope)) return overtaken(m_decision + " is not open to " + ruler->GetFullName());
     if (!entry->IsAllowed(scope))
-        return Refuse(m_decision + " is not allowed for " + ruler->GetFullName(), changed);
+        return overtaken(m_decision + " is not allowed for " + ruler->GetFullName());
     return true;
 }
 

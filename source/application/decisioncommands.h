@@ -26,10 +26,6 @@ protected:
     explicit CDecisionOrder(int32_t typeId) : CControlCommand(typeId) {}
     CDecisionOrder(const CDecisionOrder& other) = default;
     bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
-    // Logs the refusal with the command's type, its sending machine and the reason as an error (or in the
-    // log category given); answers false.
-    bool Refuse(const std::string& reason) const;
-    bool Refuse(const std::string& reason, int category) const;
     // The ruler the order acts for: the scope's valid character, else its title's holder (the null
     // character when neither).
     static CCharacter* GetRuler(const CEventScope& scope);

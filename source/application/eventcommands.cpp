@@ -2,6 +2,7 @@
 #include "source/application/eventcommands.h"
 
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "brennagardlib/core/log.h"
@@ -13,11 +14,28 @@
 #include "source/characters/character.h"
 #include "source/effects/event.h"
 #include "source/effects/eventoption.h"
+#include "source/effects/eventtext.h"
 #include "source/map/province.h"
 
 namespace {
 
 const char* const SOURCE = "eventcommands";
+
+// Text for the log, which is plain: the renderer's colour codes ("\xA7" and the code byte) are left out
+// and line breaks become spaces, so each option is one readable line.
+std::string PlainText(const std::string& text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\xA7') {
+            ++i;  // the code byte after it
+        } else {
+            plain += (c == '\n' || c == '\r') ? ' ' : c;
+        }
+    }
+    return plain;
+}
 
 CGameEventHost::WindowHandler& WindowHandlerSlot() {
     static CGameEventHost::WindowHandler handler;
@@ -195,24 +213,16 @@ void CSelectEventOptionCommand::Execute() {
 void CSelectEventOptionCommand::LogOption(const CEvent& event) {
     // The tooltip restarts from the same seed as the execution after it: it names what the option does.
     m_scope.RestartRandom();
-    // The log is plain text: the renderer's colour codes ("\xA7" and the code byte) are left out and
-    // line breaks become spaces, so each option is one readable line.
-    const std::string text = event.GetOptionTooltip(m_scope, m_option);
-    std::string tooltip;
-    tooltip.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\xA7') {
-            ++i;  // the code byte after it
-        } else {
-            tooltip += (c == '\n' || c == '\r') ? ' ' : c;
-        }
-    }
+    const std::string tooltip = PlainText(event.GetOptionTooltip(m_scope, m_option));
     const CEventOption* option = event.GetOption(m_option);
+    // The option's own text, as the player reads it on its button: the line says which answer was given
+    // also when its effects have no tooltip (flags and variables).
+    const std::string text =
+        option ? " \"" + PlainText(SetEventTextVariables(m_scope, option->GetName())) + "\"" : std::string();
     const CCharacter* recipient = RecipientOf(m_scope);
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Event #" << GetEventNumber() << " option " << m_option << " ("
-        << (option ? option->GetName() : std::string("immediate")) << ") for "
+        << (option ? option->GetName() : std::string("immediate")) << ")" << text << " for "
         << (recipient ? recipient->GetFullName() : std::string("nobody")) << ": " << tooltip << std::endl;
 }
 

@@ -109,11 +109,25 @@ CConstructBuildingCommand::CConstructBuildingCommand(const CBuilding* building,
 bool CConstructBuildingCommand::IsValidHere() const {
     CProvince* province = GetProvince();
     const CBuilding* building = GetBuilding();
-    // The owner's wealth against the build cost is checked here once characters keep their wealth.
-    if (!building->IsValid() || !province || province->IsConstructing()) return false;
+    if (!building->IsValid()) return Refuse("no building type of index " + std::to_string(m_building));
+    if (!province) return Refuse("no province " + std::to_string(m_province));
+    const std::string where = building->GetKey() + " in province " + std::to_string(m_province);
+    if (province->IsConstructing()) return RefuseInPlay(where + ": a construction is under way there");
+    // The owner pays: an order he cannot pay for (he may have spent the money since it was given) is
+    // refused, not run into debt.
+    const CCharacter* owner = province->GetOwner();
+    const CFixedPoint cost = building->GetBuildCost();
+    const CFixedPoint wealth = owner->IsValid() ? owner->GetWealth() : CFixedPoint();
+    if (wealth < cost) {
+        return RefuseInPlay(where + ": " + (owner->IsValid() ? owner->GetFullName() : std::string("nobody")) +
+                            " holds " + FixedToStringDecimals(wealth, 2) + " of its cost of " +
+                            FixedToStringDecimals(cost, 2));
+    }
     // The building's trigger is asked on the province, with its owner (the builder) as FROM.
     const CConditionBlock* trigger = building->GetTrigger();
-    return !trigger || trigger->HoldsOnProvince(province, province->GetCastle().GetOwner(), GetWorldDate());
+    if (trigger && !trigger->HoldsOnProvince(province, province->GetCastle().GetOwner(), GetWorldDate()))
+        return RefuseInPlay(where + ": its trigger does not hold");
+    return true;
 }
 
 void CConstructBuildingCommand::Execute() {
@@ -127,7 +141,8 @@ void CConstructBuildingCommand::Execute() {
     construction->Start(today, CDate(today.GetRaw() + building->GetBuildTime() * CDate::HOURS_PER_DAY));
     // A stalled construction that the order replaces is deleted, not left behind.
     castle.ReplaceConstruction(construction);
-    // The owner pays the build cost here once characters keep their wealth.
+    CCharacter* owner = province->GetOwner();
+    if (owner->IsValid()) owner->SpendMoney(building->GetBuildCost(), false);
 }
 
 // ---- destroybuilding ----

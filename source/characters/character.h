@@ -832,8 +832,10 @@ public:
     // Takes him out of the world in a fixed order: human status, hostages, his court and abroad members,
     // titles and money to the heir (DEATH_INHERIT), opinions, office, court links, armies, levies; marks
     // him dead (once) and hands a human player on to the cached heir or eliminates him. A dead character
-    // is detached again but keeps his death date.
-    void Die(EDeathReason reason, DeathOptions options);
+    // is detached again but keeps his death date. `cause` names what killed him in the death's log line
+    // (several causes share a reason: a natural death, a lord found nowhere and an assassination all pass
+    // on the honour of an ordinary death).
+    void Die(EDeathReason reason, DeathOptions options, const char* cause);
     // The options of a hand-over: HAND_OVER_STAYS_ALIVE for one who lives on (a move to another court:
     // the titles are not inherited and no honour passes); HAND_OVER_COMPLETE gives each title to a valid
     // heir with the heir's own steps (clans, seat, court), else by the holder change alone.

@@ -139,8 +139,7 @@ std::string GetDeathReasonText(int32_t reason) {
 
 void CCharacter::SetUnit(CUnit* unit) { m_unit.SetObject(unit); }
 
-void CCharacter::Die(EDeathReason reason, DeathOptions options) {
-    CountInChronicle(CChronicle::DEATHS);
+void CCharacter::Die(EDeathReason reason, DeathOptions options, const char* cause) {
     CWorldPlayers* players = GetWorldPlayers();
     const CDate today = GetWorldDate();
     const bool gameStarted = GetWorldContext() && GetWorldContext()->IsGameStarted();
@@ -189,11 +188,14 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options) {
         const bool local = localPlayer == this;
         if (CCharacterManager* manager = GetWorldCharacterManager()) manager->MarkDead(this);
         m_deathDate = today;
+        // Counted once, when he dies: a dead man detached again is no second death.
+        CountInChronicle(CChronicle::DEATHS);
         if (!forgotten || CCharacterOpinions::GetListsMade() != listsMade)
             CCharacterOpinions::MarkEveryWalk();
         UpdateAge();
-        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Death of " << GetFullName() << " (" << GetId().GetId()
-                                           << "), reason " << reason << ", age " << m_age << std::endl;
+        Log(SOURCE, __LINE__, LOGCAT_GAME)
+            << "Death of " << GetFullName() << " (" << GetId().GetId() << "), reason " << reason << ", age "
+            << m_age << ": " << (cause ? cause : "no cause named") << std::endl;
         if (human) {
             CCharacter* heir = GetHeir();
             if (heir->IsValid()) players->RemoveHumanStatus(heir);
@@ -429,6 +431,9 @@ void PassOnOffice(CCharacter* dead) {
             const int32_t actionProvince = dead->GetActionProvinceId();
             dead->RemoveJobTitle(true);
             son->SetJobTitle(office);
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "OFFICE_PASSED: " << son->GetFullName() << " (" << son->GetId().GetId()
+                << ") takes the office of his father " << dead->GetFullName() << std::endl;
             if (actionKind >= 0 && actionProvince > 0)
                 son->SetBuildingAction(actionKind, actionProvince, son->GetEffectiveAttribute(attribute));
         }

@@ -119,7 +119,8 @@ bool CCharacter::DailyRealmUpdate(const CDayContext& day, CCharacter** confinedS
 bool CCharacter::FinishRealmPass(const CDayContext& day) {
     bool died = false;
     if (day.IsGameStarted() && IsLivingOn(day.GetDate()) && IsPlacelessDeathDue()) {
-        Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT);
+        Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT,
+            "found in no province, no court of his holding land");
         died = true;
     }
     m_rebel = GetDynasty()->IsRebel();
@@ -343,13 +344,16 @@ bool CCharacter::TakeNaturalDeathRoll(int32_t threshold) {
     return true;
 }
 
-void CCharacter::DieOfNaturalCauses() { Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT); }
+void CCharacter::DieOfNaturalCauses() { Die(DEATH_NATURAL, DEATH_NOTIFY | DEATH_INHERIT, "natural causes"); }
 
 void CommitSeppuku(CCharacter* character, SeppukuOptions options) {
     if (!character) return;
     const bool forced = options.Has(SEPPUKU_FORCED);
     if (!options.Has(SEPPUKU_DEMANDED) && !forced)
         character->AddHonor(NDefines::NCharacter::VOLUNTARY_SEPPUKU_HONOR);
+    const char* cause = forced                          ? "forced seppuku, his honour gone"
+                        : options.Has(SEPPUKU_DEMANDED) ? "seppuku on demand"
+                                                        : "seppuku";
     character->Die(forced ? CCharacter::DEATH_DISHONORED : CCharacter::DEATH_SEPPUKU,
-                   CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+                   CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT, cause);
 }

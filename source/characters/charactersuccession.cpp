@@ -164,7 +164,9 @@ void ScatterCourtier(CCharacter* courtier, CCharacter* ruler, CCharacter* shelte
         courtier->SetBuildingAction(-1, 0, 0);
         courtier->GetEmployer()->GetDemesne().RemoveCouncillor(courtier);
     }
-    if (courtier->GetHost() == ruler) courtier->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions());
+    if (courtier->GetHost() == ruler)
+        courtier->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions(),
+                      "seppuku, left at the court of a lord who lost his realm");
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ bool CDeathEffect::SetValue(const CToken& value) {
 void CDeathEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (character && character->IsLiving())
-        character->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+        character->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT,
+                       "the death effect");
 }
 
 std::string CDeathEffect::GetTooltip(CEventScope& scope) const {

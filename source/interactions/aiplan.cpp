@@ -4,6 +4,7 @@
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
+#include "source/characters/character.h"
 #include "source/interactions/aiking.h"
 
 namespace {
@@ -164,6 +165,11 @@ void CAIPlan::PayFromBudget(CFixedPoint price) {
     if (CAIKing* king = FindKing()) king->SpendFreeMoney(price - m_grantedBudget);
     m_requestedBudget = CFixedPoint();
     m_grantedBudget = CFixedPoint();
+}
+
+bool CAIPlan::CanPayFromTreasury(CFixedPoint price) const {
+    const CCharacter* character = GetCharacter();
+    return character && character->IsValid() && !(price > character->GetWealth());
 }
 
 void CAIPlan::PostOrder(CCommand* command) {

@@ -79,6 +79,9 @@ protected:
     // The plan pays the price: the King's free money gives what the granted budget does not cover, and
     // the plan's requested and granted budgets go back to 0.
     void PayFromBudget(CFixedPoint price);
+    // Whether the plan's character holds the price in his treasury: the budget is a share of what he
+    // held when the King last funded his plans, and the order he posts is paid from what he holds now.
+    bool CanPayFromTreasury(CFixedPoint price) const;
     // Hands the order to the session (dropped when there is none).
     static void PostOrder(CCommand* command);
     // The start of the court, plot, strength and wealth and religion plans: priority 25.0, Start, timer 1.

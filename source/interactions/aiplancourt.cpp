@@ -302,7 +302,8 @@ const CBuilding* CAIPlanCourt::ChooseBuilding(const CCharacter* character) {
 void CAIPlanCourt::OrderBuilding() {
     if (!m_chosenBuilding || !m_chosenBuilding->IsValid()) m_chosenBuilding = ChooseBuilding(m_character);
     if (!m_chosenBuilding || !m_chosenBuilding->IsValid()) return;
-    if (m_chosenBuilding->GetBuildCost() >= GetSpendableMoney()) return;
+    const CFixedPoint cost = m_chosenBuilding->GetBuildCost();
+    if (cost >= GetSpendableMoney() || !CanPayFromTreasury(cost)) return;
     const CProvince* winner = nullptr;
     int64_t best = 0;
     for (const CProvince* province : m_character->GetDemesne().GetProvinces()) {
@@ -318,7 +319,7 @@ void CAIPlanCourt::OrderBuilding() {
     }
     if (!winner) return;
     const CBuilding* building = m_chosenBuilding;
-    PayFromBudget(building->GetBuildCost());
+    PayFromBudget(cost);
     PostConstructBuilding(building, winner);
     m_chosenBuilding = nullptr;
 }

@@ -155,7 +155,7 @@ void CAIPlanReligion::FundBuilding() {
     const CBuilding* temple = CBuildingDatabase::GetInstance()->GetTempleOfReligion(religion);
     if (!temple->IsValid()) return;
     const CFixedPoint cost = temple->GetBuildCost();
-    if (cost < GetSpendableMoney()) BuildAt(temple);
+    if (cost < GetSpendableMoney() && CanPayFromTreasury(cost)) BuildAt(temple);
     if (cost < CFixedPoint(2) * m_character->GetEstimatedYearlyIncome()) m_requestedBudget = cost;
 }
 

@@ -304,8 +304,8 @@ void CNinjaMission::ApplySuccess() {
     switch (GetTypeNumber()) {
         case NINJA_ASSASSINATE:
             if (targetLiving)
-                m_target->Die(CCharacter::DEATH_NATURAL,
-                              CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+                m_target->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT,
+                              "assassinated by ninja");
             break;
         case NINJA_KIDNAP:
             if (targetLiving && IsValidCharacter(m_employer) && m_employer->GetClan()->IsValid())

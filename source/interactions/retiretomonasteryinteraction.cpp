@@ -10,5 +10,6 @@ CRetireToMonasteryInteraction::CRetireToMonasteryInteraction(CCharacter* actor, 
 int CRetireToMonasteryInteraction::GetType() const { return TOKEN_RETIRE_TO_MONASTERY_INTERACTION; }
 
 void CRetireToMonasteryInteraction::OnAccept(CTextParameterList&) {
-    GetRecipient()->Die(CCharacter::DEATH_MONASTERY, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+    GetRecipient()->Die(CCharacter::DEATH_MONASTERY, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT,
+                        "retired to a monastery");
 }

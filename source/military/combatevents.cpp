@@ -206,14 +206,16 @@ void CCombat::EndBattle(bool attackerLost) {
     FillSideResult(*m_defender, record->GetDefender());
     CWar* war = FindWarBetween(firstAttacker, firstDefender);
     if (war && !war->GetAttackers().Contains(firstAttacker->GetClan())) record->SwapSides();
+    // After the swap the record's result says whether the war's attackers won the battle.
+    const bool warAttackersWon = record->GetResult();
     const CFixedPoint ratios = record->GetDefender().GetLossRatio() + record->GetAttacker().GetLossRatio();
     if (war && ratios * CFixedPoint(4) > SIGNIFICANT_LOSSES) war->KeepBattleResult(std::move(record));
 
-    // The score goes to the side of the war whose leader fought on the battle's attacking side, whoever
-    // won the battle.
+    // The score goes to the side of the war that won the battle. (Scored by whether the war's leader
+    // fought on the battle's attacking side, a battle lost scored for the loser and one won by a war
+    // defender who was attacked for the attackers.)
     if (war && war->HasBothSides()) {
-        const CLandedTitle* leaderTitle = war->GetAttackers().GetHead()->GetValue();
-        if (m_attacker->IsParticipant(leaderTitle->GetHolder())) {
+        if (warAttackersWon) {
             war->AddAttackerScore(1);
         } else {
             war->AddDefenderScore(1);
@@ -279,12 +281,10 @@ void CSiege::OnVictory(bool byAssault) {
     CCharacter* previous = m_location->GetOwner();
     CLandedTitle* county = m_location->GetCountyTitle();
     if (holder && holder->IsValid() && county && county->IsValid() && county->GetHolder() != holder) {
-        county->SetHolder(holder, false, true, false);
-        m_location->SetConquered(today);
-        CountInChronicle(CChronicle::CASTLES_TAKEN);
-        m_location->RefreshModifiers(today);
         // The score goes to the side of the war the new holder fights on. (Counted by whether the war's
-        // leader himself besieged, an ally's siege scored for the enemy.)
+        // leader himself besieged, an ally's siege scored for the enemy.) It is counted before the castle
+        // changes hands: a lord who loses his last castle loses his realm with it, and his clan's war
+        // may end there.
         CWar* war = previous ? FindWarBetween(holder, previous) : nullptr;
         if (war && war->HasBothSides()) {
             if (war->GetAttackers().Contains(holder->GetClan())) {
@@ -293,6 +293,14 @@ void CSiege::OnVictory(bool byAssault) {
                 war->AddDefenderScore(3);
             }
         }
+        // A conquest, not an inheritance: the lord who held the castle lives on, and when it was his last
+        // his loss of realm follows (his court is scattered, he is taken in or dies). Handed over as an
+        // inheritance, he kept a court in no province, whose every member then died the next day as
+        // found nowhere.
+        county->SetHolder(holder, false, false, false);
+        m_location->SetConquered(today);
+        CountInChronicle(CChronicle::CASTLES_TAKEN);
+        m_location->RefreshModifiers(today);
     }
     m_location->SetGarrison(CFixedPoint::FromRaw(100));
 

@@ -310,8 +310,8 @@ void CCombatSide::Retreat() {
             const CId id = unit->GetId();
             CCharacter* leader = unit->GetLeader();
             if (leader->IsValid() && !leader->IsClanLeader())
-                leader->Die(CCharacter::DEATH_IN_BATTLE,
-                            CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+                leader->Die(CCharacter::DEATH_IN_BATTLE, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT,
+                            "killed in battle, his rebel army destroyed");
             CUnit* left = dynamic_cast<CUnit*>(FindById(id));
             if (left && context) context->DeleteUnit(left);
             continue;

@@ -104,8 +104,14 @@ bool CRevoltManager::IsCountyRevoltDue(const CProvince& province, const CLandedT
 bool CRevoltManager::CheckCountyRevolt(CProvince& province, CLandedTitle& county) {
     if (!IsCountyRevoltDue(province, county)) return false;
     CRebelFaction* faction = SpawnRebels(&province, -1);
-    // The county passes to the rebels' leader between realms, as every change of holder does.
-    if (faction && faction->GetLeader()->IsValid())
-        county.SetHolder(faction->GetLeader(), false, true, false);
+    // The county passes to the rebels' leader. From a living holder it is taken, not inherited, so that
+    // when it was his last province his loss of realm follows (his court scattered, he taken in or dead);
+    // handed over as an inheritance, it left him a court in no province whose every member died the next
+    // day as found nowhere. A dead holder's county passes as his inheritance.
+    if (faction && faction->GetLeader()->IsValid()) {
+        const CCharacter* holder = county.GetHolder();
+        const bool dead = holder->GetDeathDate().GetYear() > 1 && !holder->IsAlive();
+        county.SetHolder(faction->GetLeader(), false, dead, false);
+    }
     return true;
 }

@@ -97,8 +97,9 @@ void CWar::AddParty(CLandedTitle* title, bool /*record*/, bool attacker) {
         // Each clan's hostage held by the other dies: the two are now at war.
         for (const CLandedTitle* holder : {title, opponent}) {
             CCharacter* hostage = relation->GetHostage(holder);
-            if (hostage->IsValid())
-                hostage->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT);
+            if (hostage->IsValid() && hostage->IsLiving())
+                hostage->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY | CCharacter::DEATH_INHERIT,
+                             "executed as a hostage, his clan at war with his keepers");
         }
         // The relation keeps the war it already carries: overwriting it would lose that war's link, and
         // this war takes the relation over when the other one leaves it (see ClearWarOf).

@@ -238,7 +238,9 @@ void CLandedTitle::SetHolder(CCharacter* holder, bool notify, bool inherited, bo
     // The character-bound objects of the clan's relation table (hostages, missions) are bound to the
     // new holder with their own records.
 
-    if (!oldFoundPlace && !inherited) old->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions());
+    if (!oldFoundPlace && !inherited)
+        old->Die(CCharacter::DEATH_SEPPUKU, CCharacter::DeathOptions(),
+                 "seppuku, his realm lost with no court to take him in");
 
     if (!newHolder->IsValid()) {
         ClearCandidates();
@@ -312,7 +314,8 @@ void CTitleDatabase::FillVacantTitles(CCharacterManager& characters) {
         if (!title->IsValid()) continue;
         CCharacter* holder = title->GetHolder();
         if (holder->IsValid() && !holder->IsLiving()) {
-            holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+            holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT,
+                        "a dead holder's titles passed on at the start");
         } else if (title->IsLandless() && !holder->IsValid()) {
             // A capital of 0 is the placeholder province, whose culture and name the new holder takes.
             CProvince* province = lists ? lists->GetProvinceSlot(title->GetCapital()) : nullptr;

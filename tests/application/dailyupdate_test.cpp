@@ -646,7 +646,7 @@ TEST_F(DailyUpdateTest, AnEventDueFiresInTheRealmPassAndTheRecordsDieWithTheirCh
     EXPECT_EQ(laterRecord->GetDays(), 1);
 
     // He dies: his waiting events are gone and never fire.
-    waiting->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    waiting->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
     EXPECT_EQ(waiting->GetPendingEvents().GetCount(), 0u);
     m_state->SetDate(CDate(m_state->GetDate().GetRaw() + CDate::HOURS_PER_DAY));
     m_state->DailyUpdate();

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "brennagardlib/script/textdatabase.h"
 #include "brennagardlib/script/writer.h"
 #include "source/application/playerinfo.h"
 #include "source/conditions/keywordtable.h"
@@ -187,6 +189,27 @@ TEST_F(EventCommandsTest, TheOptionsLogLineIsPlainTextWithoutColourCodesOrLineBr
     EXPECT_NE(text.find(": Health +1 Health +1"), std::string::npos) << text;
     EXPECT_EQ(text.find('\xA7'), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+}
+
+TEST_F(EventCommandsTest, TheOptionsLogLineGivesItsTextAlsoWhenItsEffectsHaveNoTooltip) {
+    const char* const texts = "#CODE;ENGLISH;x\nEVT_OPT_KEEP;$ROOT_FIRSTNAME$ keeps the letter.;x\n";
+    CByteBuffer buffer;
+    buffer.Append(texts, std::char_traits<char>::length(texts));
+    CreateTextDatabase(buffer, 1);
+    // A variable's change shows no line of its own.
+    LoadEvents(
+        "character_event = { id = 101 desc = D"
+        " option = { name = EVT_OPT_KEEP change_variable = { which = letters value = 1 } } }");
+    // An assigned scope keeps the links of its source: they are pointed at itself.
+    m_scope = ScopeOf(m_son, 77);
+    m_scope.SetFrom(m_scope);
+    m_scope.SetPrev(m_scope);
+    m_scope.SetRoot(m_scope);
+    m_log.clear();
+    CSelectEventOptionCommand(*FindEvent(101), m_scope, 0).Execute();
+    CTextDatabase::SetInstance(nullptr);
+    EXPECT_TRUE(Logged("Event #101 option 0 (EVT_OPT_KEEP) \"P2 keeps the letter.\" for P2: \n"))
+        << (m_log.empty() ? "" : m_log.back().m_text);
 }
 
 TEST_F(EventCommandsTest, TheGamesHostPostsTheAIsChoiceAsAnOrder) {

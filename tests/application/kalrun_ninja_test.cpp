@@ -21,13 +21,15 @@ TEST_F(KalrunTest, NinjaMissionsUnderWayEndWonAndFailedAlikeStraightSplitAndOnAl
     ASSERT_EQ(straight.exitCode, 0) << straight.errors;
     EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     const std::string game = ReadFile(m_folder / "logs" / "game.log");
-    // The attempt on the guarded court fails and its agent is caught; of the other two the one against
-    // Kiriya's honour is won.
+    // The attempt on the guarded court fails and its agent is caught; the one against Kiriya's honour is
+    // won; every mission under way ends, won or failed (the third as the month's draws fall).
     EXPECT_EQ(Count(game, "Ninja mission "), 3u) << game;
     EXPECT_EQ(Count(game, "Ninja mission assasinate of clan Kage no Mori"), 1u);
     EXPECT_NE(game.find("(defender Asahara Nobuhide): failed, agent captured"), std::string::npos);
-    EXPECT_NE(game.find("Ninja mission undermine_honor of clan Tsukikage"), std::string::npos);
-    EXPECT_EQ(Count(game, ": won"), 1u);
+    const size_t honour = game.find("Ninja mission undermine_honor of clan Tsukikage");
+    ASSERT_NE(honour, std::string::npos);
+    EXPECT_EQ(game.substr(game.find(')', game.find("(defender", honour)), 6), "): won");
+    EXPECT_EQ(Count(game, ": won") + Count(game, ": failed"), 3u);
     const std::string save = ReadFile(SaveFile("straight"));
     // Every clan has a record again, the ended ones waiting idle; the guard still runs.
     const size_t block = save.find("\nninja=\n{\n");

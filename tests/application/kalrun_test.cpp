@@ -433,12 +433,15 @@ TEST_F(KalrunTest, AYearOfTheMidgameSaveBuildsReinforcesExpiresModifiersAndMarri
         const size_t number = game.rfind(" takes ", at);
         made += static_cast<size_t>(std::stoi(game.substr(number + 7)));
     }
-    // The leaders of the ronin bands that gather to keep their number, and of the risings.
-    made += Count(game, "RONIN_BAND: ") + Count(game, "RISING_LEADER: ");
+    // The leaders of the ronin bands that gather to keep their number, and of the risings; the sons who
+    // take the offices of fathers who died.
+    made += Count(game, "RONIN_BAND: ") + Count(game, "RISING_LEADER: ") + Count(game, "OFFICE_PASSED: ");
     EXPECT_GT(arrivals, 0u);
     EXPECT_GT(births, 0u);
-    // (A lord may also die dishonoured, now that the computer's lords war and plot.)
+    // (A lord may also die dishonoured, now that the computer's lords war and plot.) Each death names its
+    // cause.
     EXPECT_EQ(Count(game, ", reason 1, age ") + Count(game, ", reason 0, age "), deaths);
+    EXPECT_EQ(Count(game, ": natural causes\n") + Count(game, ": forced seppuku, his honour gone\n"), deaths);
     EXPECT_EQ(run.summary.at("characters"),
               std::to_string(START_CHARACTERS - deaths + arrivals + births + made));
     const std::string save = ReadFile(SaveFile("year"));

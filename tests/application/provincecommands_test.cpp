@@ -134,6 +134,38 @@ TEST_F(ProvinceCommandsTest, AnOrderStartsTheBuildingAndReplacesAStalledWorkWhic
     EXPECT_TRUE(Castle(1).GetBuildings().empty());
 }
 
+TEST_F(ProvinceCommandsTest, TheOwnerPaysTheBuildCostAndAnOrderHeCannotPayIsRefusedWithItsReason) {
+    CCharacter* lord = AddCharacter(5, "Daimyo");
+    m_provinces[1]->SetCountyTitle(AddClan("c_one", lord, 2));
+    Type("walls")->Read(*TextParser("build_cost = 40"));
+    struct SCase {
+        int32_t wealth;  // thousandths
+        bool valid;
+        int32_t left;  // thousandths
+    };
+    const SCase cases[] = {{40000, true, 0}, {100000, true, 60000}, {39999, false, 39999}, {0, false, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.wealth);
+        Castle(1).ClearConstruction();
+        lord->SetWealth(CFixedPoint::FromRaw(c.wealth));
+        m_log.clear();
+        CConstructBuildingCommand order(Type("walls"), &Castle(1));
+        ASSERT_EQ(order.IsValid(), c.valid);
+        if (c.valid) {
+            order.Execute();
+            EXPECT_TRUE(m_provinces[1]->IsConstructing());
+        } else {
+            const std::vector<std::string> lines = TextsOfCategory(m_log, LOGCAT_GAME);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], "Refused command constructbuilding from this machine: walls in province 1: " +
+                                    lord->GetFullName() + " holds " +
+                                    FixedToStringDecimals(CFixedPoint::FromRaw(c.wealth), 2) +
+                                    " of its cost of 40.00\n");
+        }
+        EXPECT_EQ(lord->GetWealth().GetRaw(), c.left);
+    }
+}
+
 TEST_F(ProvinceCommandsTest, AnotherMachineMayOrderOnlyInAProvinceItsPlayerOwns) {
     m_state->SetSessionRole(true, 1);
     m_state->AddPlayer(CPlayerInfo("Aki", 2));

@@ -204,7 +204,7 @@ TEST_F(CharacterCommandsTest, ACharacterActionCallsTheCharacterBackAndRefusesPro
     EXPECT_FALSE(nowhere.IsValid());
     EXPECT_EQ(Errors(), std::vector<std::string>{
                             "Command character_action not carried out: province 4000 does not exist\n"});
-    m_rival->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY);
+    m_rival->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY, "test");
     EXPECT_FALSE(CCharacterActionCommand(m_lord, m_rival, "spy", 0).IsValid());
 }
 

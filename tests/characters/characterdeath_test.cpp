@@ -9,6 +9,7 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/session/chronicle.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/opinionmodifierentrylist.h"
@@ -83,7 +84,7 @@ TEST_F(CharacterDeathTest, DyingDetachesHimFromCourtsFamilyOpinionsAndLevies) {
     wife->SetWealth(CFixedPoint(40));
     husband->RecalculateModifiers();
 
-    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
 
     EXPECT_TRUE(IsDead(wife));
     EXPECT_EQ(wife->GetDeathDate(), CDate("1600.1.1"));
@@ -102,11 +103,16 @@ TEST_F(CharacterDeathTest, DyingDetachesHimFromCourtsFamilyOpinionsAndLevies) {
     EXPECT_TRUE(m_lord->GetDemesne().AreTitlesDirty());
     EXPECT_TRUE(Logged("Death of"));
 
-    // Dying again detaches him again but keeps his death date and his place among the dead.
+    // Dying again detaches him again but keeps his death date and his place among the dead, and is no
+    // second death of the year's chronicle.
+    CChronicle chronicle;
+    SetChronicle(&chronicle);
     m_state->SetDate(CDate("1601.1.1"));
-    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    wife->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
+    SetChronicle(nullptr);
     EXPECT_EQ(wife->GetDeathDate(), CDate("1600.1.1"));
     EXPECT_EQ(m_state->GetCharacterManager().GetDeadCharacters().size(), 1u);
+    EXPECT_EQ(chronicle.Get(CChronicle::DEATHS), 0);
 }
 
 TEST_F(CharacterDeathTest, ARulersCourtAndEmployeesAbroadAreSentHome) {
@@ -116,7 +122,7 @@ TEST_F(CharacterDeathTest, ARulersCourtAndEmployeesAbroadAreSentHome) {
     ASSERT_TRUE(m_lord->GetDemesne().GetAbroad().Contains(envoy));
     CCharacter* guest = Courtier(3, other, m_lord);
 
-    m_lord->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions());
+    m_lord->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions(), "test");
 
     EXPECT_EQ(envoy->GetHost(), m_lord);
     EXPECT_FALSE(other->GetDemesne().GetCourtiers().Contains(envoy));
@@ -142,14 +148,14 @@ TEST_F(CharacterDeathTest, TheSoundAndMessageReachOnlyTheHostOrEmployersPlayer) 
         CCharacter* dying = Courtier(++id, m_lord);
         m_state->SetController(CObjectRef(c.player), CONTROLLER_LOCAL_PLAYER);
         dying->Die(CCharacter::DEATH_NATURAL,
-                   CCharacter::DeathOptions().With(CCharacter::DEATH_NOTIFY, c.notify));
+                   CCharacter::DeathOptions().With(CCharacter::DEATH_NOTIFY, c.notify), "test");
         EXPECT_EQ(m_sound->m_played.size(), c.heard ? 1u : 0u) << id;
         EXPECT_EQ(Logged("CHAR_DEATH"), c.heard) << id;
     }
     // A sound already playing is not started again.
     m_sound->m_busy = true;
     m_sound->m_played = {"character_death"};
-    courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY);
+    courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_NOTIFY, "test");
     EXPECT_EQ(m_sound->m_played.size(), 1u);
 }
 
@@ -171,7 +177,7 @@ TEST_F(CharacterDeathTest, AHumanPlayerGoesOnWithTheCachedHeirUnlessDishonoured)
         if (c.withHeir) ruler->SetHeir(son);
         m_state->SetController(CObjectRef(ruler), CONTROLLER_LOCAL_PLAYER);
 
-        ruler->Die(c.reason, CCharacter::DeathOptions());
+        ruler->Die(c.reason, CCharacter::DeathOptions(), "test");
 
         EXPECT_FALSE(ruler->IsHuman()) << id;
         EXPECT_TRUE(m_state->IsAIControlled(ruler)) << id;
@@ -190,7 +196,7 @@ TEST_F(CharacterDeathTest, AnotherMachinesEliminatedPlayerGetsAChatLine) {
     m_state->AddPlayer(remote);
     m_state->SetController(CObjectRef(ruler), CONTROLLER_REMOTE_PLAYER);
 
-    ruler->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions());
+    ruler->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions(), "test");
 
     EXPECT_TRUE(Logged("chat ---"));
     EXPECT_TRUE(Logged("Hiro"));
@@ -242,7 +248,7 @@ TEST_F(OfficeTest, AnOldWidowerLeavesTheOfficeToANewSonOfAge) {
     CCharacter* marshal = OfficeHolder(2, "1520.1.1");
     const int32_t living = m_state->GetCharacterManager().GetLivingCount();
 
-    marshal->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    marshal->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
 
     EXPECT_FALSE(marshal->GetJobTitle()->IsValid());
     ASSERT_EQ(m_state->GetCharacterManager().GetLivingCount(), living);  // one died, one was born
@@ -266,7 +272,7 @@ TEST_F(OfficeTest, NoSonTakesTheOfficeWhenTooYoungMarriedOrServingNoRuler) {
     married->AddSpouse(wife);
     wife->AddSpouse(married);
     for (CCharacter* holder : {young, married}) {
-        holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+        holder->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
         EXPECT_FALSE(holder->GetJobTitle()->IsValid()) << holder->GetId().GetId();
         EXPECT_TRUE(holder->GetChildren().IsEmpty()) << holder->GetId().GetId();
     }
@@ -363,7 +369,7 @@ TEST_F(CharacterDeathTest, TheCastlesHeControlledGoBackWhoeverOwnsTheirProvinces
     Give(second, rival);
     ASSERT_TRUE(CSettlement::IsAnyControlled());
 
-    captain->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    captain->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
     for (int32_t id : {1, 2}) {
         EXPECT_EQ(m_provinces[id]->GetCastle().GetControllerCharacter(), nullptr) << id;
         EXPECT_EQ(m_provinces[id]->GetCastle().GetControllerDate(), CDate("1600.1.1")) << id;
@@ -371,7 +377,7 @@ TEST_F(CharacterDeathTest, TheCastlesHeControlledGoBackWhoeverOwnsTheirProvinces
     EXPECT_EQ(m_provinces[3]->GetCastle().GetControllerCharacter(), rival);
     EXPECT_TRUE(CSettlement::IsAnyControlled());
 
-    rival->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT);
+    rival->Die(CCharacter::DEATH_NATURAL, CCharacter::DEATH_INHERIT, "test");
     EXPECT_EQ(m_provinces[3]->GetCastle().GetControllerCharacter(), nullptr);
     EXPECT_FALSE(CSettlement::IsAnyControlled());
 }

@@ -252,7 +252,7 @@ TEST_F(CourtPlacementTest, EveryMoveThatChangesAHouseholdIsCountedAsACourtChange
         {"moving to him", [&] { courtier->SetHost(second); }},
         {"leaving the list", [&] { second->GetDemesne().RemoveCourtier(courtier); }},
         {"joining it again", [&] { second->GetDemesne().AddCourtier(courtier); }},
-        {"death", [&] { courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions()); }},
+        {"death", [&] { courtier->Die(CCharacter::DEATH_NATURAL, CCharacter::DeathOptions(), "test"); }},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.first);

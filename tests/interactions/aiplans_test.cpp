@@ -868,8 +868,11 @@ protected:
     static CBuilding* Temple(const std::string& key) {
         return CBuildingDatabase::GetInstance()->FindBuilding(key);
     }
-    // The King's free money becomes the amount.
-    void GiveKing(int32_t money) { m_king->SpendFreeMoney(m_king->GetFreeMoney() - CFixedPoint(money)); }
+    // The King's free money becomes the amount, and Oda's treasury holds it.
+    void GiveKing(int32_t money) {
+        m_king->SpendFreeMoney(m_king->GetFreeMoney() - CFixedPoint(money));
+        m_oda->SetWealth(CFixedPoint(money));
+    }
     void Choose(int32_t religion) { m_plan->RestoreSavedFields({religion, 1}); }
 
     static std::vector<std::pair<std::string, int32_t>> s_built;
@@ -899,6 +902,40 @@ TEST_F(ReligionTemplesTest, TheTempleGoesToTheBestFreeProvinceAndTheKingPaysWhat
     m_plan->FundBuilding();
     ASSERT_EQ(s_built.size(), 1u);
     EXPECT_EQ(s_built[0].second, 1);
+}
+
+// The budget is a share of what the treasury held when the King last handed money out; the order is paid
+// from the treasury as it is now.
+TEST_F(ReligionTemplesTest, TheReligionAndCourtPlansBuildOnlyWhatTheTreasuryHoldsWhateverTheBudget) {
+    struct SCase {
+        int32_t wealth;
+        bool built;
+    };
+    const SCase cases[] = {{70, true}, {69, false}, {0, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.wealth);
+        // The religion plan's shrine: 70 of a budget of 100.
+        s_built.clear();
+        GiveKing(100);
+        m_oda->SetWealth(CFixedPoint(c.wealth));
+        Choose(1);
+        m_plan->FundBuilding();
+        EXPECT_EQ(s_built.size(), c.built ? 1u : 0u);
+        // Refused, it costs the budget nothing.
+        EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(c.built ? 30 : 100));
+
+        // The court plan's chosen building (the same shrine, index 1) where a trade post has room.
+        s_built.clear();
+        GiveKing(100);
+        m_oda->SetWealth(CFixedPoint(c.wealth));
+        for (int32_t id : {1, 2, 3, 7}) P(id)->GetCastle().SetTradePostSlots(1);
+        CAIPlanCourt court(m_king.get());
+        court.RestoreSavedFields({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0});
+        ASSERT_EQ(court.GetChosenBuilding(), Temple("shinto_shrine"));
+        court.OrderBuilding();
+        EXPECT_EQ(s_built.size(), c.built ? 1u : 0u);
+        EXPECT_EQ(m_king->GetFreeMoney(), CFixedPoint(c.built ? 30 : 100));
+    }
 }
 
 TEST_F(ReligionTemplesTest, ATempleTooDearIsOnlyAskedForWhenItCostsLessThanTwoYearsOfIncome) {

@@ -206,7 +206,7 @@ TEST_F(LandBattleTest, WhenBothSidesAreBeatenTheAttackerLoses) {
 
 // ---- The end ----
 
-TEST_F(LandBattleTest, TheRecordNamesTheWarsAttackerAndTheScoreFollowsTheBattlesAttacker) {
+TEST_F(LandBattleTest, TheRecordNamesTheWarsAttackerAndTheScoreGoesToTheWarSideThatWon) {
     struct SCase {
         const char* name;
         bool battleAttackerIsWarAttacker;
@@ -217,21 +217,24 @@ TEST_F(LandBattleTest, TheRecordNamesTheWarsAttackerAndTheScoreFollowsTheBattles
         int32_t attackerScore;
         int32_t defenderScore;
     };
+    // Both ways round: the war's attackers attack or are attacked, and win or lose.
     const std::vector<SCase> cases = {
-        {"war attacker wins", true, false, 500, true, true, 1, 0},
-        {"war attacker loses: still its score", true, true, 500, true, false, 1, 0},
+        {"war attacker attacks and wins", true, false, 500, true, true, 1, 0},
+        {"war attacker attacks and loses: the defenders score", true, true, 500, true, false, 0, 1},
         {"war defender attacks and wins: record swapped", false, false, 500, true, false, 0, 1},
+        {"war defender attacks and loses: the attackers score", false, true, 500, true, true, 1, 0},
         {"under 2.5 % lost: scored, not recorded", true, false, 5, false, false, 1, 0},
     };
     int id = 100;
     for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         CCharacter* warAttacker = AddCharacter(static_cast<uint32_t>(++id), "North");
         CCharacter* warDefender = AddCharacter(static_cast<uint32_t>(++id), "South");
         CLandedTitle* north = AddClan("e_north" + std::to_string(id), warAttacker);
         CLandedTitle* south = AddClan("e_south" + std::to_string(id), warDefender);
         CWar* war = AddWar(c.name, {north}, {south});
         war->LinkRelations();
-        ASSERT_EQ(warAttacker->GetWarWith(warDefender), war) << c.name;
+        ASSERT_EQ(warAttacker->GetWarWith(warDefender), war);
         CCharacter* battleAttacker = c.battleAttackerIsWarAttacker ? warAttacker : warDefender;
         CCharacter* battleDefender = c.battleAttackerIsWarAttacker ? warDefender : warAttacker;
         auto battle = std::make_shared<CLandBattle>();
@@ -243,17 +246,25 @@ TEST_F(LandBattleTest, TheRecordNamesTheWarsAttackerAndTheScoreFollowsTheBattles
         battle->GetAttackerSide()->AddMenLost(REGIMENT_INFANTRY, men);
         battle->EndBattle(c.attackerLost);
         battle->EndBattle(!c.attackerLost);  // a second end changes nothing
-        EXPECT_EQ(war->GetAttackerScore(), c.attackerScore) << c.name;
-        EXPECT_EQ(war->GetDefenderScore(), c.defenderScore) << c.name;
-        ASSERT_EQ(war->GetBattleResults().size(), c.recorded ? 1u : 0u) << c.name;
+        EXPECT_EQ(war->GetAttackerScore(), c.attackerScore);
+        EXPECT_EQ(war->GetDefenderScore(), c.defenderScore);
+
+        // The scores go through the war's save block as they stand.
+        const std::string text = WriteText([&](CWriter& w) { war->WriteFields(w); });
+        CWar read;
+        read.Read(*TextParser(text + " }"));
+        EXPECT_EQ(read.GetAttackerScore(), c.attackerScore) << text;
+        EXPECT_EQ(read.GetDefenderScore(), c.defenderScore) << text;
+
+        ASSERT_EQ(war->GetBattleResults().size(), c.recorded ? 1u : 0u);
+        battle->ReleaseAll();
         if (!c.recorded) continue;
         const CBattleResult& record = *war->GetBattleResults().front();
-        EXPECT_EQ(record.GetResult(), c.recordResult) << c.name;
+        EXPECT_EQ(record.GetResult(), c.recordResult);
         // The war's attacker's entry holds its own losses and leader-less start of 2 regiments.
         const CBattleSideResult& warAttackerEntry = record.GetAttacker();
-        EXPECT_EQ(warAttackerEntry.GetStrength(REGIMENT_INFANTRY), 2000) << c.name;
-        EXPECT_EQ(warAttackerEntry.GetLosses(), c.battleAttackerIsWarAttacker ? 500 : 0) << c.name;
-        battle->ReleaseAll();
+        EXPECT_EQ(warAttackerEntry.GetStrength(REGIMENT_INFANTRY), 2000);
+        EXPECT_EQ(warAttackerEntry.GetLosses(), c.battleAttackerIsWarAttacker ? 500 : 0);
     }
 }
 

@@ -266,16 +266,26 @@ TEST_F(RevoltManagerTest, ALandCountyOutsideATopTierClanRevoltsAndTheRebelLeader
     EXPECT_TRUE(faction.GetArmies().IsEmpty());
     EXPECT_EQ(county.GetHolder(), &holder);
 
-    // A dead holder's county revolts even in a top-tier clan: one regiment, and the leader takes it.
+    // With a leader the county is taken from its living holder, not inherited: it is none of his old
+    // holdings (and a lord who loses his last province so loses his realm with it).
+    faction.SetLeader(&rebel);
+    EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
+    EXPECT_EQ(county.GetHolder(), &rebel);
+    EXPECT_FALSE(holder.GetDemesne().GetOldHoldings().Contains(&county));
+    county.AssignHolder(&holder);
+    rebel.GetDemesne().RemoveTitle(&county);
+
+    // A dead holder's county revolts even in a top-tier clan: one regiment, and the leader takes it as
+    // the dead man's inheritance.
     holder.SetClan(&clan);
     holder.SetBirthDate(CDate("1400.1.1"));
     holder.SetDeathDate(CDate("1450.1.1"));
-    faction.SetLeader(&rebel);
     EXPECT_TRUE(CRevoltManager::IsCountyRevoltDue(*land, county));
     EXPECT_TRUE(revolts->CheckCountyRevolt(*land, county));
-    EXPECT_EQ(ArmySizes(faction), std::vector<int32_t>({1}));
+    EXPECT_EQ(ArmySizes(faction), std::vector<int32_t>({1, 1}));
     EXPECT_EQ(county.GetHolder(), &rebel);
-    EXPECT_EQ(land->GetUnits().GetCount(), 1);
+    EXPECT_TRUE(holder.GetDemesne().GetOldHoldings().Contains(&county));
+    EXPECT_EQ(land->GetUnits().GetCount(), 2);
 
     // The armies go before the map's provinces do.
     for (const CId& id : faction.GetArmies()) m_context.DeleteUnit(dynamic_cast<CUnit*>(FindById(id)));

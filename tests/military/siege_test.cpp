@@ -15,7 +15,9 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
+#include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
+#include "source/characters/character.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifiertype.h"
 #include "source/map/settlement.h"
@@ -221,6 +223,51 @@ TEST_F(SiegeTest, TheLordWhoLostHisCastleIsToldHowItFell) {
     EXPECT_EQ(over.GetParameters().Find("REASON"), CMessageHandler::LocalizeKey("SIEGE_DEFEAT"));
     EXPECT_EQ(over.GetParameters().Find("ATTACKER"), attackers);
     EXPECT_EQ(over.GetParameters().Find("NUM"), "0");
+}
+
+// A lord whose last castle falls loses his realm with it: his court is scattered (his wife and son follow
+// him to his clan leader's court, a retainer with no kin there commits seppuku) and nobody is left at a
+// court in no province. (Taken as an inheritance, the castle left him and his whole household to die the
+// next day as found nowhere, logged as ordinary deaths.)
+TEST_F(SiegeTest, ALordWhoseLastCastleFallsLosesHisRealmAndNoneOfHisCourtIsLeftInNoProvince) {
+    CCharacter* vassal = Person(20, "1540.1.1", nullptr);
+    Give(Title("c_three", 2, 3), vassal);
+    vassal->SetEmployer(vassal);
+    vassal->SetHost(vassal);
+    vassal->SetClan(m_lord->GetClan());
+    CCharacter* wife = Member(21, vassal, "1545.1.1", true);
+    Wed(vassal, wife);
+    CCharacter* son = Member(22, vassal, "1565.1.1", false, vassal);
+    CCharacter* retainer = Member(23, vassal, "1550.1.1");
+    Fortify(3, 1);
+    vassal->GetDemesne().RebuildProvinces();
+    const std::vector<CCharacter*> household = {vassal, wife, son, retainer};
+    for (CCharacter* member : household) ASSERT_EQ(member->GetLocationId(), 3) << member->GetFullName();
+
+    CSiege* siege = Besiege(Army(m_rebel, 3, 3));
+    ASSERT_NE(siege, nullptr);
+    P(3)->SetGarrison(CFixedPoint());
+    m_log.clear();
+    Days(NDefines::NMilitary::DAYS_PER_SIEGE_PHASE + 1);
+    ASSERT_EQ(P(3)->GetOwner(), m_rebel);
+
+    // The next day's pass: the death of one found in no province.
+    const CDayContext day(m_state->GetDate(), true, 0, std::vector<int32_t>(DAILY_DRAW_COUNT, 0));
+    for (CCharacter* member : household) {
+        if (!member->IsLiving()) continue;
+        EXPECT_GT(member->GetLocationId(), 0) << member->GetFullName();
+        EXPECT_FALSE(member->FinishRealmPass(day)) << member->GetFullName();
+    }
+    for (CCharacter* member : {vassal, wife, son}) {
+        SCOPED_TRACE(member->GetFullName());
+        EXPECT_TRUE(member->IsLiving());
+        EXPECT_EQ(member->GetHost(), m_lord);
+        EXPECT_EQ(member->GetLocationId(), m_lord->GetLocationId());
+    }
+    EXPECT_FALSE(retainer->IsLiving());
+    EXPECT_TRUE(Logged("Death of " + retainer->GetFullName() +
+                       " (23), reason 2, age 50: seppuku, left at the court of a lord who lost his realm"));
+    EXPECT_FALSE(Logged("found in no province"));
 }
 
 TEST_F(SiegeTest, AnAssaultOfHorseOnlyStopsOnItsFirstDayWithoutHarmToTheGarrison) {

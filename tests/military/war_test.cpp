@@ -8,6 +8,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/textdatabase.h"
+#include "brennagardlib/session/chronicle.h"
 #include "source/military/battleresult.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/titlerelations.h"
@@ -86,6 +87,26 @@ TEST_F(WarTest, JoiningWhileTheGameRunsSetsTheWarKillsHostagesAndMakesHostile) {
     war->RemoveAttacker(m_a);
     EXPECT_FALSE(m_a->GetHolder()->IsHostileTo(m_b->GetHolder()));
     EXPECT_TRUE(m_c->GetHolder()->IsHostileTo(m_b->GetHolder()));
+}
+
+TEST_F(WarTest, AHostageWhoIsDeadAlreadyIsNotExecutedAgain) {
+    CCharacter* dead = AddCharacter(10, "Dead");
+    dead->SetBirthDate(CDate("1560.1.1"));
+    dead->SetDeathDate(CDate("1590.1.1"));
+    CCharacter* living = AddCharacter(11, "Living");
+    CDiplomaticRelation* relation = m_a->GetOrCreateRelationWith(m_b);
+    relation->SetHostage(dead, CDate("1601.1.1"), m_a);
+    relation->SetHostage(living, CDate("1601.1.1"), m_b);
+    CChronicle chronicle;
+    SetChronicle(&chronicle);
+    m_state->SetGameStarted(true);
+    AddWar("war", {m_a}, {m_b});
+    SetChronicle(nullptr);
+    EXPECT_FALSE(living->IsLiving());
+    EXPECT_EQ(dead->GetDeathDate(), CDate("1590.1.1"));
+    // The living hostage's death alone, named.
+    EXPECT_EQ(chronicle.Get(CChronicle::DEATHS), 1);
+    EXPECT_TRUE(Logged("executed as a hostage, his clan at war with his keepers"));
 }
 
 TEST_F(WarTest, ALeavingAttackerGetsTrucesAndLosesItsAllies) {
