@@ -234,6 +234,43 @@ TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
     EXPECT_TRUE(m_fatal.empty());
 }
 
+// The figures of the animation kit answer for themselves whether they are in view (their type answers
+// no): the map's update queues the animated soldier and the static statue in their batches while the
+// camera looks at them, and neither from beyond the soldier's cull distance with the statue out of view.
+TEST_F(GraphicalMapTest, FiguresInViewAreQueuedInTheirBatches) {
+    m_graphics->ReadGfxFile("interface/sample_actors.gfx");
+    for (const char* name : {"sample_soldier", "sample_soldier_statue"})
+        ASSERT_TRUE(
+            static_cast<CEMFXActorType*>(m_graphics->FindObjectType(name))->LoadIfPhase(*m_graphics, 3));
+    CGraphicalMap map(*m_graphics, *m_map);
+    // The kit's frame step moves an animated figure's box to where it stands (the program's callback).
+    for (const CMapStaticObject& record : map.GetStaticObjects()) {
+        if (auto* figure = dynamic_cast<CEMFXAnimatedActorObject*>(record.m_object)) {
+            figure->BeforeKitUpdate();
+            figure->RefreshBounds(true);
+        }
+    }
+    CViewport view(1024, 768);
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    struct SCase {
+        CVector3 lookAt;
+        bool animated, fixed;
+    };
+    // The soldier stands at (292, 182), the statue at (358, 149); the cull distance is 400.
+    for (const SCase& c : {SCase{CVector3(320.0f, 0.0f, 165.0f), true, true},
+                           SCase{CVector3(760.0f, 0.0f, 380.0f), false, false}}) {
+        camera.JumpTo(CVector3(c.lookAt.x, 300.0f, c.lookAt.z));
+        view.CopyCameraState(camera.GetCamera());
+        view.GetCamera().UpdateViewProjection();
+        view.GetCamera().UpdateFrustum();
+        map.Update(view, 0.02f);
+        EXPECT_EQ(c.animated, HasAnimatedActorBatches(*m_graphics)) << c.lookAt.x;
+        EXPECT_EQ(c.fixed, HasActorBatches(*m_graphics)) << c.lookAt.x;
+    }
+    EXPECT_TRUE(m_fatal.empty());
+}
+
 // The sample models: the map is lit by "MapSetLight" and the torii gate stands on the map as a mesh
 // whose two materials the 3D pass draws with the mesh effect.
 TEST_F(GraphicalMapTest, TheSampleToriiGateStandsOnTheLitMap) {
