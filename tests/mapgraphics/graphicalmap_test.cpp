@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/animkit/kitactor.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -268,6 +269,43 @@ TEST_F(GraphicalMapTest, FiguresInViewAreQueuedInTheirBatches) {
         EXPECT_EQ(c.animated, HasAnimatedActorBatches(*m_graphics)) << c.lookAt.x;
         EXPECT_EQ(c.fixed, HasActorBatches(*m_graphics)) << c.lookAt.x;
     }
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The map's army figures and holders' shields load with one binding per material, each drawn by the
+// technique of its material's name, the figures skinned on their bones, and the figures' hands hold
+// their spears.
+TEST_F(GraphicalMapTest, TheArmyFiguresAndShieldsLoadWithATechniquePerMaterial) {
+    m_graphics->ReadGfxFile("interface/map_icons.gfx");
+    struct SCase {
+        const char* type;
+        std::vector<std::string> techniques;
+        bool skinned;
+    };
+    const SCase cases[] = {
+        {"levy_sprite", {"tunic", "skin", "kasa", "pole", "banner"}, true},
+        {"retinue_arquebusier_sprite", {"tunic", "skin", "kasa", "pole", "banner"}, true},
+        {"levy_sprite_weapon", {"pole", "blade"}, true},
+        {"count_shield", {"pole", "banner"}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto* type = dynamic_cast<CEMFXActorType*>(m_graphics->FindObjectType(c.type));
+        ASSERT_NE(type, nullptr);
+        ASSERT_TRUE(type->LoadIfPhase(*m_graphics, 3));
+        ASSERT_EQ(type->GetBindings().size(), c.techniques.size());
+        for (size_t i = 0; i < c.techniques.size(); ++i) {
+            const CEMFXActorBinding& binding = *type->GetBindings()[i];
+            EXPECT_EQ(binding.m_techniqueName, c.techniques[i]);
+            EXPECT_TRUE(binding.m_hasTechnique);
+            EXPECT_EQ(binding.m_skinned, c.skinned);
+            EXPECT_GT(binding.m_triangleCount, 0);
+        }
+    }
+    auto* figure = static_cast<CEMFXActorType*>(m_graphics->FindObjectType("levy_sprite"));
+    EXPECT_GE(figure->GetActor()->FindNode("Right_hand_node"), 0);
+    EXPECT_NE(figure->GetAnimation("move").first, nullptr);
+    EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
     EXPECT_TRUE(m_fatal.empty());
 }
 
