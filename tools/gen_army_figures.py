@@ -5,6 +5,8 @@
   the kit's sample soldier (so that its "idle", "move" and "attack" motions move him), in a tunic of his
   clan's colour under a flat kasa hat, with the sashimono banner on his back that shows his clan's arms
   (the coat-of-arms atlas cell of the figure) and the node "Right_hand_node" that holds his spear;
+- data/gfx/models/ashigaru_idle.xsm, ashigaru_march.xsm and ashigaru_attack.xsm: his motions, all in
+  his place (he marches on the spot: the map moves him from province to province);
 - data/gfx/models/yari.xac: the spear, a figure of one node that hangs on that hand;
 - data/gfx/models/map_shield.xac: the board on a post that stands at a holder's first province and shows
   his arms (a static figure);
@@ -24,8 +26,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_kit_files import (  # noqa: E402
-    IDENTITY_Q, Writer, box, chunk_info, chunk_material_totals, chunk_mesh, chunk_nodes, chunk_skin,
-    chunk_standard_material, header, mesh_layers)
+    IDENTITY_Q, Writer, axis_quat, box, chunk_info, chunk_material_totals, chunk_mesh, chunk_nodes,
+    chunk_skin, chunk_standard_material, chunk_submotions, header, mesh_layers, motion_info)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MODELS = os.path.join(ROOT, "data", "gfx", "models")
@@ -162,6 +164,55 @@ def ring(material_name, segments=24, inner=0.8, outer=1.0):
                        [(material_name, (1.0, 1.0, 1.0, 1.0))], [part], False)
 
 
+# ---- Motions ----
+# The figure stands in its place on the map whatever it does: the kit sample's "move" carries the pelvis
+# forward (a walk across a scene), which would take the figure off its province's slot.
+
+
+def motion(submotions):
+    w = Writer(False)
+    header(w, b"XSM ")
+    motion_info(w, 30, 2)
+    chunk_submotions(w, submotions, False)
+    return bytes(w.out)
+
+
+def keys(count, length, value):
+    """count + 1 keys over the length, the value of each from its phase 0..1."""
+    return [(value(i / count), length * i / count) for i in range(count + 1)]
+
+
+def idle():
+    return motion([
+        ("pelvis", (0.0, 1.0, 0.0),
+         {"pos": keys(8, 4.0, lambda t: (0.0, 1.0 + 0.02 * math.sin(2 * math.pi * t), 0.0))}),
+        ("spine", (0.0, 0.5, 0.0),
+         {"rot": keys(8, 4.0, lambda t: axis_quat((0, 0, 1), 0.05 * math.sin(2 * math.pi * t)))}),
+    ])
+
+
+def march():
+    """Marching in place: the body bobs twice a stride and leans forward, the arm swings."""
+    return motion([
+        ("pelvis", (0.0, 1.0, 0.0),
+         {"pos": keys(8, 1.0, lambda t: (0.0, 1.0 + 0.06 * abs(math.sin(2 * math.pi * t)), 0.0))}),
+        ("spine", (0.0, 0.5, 0.0),
+         {"rot": keys(8, 1.0, lambda t: axis_quat((1, 0, 0), -0.12 + 0.04 * math.sin(4 * math.pi * t)))}),
+        ("arm_r", (0.4, 0.4, 0.0),
+         {"rot": keys(8, 1.0, lambda t: axis_quat((1, 0, 0), 0.35 * math.sin(2 * math.pi * t)))}),
+    ])
+
+
+def attack():
+    """The spear thrust forward and drawn back, the body leaning into it."""
+    return motion([
+        ("spine", (0.0, 0.5, 0.0),
+         {"rot": keys(8, 0.8, lambda t: axis_quat((1, 0, 0), -0.25 * math.sin(math.pi * t) ** 2))}),
+        ("arm_r", (0.4, 0.4, 0.0),
+         {"rot": keys(8, 0.8, lambda t: axis_quat((1, 0, 0), -0.9 * math.sin(math.pi * t) ** 2))}),
+    ])
+
+
 # ---- Effects ----
 
 COLOURS = {
@@ -257,6 +308,9 @@ def main():
     write(os.path.join(MODELS, "map_shield.xac"), map_shield())
     write(os.path.join(EFFECTS, "army_figure.fx"),
           effect(FIGURE_HEAD, FIGURE_TECHNIQUE, ["tunic", "skin", "kasa", "pole", "banner", "blade"]))
+    write(os.path.join(MODELS, "ashigaru_idle.xsm"), idle())
+    write(os.path.join(MODELS, "ashigaru_march.xsm"), march())
+    write(os.path.join(MODELS, "ashigaru_attack.xsm"), attack())
     write(os.path.join(MODELS, "selection_ring.xac"), ring("ring"))
     write(os.path.join(MODELS, "siege_ring.xac"), ring("siege", inner=0.85))
     write(os.path.join(EFFECTS, "map_shield.fx"),
