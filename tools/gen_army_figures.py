@@ -10,6 +10,8 @@
 - data/gfx/models/yari.xac: the spear, a figure of one node that hangs on that hand;
 - data/gfx/models/map_shield.xac: the board on a post that stands at a holder's first province and shows
   his arms (a static figure);
+- data/gfx/models/construction_site.xac: a building going up in a province, its scaffolding around a
+  wall of the county's colour;
 - data/gfx/models/selection_ring.xac and siege_ring.xac: the gold ring around a selected army and the red
   one of besiegers at the castle they besiege, lying on the ground;
 - data/gfx/FX/army_figure.fx and data/gfx/FX/map_shield.fx: their effects, one technique per material
@@ -134,6 +136,21 @@ def yari():
     return write_actor("yari", [("root", -1, (0.0, 0.0, 0.0), IDENTITY_Q)],
                        [("pole", (0.35, 0.22, 0.1, 1.0)), ("blade", (0.75, 0.75, 0.8, 1.0))],
                        [shaft, blade], True)
+
+
+def construction_site():
+    """A building going up: four poles of scaffolding tied by two planks around a low wall of the
+    county's colour."""
+    poles, wall = Part(0), Part(1)
+    for x in (-1.0, 1.0):
+        for z in (-0.7, 0.7):
+            poles.add_box((x, 1.5, z), (0.06, 1.5, 0.06), [(1.0, 0)])
+    for z in (-0.7, 0.7):
+        poles.add_box((0.0, 2.2, z), (1.1, 0.05, 0.08), [(1.0, 0)])
+    wall.add_box((0.0, 0.5, 0.0), (0.9, 0.5, 0.6), [(1.0, 0)])
+    return write_actor("construction_site", [("root", -1, (0.0, 0.0, 0.0), IDENTITY_Q)],
+                       [("pole", (0.35, 0.22, 0.1, 1.0)), ("tunic", (0.8, 0.2, 0.15, 1.0))],
+                       [poles, wall], True)
 
 
 def map_shield():
@@ -306,6 +323,7 @@ def main():
     write(os.path.join(MODELS, "ashigaru.xac"), ashigaru())
     write(os.path.join(MODELS, "yari.xac"), yari())
     write(os.path.join(MODELS, "map_shield.xac"), map_shield())
+    write(os.path.join(MODELS, "construction_site.xac"), construction_site())
     write(os.path.join(EFFECTS, "army_figure.fx"),
           effect(FIGURE_HEAD, FIGURE_TECHNIQUE, ["tunic", "skin", "kasa", "pole", "banner", "blade"]))
     write(os.path.join(MODELS, "ashigaru_idle.xsm"), idle())

@@ -141,6 +141,7 @@ CGraphicalMap::~CGraphicalMap() {
     for (int32_t i = 0; i < m_placements->GetCount(); ++i)
         if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleaseAll(*this, guiAlive);
     m_panels.clear();
+    for (SConstructionModel& record : m_constructionModels) ReleaseConstructionModel(record);
     DestroyStaticObjects();
     m_postProcess.reset();
     m_renderer.reset();
@@ -230,6 +231,7 @@ void CGraphicalMap::Update(const CViewport& view, float frameSeconds) {
     const CCamera& camera = view.GetCamera();
     const CVector3 eye = m_camera->GetCamera().GetEye();
     UpdateProvinceIcons(view, frameSeconds, eye);
+    UpdateConstructionModels(camera, eye);
     for (CMapStaticObject& record : m_staticObjects) {
         if (!record.m_object) continue;
         const CVector3 position(record.m_position[0], record.m_position[1], record.m_position[2]);

@@ -19,14 +19,17 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
+#include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/settlement.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedactorobject.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapmodel.h"
 #include "source/mapgraphics/mapmodesubject.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
@@ -306,6 +309,51 @@ TEST_F(GraphicalMapTest, TheArmyFiguresAndShieldsLoadWithATechniquePerMaterial) 
     EXPECT_GE(figure->GetActor()->FindNode("Right_hand_node"), 0);
     EXPECT_NE(figure->GetAnimation("move").first, nullptr);
     EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// A province's construction in progress stands on the map as its model (type "build") beside the castle,
+// with the progress bar over it at the construction's percent; the model follows its place when the
+// province's castle anchor moves, and both go when the construction is done with.
+TEST_F(GraphicalMapTest, AConstructionInProgressStandsOnTheMapWithItsBar) {
+    m_graphics->ReadGfxFile("interface/map_icons.gfx");
+    for (const char* name : {"build", "construction_bar"})
+        ASSERT_TRUE(m_graphics->FindObjectType(name)->LoadIfPhase(*m_graphics, 3)) << name;
+    CGraphicalMap map(*m_graphics, *m_map);
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    CViewport view(1024, 768);
+    CProvince* province = m_map->GetProvince(1);
+    ASSERT_NE(province, nullptr);
+    map.Update(view, 0.02f);
+    EXPECT_EQ(map.GetConstructionModel(1), nullptr);
+
+    auto* work = new CSettlementConstruction(&province->GetCastle());
+    work->Start(CDate("1560.1.1"), CDate("1560.1.11"));
+    province->GetCastle().SetConstruction(work);
+    map.Update(view, 0.02f);
+    const CGraphicalMap::SConstructionModel* record = map.GetConstructionModel(1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->model, nullptr);
+    ASSERT_NE(record->model->GetInstance(), nullptr);
+    ASSERT_NE(record->bar, nullptr);
+    EXPECT_EQ(record->progress, work->GetProgress());
+    const CVector3& castle = map.GetProvinceIcons(1)->GetSlotPosition(1);
+    EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][0], castle.x + 7.0f);
+    EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][2], castle.z + 7.0f);
+    EXPECT_FLOAT_EQ(record->bar->GetWorldMatrix().m[3][2], castle.z + 7.0f - 6.1f);
+
+    // The castle's anchor moves: the model goes with it (the slot reference reads the moved castle).
+    CProvinceMapIcons* icons = map.GetProvinceIcons(1);
+    icons->SetAnchorPosition(0, icons->GetAnchorX(0) + 20.0f, icons->GetAnchorY(0));
+    icons->Layout([&map](float x, float z) { return map.GetTerrainHeight(x, z); });
+    map.Update(view, 0.02f);
+    EXPECT_FLOAT_EQ(map.GetConstructionModel(1)->model->GetInstance()->GetWorldMatrix().m[3][0],
+                    castle.x + 7.0f);
+
+    province->GetCastle().ClearConstruction();
+    map.Update(view, 0.02f);
+    EXPECT_EQ(map.GetConstructionModel(1), nullptr);
     EXPECT_TRUE(m_fatal.empty());
 }
 
