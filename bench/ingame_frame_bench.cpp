@@ -2,7 +2,9 @@
 // groups, the pause display and the music choice, on a host that does no world work, with twenty
 // selected units and the game running), then with the sample interface bound and drawn; and the whole
 // frame of the sample world played in a 1280 x 720 window on OpenGL (under xvfb-run), as `kalgame
-// play=<id>` plays it: the aim is at least 30 frames a second.
+// play=<id>` plays it: the aim is at least 30 frames a second. Then the frame of the game reached through
+// the menus, with its top bar, message log and a selected army, against the bare terrain frame of the
+// same window: the aim is at least half its rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/core/maprenderingoptions.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -33,6 +38,7 @@
 #include "source/application/gamescreen.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/inputreplay.h"
 #include "source/application/playentry.h"
 #include "source/application/programstartup.h"
 #include "source/application/qz_application.h"
@@ -45,6 +51,9 @@
 #include "source/map/province.h"
 #include "source/map/selectable.h"
 #include "source/mapgraphics/gamegraphics.h"
+#include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconframe.h"
+#include "source/mapgraphics/mapviewstate.h"
 #include "tests/support/quietgameidlerhost.h"
 #include "tests/support/sampleworld.h"
 #include "tests/support/scriptmemoryio.h"
@@ -157,45 +166,53 @@ namespace fs = std::filesystem;
 // The sample world's character that the benchmark plays (as the screen tests play him).
 constexpr int32_t kPlayedCharacter = 9;
 
-// The sample world played in a window on OpenGL, started as `kalgame play=<id>` starts it: a copy of the
-// sample world as the working directory with its settings at 1280 x 720 (no vertical sync: the frame's
-// work is measured, not a wait for the display), the program's start-up, the application and its loading,
-// and the in-game screen entered, which starts the game as the character. Then the player's first
-// province is selected, the pause lifted and the speed raised to the top by the speed commands. One for
+// The program started on a copy of the sample world in a window on OpenGL, as kalgame starts: the copy
+// as the working directory with its settings at 1280 x 720 (no vertical sync: the frame's work is
+// measured, not a wait for the display), the program's start-up, the application and its loading. One for
 // the process; the program's orderly end undoes it.
-class CPlayedSampleWorld {
+class CSampleProgram {
 public:
-    CPlayedSampleWorld() : m_previous(fs::current_path()) {
+    // The copy in the temporary folder of the name; `prepare` adds to it before the start.
+    CSampleProgram(const std::string& folderName, const std::function<void(const fs::path&)>& prepare)
+        : m_previous(fs::current_path()) {
         if (!std::getenv("DISPLAY")) {
             m_error = "no display: run under xvfb-run";
             return;
         }
-        m_folder = fs::temp_directory_path() / "brennagard_ingame_frame_bench";
+        m_folder = fs::temp_directory_path() / folderName;
         fs::remove_all(m_folder);
         CopySampleWorld(m_folder);
         WriteSettings();
+        if (prepare) prepare(m_folder);
         fs::current_path(m_folder);
         try {
-            Start();
+            StartApplication();
         } catch (const CException& e) {
             m_error = "the start-up failed: " + e.GetDescription();
         } catch (const std::exception& e) {
             m_error = std::string("the start-up failed: ") + e.what();
         }
     }
-    ~CPlayedSampleWorld() {
+    virtual ~CSampleProgram() {
+        if (m_application) m_application->SetFrameHook(nullptr);
         if (m_system || m_application) ShutDownProgram(m_system, m_application);
         fs::current_path(m_previous);
         std::error_code error;
         if (!m_folder.empty()) fs::remove_all(m_folder, error);
     }
-    CPlayedSampleWorld(const CPlayedSampleWorld&) = delete;
-    CPlayedSampleWorld& operator=(const CPlayedSampleWorld&) = delete;
+    CSampleProgram(const CSampleProgram&) = delete;
+    CSampleProgram& operator=(const CSampleProgram&) = delete;
 
     // Why the world cannot be played; empty when it can.
     const std::string& GetError() const { return m_error; }
     CApplication& GetApplication() { return *m_application; }
     CGameScreenState& GetScreen() { return *m_screen; }
+
+protected:
+    fs::path m_folder;
+    std::unique_ptr<CApplication> m_application;
+    CGameScreenState* m_screen = nullptr;
+    std::string m_error;
 
 private:
     // The sample settings with the screen size and the vertical sync of the benchmark.
@@ -210,8 +227,7 @@ private:
         }
         std::ofstream(m_folder / "bench_settings.txt", std::ios::binary) << text;
     }
-
-    void Start() {
+    void StartApplication() {
         // As kalgame's entry: the window layer first, then the program's start-up, the application and
         // its loading.
         if (platform::InitWindowSystem(platform::EWindowBackend::Sdl) != platform::EWindowBackend::Sdl) {
@@ -228,10 +244,25 @@ private:
         LoadApplication(*m_application);
         CGameGraphics* graphics = m_application->GetGraphics();
         if (!graphics || !graphics->GetDevice() ||
-            graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl) {
+            graphics->GetDevice()->GetBackend() != platform::ERenderBackend::OpenGl)
             m_error = "no OpenGL 3.3 core device";
-            return;
-        }
+    }
+
+    fs::path m_previous;
+    std::unique_ptr<CWinSystem> m_system;
+};
+
+// The sample world played as `kalgame play=<id>` plays it: the in-game screen entered, which starts the
+// game as the character. Then the player's first province is selected, the pause lifted and the speed
+// raised to the top by the speed commands.
+class CPlayedSampleWorld : public CSampleProgram {
+public:
+    CPlayedSampleWorld() : CSampleProgram("brennagard_ingame_frame_bench", nullptr) {
+        if (m_error.empty()) Play();
+    }
+
+private:
+    void Play() {
         SPlayOptions play;
         play.character = kPlayedCharacter;
         std::string error;
@@ -259,13 +290,6 @@ private:
         }
         if (m_screen->GetSelectionCount() == 0) m_error = "nothing could be selected";
     }
-
-    fs::path m_previous;
-    fs::path m_folder;
-    std::unique_ptr<CWinSystem> m_system;
-    std::unique_ptr<CApplication> m_application;
-    CGameScreenState* m_screen = nullptr;
-    std::string m_error;
 };
 
 std::unique_ptr<CPlayedSampleWorld>& PlayedWorld() {
@@ -321,12 +345,130 @@ void BM_InGameFrameOpenGl(benchmark::State& state) {
     state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
 }
 
+// The sample world reached as a player reaches it, through the menus: a replay script (the program's
+// own) clicks single player, the saved-games tab, the armies save and the lord of Minase, play; then the
+// camera goes two zoom steps down over his land and his army is selected with a box (its ring, its arrow
+// over the strait and its panel shown). The game stays paused: the frame is the screen's and the map's,
+// not the days'.
+class CMenuRouteWorld : public CSampleProgram {
+public:
+    CMenuRouteWorld() : CSampleProgram("brennagard_ingame_menu_bench", Prepare) {
+        if (m_error.empty()) Reach();
+    }
+
+private:
+    // The armies save in the save folder and the script of the way into the game.
+    static void Prepare(const fs::path& folder) {
+        fs::create_directories(folder / "save games");
+        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
+                      folder / "save games" / "akitsu_armies.kdv");
+        std::ofstream(folder / "menu_route.txt", std::ios::binary)
+            << "wait element single_player_button 600\nclick single_player_button\n"
+               "wait element savedgame_tab 600\nclick savedgame_tab\n"
+               "wait element save_games_list/save_game#0 600\nclick save_games_list/save_game#0\n"
+               "wait element save_characters/frame#3 600\nclick save_characters/frame#3\n"
+               "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n"
+               "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
+               "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
+               "move at 400 300\nkey Home\nwait camera 600\ndrag army 9\nwait 5\nmove at 400 300\n"
+               "wait camera 600\n";
+    }
+    void Reach() {
+        CInputReplay replay(*m_application);
+        if (!replay.Load("menu_route.txt")) {
+            m_error = "the menu route's script cannot be read";
+            return;
+        }
+        m_application->SetFrameHook([&replay](bool afterUpdate) { replay.OnFrame(afterUpdate); });
+        // The front end becomes current at the end of the first frame; the script plays on from there.
+        for (int32_t frame = 0; frame < 20000 && !replay.IsFinished(); ++frame) {
+            if (!m_application->RunFrame(true)) break;
+        }
+        m_application->SetFrameHook(nullptr);
+        m_screen = dynamic_cast<CGameScreenState*>(m_application->GetCurrentIdler());
+        if (!replay.IsFinished() || !m_screen) {
+            m_error =
+                "the menus did not lead into the game (see logs/error.log in " + m_folder.string() + ")";
+            return;
+        }
+        if (m_screen->GetSelectionCount() == 0) m_error = "the army could not be selected";
+    }
+};
+
+// The world of the menu route; the played world, one program to a process, ends before it starts.
+std::unique_ptr<CMenuRouteWorld>& MenuRouteWorld() {
+    static std::unique_ptr<CMenuRouteWorld> world;
+    if (!world) PlayedWorld().reset();
+    return world;
+}
+
+// Whole frames of the main loop on the menu route's screen: the top bar, the message log and the minimap
+// over the map with its names, castles, shields, the selected army's figure, ring, arrow and panel.
+void BM_InGameMenuRouteFrameOpenGl(benchmark::State& state) {
+    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
+    CMenuRouteWorld& world = *MenuRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CApplication& application = world.GetApplication();
+    for (auto _ : state) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects_3d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(0));
+    state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
+}
+
+// The bare terrain frame of the same map, camera and window: the map view's own frame (camera, map
+// update, drawing, present) with the water, borders, trees, rivers and sky off, no names, no armies and no
+// GUI. The menu route's frame should keep at least half this rate.
+void BM_InGameBareTerrainFrameOpenGl(benchmark::State& state) {
+    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
+    CMenuRouteWorld& world = *MenuRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CMapViewState* view = world.GetScreen().GetMapView();
+    if (!view) {
+        state.SkipWithError("the screen shows no map");
+        return;
+    }
+    CMapRenderingOptions& options = CGameSettings::GetInstance()->GetMapRenderingOptions();
+    const int32_t layers[] = {CMapRenderingOptions::DRAW_WATER, CMapRenderingOptions::DRAW_BORDERS,
+                              CMapRenderingOptions::DRAW_TREES, CMapRenderingOptions::DRAW_RIVERS,
+                              CMapRenderingOptions::DRAW_SKY};
+    for (const int32_t layer : layers) options.SetOption(layer, false);
+    const float nameDistance = NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE;
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = 0.0f;
+    CGraphicalMap& map = view->GetGraphicalMap();
+    const SMapIconFrame screenFrame = map.GetIconFrame();
+    SMapIconFrame bare;
+    bare.showArmies = false;
+    map.SetIconFrame(bare);
+    map.ReleasePanels();
+    for (auto _ : state) view->Update(true);
+    map.SetIconFrame(screenFrame);
+    NDefines::NGraphics::PROVINCE_NAME_DRAW_DISTANCE = nameDistance;
+    for (const int32_t layer : layers) options.SetOption(layer, true);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameFrameWithInterface)->Unit(benchmark::kMicrosecond);
 // By the wall clock: Mesa draws on threads of its own, which the main thread's CPU time does not count.
 BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+// The menu route's frame and the bare terrain frame of the same window, one after the other.
+BENCHMARK(BM_InGameMenuRouteFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The played world ends, in order, after the last benchmark and before the library shuts down.
 int main(int argc, char** argv) {
@@ -334,6 +476,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     PlayedWorld().reset();
+    MenuRouteWorld().reset();
     benchmark::Shutdown();
     return 0;
 }

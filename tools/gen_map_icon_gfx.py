@@ -8,10 +8,14 @@
 - data/gfx/interface/movearrow_body.dds: the ribbon's texture;
 - data/interface/map_arrows.gfx: the arrow types "moveArrow", "attackArrow" and "retreatArrow";
 - data/interface/map_shields.gfx and data/gfx/interface/shield_*.tga: the masked shield type
-  "GFX_shield_small" of the panels' coat-of-arms buttons, its shield mask and its frame.
+  "GFX_shield_small" of the panels' coat-of-arms buttons, its shield mask and its frame;
+- data/interface/map_panels.gfx and data/gfx/interface/map_panel_*.tga: the army and battle panels'
+  lacquered plates (drawn at the size of their pictures), their small morale and siege bars, the
+  relation marker (own, clan, other, hostile) and the siege icon.
 
 Run from the repository root: python3 tools/gen_map_icon_gfx.py
 """
+import math
 import os
 import sys
 
@@ -121,6 +125,95 @@ def shield_frame(x, y):
     return (212, 175, 55, 255) if outer and not inner else (0, 0, 0, 0)
 
 
+def plate(width, height):
+    """A black-lacquered plate with a gold rim one pixel wide and a darker inner line, its corners cut."""
+    def image(x, y):
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        corner = min(x, width - 1 - x) + min(y, height - 1 - y)
+        if corner < 2:
+            return (0, 0, 0, 0)
+        if edge == 0 or corner == 2:
+            return (212, 175, 55, 255)
+        if edge == 1:
+            return (70, 20, 16, 235)
+        shade = 28 + (y * 10) // height
+        return (shade, shade - 8, shade - 12, 225)
+    return image
+
+
+RELATION_COLOURS = [(60, 200, 70), (70, 140, 230), (200, 200, 190), (230, 50, 40)]
+
+
+def relation_marker(x, y):
+    """Four frames of 16 x 16: a round marker of the relation's colour (own, clan, other, hostile)."""
+    frame, fx = divmod(x, 16)
+    d = math.hypot(fx - 7.5, y - 7.5)
+    if d > 6.0:
+        return (0, 0, 0, 0)
+    r, g, b = RELATION_COLOURS[frame]
+    if d > 4.8:
+        return (30, 20, 10, 255)
+    return (r, g, b, 255)
+
+
+def siege_icon(x, y):
+    """A 12 x 12 castle tower: battlements on a wall, on a clear ground."""
+    wall = 2 <= x <= 9 and 4 <= y <= 11
+    merlon = y in (2, 3) and x in (2, 3, 5, 6, 8, 9)
+    gate = 5 <= x <= 6 and 8 <= y <= 11
+    if gate:
+        return (40, 25, 15, 255)
+    if wall or merlon:
+        return (200, 195, 180, 255)
+    return (0, 0, 0, 0)
+
+
+PANELS_GFX = """# The army and battle panels of the map, written by tools/gen_map_icon_gfx.py: their plates, bars,
+# relation marker and siege icon.
+spriteTypes = {
+	spriteType = {
+		name = "GFX_unit_mapicon_plate"
+		textureFile = "gfx/interface/map_panel_plate.tga"
+		loadType = "INGAME"
+	}
+	spriteType = {
+		name = "GFX_siege_mapicon_plate"
+		textureFile = "gfx/interface/map_panel_siege.tga"
+		loadType = "INGAME"
+	}
+	spriteType = {
+		name = "GFX_combat_mapicon_plate"
+		textureFile = "gfx/interface/map_panel_combat.tga"
+		loadType = "INGAME"
+	}
+	spriteType = {
+		name = "GFX_map_relation"
+		textureFile = "gfx/interface/map_panel_relation.tga"
+		noOfFrames = 4
+		loadType = "INGAME"
+	}
+	spriteType = {
+		name = "GFX_map_siege_icon"
+		textureFile = "gfx/interface/map_panel_siege_icon.tga"
+		loadType = "INGAME"
+	}
+	progressbartype = {
+		name = "GFX_map_morale_bar"
+		size = { x = 28 y = 6 }
+		color = { 0.35 0.8 0.3 }
+		colortwo = { 0.25 0.08 0.06 }
+		effectFile = "gfx/FX/progressbar.fx"
+	}
+	progressbartype = {
+		name = "GFX_map_siege_bar"
+		size = { x = 54 y = 6 }
+		color = { 0.95 0.6 0.15 }
+		colortwo = { 0.2 0.12 0.08 }
+		effectFile = "gfx/FX/progressbar.fx"
+	}
+}
+"""
+
 SHIELDS_GFX = """# The masked shield of the map panels' coat-of-arms buttons.
 spriteTypes = {
 \tmaskedShieldType = {
@@ -143,6 +236,12 @@ def main():
     write("gfx/interface/shield_frame.tga", tga32(shield_frame, 28, 32))
     write("interface/map_shields.gfx", SHIELDS_GFX)
     write("gfx/interface/movearrow_body.dds", argb32(arrow_body, 16, 16))
+    write("gfx/interface/map_panel_plate.tga", tga32(plate(76, 34), 76, 34))
+    write("gfx/interface/map_panel_siege.tga", tga32(plate(76, 16), 76, 16))
+    write("gfx/interface/map_panel_combat.tga", tga32(plate(152, 34), 152, 34))
+    write("gfx/interface/map_panel_relation.tga", tga32(relation_marker, 64, 16))
+    write("gfx/interface/map_panel_siege_icon.tga", tga32(siege_icon, 12, 12))
+    write("interface/map_panels.gfx", PANELS_GFX)
     write("interface/map_arrows.gfx", "# The movement arrows of the map: moving, attacking and retreating.\n"
           "objectTypes = {\n" + arrow_type("moveArrow", "0.9 0.8 0.2") + arrow_type("attackArrow", "0.9 0.15 0.1")
           + arrow_type("retreatArrow", "0.6 0.6 0.65") + "}\n")

@@ -169,9 +169,14 @@ void CWindowButton::UpdateVisual(CMouseDevice* /*input*/) {
 }
 
 // The up and down sounds play when the state is entered, not again on every frame spent in it.
+void CWindowButton::SetRestFrame(int32_t frame) {
+    m_restFrame = frame > 0 ? frame : 1;
+    if (m_state == STATE_NORMAL) SetFrame(m_restFrame);
+}
+
 void CWindowButton::ShowNormal() {
-    const bool entering = m_frame != 1;
-    SetFrame(1);
+    const bool entering = m_frame != m_restFrame;
+    SetFrame(m_restFrame);
     m_tooltip->Stop();
     if (entering) PlaySound(m_upSound);
 }

@@ -50,7 +50,7 @@ public:
     // The visual of the current state.
     void UpdateVisual(CMouseDevice* input) override;
 
-    // The state visuals: frame 1, 2, 3 (with the tooltip's timing) and 4.
+    // The state visuals: frame 1 (or the rest frame), 2, 3 (with the tooltip's timing) and 4.
     virtual void ShowNormal();
     virtual void ShowPressed();
     virtual void ShowOver();
@@ -61,6 +61,10 @@ public:
     // The anchor moves with the new area; the position from it stays.
     void SetAnchorArea(int32_t width, int32_t height) override;
     void SetText(const std::string& text);
+    // The frame the button shows at rest, in place of frame 1: a button that stands for the chosen one
+    // of a row (a map mode) rests on frame 2, its pressed look, until another is chosen.
+    void SetRestFrame(int32_t frame);
+    int32_t GetRestFrame() const { return m_restFrame; }
     void SetSpriteValue(int32_t value);
     void SetScale(float scale);
     float GetScale() const { return m_scale; }
@@ -96,6 +100,7 @@ private:
     std::string m_upSound;
     std::string m_clickSound;
     int32_t m_frame = 1;
+    int32_t m_restFrame = 1;
     uint16_t m_nodeTag = 1;
     float m_scale = 1.0f;
     int32_t m_spriteValue = -1;

@@ -57,6 +57,18 @@ bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y) {
     return Push(event);
 }
 
+bool PushMouseWheel(int32_t notches) {
+    SDL_Window* window = MainNativeWindow();
+    if (!window || notches == 0) return false;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = SDL_GetWindowID(window);
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return Push(event);
+}
+
 bool IsKnownKeyName(const std::string& name) {
     return !name.empty() && SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
 }
@@ -100,6 +112,7 @@ bool PushText(const std::string& text) {
 bool CanPushSyntheticInput() { return false; }
 bool PushMouseMotion(int32_t, int32_t) { return false; }
 bool PushMouseButton(EMouseButton, bool, int32_t, int32_t) { return false; }
+bool PushMouseWheel(int32_t) { return false; }
 bool IsKnownKeyName(const std::string&) { return false; }
 bool PushKey(const std::string&, bool) { return false; }
 bool PushText(const std::string&) { return false; }

@@ -16,6 +16,8 @@ bool CanPushSyntheticInput();
 bool PushMouseMotion(int32_t x, int32_t y);
 // A press or release of the button at (x, y) in the main window's client area.
 bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y);
+// The wheel turned by the notches (positive: away from the user) with the cursor where it stands.
+bool PushMouseWheel(int32_t notches);
 // Whether the key name ("F11", "Space", "Return", "Escape", "A", "Keypad +"...) names a key.
 bool IsKnownKeyName(const std::string& name);
 // A press or release of the named key; false for an unknown name.

@@ -17,6 +17,7 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/platform/window.h"
@@ -38,8 +39,10 @@
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
+#include "source/map/selectionlist.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconframe.h"
 #include "source/mapgraphics/mapiconrules.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/provincemapicons.h"
@@ -48,6 +51,26 @@
 namespace {
 
 const char* const SOURCE = "gamescreen";
+
+// The node of the GUI's 2D tree the map's army and battle panels hang in: the first under the GUI root,
+// so that every window of the screen (the top bar, the minimap, the views) draws over them. One node
+// serves every game of the process: the panels of a screen left go with the GUI's next update, after
+// the screen that placed them.
+CSceneObject* MapPanelLayer(CGraphics* graphics) {
+    static CGraphics* owner = nullptr;
+    static CSceneObject2D* layer = nullptr;
+    if (!graphics) return nullptr;
+    if (owner != graphics || !graphics->IsListed(layer)) {
+        layer = new CSceneObject2D(0);
+        graphics->AddSpriteObject(layer);
+        owner = graphics;
+    }
+    // Kept first: windows made later go after it.
+    if (graphics->GetGuiRoot() && graphics->GetGuiRoot()->GetFirstChild() != layer)
+        graphics->InsertBefore(layer, nullptr);
+    layer->Show();
+    return layer;
+}
 
 }  // namespace
 
@@ -386,8 +409,30 @@ void CGameScreenState::DispatchInput() {
 
 CMapViewState* CGameScreenState::GetMapView() const { return m_mapView.get(); }
 
+void CGameScreenState::FillMapIconFrame() {
+    if (!m_mapView) return;
+    CGraphicalMap& map = m_mapView->GetGraphicalMap();
+    CGameState* state = GetGameState();
+    SMapIconFrame frame;
+    frame.player = m_hostPart->GetPlayerCharacter();
+    frame.gameStarted = state && state->IsGameStarted();
+    frame.gui = GetGui();
+    frame.panelParent = frame.gui ? MapPanelLayer(m_application.GetGraphics()) : nullptr;
+    frame.selectable = state ? &state->GetMapObjects() : nullptr;
+    frame.combats = state ? &state->GetCombatManager() : nullptr;
+    frame.openRelations = [this](CCharacter* owner) {
+        if (IsValidCharacter(owner)) ShowDiplomacy(CNamedObjectRef(owner));
+    };
+    map.SetIconFrame(frame);
+    const CSelectionList& selection = GetSelection();
+    const auto* province =
+        selection.GetCount() == 1 ? dynamic_cast<const CProvince*>(*selection.begin()) : nullptr;
+    map.SetSelectedProvince(province ? province->GetId() : -1);
+}
+
 void CGameScreenState::Update(bool executeCommands) {
     DispatchInput();
+    FillMapIconFrame();
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();

@@ -69,6 +69,10 @@ public:
 private:
     // Jumps the map camera over the first province of the player's demesne, at its height.
     void PlaceCameraOverPlayer();
+    // Hands the map what its icons read this frame: the player, the selectable armies, the GUI and the
+    // layer the army and battle panels hang in, the combats; and the selected province, whose borders
+    // the map draws apart while it is the only object selected.
+    void FillMapIconFrame();
     // The frame's input goes to the GUI first (its buttons, edit boxes, dialogs); what no element took goes
     // on to the screen's own keys and clicks and to the map.
     void DispatchInput();

@@ -14,6 +14,7 @@
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/matrix44.h"
+#include "brennagardlib/graphics/primitivescontainer.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/vector2.h"
 #include "brennagardlib/graphics/vector3.h"
@@ -31,11 +32,15 @@
 #include "source/application/qz_application.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/province.h"
+#include "source/map/provincetemplate.h"
 #include "source/map/selectionlist.h"
+#include "source/mapgraphics/emfxanimatedactorobject.h"
 #include "source/mapgraphics/graphicalmap.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapiconarms.h"
 #include "source/mapgraphics/mapiconrules.h"
 #include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/movearrow.h"
 #include "source/mapgraphics/provincemapicons.h"
 #include "source/military/unit.h"
 
@@ -46,6 +51,8 @@ namespace {
 const char* const SOURCE = "inputreplay";
 // The frames a condition wait lasts at most unless the line says otherwise.
 constexpr int32_t DEFAULT_WAIT_LIMIT = 3000;
+// How far from the window's edges the replay puts the cursor on the map: nearer, the camera scrolls.
+constexpr int32_t EDGE_CLEARANCE = 40;
 // The frames a picture taken by the in-game picture key may take to appear.
 constexpr int32_t PICTURE_WAIT_LIMIT = 120;
 // The folder of the in-game pictures and the name they start with.
@@ -88,9 +95,9 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         return std::string();
     }
     if (step.command == "release") return a.empty() ? std::string() : "'release' takes nothing";
-    if (step.command == "click" || step.command == "rclick") {
+    if (step.command == "click" || step.command == "rclick" || step.command == "move") {
         if (a.empty()) return "'" + step.command + "' needs an element, 'province ID', 'army ID' or 'at X Y'";
-        if (a[0] == "province" || (a[0] == "army" && step.command == "click")) {
+        if (a[0] == "province" || (a[0] == "army" && step.command != "rclick")) {
             if (a.size() != 2 || !ReadCount(a[1], 1, number)) return "'" + a[0] + "' needs a province id";
             return std::string();
         }
@@ -110,6 +117,19 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         if (ok || (a.size() == 2 && a[0] == "army" && ReadCount(a[1], 1, value))) return std::string();
         return "'drag' needs 'X0 Y0 X1 Y1' or 'army PROVINCE'";
     }
+    if (step.command == "hold") {
+        int32_t value = 0;
+        bool ok = a.size() == 4;
+        for (size_t i = 0; ok && i < a.size(); ++i) ok = ReadCount(a[i], 0, value);
+        return ok ? std::string() : "'hold' needs 'X0 Y0 X1 Y1'";
+    }
+    if (step.command == "release") return a.empty() ? std::string() : "'release' takes nothing";
+    if (step.command == "wheel") {
+        const bool negative = a.size() == 1 && !a[0].empty() && a[0][0] == '-';
+        if (a.size() != 1 || !ReadCount(negative ? a[0].substr(1) : a[0], 1, number) || number > 100)
+            return "'wheel' needs a number of notches, 1 to 100 or -1 to -100";
+        return std::string();
+    }
     if (step.command == "key") {
         if (a.size() != 1 && step.rest.empty()) return "'key' needs a key name";
         return std::string();
@@ -126,24 +146,35 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         if (a.size() >= 2 && a[0] == "file") return std::string();
+        if (!a.empty() && a[0] == "camera" &&
+            (a.size() == 1 || (a.size() == 2 && ReadCount(a[1], 1, number))))
+            return std::string();
+        if (a.size() >= 2 && a[0] == "empty" && ReadCount(a[1], 1, number) &&
+            (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
+            return std::string();
         if (a.size() >= 2 && a[0] == "element" &&
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
-        return "'wait' needs frames, 'date', 'screen frontend|ingame' or 'element PATH' (each with an "
-               "optional "
-               "frame limit), or 'file PATH'";
+        return "'wait' needs frames, 'date', 'camera', 'empty PROVINCE', 'screen frontend|ingame' or "
+               "'element PATH' (each with an optional frame limit), or 'file PATH'";
     }
     if (step.command == "screenshot") {
         if (a.size() != 1 || !IsPictureName(a[0]))
             return "'screenshot' needs a name of letters, digits, '_' and '-'";
         return std::string();
     }
-    if (step.command == "locate") return a.size() == 1 ? std::string() : "'locate' needs an element path";
     if (step.command == "resize") {
         int32_t height = 0;
         if (a.size() != 2 || !ReadCount(a[0], 1, number) || !ReadCount(a[1], 1, height))
             return "'resize' needs a width and a height";
         return std::string();
+    }
+    if (step.command == "locate") {
+        if (a.size() == 1) return std::string();
+        if (a.size() == 2 && (a[0] == "army" || a[0] == "province" || a[0] == "name") &&
+            ReadCount(a[1], 1, number))
+            return std::string();
+        return "'locate' needs an element path, or 'army', 'province' or 'name' and a province id";
     }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
@@ -346,6 +377,8 @@ struct CInputReplay::SState {
     int32_t endY = 0;
     // The element of a wait was found in the frame before.
     bool seen = false;
+    // The camera's position, pitch and yaw in the frame before (wait camera).
+    float camera[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     CDate date{0};
     std::set<std::string> pictures;
     bool pictureWanted = false;
@@ -458,6 +491,9 @@ bool CInputReplay::RunStep(const SStep& step) {
     }
     if (step.command == "wait") return RunWait(step);
     if (step.command == "drag") return RunDrag(step);
+    if (step.command == "hold") return RunDrag(step, true);
+    if (step.command == "wheel") return RunWheel(step);
+    if (step.command == "move") return RunClick(step, false, true);
     if (step.command == "screenshot") return RunScreenshot(step);
     if (step.command == "key") {
         const std::string& name = step.rest;
@@ -502,17 +538,33 @@ bool CInputReplay::RunStep(const SStep& step) {
             << ", speed " << (state ? state->GetSpeed() : 0) << ", paused "
             << (game && game->IsPaused() ? "yes" : "no") << ", selected"
             << (selected.empty() ? " none" : selected) << ")" << std::endl;
+        if (CMapViewState* view = game ? game->GetMapView() : nullptr) {
+            const CMapCameraControl& camera = view->GetCameraControl();
+            const CVector3& at = camera.GetPosition();
+            const CVector3& target = camera.GetTargetPosition();
+            Log(SOURCE, __LINE__, LOGCAT_GAME)
+                << "Replay camera: at " << at.x << " " << at.y << " " << at.z << " target " << target.x << " "
+                << target.y << " " << target.z << " pitch " << camera.GetPitch() << " yaw " << camera.GetYaw()
+                << (camera.IsMoving() ? " moving" : " at rest") << std::endl;
+        }
         return true;
     }
     if (step.command == "locate") {
+        if (step.arguments.size() == 2) {
+            RunLocateOnMap(step);
+            return true;
+        }
         CGui* gui = m_application.GetGui();
         CGraphics* graphics = CGraphics::GetInstance();
         const CGuiElement* element = gui ? FindElement(*gui, step.rest) : nullptr;
         int32_t x = 0, y = 0, width = 0, height = 0;
         if (element && graphics && ElementRect(*graphics, element, x, y, width, height)) {
+            // A button tells the frame it shows (1 normal, 2 pressed or chosen, 3 under the cursor).
+            const auto* button = dynamic_cast<const CWindowButton*>(element);
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Replay: element " << step.rest << " at " << x << " " << y << " size " << width << " "
-                << height << ShownText(element) << std::endl;
+                << height << (button ? " frame " + std::to_string(button->GetFrame()) : std::string())
+                << ShownText(element) << std::endl;
         } else {
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Replay: element " << step.rest << " is not shown" << std::endl;
@@ -547,10 +599,15 @@ bool CInputReplay::RunStep(const SStep& step) {
     return true;
 }
 
-bool CInputReplay::RunClick(const SStep& step, bool right) {
+bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
     const platform::EMouseButton button =
         right ? platform::EMouseButton::Right : platform::EMouseButton::Left;
     SState& state = *m_state;
+    if (state.phase == 1 && move) {
+        m_pointerX = state.x;
+        m_pointerY = state.y;
+        return true;
+    }
     if (state.phase == 1) {
         // A GUI element placed in its first frame may still move: the cursor follows it until it stands.
         const std::string& target = step.arguments[0];
@@ -580,8 +637,16 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
         return true;
     }
     if (state.phase == 3) {
-        // The camera was moved over the province: a frame or two draw the map there first.
-        if (++state.frames < 3) return false;
+        // The camera was moved over the province: it glides there, and a frame draws the map there.
+        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        const CVector3 at = view ? view->GetCameraControl().GetPosition() : CVector3();
+        const CVector3 to = view ? view->GetCameraControl().GetTargetPosition() : CVector3();
+        const bool arrived = std::fabs(at.x - to.x) + std::fabs(at.z - to.z) < 0.5f;
+        if ((!arrived || ++state.frames < 3) && state.frames < 600) {
+            if (!arrived) ++state.frames;
+            return false;
+        }
         state.phase = 0;
     }
     const std::vector<std::string>& a = step.arguments;
@@ -623,7 +688,10 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
             }
         }
         float sx = 0.0f, sy = 0.0f;
-        const bool projected = ProjectPoint(camera.GetViewProjection(), centre, width, height, sx, sy);
+        // Near the screen's edges the camera scrolls on its own: the place must lie well inside.
+        const bool projected = ProjectPoint(camera.GetViewProjection(), centre, width, height, sx, sy) &&
+                               sx >= EDGE_CLEARANCE && sy >= EDGE_CLEARANCE && sx < width - EDGE_CLEARANCE &&
+                               sy < height - EDGE_CLEARANCE;
         if (projected) {
             const std::vector<CMapObject*> none;
             if (army) {
@@ -638,17 +706,30 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
                 found = SearchAround(
                     sx, sy, width, height,
                     [&](int32_t px, int32_t py) {
+                        if (px < EDGE_CLEARANCE || py < EDGE_CLEARANCE || px >= width - EDGE_CLEARANCE ||
+                            py >= height - EDGE_CLEARANCE)
+                            return false;
                         const CProvince* at = map.GetProvinceAt(px, py);
                         if (!at || at->GetId() != id || IsOverGui(px, py)) return false;
-                        return right || map.PickObjectAt(px, py, none, false, true).object == nullptr;
+                        return right || move || map.PickObjectAt(px, py, none, false, true).object == nullptr;
                     },
                     state.x, state.y);
             }
         }
         if (!found && !state.centred && icons) {
-            // Off the screen: the camera goes over the province, as a player would move it.
-            const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
-            view->GetCameraControl().CenterOn(at.x, at.z);
+            // Off the screen: the camera moves so that the place comes to the middle of the screen, as a
+            // player would scroll it there (the map point under the middle moves onto the place).
+            CMapCameraControl& control = view->GetCameraControl();
+            CVector3 middle;
+            if (control.ScreenToMap(width / 2, height / 2, middle)) {
+                CVector3 target = control.GetTargetPosition();
+                target.x += centre.x - middle.x;
+                target.z += centre.z - middle.z;
+                control.SetTargetPosition(target);
+                control.Clamp();
+            } else {
+                control.CenterOn(centre.x, centre.z);
+            }
             state.centred = true;
             state.phase = 3;
             state.frames = 0;
@@ -694,14 +775,40 @@ bool CInputReplay::RunWait(const SStep& step) {
     const CGameState* world = GetGameState();
     if (state.phase == 0 && world) state.date = world->GetDate();
     state.phase = 1;
-    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file")
+    if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file" && a[0] != "camera" &&
+        a[0] != "empty")
         return state.frames++ >= std::atoi(a[0].c_str());
-    const size_t limitAt = a[0] == "date" ? 1 : 2;
+    const size_t limitAt = a[0] == "date" || a[0] == "camera" ? 1 : 2;
     const int32_t limit =
         a.size() > limitAt && a[0] != "file" ? std::atoi(a[limitAt].c_str()) : DEFAULT_WAIT_LIMIT;
     bool met = false;
     if (a[0] == "date") {
         met = world && !(world->GetDate() == state.date);
+    } else if (a[0] == "empty") {
+        const CProvince* province = world ? world->GetProvince(std::atoi(a[1].c_str())) : nullptr;
+        met = province != nullptr;
+        if (province)
+            for (const CUnit* unit : province->GetUnits()) met = met && !unit;
+    } else if (a[0] == "camera") {
+        // Still for a few frames in a row. The camera's own moving flag does not tell: a zoom whose target
+        // lies below the lowest height leaves it set while the camera stands at that height.
+        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        if (view) {
+            const CMapCameraControl& camera = view->GetCameraControl();
+            const CVector3& at = camera.GetPosition();
+            const float moved = std::fabs(at.x - state.camera[0]) + std::fabs(at.y - state.camera[1]) +
+                                std::fabs(at.z - state.camera[2]) +
+                                std::fabs(camera.GetPitch() - state.camera[3]) +
+                                std::fabs(camera.GetYaw() - state.camera[4]);
+            state.x = moved < 0.01f ? state.x + 1 : 0;
+            state.camera[0] = at.x;
+            state.camera[1] = at.y;
+            state.camera[2] = at.z;
+            state.camera[3] = camera.GetPitch();
+            state.camera[4] = camera.GetYaw();
+        }
+        met = state.x >= 5;
     } else if (a[0] == "screen") {
         CIdler* idler = m_application.GetCurrentIdler();
         met = a[1] == "ingame" ? dynamic_cast<CGameScreenState*>(idler) != nullptr
@@ -779,7 +886,7 @@ bool CInputReplay::RunScreenshot(const SStep& step) {
     return false;
 }
 
-bool CInputReplay::RunDrag(const SStep& step) {
+bool CInputReplay::RunDrag(const SStep& step, bool hold) {
     SState& state = *m_state;
     const std::vector<std::string>& a = step.arguments;
     switch (state.phase) {
@@ -822,8 +929,8 @@ bool CInputReplay::RunDrag(const SStep& step) {
                 return true;
             }
             Log(SOURCE, __LINE__, LOGCAT_GAME)
-                << "Replay: drag " << step.rest << " from " << state.x << ", " << state.y << " to "
-                << state.endX << ", " << state.endY << std::endl;
+                << "Replay: " << step.command << " " << step.rest << " from " << state.x << ", " << state.y
+                << " to " << state.endX << ", " << state.endY << std::endl;
             break;
         }
         case 1:
@@ -834,6 +941,11 @@ bool CInputReplay::RunDrag(const SStep& step) {
             break;
         case 3:
             platform::PushMouseMotion(state.endX, state.endY);
+            if (hold) {
+                m_pointerX = state.endX;
+                m_pointerY = state.endY;
+                return true;
+            }
             break;
         default:
             platform::PushMouseButton(platform::EMouseButton::Left, false, state.endX, state.endY);
@@ -841,4 +953,110 @@ bool CInputReplay::RunDrag(const SStep& step) {
     }
     ++state.phase;
     return false;
+}
+
+bool CInputReplay::RunWheel(const SStep& step) {
+    SState& state = *m_state;
+    const int32_t notches = std::atoi(step.arguments[0].c_str());
+    if (state.frames >= std::abs(notches)) return true;
+    if (!platform::PushMouseWheel(notches > 0 ? 1 : -1)) {
+        Fail(step, "no window takes synthetic input");
+        return true;
+    }
+    ++state.frames;
+    return false;
+}
+
+void CInputReplay::RunLocateOnMap(const SStep& step) {
+    const std::string& what = step.arguments[0];
+    const int32_t id = std::atoi(step.arguments[1].c_str());
+    auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+    CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+    const CGameState* world = GetGameState();
+    const CProvince* province = world ? world->GetProvince(id) : nullptr;
+    const std::string subject = what + " of province " + step.arguments[1];
+    if (!view || !province) {
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << subject << " is not shown" << std::endl;
+        return;
+    }
+    CGraphicalMap& map = view->GetGraphicalMap();
+    int32_t width = 0, height = 0;
+    map.GetGraphics().GetResolution(width, height);
+    const CMatrix44& viewProjection = view->GetView().GetCamera().GetViewProjection();
+    // The pixel of a world point as a log text ("X Y"), or empty off the view.
+    auto pixel = [&](const CVector3& point) {
+        float x = 0.0f, y = 0.0f;
+        if (!ProjectPoint(viewProjection, point, width, height, x, y)) return std::string();
+        return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(y));
+    };
+    std::string text;
+    if (what == "province") {
+        // The province's own point on the map, where its paths run (the movement arrows' points).
+        const CProvinceTemplate* provinceTemplate = province->GetTemplate();
+        if (provinceTemplate) {
+            const CPoint& at = provinceTemplate->GetUnitPoint();
+            const float x = static_cast<float>(at.m_x), z = static_cast<float>(at.m_y);
+            const std::string point = pixel(CVector3(x, map.GetTerrainHeight(x, z), z));
+            if (!point.empty()) text = "at " + point;
+        }
+    } else if (what == "army") {
+        // The first army standing there: its figure's foot and the top of its box.
+        const CUnit* army = nullptr;
+        for (const CUnit* unit : province->GetUnits())
+            if (unit && !army) army = unit;
+        const CSceneObject* icon = army ? map.FindArmyIcon(*army) : nullptr;
+        if (icon) {
+            const CMatrix44& placed = icon->GetWorldMatrix();
+            const CVector3 foot(placed.m[3][0], placed.m[3][1], placed.m[3][2]);
+            const std::string at = pixel(foot);
+            const auto* figure = dynamic_cast<const CEMFXAnimatedActorObject*>(icon);
+            const std::string head = figure ? pixel(CVector3(foot.x, figure->GetBox().max.y, foot.z)) : at;
+            // The markers the map placed for the army: its selection ring and its movement arrow.
+            bool ring = false, arrow = false;
+            if (const CProvinceMapIcons* icons = map.GetProvinceIcons(id)) {
+                for (const CProvinceMapIcons::SMarker& marker : icons->GetMarkers()) {
+                    if (marker.army != army || !marker.object) continue;
+                    arrow = arrow || dynamic_cast<const CMoveArrow*>(marker.object) != nullptr;
+                    ring = ring || mapicons::IsOfType(*marker.object, "selection");
+                }
+            }
+            if (!at.empty() && !head.empty())
+                text = "army " + std::to_string(army->GetId().GetId()) + " at " + at + " head " + head +
+                       " ring " + (ring ? "yes" : "no") + " arrow " + (arrow ? "yes" : "no");
+        }
+    } else {
+        // The name nearest the province's point; its first letter's upper and lower edges, the middle of
+        // its first and last letters.
+        const CProvinceTemplate* provinceTemplate = province->GetTemplate();
+        const CMapName* nearest = nullptr;
+        float best = 0.0f;
+        for (const CMapName& name : map.GetProvinceNames()) {
+            if (!provinceTemplate || !name.m_vertices) continue;
+            const float dx = (name.m_box[0] + name.m_box[3]) * 0.5f - provinceTemplate->GetUnitPoint().m_x;
+            const float dz = (name.m_box[2] + name.m_box[5]) * 0.5f - provinceTemplate->GetUnitPoint().m_y;
+            if (!nearest || dx * dx + dz * dz < best) {
+                nearest = &name;
+                best = dx * dx + dz * dz;
+            }
+        }
+        const int32_t count = nearest ? nearest->m_vertices->GetVertexCount() : 0;
+        const auto* vertices =
+            count >= 6 ? static_cast<const CBitmapFont::SLabelVertex*>(nearest->m_vertices->LockVertices())
+                       : nullptr;
+        if (vertices) {
+            auto at = [](const CBitmapFont::SLabelVertex& a, const CBitmapFont::SLabelVertex& b) {
+                return CVector3((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
+            };
+            // A letter's slots 0 and 1 hold its upper edge, 2 and 4 its lower one (the font's layout).
+            const std::string top = pixel(at(vertices[0], vertices[1]));
+            const std::string bottom = pixel(at(vertices[2], vertices[4]));
+            const std::string first = pixel(at(vertices[0], vertices[4]));
+            const std::string last = pixel(at(vertices[count - 6], vertices[count - 2]));
+            nearest->m_vertices->UnlockVertices();
+            if (!top.empty() && !bottom.empty() && !first.empty() && !last.empty())
+                text = "top " + top + " bottom " + bottom + " first " + first + " last " + last;
+        }
+    }
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Replay: " << subject << (text.empty() ? " is not shown" : " " + text) << std::endl;
 }

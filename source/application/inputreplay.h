@@ -18,22 +18,35 @@ class CApplication;
 //   click army PROVINCE               the first army standing in the province
 //   click at X Y | rclick at X Y      a point of the window
 //   hover PATH                        the pointer moved onto the element and left there
-//   press PATH | release              the left button pressed on the element and held; let go again
-//                                     (a click or press on a disabled button waits until it is enabled)
+//   press PATH                        the left button pressed on the element and held (a click or press
+//                                     on a disabled button waits until it is enabled)
 //   drag X0 Y0 X1 Y1 | drag army PROVINCE
 //                                     a box drawn with the left button (around the first army standing
 //                                     in the province)
+//   hold X0 Y0 X1 Y1                  a box drawn so far: the left button pressed at the first corner
+//                                     and held with the cursor at the second (for a picture)
+//   release                           the held left button let go where the cursor stands
+//   move at X Y | move province ID | move army PROVINCE
+//                                     the cursor moves to the point (as for click), no button
+//   wheel NOTCHES                     the wheel turned where the cursor stands, a notch a frame
+//                                     (positive away from the player: in)
 //   key NAME                          press and release ("F11", "Space", "Escape", "A", "Keypad +")
 //   type TEXT                         typed text
 //   wait FRAMES                       let the frames pass
 //   wait date [FRAMES]                until the game's date differs from the date when the wait began
+//   wait camera [FRAMES]              until the map camera stands still (its glide has ended)
+//   wait empty PROVINCE [FRAMES]      until no army stands in the province
 //   wait screen frontend|ingame [FRAMES]
 //   wait element PATH [FRAMES]        until the element is shown
 //   wait file PATH                    until the file exists (the path is the rest of the line)
 //   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
-//   locate PATH                       a line in "game.log": the element's place and size (and for a text
-//                                     element the lines its text is drawn in), or that it is not shown
+//   locate PATH                       a line in "game.log": the element's place and size (and a
+//                                     button's frame, a text element's lines), or that it is not shown
+//   locate army|province|name ID      the same for the map: the first army's figure in the province (its
+//                                     foot and head, and whether its ring and arrow stand), the
+//                                     province's point, or the first letter of its name (upper and lower
+//                                     edge) and the middles of its first and last letters
 //   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
 //                                     frame is drawn at that size
 //   quit                              ends the program
@@ -69,17 +82,22 @@ private:
     struct SState;
     // Runs or continues the current step; true when it is done.
     bool RunStep(const SStep& step);
-    bool RunClick(const SStep& step, bool right);
+    // A click of the left or right button, or (move) only the cursor's move to the point.
+    bool RunClick(const SStep& step, bool right, bool move = false);
     bool RunWait(const SStep& step);
-    bool RunDrag(const SStep& step);
+    // A box drawn with the left button; with hold the button stays down at the box's far corner.
+    bool RunDrag(const SStep& step, bool hold = false);
+    bool RunWheel(const SStep& step);
     bool RunScreenshot(const SStep& step);
+    // Logs where the map shows a province's army, point or name.
+    void RunLocateOnMap(const SStep& step);
     void Fail(const SStep& step, const std::string& problem);
 
     CApplication& m_application;
     std::string m_fileName;
     std::vector<SStep> m_steps;
     size_t m_next = 0;
-    // Where the pointer was left by the last hover, press or click.
+    // Where the pointer was left by the last hover, press, click, move or hold.
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;
     std::unique_ptr<SState> m_state;

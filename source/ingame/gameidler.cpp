@@ -53,6 +53,7 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    DestroySelectionBox();
     for (CDialog* popup : m_popups) delete popup;
     m_popups.clear();
     m_windows.reset();
@@ -75,6 +76,7 @@ void CGameIdler::Init() {
 
 void CGameIdler::Deactivate() {
     // The bound windows go with the screen.
+    DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
     for (CDialog* popup : m_popups) delete popup;
@@ -331,11 +333,15 @@ bool CGameIdler::SetMapMode(int32_t mode, int32_t buttonIndex) {
     if (mode == 0) {
         m_mapModeButton = 1;
         m_host.ShowTerrainMap();
+        SelectMapModeButton("mapmode_1");
         return true;
     }
     m_host.ApplyMapMode(mode);
     const int32_t index = buttonIndex >= 0 ? buttonIndex : mode;
-    if (mode < MAP_MODE_BUTTONS) m_mapModeButton = index + 1;
+    if (mode < MAP_MODE_BUTTONS) {
+        m_mapModeButton = index + 1;
+        SelectMapModeButton("mapmode_" + std::to_string(m_mapModeButton));
+    }
     return true;
 }
 
@@ -359,8 +365,13 @@ bool CGameIdler::PressMapModeButton(int32_t button) {
     if (button == MAP_MODE_BUTTONS) m_host.SetMapModeSubject(nullptr);
     SetMapMode(entry.coloring);
     m_mapModeButton = button;
+    SelectMapModeButton("mapmode_" + std::to_string(button));
     m_host.SetMapGrouping(entry.grouping);
     return true;
+}
+
+void CGameIdler::SelectMapModeButton(const std::string& name) {
+    if (m_mainInterface) m_mainInterface->SelectMapModeButton(name);
 }
 
 void CGameIdler::InvalidateMap(uint32_t flags, const void* object) {

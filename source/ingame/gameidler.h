@@ -34,6 +34,7 @@ class CGuiElement;
 class CGuiWindow;
 class CIngameMessages;
 class CIngameWindows;
+class CLineObject;
 class CMap;
 class CMilitaryView;
 class CMusicPlayer;
@@ -270,6 +271,12 @@ public:
     void SelectInBox(const std::vector<CSelectable*>& inside, bool shift);
     // The cursor for the frame: 0 normal, 3 drag select, 4 selected.
     int32_t ChooseCursor(float mouseX, float mouseY, bool overGui) const;
+    // The box being drawn: a closed white line two pixels wide through its four corners (the drag start
+    // and the mouse position) while IsDragSelecting, else none. Called by Render before the GUI is
+    // drawn; the line is a node of the GUI's 2D layer.
+    void DrawSelectionBox(float mouseX, float mouseY);
+    // The box's line (null before the first box, and without a device).
+    const CLineObject* GetSelectionBox() const { return m_selectionBox; }
 
     // ---- Map modes ----
     // Takes the colouring mode (0..19; others are logged and ignored): 0 the terrain, any other
@@ -281,6 +288,8 @@ public:
     int32_t GetMapModeButton() const { return m_mapModeButton; }
     // The handler of button n (1..9): its colouring mode, grouping and subject.
     bool PressMapModeButton(int32_t button);
+    // The main interface's map-mode buttons show the named one ("mapmode_1".."mapmode_9") chosen.
+    void SelectMapModeButton(const std::string& name);
     // Asks for the current mode's colours to be rebuilt at the next frame.
     void RequestMapModeRefresh() { m_mapModeRefresh = true; }
     // ORs the flags into the refresh request and queues the object (at most 110).
@@ -587,6 +596,10 @@ private:
     std::string m_currentSong;
     std::unique_ptr<CIngameMessages> m_messages;
     std::unique_ptr<CIngameWindows> m_windows;
+
+    CLineObject* m_selectionBox = nullptr;
+    // Drops the box's line (the screen goes, or its graphics object).
+    void DestroySelectionBox();
 
     bool m_deviceLatch = true;
     bool m_savedInputLock = false;

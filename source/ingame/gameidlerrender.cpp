@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/gfxtypes/fonttypebase.h"
+#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/lineobject.h"
 #include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/gui/gui.h"
@@ -116,6 +119,40 @@ std::string BuildAIText(const CCharacter& character) {
 
 }  // namespace
 
+void CGameIdler::DrawSelectionBox(float mouseX, float mouseY) {
+    CGraphics* graphics = m_host.GetGraphics();
+    // The graphics object deletes its 2D objects when it goes or starts afresh.
+    if (m_selectionBox && (!graphics || !graphics->IsListed(m_selectionBox))) m_selectionBox = nullptr;
+    if (!IsDragSelecting(mouseX, mouseY)) {
+        if (m_selectionBox) m_selectionBox->Hide();
+        return;
+    }
+    if (!graphics) return;
+    if (!m_selectionBox) {
+        m_selectionBox = graphics->CreateLineObject(nullptr);
+        m_selectionBox->SetWidth(2.0f);
+        m_selectionBox->SetColor(CColor(1.0f, 1.0f, 1.0f, 1.0f));
+    } else if (CSceneObject* root = graphics->GetGuiRoot()) {
+        // Over the windows made since the last box.
+        graphics->AttachObject(m_selectionBox, root);
+    }
+    // Corners in screen pixels: the map points under them project back onto them.
+    const int32_t x0 = static_cast<int32_t>(m_dragX), y0 = static_cast<int32_t>(m_dragY);
+    const int32_t x1 = static_cast<int32_t>(mouseX), y1 = static_cast<int32_t>(mouseY);
+    m_selectionBox->ClearPoints();
+    for (const auto& corner : {std::make_pair(x0, y0), std::make_pair(x1, y0), std::make_pair(x1, y1),
+                               std::make_pair(x0, y1), std::make_pair(x0, y0)})
+        m_selectionBox->AddPoint(corner.first, corner.second);
+    m_selectionBox->Show();
+}
+
+void CGameIdler::DestroySelectionBox() {
+    if (!m_selectionBox) return;
+    CGraphics* graphics = m_host.GetGraphics();
+    if (graphics && graphics->IsListed(m_selectionBox)) graphics->DestroySpriteObject(m_selectionBox, false);
+    m_selectionBox = nullptr;
+}
+
 float CGameIdler::GetOtherTime() { return Timing().seconds[STAGE_OTHER]; }
 float CGameIdler::GetMapUpdateTime() { return Timing().seconds[STAGE_MAP_UPDATE]; }
 float CGameIdler::GetRender3DTime() { return Timing().seconds[STAGE_3D]; }
@@ -190,6 +227,10 @@ void CGameIdler::Render() {
         timing.seconds[STAGE_3D] = static_cast<float>(now - t);
         t = now;
         if (!switches.noGui) {
+            if (CMouseDevice* mouse = GetMouse()) {
+                const CPoint at = mouse->GetPosition();
+                DrawSelectionBox(static_cast<float>(at.m_x), static_cast<float>(at.m_y));
+            }
             if (switches.hud) graphics->RenderGui(false);
             if (switches.hud) graphics->RenderTopLayer(false);
             timing.seconds[STAGE_2D] = static_cast<float>(m_clock.GetTime() - t);

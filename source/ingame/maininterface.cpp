@@ -18,6 +18,8 @@
 #include "brennagardlib/gui/guitype.h"
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/windowbutton.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
@@ -283,6 +285,9 @@ void CMainInterface::Bind() {
         }
     }
     BindMenu();
+    // A reload keeps the map mode: its button shows it again.
+    if (m_screen.GetMapModeButton() > 0)
+        SelectMapModeButton("mapmode_" + std::to_string(m_screen.GetMapModeButton()));
 }
 
 void CMainInterface::BindMenu() {
@@ -327,6 +332,19 @@ void CMainInterface::BindMenu() {
 }
 
 // ---- The top bar ----
+
+void CMainInterface::SelectMapModeButton(const std::string& name) {
+    if (!m_main) return;
+    for (int32_t button = 1; button <= CGameIdler::MAP_MODE_BUTTONS; ++button) {
+        const std::string buttonName = "mapmode_" + std::to_string(button);
+        if (auto* element = dynamic_cast<CWindowButton*>(Find({"minimap"}, buttonName)))
+            element->SetRestFrame(buttonName == name ? 2 : 1);
+    }
+    if (auto* box = dynamic_cast<CInstantTextBox*>(Find({"minimap"}, "mapmode_text"))) {
+        const std::string text = LocalizeKey(name);
+        if (box->GetText() != text) box->SetText(text);
+    }
+}
 
 void CMainInterface::SetText(const char* name, const std::string& text) {
     if (auto* box = dynamic_cast<CInstantTextBox*>(Find({}, name))) {

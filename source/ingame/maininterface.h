@@ -54,6 +54,10 @@ public:
     // Finds an element of the main window by its path of window names and its own name (e.g.
     // {"minimap"}, "mapmode_1"); null (logged once) when missing.
     CGuiElement* Find(const std::vector<std::string>& path, const std::string& name);
+    // Shows which map mode is on: every button "mapmode_1".."mapmode_9" of the minimap rests on frame 1,
+    // the named one on frame 2, and "mapmode_text" shows the localised text of the name. Nothing
+    // without the main window.
+    void SelectMapModeButton(const std::string& name);
     // The number of top-bar refreshes.
     int32_t GetRefreshCount() const { return m_refreshes; }
 

@@ -35,6 +35,7 @@
 #include "source/military/combatside.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
+#include "source/military/siege.h"
 #include "source/military/unit.h"
 
 namespace {
@@ -385,7 +386,8 @@ void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit&
     } else if (enemy) {
         enemy->Hide();
     }
-    // Sieges are drawn by their own panel part; until sieges keep a result the bar stands at 0.
+    // The siege's part of the panel: its bar shows how far the siege has come, its result against the
+    // result that wins it.
     const bool sieging = army.IsSieging();
     const uint32_t id = army.GetId().GetId();
     for (const char* name : {"seige_panel_extension", "seige_icon", "siege_progress_bar"}) {
@@ -398,8 +400,13 @@ void CProvinceMapIcons::UpdateArmyPanel(CGraphicalMap& map, int32_t slot, CUnit&
             part->Hide();
         }
     }
-    if (CIcon* bar = window.GetIcon("siege_progress_bar"))
-        if (sieging) bar->SetSpriteValue(mapicons::SiegeBarPercent(0, NDefines::NMilitary::SIEGE_MAX_RESULT));
+    if (CIcon* bar = window.GetIcon("siege_progress_bar")) {
+        const std::shared_ptr<CCombat> combat = sieging ? army.GetSiege() : nullptr;
+        const auto* siege = dynamic_cast<const CSiege*>(combat.get());
+        if (siege)
+            bar->SetSpriteValue(
+                mapicons::SiegeBarPercent(siege->GetResult(), NDefines::NMilitary::SIEGE_MAX_RESULT));
+    }
 }
 
 void CProvinceMapIcons::UpdateBattlePanel(CGraphicalMap& map, int32_t slot, CCombat& combat,

@@ -48,13 +48,15 @@ CGraphicalMap* g_graphicalMap = nullptr;
 
 const char* const MAP_FONT = "mapfont";
 
-// Whether the object of a 3D type is drawn this frame: in front of the camera and, for a type with a
-// cull distance, nearer than it (squared values, no root).
-bool IsVisible(CSceneObject& object, const CVector3& position, const CCamera& camera, float squaredDistance) {
+// Whether the object of a 3D type is drawn this frame: nearer than its type's cull distance (squared
+// values, no root) and in view by its own test. The instance answers, not its type: the animation
+// kit's figures leave the question to their instances (their type answers no), and a mesh instance asks
+// its type at its position.
+bool IsVisible(CSceneObject& object, const CCamera& camera, float squaredDistance) {
     CGfxType* type = object.GetGfxType();
     CGfxObjectType* type3D = type ? type->Get3D() : nullptr;
     if (!type3D) return false;
-    return type3D->GetCullDistanceSquared() > squaredDistance && type3D->IsInView(position, &camera);
+    return type3D->GetCullDistanceSquared() > squaredDistance && object.CheckInView(&camera);
 }
 
 }  // namespace
@@ -139,6 +141,7 @@ CGraphicalMap::~CGraphicalMap() {
     for (int32_t i = 0; i < m_placements->GetCount(); ++i)
         if (CProvinceMapIcons* icons = m_placements->GetIcons(i)) icons->ReleaseAll(*this, guiAlive);
     m_panels.clear();
+    for (SConstructionModel& record : m_constructionModels) ReleaseConstructionModel(record);
     DestroyStaticObjects();
     m_postProcess.reset();
     m_renderer.reset();
@@ -228,11 +231,12 @@ void CGraphicalMap::Update(const CViewport& view, float frameSeconds) {
     const CCamera& camera = view.GetCamera();
     const CVector3 eye = m_camera->GetCamera().GetEye();
     UpdateProvinceIcons(view, frameSeconds, eye);
+    UpdateConstructionModels(camera, eye);
     for (CMapStaticObject& record : m_staticObjects) {
         if (!record.m_object) continue;
         const CVector3 position(record.m_position[0], record.m_position[1], record.m_position[2]);
         const float dx = eye.x - position.x, dz = eye.z - position.z;
-        const bool visible = IsVisible(*record.m_object, position, camera, dx * dx + dz * dz);
+        const bool visible = IsVisible(*record.m_object, camera, dx * dx + dz * dz);
         record.m_object->SetInView(visible);
         if (!visible || record.m_object->QueueForBatch()) continue;
         m_scenes[0].Enqueue(record.m_object);
@@ -291,7 +295,7 @@ void CGraphicalMap::QueueIcon(CSceneObject* object, const CCamera& camera, const
         const CMatrix44& world = object->GetWorldMatrix();
         const CVector3 position(world.m[3][0], world.m[3][1], world.m[3][2]);
         const float dx = eye.x - position.x, dz = eye.z - position.z;
-        visible = IsVisible(*object, position, camera, dx * dx + dz * dz);
+        visible = IsVisible(*object, camera, dx * dx + dz * dz);
     }
     object->SetInView(visible);
     if (!visible || object->QueueForBatch()) return;

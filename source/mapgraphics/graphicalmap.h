@@ -10,6 +10,7 @@
 
 #include "brennagardlib/graphics/devicelistener.h"
 #include "brennagardlib/graphics/scene.h"
+#include "brennagardlib/graphics/vector3.h"
 #include "brennagardlib/gui/membercallback.h"
 #include "source/map/maprenamelistener.h"
 #include "source/mapgraphics/mapiconframe.h"
@@ -18,6 +19,8 @@
 
 class CBitmapFont;
 class CCamera;
+class CCharacter;
+class CConstruction;
 class CFlagTextureMap;
 class CGraphics;
 class CGuiCallback;
@@ -26,6 +29,7 @@ class CTooltip;
 class CMap;
 class CMapCameraControl;
 class CMapModeSubject;
+class CMapModel;
 class CMapPostProcess;
 class CMapRenderer;
 class CMapTextures;
@@ -188,6 +192,21 @@ public:
     // The number of objects the last Update queued.
     int32_t GetQueuedCount() const { return m_queued; }
 
+    // ---- Constructions (constructionmodels.cpp) ----
+    // What a province's construction in progress shows: the model of the type "build" at the province's
+    // place (moved by 7 in x and z), in its county's colours, and the "construction_bar" over it at the
+    // construction's progress.
+    struct SConstructionModel {
+        const CConstruction* construction = nullptr;
+        CMapModel* model = nullptr;
+        CSceneObject* bar = nullptr;
+        const CCharacter* owner = nullptr;
+        CVector3 place;
+        int32_t progress = -1;
+    };
+    // The province's, or null while it builds nothing.
+    const SConstructionModel* GetConstructionModel(int32_t provinceId) const;
+
 private:
     // Hands the renderer the province bitmap, ids, sea flags, heights, border kinds and the selection.
     void ConnectBorders();
@@ -204,6 +223,11 @@ private:
     void QueueIcon(CSceneObject* object, const CCamera& camera, const CVector3& eye);
     // Stacks the panels placed this frame by depth: the farthest first, the nearest drawn on top.
     void StackPanels();
+    // The constructions' models: made for a province's construction in progress, gone with it, moved
+    // with the province's place, repainted when the province changes hands, the bar at the progress;
+    // queued when in view.
+    void UpdateConstructionModels(const CCamera& camera, const CVector3& eye);
+    void ReleaseConstructionModel(SConstructionModel& record);
 
     CGraphics& m_graphics;
     CMap& m_map;
@@ -230,5 +254,7 @@ private:
     std::string m_staticPath;
     SMapIconFrame m_iconFrame;
     std::vector<SMapIconEntry> m_panels;
+    // By province id.
+    std::vector<SConstructionModel> m_constructionModels;
     CMemberCallback<CGraphicalMap> m_shieldCallback;
 };

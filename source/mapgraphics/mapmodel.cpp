@@ -64,7 +64,24 @@ bool CMapModel::SetAnimation(const std::string& name, int32_t value) {
     return true;
 }
 
+void CMapModel::OnProvinceChanged() {
+    if (m_title) ShowTitleColors(*m_title, m_withFlag);
+}
+
+void CMapModel::OnPlacementChanged(float x, float y, float z) {
+    CMatrix44 world = GetWorldMatrix();
+    world.m[3][0] = x;
+    world.m[3][1] = y;
+    world.m[3][2] = z;
+    world.m[3][3] = 1.0f;
+    SetWorldMatrix(world);
+    // The instance hangs under the model but takes its place from its own matrix.
+    if (m_instance) m_instance->SetWorldMatrix(world);
+}
+
 void CMapModel::ShowTitleColors(const CLandedTitle& title, bool withFlag) {
+    m_title = &title;
+    m_withFlag = withFlag;
     auto* instance = dynamic_cast<CEMFXAnimatedActorObject*>(m_instance);
     if (instance == nullptr) return;
     for (int i = 0; i < 2; ++i) instance->SetColorEntry(static_cast<size_t>(i), title.GetColors(i), false);

@@ -1,6 +1,6 @@
 // CMapModelBase and CMapModel: a scene node on the map that owns one instance made by type name (the
-// province code's buildings under construction), shows and hides it, starts its motions, picks it and
-// paints it in a title's colours.
+// province code's buildings under construction), shows and hides it, starts its motions, picks it, paints
+// it in a title's colours and follows its place and its province's holder.
 #pragma once
 
 #include <functional>
@@ -48,9 +48,12 @@ public:
     bool SetAnimation(const std::string& name, int32_t value) override;
 
     CSceneObject* GetInstance() const override { return m_instance; }
-    // Hooks for the province code: nothing to do yet.
-    void OnProvinceChanged() override {}
-    void OnPlacementChanged(float, float, float) override {}
+    // The province's holder changed: the model shows the colours of the title it was last given again
+    // (nothing before ShowTitleColors).
+    void OnProvinceChanged() override;
+    // The model's place on the map moved: the model and its instance stand at the point, turned as
+    // before.
+    void OnPlacementChanged(float x, float y, float z) override;
     int32_t GetState() const override { return 0; }
     bool IsBusy() const override { return false; }
     // The title's two colours go to the instance's colour entries 0 and 1 (those that exist); with the
@@ -70,4 +73,6 @@ private:
     CScene* m_scene;
     void* m_mapData;
     CSceneObject* m_instance = nullptr;
+    const CLandedTitle* m_title = nullptr;
+    bool m_withFlag = false;
 };

@@ -99,19 +99,23 @@ void SetCorner(float* vertex, SVec point) {
     vertex[2] = static_cast<float>(point.y);
 }
 
-// Sets the quad's corners around the curve point, keeping its size.
+// Sets the quad's corners around the curve point, keeping its size. The font lays a glyph's top row of
+// texels on slots 0, 1 and 3; they go to the side left of the tangent, (-t.z, t.x), so that the letter
+// stands upright for an eye that looks along the map's growing z (the map camera's own view, north up).
+// Put on the right side, as a name laid out for a picture whose rows run down would have it, the letters
+// lie upside down on the map.
 void PlaceQuad(float* quad, SVec point, SVec tangent) {
     const double halfLength = Distance3(Vertex(quad, 1), Vertex(quad, 0)) * 0.5;
     const double halfHeight = Distance3(Vertex(quad, 4), Vertex(quad, 1)) * 0.5;
     const SVec along = tangent * halfLength;
-    const SVec across = SVec{-tangent.y, tangent.x} * halfHeight;
+    const SVec up = SVec{-tangent.y, tangent.x} * halfHeight;
     // Slots 1 and 3 share the top right corner, 2 and 5 the bottom left one.
-    SetCorner(Vertex(quad, 0), point - along - across);
-    SetCorner(Vertex(quad, 1), point + along - across);
-    SetCorner(Vertex(quad, 3), point + along - across);
-    SetCorner(Vertex(quad, 2), point - along + across);
-    SetCorner(Vertex(quad, 5), point - along + across);
-    SetCorner(Vertex(quad, 4), point + along + across);
+    SetCorner(Vertex(quad, 0), point - along + up);
+    SetCorner(Vertex(quad, 1), point + along + up);
+    SetCorner(Vertex(quad, 3), point + along + up);
+    SetCorner(Vertex(quad, 2), point - along - up);
+    SetCorner(Vertex(quad, 5), point - along - up);
+    SetCorner(Vertex(quad, 4), point + along - up);
 }
 
 }  // namespace

@@ -50,5 +50,8 @@ void CMaskedShieldObject::Draw(CGraphics* graphics, platform::CRenderDevice* dev
     }
     float coords[4];
     GetFlagCoords(coords);
-    m_shieldType->DrawShield(*graphics, device, world, GetValue(), texture, coords);
+    // As every sprite of the 2D layer: the walk hands the top-left corner, the quads grow up from the
+    // lower-left one around the screen's centre.
+    m_shieldType->DrawShield(*graphics, device, CentredMatrix(world, static_cast<float>(m_height)),
+                             GetValue(), texture, coords);
 }

@@ -30,15 +30,22 @@ int32_t NextPowerOfTwo(int32_t value) {
     return power;
 }
 
-// A quad from (x, y) of the size at z 1; first coordinates 0..1, second 0..(size / next power of two).
-void MakeQuad(SShieldVertex out[4], float x, float y, int32_t width, int32_t height) {
+// A quad at z 1 whose top-left corner lies (x, y) pixels from the top-left corner of a picture `total`
+// pixels high, in the 2D layer's frame (y grows upwards from the element's lower edge, and the edges lie
+// half a pixel before the pixels they bound, as the sprites of the layer are laid); the first texture
+// coordinates run 0..1 and the second 0..(size / next power of two), both from the picture's top. Laid
+// from the element's upper edge downwards, as a screen's rows run, the shield stood upside down and
+// above its place.
+void MakeQuad(SShieldVertex out[4], float x, float y, int32_t width, int32_t height, int32_t total) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float u = width > 0 ? w / static_cast<float>(NextPowerOfTwo(width)) : 0.0f;
     const float v = height > 0 ? h / static_cast<float>(NextPowerOfTwo(height)) : 0.0f;
-    out[0] = SShieldVertex{x, y, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    out[1] = SShieldVertex{x + w, y, 1.0f, 1.0f, 0.0f, u, 0.0f};
-    out[2] = SShieldVertex{x, y + h, 1.0f, 0.0f, 1.0f, 0.0f, v};
-    out[3] = SShieldVertex{x + w, y + h, 1.0f, 1.0f, 1.0f, u, v};
+    const float left = x - 0.5f, right = x + w - 0.5f;
+    const float top = static_cast<float>(total) - y + 0.5f, bottom = top - h;
+    out[0] = SShieldVertex{left, top, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    out[1] = SShieldVertex{right, top, 1.0f, 1.0f, 0.0f, u, 0.0f};
+    out[2] = SShieldVertex{left, bottom, 1.0f, 0.0f, 1.0f, 0.0f, v};
+    out[3] = SShieldVertex{right, bottom, 1.0f, 1.0f, 1.0f, u, v};
 }
 
 bool TexelOpaque(platform::CRenderTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -133,6 +140,9 @@ void CMaskedShieldType::DrawShield(CGraphics& graphics, platform::CRenderDevice*
     device->SetRenderState(RS_FOGVERTEXMODE, 0);
     device->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
     device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    // The quads are laid in the fixed vertex format: a declaration the element drawn before set would
+    // read them otherwise.
+    device->SetVertexDeclaration(nullptr);
     device->SetFVF(FVF_XYZ | FVF_TEX2);
     UpdateMaskOffset();
     const CTextureHandler& textures = graphics.GetTextureHandler();
@@ -145,7 +155,7 @@ void CMaskedShieldType::DrawShield(CGraphics& graphics, platform::CRenderDevice*
         m_shieldEffect->SetTexture("tex1", textures.GetTexture(m_maskSlot));
         m_shieldEffect->SetVector("FlagCoords", flagCoords);
         MakeQuad(quad, static_cast<float>(m_maskOffsetX), static_cast<float>(m_maskOffsetY), m_maskWidth,
-                 m_maskHeight);
+                 m_maskHeight, m_overlayHeight);
         uint32_t passes = 0;
         if (!RenderFailed(m_shieldEffect->Begin(&passes, 0))) {
             if (passes > 0) {
@@ -160,8 +170,11 @@ void CMaskedShieldType::DrawShield(CGraphics& graphics, platform::CRenderDevice*
     if (platform::CRenderTexture* overlay = textures.GetTexture(m_overlaySlot)) {
         const uint32_t blend = device->GetRenderState(RS_ALPHABLENDENABLE);
         device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+        // Drawn without an effect: the device places it, by the shield's own place in the 2D pass (the
+        // world transform of the device is whatever the element drawn before left there).
+        device->SetTransform(TS_WORLD, world.Data());
         device->SetTexture(0, overlay);
-        MakeQuad(quad, 0.0f, 0.0f, m_overlayWidth, m_overlayHeight);
+        MakeQuad(quad, 0.0f, 0.0f, m_overlayWidth, m_overlayHeight, m_overlayHeight);
         // The overlay takes the quad's second coordinates: the used part of its texture.
         for (SShieldVertex& v : quad) {
             v.u0 = v.u1;

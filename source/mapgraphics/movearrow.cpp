@@ -59,11 +59,7 @@ CMoveArrow::CMoveArrow(CArrowType* type, CGraphics* graphics, void* holder, cons
         if (const CProvinceTemplate* from = map.GetProvinceTemplate(current)) {
             for (const CAdjacency& adjacency : from->GetAdjacencies()) {
                 if (adjacency.m_neighbour != next) continue;
-                if (adjacency.m_crossing.m_x != -1) {
-                    leg.m_hasCrossing = true;
-                    leg.m_crossing = CVector3(static_cast<float>(adjacency.m_crossing.m_x), 0.0f,
-                                              static_cast<float>(adjacency.m_crossing.m_y));
-                }
+                leg.m_hasCrossing = CrossingOf(adjacency, leg.m_crossing);
                 break;
             }
         }
@@ -73,6 +69,13 @@ CMoveArrow::CMoveArrow(CArrowType* type, CGraphics* graphics, void* holder, cons
     if (legs.empty()) return;
     BuildMesh(BuildPath(start, legs),
               [&map](float x, float z) { return map.GetHeightAtPosition(x, z, true); });
+}
+
+bool CMoveArrow::CrossingOf(const CAdjacency& adjacency, CVector3& crossing) {
+    const CPoint& point = adjacency.m_crossing;
+    if (point.m_x == -1 || (point.m_x == 0 && point.m_y == 0)) return false;
+    crossing = CVector3(static_cast<float>(point.m_x), 0.0f, static_cast<float>(point.m_y));
+    return true;
 }
 
 CMoveArrow::~CMoveArrow() {

@@ -9,6 +9,7 @@
 #include "brennagardlib/gfxtypes/gfxobject3d.h"
 #include "brennagardlib/graphics/vector3.h"
 
+class CAdjacency;
 class CArrowType;
 class CGraphics;
 class CMap;
@@ -80,6 +81,11 @@ public:
     // The ribbon over the points: ten samples per segment between the inner points (eleven for the
     // last), 20 x N - 58 vertices; none for fewer than 4 points.
     static SRibbon BuildRibbon(const SPath& path, const HeightFunction& height);
+    // The crossing point of an adjacency, on the map plane (x, 0, z); false when it has none: an x of -1,
+    // or the map's corner (0, 0), which the borders found on the province bitmap carry for the crossing
+    // they do not have. Taken as a crossing, that corner drew every arrow over land through the map's
+    // far corner.
+    static bool CrossingOf(const CAdjacency& adjacency, CVector3& crossing);
     // The first leg's progress as a fraction, from the unit's progress and the leg's cost (thousandths);
     // -0.001 when the leg costs nothing.
     static float LegFraction(int32_t elapsedRaw, int32_t neededRaw);

@@ -128,7 +128,12 @@ void CProvinceMapIcons::SetShield(int32_t key, CGraphicalMap& map, int32_t tier)
     if (!shield) return;
     mapicons::ApplyArms(*shield, map.GetFlagTextureMap(), key, nullptr);
     m_slotObjects[0] = shield;
-    shield->SetWorldMatrix(PlacedAt(shield->GetLocalMatrix(), m_slotPositions[0]));
+    // The place goes into the local matrix too: the world refresh below makes the world matrix of the
+    // local one (and the node's parent in its scene), so that a world matrix set alone stood the shield at
+    // the map's corner.
+    const CMatrix44 placed = PlacedAt(shield->GetLocalMatrix(), m_slotPositions[0]);
+    shield->SetLocalMatrix(placed);
+    shield->SetWorldMatrix(placed);
     shield->UpdateWorldMatrix();
     shield->SetAnimation("idle", 0);
 }

@@ -10,10 +10,12 @@
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/graphics/lineobject.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guiiconelement.h"
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/windowbutton.h"
 #include "source/characters/character.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/maininterface.h"
@@ -123,6 +125,64 @@ TEST_F(MainInterfaceTest, TopBarShowsThePlayersFiguresAndRewritesTheDateOnlyOnAN
     ASSERT_NE(ninth, nullptr);
     EXPECT_FALSE(ninth->IsShown());
     EXPECT_EQ(Frame(screen, {"minimap"}, "minimap_bg"), 2);
+}
+
+// The map-mode buttons show which mode is on: the chosen button rests on its pressed frame (2), the
+// others on frame 1, and "mapmode_text" names the mode; a mode without a button (18) keeps the last
+// button chosen; a reload of the interface shows the same button again.
+TEST_F(MainInterfaceTest, TheChosenMapModeButtonRestsOnItsPressedFrameUnderItsName) {
+    CGameIdler screen(m_host, m_clock, false);
+    screen.SetGui(m_gui.get());
+    screen.Init();
+    screen.BindMainInterface();
+    const auto restFrames = [&screen] {
+        std::string frames;
+        for (int32_t button = 1; button <= CGameIdler::MAP_MODE_BUTTONS; ++button) {
+            auto* element = dynamic_cast<CWindowButton*>(
+                screen.GetMainInterface()->Find({"minimap"}, "mapmode_" + std::to_string(button)));
+            frames += element ? std::to_string(element->GetRestFrame()) : "?";
+        }
+        return frames;
+    };
+    screen.PressMapModeButton(1);
+    EXPECT_EQ(restFrames(), "211111111");
+    EXPECT_EQ(Text(screen, {"minimap"}, "mapmode_text"), "mapmode_1");
+    screen.PressMapModeButton(4);
+    EXPECT_EQ(restFrames(), "111211111");
+    EXPECT_EQ(Text(screen, {"minimap"}, "mapmode_text"), "mapmode_4");
+    // Mode 3 from the console shows button 4; with button index 5, button 6; mode 18 chooses none.
+    screen.SetMapMode(3, 5);
+    EXPECT_EQ(restFrames(), "111112111");
+    screen.SetMapMode(18);
+    EXPECT_EQ(restFrames(), "111112111");
+    screen.BindMainInterface();
+    EXPECT_EQ(restFrames(), "111112111");
+    EXPECT_EQ(Text(screen, {"minimap"}, "mapmode_text"), "mapmode_6");
+}
+
+// The box being drawn is a closed white line two pixels wide from the drag start round the mouse's
+// corner; none while the mouse is still within four pixels of the start, none once the drag ends.
+TEST_F(MainInterfaceTest, TheBoxBeingDrawnIsAClosedWhiteLine) {
+    m_host.graphics = m_graphics.get();
+    CGameIdler screen(m_host, m_clock, false);
+    screen.DrawSelectionBox(300.0f, 200.0f);
+    EXPECT_EQ(screen.GetSelectionBox(), nullptr);
+    screen.BeginDrag(100.0f, 120.0f);
+    screen.DrawSelectionBox(102.0f, 121.0f);
+    EXPECT_EQ(screen.GetSelectionBox(), nullptr);
+    screen.DrawSelectionBox(300.0f, 200.0f);
+    const CLineObject* box = screen.GetSelectionBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_EQ(box->GetPointCount(), 5);
+    EXPECT_FLOAT_EQ(box->GetWidth(), 2.0f);
+    EXPECT_TRUE(box->GetColor().IsWhite());
+    // Four sides of six vertices each.
+    const std::vector<CLineObject::SVertex> triangles = box->BuildTriangles();
+    EXPECT_EQ(triangles.size(), 24u);
+    screen.SelectInBox({}, false);
+    screen.DrawSelectionBox(300.0f, 200.0f);
+    EXPECT_FALSE(box->IsShown());
 }
 
 TEST_F(MainInterfaceTest, WealthAndHonourTurnIntoWholeNumbersTowardZero) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/animkit/kitactor.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -18,14 +19,17 @@
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/nullrenderdevice.h"
 #include "brennagardlib/platform/renderresource.h"
+#include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
+#include "source/map/settlement.h"
 #include "source/mapgraphics/emfxactorbatches.h"
 #include "source/mapgraphics/emfxactorobject.h"
 #include "source/mapgraphics/emfxactortype.h"
 #include "source/mapgraphics/emfxanimatedactorobject.h"
 #include "source/mapgraphics/emfxanimatedbatches.h"
 #include "source/mapgraphics/mapcameracontrol.h"
+#include "source/mapgraphics/mapmodel.h"
 #include "source/mapgraphics/mapmodesubject.h"
 #include "source/mapgraphics/maprenderer.h"
 #include "source/mapgraphics/maptextures.h"
@@ -231,6 +235,125 @@ TEST_F(GraphicalMapTest, TheSampleActorsLoadAndStandOnTheMap) {
     EXPECT_FALSE(m_graphics->HasQueuedInstances());
     EXPECT_EQ(1, CountLines(LOGCAT_ERROR, {"torii_gate"}));
     EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The figures of the animation kit answer for themselves whether they are in view (their type answers
+// no): the map's update queues the animated soldier and the static statue in their batches while the
+// camera looks at them, and neither from beyond the soldier's cull distance with the statue out of view.
+TEST_F(GraphicalMapTest, FiguresInViewAreQueuedInTheirBatches) {
+    m_graphics->ReadGfxFile("interface/sample_actors.gfx");
+    for (const char* name : {"sample_soldier", "sample_soldier_statue"})
+        ASSERT_TRUE(
+            static_cast<CEMFXActorType*>(m_graphics->FindObjectType(name))->LoadIfPhase(*m_graphics, 3));
+    CGraphicalMap map(*m_graphics, *m_map);
+    // The kit's frame step moves an animated figure's box to where it stands (the program's callback).
+    for (const CMapStaticObject& record : map.GetStaticObjects()) {
+        if (auto* figure = dynamic_cast<CEMFXAnimatedActorObject*>(record.m_object)) {
+            figure->BeforeKitUpdate();
+            figure->RefreshBounds(true);
+        }
+    }
+    CViewport view(1024, 768);
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    struct SCase {
+        CVector3 lookAt;
+        bool animated, fixed;
+    };
+    // The soldier stands at (292, 182), the statue at (358, 149); the cull distance is 400.
+    for (const SCase& c : {SCase{CVector3(320.0f, 0.0f, 165.0f), true, true},
+                           SCase{CVector3(760.0f, 0.0f, 380.0f), false, false}}) {
+        camera.JumpTo(CVector3(c.lookAt.x, 300.0f, c.lookAt.z));
+        view.CopyCameraState(camera.GetCamera());
+        view.GetCamera().UpdateViewProjection();
+        view.GetCamera().UpdateFrustum();
+        map.Update(view, 0.02f);
+        EXPECT_EQ(c.animated, HasAnimatedActorBatches(*m_graphics)) << c.lookAt.x;
+        EXPECT_EQ(c.fixed, HasActorBatches(*m_graphics)) << c.lookAt.x;
+    }
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// The map's army figures and holders' shields load with one binding per material, each drawn by the
+// technique of its material's name, the figures skinned on their bones, and the figures' hands hold
+// their spears.
+TEST_F(GraphicalMapTest, TheArmyFiguresAndShieldsLoadWithATechniquePerMaterial) {
+    m_graphics->ReadGfxFile("interface/map_icons.gfx");
+    struct SCase {
+        const char* type;
+        std::vector<std::string> techniques;
+        bool skinned;
+    };
+    const SCase cases[] = {
+        {"levy_sprite", {"tunic", "skin", "kasa", "pole", "banner"}, true},
+        {"retinue_arquebusier_sprite", {"tunic", "skin", "kasa", "pole", "banner"}, true},
+        {"levy_sprite_weapon", {"pole", "blade"}, true},
+        {"count_shield", {"pole", "banner"}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto* type = dynamic_cast<CEMFXActorType*>(m_graphics->FindObjectType(c.type));
+        ASSERT_NE(type, nullptr);
+        ASSERT_TRUE(type->LoadIfPhase(*m_graphics, 3));
+        ASSERT_EQ(type->GetBindings().size(), c.techniques.size());
+        for (size_t i = 0; i < c.techniques.size(); ++i) {
+            const CEMFXActorBinding& binding = *type->GetBindings()[i];
+            EXPECT_EQ(binding.m_techniqueName, c.techniques[i]);
+            EXPECT_TRUE(binding.m_hasTechnique);
+            EXPECT_EQ(binding.m_skinned, c.skinned);
+            EXPECT_GT(binding.m_triangleCount, 0);
+        }
+    }
+    auto* figure = static_cast<CEMFXActorType*>(m_graphics->FindObjectType("levy_sprite"));
+    EXPECT_GE(figure->GetActor()->FindNode("Right_hand_node"), 0);
+    EXPECT_NE(figure->GetAnimation("move").first, nullptr);
+    EXPECT_EQ(0, CountLines(LOGCAT_BRENNAGARD_ERROR, {}));
+    EXPECT_TRUE(m_fatal.empty());
+}
+
+// A province's construction in progress stands on the map as its model (type "build") beside the castle,
+// with the progress bar over it at the construction's percent; the model follows its place when the
+// province's castle anchor moves, and both go when the construction is done with.
+TEST_F(GraphicalMapTest, AConstructionInProgressStandsOnTheMapWithItsBar) {
+    m_graphics->ReadGfxFile("interface/map_icons.gfx");
+    for (const char* name : {"build", "construction_bar"})
+        ASSERT_TRUE(m_graphics->FindObjectType(name)->LoadIfPhase(*m_graphics, 3)) << name;
+    CGraphicalMap map(*m_graphics, *m_map);
+    CMapCameraControl camera(m_graphics.get(), nullptr);
+    map.SetCamera(&camera);
+    CViewport view(1024, 768);
+    CProvince* province = m_map->GetProvince(1);
+    ASSERT_NE(province, nullptr);
+    map.Update(view, 0.02f);
+    EXPECT_EQ(map.GetConstructionModel(1), nullptr);
+
+    auto* work = new CSettlementConstruction(&province->GetCastle());
+    work->Start(CDate("1560.1.1"), CDate("1560.1.11"));
+    province->GetCastle().SetConstruction(work);
+    map.Update(view, 0.02f);
+    const CGraphicalMap::SConstructionModel* record = map.GetConstructionModel(1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->model, nullptr);
+    ASSERT_NE(record->model->GetInstance(), nullptr);
+    ASSERT_NE(record->bar, nullptr);
+    EXPECT_EQ(record->progress, work->GetProgress());
+    const CVector3& castle = map.GetProvinceIcons(1)->GetSlotPosition(1);
+    EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][0], castle.x + 7.0f);
+    EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][2], castle.z + 7.0f);
+    EXPECT_FLOAT_EQ(record->bar->GetWorldMatrix().m[3][2], castle.z + 7.0f - 6.1f);
+
+    // The castle's anchor moves: the model goes with it (the slot reference reads the moved castle).
+    CProvinceMapIcons* icons = map.GetProvinceIcons(1);
+    icons->SetAnchorPosition(0, icons->GetAnchorX(0) + 20.0f, icons->GetAnchorY(0));
+    icons->Layout([&map](float x, float z) { return map.GetTerrainHeight(x, z); });
+    map.Update(view, 0.02f);
+    EXPECT_FLOAT_EQ(map.GetConstructionModel(1)->model->GetInstance()->GetWorldMatrix().m[3][0],
+                    castle.x + 7.0f);
+
+    province->GetCastle().ClearConstruction();
+    map.Update(view, 0.02f);
+    EXPECT_EQ(map.GetConstructionModel(1), nullptr);
     EXPECT_TRUE(m_fatal.empty());
 }
 

@@ -279,6 +279,72 @@ TEST_F(MapNameTest, LettersReadLeftToRightAndLieAboveTheWater) {
     EXPECT_NEAR(v[0].z, v[1].z, 1e-4f);
 }
 
+// Every glyph stands upright for the map camera, which looks along growing z with x to its right: the
+// glyph's top row of texels (the smaller v) lies on the far side (greater z) of its bottom row, for a
+// curved name, a one-letter name and a straight name at rotation 0; a straight name turned a quarter to
+// read along +z has its tops toward -x.
+TEST_F(MapNameTest, GlyphsStandUprightForTheMapCamera) {
+    Load(Rows(12, std::string(40, '1') + "7"), 0);
+    CProvincePlacements placements(*m_map);
+    m_context.m_placements = &placements;
+    CProvince* province = m_map->GetProvinces()[1];
+    // Which side of the bottom edge the top edge lies on, along the direction (dx, dz), for every quad.
+    auto topsToward = [](const std::vector<CBitmapFont::SLabelVertex>& v, float dx, float dz) {
+        bool all = !v.empty();
+        for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+            float topX = 0, topZ = 0, bottomX = 0, bottomZ = 0, vTop = v[q].v, vBottom = v[q].v;
+            for (size_t i = q; i < q + 6; ++i) {
+                vTop = std::min(vTop, v[i].v);
+                vBottom = std::max(vBottom, v[i].v);
+            }
+            int32_t tops = 0, bottoms = 0;
+            for (size_t i = q; i < q + 6; ++i) {
+                if (v[i].v == vTop) {
+                    topX += v[i].x;
+                    topZ += v[i].z;
+                    ++tops;
+                } else if (v[i].v == vBottom) {
+                    bottomX += v[i].x;
+                    bottomZ += v[i].z;
+                    ++bottoms;
+                }
+            }
+            if (tops == 0 || bottoms == 0 || vTop == vBottom) return false;
+            const float along =
+                (topX / tops - bottomX / bottoms) * dx + (topZ / tops - bottomZ / bottoms) * dz;
+            all = all && along > 1.0f;
+        }
+        return all;
+    };
+    struct SCase {
+        const char* what;
+        const char* text;
+        float rotation;  // < 0: the curved builder
+        float dx, dz;
+    };
+    const SCase cases[] = {
+        {"curved", "Hamanoura", -1.0f, 0.0f, 1.0f},
+        {"one letter", "O", -1.0f, 0.0f, 1.0f},
+        {"straight", "Ao", 0.0f, 0.0f, 1.0f},
+        {"straight, a quarter turned", "Ao", static_cast<float>(M_PI / 2.0), -1.0f, 0.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rotation < 0.0f) {
+            Build({{1}}, {c.text});
+            ASSERT_EQ(1u, m_list.size());
+            EXPECT_TRUE(topsToward(Vertices(0), c.dx, c.dz));
+        } else {
+            m_list.clear();
+            placements.GetIcons(1)->SetAnchorRotation(3, c.rotation);
+            placements.GetIcons(1)->SetAnchorHeight(3, 20.0f);
+            BuildStraightNames(m_context, &province, 1, m_font.get(), m_list);
+            ASSERT_EQ(1u, m_list.size());
+            EXPECT_TRUE(topsToward(Vertices(0), c.dx, c.dz));
+        }
+    }
+}
+
 // A straight name stands at its name anchor, advances along the anchor's rotation, takes the anchor's
 // height as its scale (20: one font pixel a world unit) and lies on the terrain above the water.
 TEST_F(MapNameTest, StraightNamesFollowTheirNameAnchor) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "source/map/adjacency.h"
+
 namespace {
 
 using SLeg = CMoveArrow::SLeg;
@@ -48,6 +50,29 @@ TEST(MoveArrowTest, PathPointsAndRibbonSizes) {
         }
         const CMoveArrow::SRibbon ribbon = CMoveArrow::BuildRibbon(path, Terrain);
         EXPECT_EQ(ribbon.m_vertices.size(), c.vertices) << c.points;
+    }
+}
+
+// Only a crossing of the adjacency table is a path point: the borders the province bitmap finds carry
+// the point (0, 0) for the crossing they have not, and -1 marks none.
+TEST(MoveArrowTest, OnlyTheTablesCrossingsArePathPoints) {
+    struct SCase {
+        CAdjacency adjacency;
+        bool crossing;
+    };
+    const SCase cases[] = {
+        {CAdjacency(CAdjacency::TYPE_LAND, 2, 0), false},
+        {CAdjacency(CAdjacency::TYPE_LAND, 2, 0, CPoint(-1, -1)), false},
+        {CAdjacency(CAdjacency::TYPE_SEA, 1, 65, CPoint(236, 168)), true},
+        {CAdjacency(CAdjacency::TYPE_LAND, 2, 0, CPoint(0, 7)), true},
+    };
+    for (const SCase& c : cases) {
+        CVector3 point(-5.0f, -5.0f, -5.0f);
+        EXPECT_EQ(CMoveArrow::CrossingOf(c.adjacency, point), c.crossing) << c.adjacency.m_crossing.m_x;
+        if (c.crossing) {
+            EXPECT_EQ(point.x, static_cast<float>(c.adjacency.m_crossing.m_x));
+            EXPECT_EQ(point.z, static_cast<float>(c.adjacency.m_crossing.m_y));
+        }
     }
 }
 

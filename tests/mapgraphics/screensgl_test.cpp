@@ -14,11 +14,13 @@
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "source/characters/characterdna.h"
 #include "source/characters/characterproperties.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/loadingscreens.h"
+#include "source/mapgraphics/maskedshieldobject.h"
 #include "source/mapgraphics/portraitobject.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/recordinglogsink.h"
@@ -94,6 +96,50 @@ TEST_F(ScreensGlTest, LoadingPictureFillsTheScreenAndThePortraitShowsAFace) {
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(CountPixels(*shot, [](int r, int g, int b) { return r > 150 && r > b + 40 && g > b; }), 2000);
     graphics.DestroySpriteObject(object, false);
+}
+
+// The shield of the map panels' buttons over a black screen: its gold frame and the white picture it is
+// given lie in the frame's place (28 x 32 at (100, 60)), the frame's point at the bottom, nothing outside.
+TEST_F(ScreensGlTest, AMaskedShieldStandsUprightInItsPlace) {
+    CGlTestWindow glWindow;
+    const std::string closed = glWindow.Open("ScreensGl", "Screens", 1024, 768);
+    if (!closed.empty()) GL_TEST_SKIP_OR_FAIL(closed);
+    CGraphicsSettings settings;
+    settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no vsync=no"));
+    CGameGraphics graphics(glWindow.Get(), settings, CreateRenderSystem(ERenderBackend::OpenGl));
+    if (!graphics.HasDevice() || graphics.GetDevice()->GetBackend() != ERenderBackend::OpenGl)
+        GL_TEST_SKIP_OR_FAIL("no OpenGL 3.3 core device on this display");
+    ASSERT_TRUE(graphics.ReadGfxFile("interface/map_shields.gfx"));
+    graphics.LoadTypesOfPhase(3);
+    auto* shield = dynamic_cast<CMaskedShieldObject*>(
+        graphics.CreateSpriteObject("GFX_shield_small", nullptr, false, ""));
+    ASSERT_NE(shield, nullptr);
+    shield->SetTexture(graphics.GetTextureHandler().LoadTexture("gfx/white.tga", true, false));
+    shield->SetPosition(CPoint(100, 60));
+    shield->Show();
+    graphics.BeginScene(true);
+    graphics.RenderGui(false);
+    graphics.EndScene();
+    std::unique_ptr<CBitmap> shot(graphics.CaptureBackBuffer());
+    ASSERT_NE(shot, nullptr);
+    // The pixels of the test in a rectangle of the screen (the capture's rows run from the top).
+    auto count = [&shot](int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
+        int32_t found = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = shot->GetPixels() + y * shot->GetRowSize();
+            for (int x = x0; x < x1; ++x) found += test(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]) ? 1 : 0;
+        }
+        return found;
+    };
+    const auto gold = [](int r, int g, int b) { return r > 150 && g > 120 && b < 110; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    const auto lit = [](int r, int g, int b) { return r + g + b > 60; };
+    EXPECT_GT(count(100, 60, 128, 92, gold), 40);
+    EXPECT_GT(count(100, 60, 128, 92, white), 200);
+    EXPECT_EQ(count(0, 0, 1024, 768, lit), count(100, 60, 128, 92, lit));
+    // The heater shield is wide at the top and narrows to its point at the bottom.
+    EXPECT_GT(count(100, 64, 128, 70, white), 2 * count(100, 84, 128, 90, white));
+    graphics.DestroySpriteObject(shield, false);
 }
 
 }  // namespace

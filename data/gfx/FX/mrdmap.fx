@@ -18,6 +18,7 @@
 @parameter float vTime
 @parameter vec2 vHalfPixelOffset
 @parameter vec4 vSnap
+@parameter float vBorderLookup
 @parameter vec4 QuadOffset_Scale_IsDetail
 // The device binds the first eight samplers declared: those the passes read come first, the atlas normals
 // (tex5) and the westernisation mask (tex9), which they do not read, last.
@@ -195,7 +196,8 @@ void main() { outColor = vec4(0.02, 0.03, 0.09, 1.0); }
 @vertex
 void main() { vMapUV = inTexCoord0.xy; vHeight = inPosition.y; vShade = 1.0; gl_Position = ViewProjectionMatrix * vec4(inPosition.xyz, 1.0); }
 @fragment
-void main() { outColor = vec4(0.1, 0.1, 0.1, 0.8); }
+// The kinds of border (vBorderLookup) in one dark ink; the selected province's (kind 4) in gold.
+void main() { outColor = vBorderLookup > 3.5 ? vec4(1.0, 0.82, 0.25, 0.95) : vec4(0.1, 0.1, 0.1, 0.8); }
 @technique Water
 @pass
 @state ALPHABLENDENABLE 1

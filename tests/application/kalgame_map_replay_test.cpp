@@ -1,0 +1,380 @@
+// The map's objects as a player meets them: kalgame started from the main menu on a saved game (the
+// saved-games tab), the camera zoomed in by the minimap's button and sent home, then the pictures the
+// script takes are read where the map puts its names, figures, rings, arrows and panels (the script logs
+// their places on the screen): names upright, the figure at its province and gone with its army, the ring
+// of a selected army, the arrow of its new order, the box being drawn, the chosen map mode, a selected
+// province's border and the siege bar's progress.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "source/application/inputreplay.h"
+#include "tests/support/sampleworld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A screen point.
+struct SPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A picture of the window as the program writes it (24-bit BMP), read by pixel from the top-left corner.
+class CShot {
+public:
+    explicit CShot(const fs::path& path) : m_data(FileText(path)) {
+        if (m_data.size() < 54 || m_data.compare(0, 2, "BM") != 0) return;
+        m_offset = Word(10);
+        m_width = static_cast<int32_t>(Word(18));
+        const int32_t rows = static_cast<int32_t>(Word(22));
+        m_bottomUp = rows > 0;
+        m_height = rows < 0 ? -rows : rows;
+        m_stride = (static_cast<size_t>(m_width) * 3 + 3) & ~size_t(3);
+        if (m_data.size() < m_offset + m_stride * static_cast<size_t>(m_height)) m_width = m_height = 0;
+    }
+    bool IsRead() const { return m_width > 0 && m_height > 0; }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    // Red, green and blue of a pixel; black outside the picture.
+    void Colour(int32_t x, int32_t y, int32_t rgb[3]) const {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+        const size_t row = static_cast<size_t>(m_bottomUp ? m_height - 1 - y : y);
+        const size_t at = m_offset + row * m_stride + static_cast<size_t>(x) * 3;
+        for (int c = 0; c < 3; ++c) rgb[2 - c] = static_cast<uint8_t>(m_data[at + c]);
+    }
+    // The pixels of the rectangle (x0, y0)-(x1, y1), corners included, for which the test holds.
+    int32_t Count(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                  const std::function<bool(const int32_t*)>& test) const {
+        int32_t found = 0;
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) {
+                int32_t rgb[3];
+                Colour(x, y, rgb);
+                if (x >= 0 && y >= 0 && x < m_width && y < m_height && test(rgb)) ++found;
+            }
+        }
+        return found;
+    }
+    // The pixels of the rectangle that differ from the other picture's by more than 40 in a colour (the
+    // sea and the rivers shade by a few steps on their own).
+    int32_t Changed(const CShot& other, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+        int32_t found = 0;
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) {
+                int32_t a[3], b[3];
+                Colour(x, y, a);
+                other.Colour(x, y, b);
+                if (std::abs(a[0] - b[0]) > 40 || std::abs(a[1] - b[1]) > 40 || std::abs(a[2] - b[2]) > 40)
+                    ++found;
+            }
+        }
+        return found;
+    }
+
+private:
+    uint32_t Word(size_t at) const {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<uint8_t>(m_data[at + static_cast<size_t>(i)]);
+        return value;
+    }
+
+    std::string m_data;
+    size_t m_offset = 0;
+    size_t m_stride = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_bottomUp = true;
+};
+
+// The colours the map draws its objects in.
+bool Ink(const int32_t* c) { return c[0] + c[1] + c[2] < 200 && c[1] <= c[0] + 10; }  // names, not forest
+bool Gold(const int32_t* c) { return c[0] > 170 && c[1] > 120 && c[2] < 120 && c[0] > c[2] + 80; }
+bool White(const int32_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
+bool Orange(const int32_t* c) { return c[0] > 170 && c[1] > 80 && c[1] < 190 && c[2] < 90; }
+
+// The numbers after a text in the log's "Replay: ..." lines: "name of province 44 top 1 2 bottom 3 4"
+// read with the key "top" gives {1, 2}.
+class CPlaces {
+public:
+    explicit CPlaces(const std::string& log) : m_log(log) {}
+    // The line that starts with the subject, e.g. "army of province 9"; empty when none.
+    std::string Line(const std::string& subject) const {
+        const std::string head = "Replay: " + subject + " ";
+        const size_t at = m_log.find(head);
+        if (at == std::string::npos) return std::string();
+        return m_log.substr(at + head.size(), m_log.find('\n', at) - at - head.size());
+    }
+    bool Point(const std::string& subject, const std::string& key, SPoint& out) const {
+        std::smatch match;
+        const std::string line = Line(subject);
+        if (!std::regex_search(line, match, std::regex("\\b" + key + " (-?\\d+) (-?\\d+)"))) return false;
+        out.x = std::stoi(match[1]);
+        out.y = std::stoi(match[2]);
+        return true;
+    }
+    bool Size(const std::string& subject, SPoint& out) const { return Point(subject, "size", out); }
+    int32_t Frame(const std::string& subject) const {
+        std::smatch match;
+        const std::string line = Line(subject);
+        return std::regex_search(line, match, std::regex("frame (\\d+)")) ? std::stoi(match[1]) : -1;
+    }
+
+private:
+    std::string m_log;
+};
+
+// The script lines that move the camera and the cursor and ask where the map shows a thing.
+TEST(InputReplayMapScriptTest, TheMapsLinesAreReadAndBadOnesReported) {
+    const std::string script =
+        "move at 400 300\nmove province 9\nmove army 9\nwheel 3\nwheel -2\nhold 1 2 30 40\nrelease\n"
+        "wait camera\nwait camera 600\nwait empty 9\nwait empty 9 3000\nlocate army 9\n"
+        "locate province 44\nlocate name 44\nlocate mapmode_1\n";
+    std::vector<std::string> problems;
+    const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "map.txt", problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(steps.size(), 15u);
+    const struct {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"wheel 0", "'wheel' needs"},        {"wheel 101", "'wheel' needs"},
+        {"wheel up", "'wheel' needs"},       {"hold 1 2 3", "'hold' needs"},
+        {"release now", "'release' takes"},  {"move", "'move' needs"},
+        {"wait empty x", "'wait' needs"},    {"locate army x", "'locate' needs"},
+        {"locate ship 3", "'locate' needs"},
+    };
+    for (const auto& c : cases) {
+        problems.clear();
+        EXPECT_EQ(CInputReplay::Parse(std::string(c.line) + "\n", "bad.txt", problems).size(), 0u) << c.line;
+        ASSERT_EQ(problems.size(), 1u) << c.line;
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].rfind("bad.txt(1): ", 0), 0u) << problems[0];
+    }
+}
+
+class KalgameMapReplayGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+            GTEST_SKIP() << "no display";
+        }
+        m_folder =
+            fs::temp_directory_path() /
+            ("kalgame_map_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        CopySampleWorld(m_folder);
+        fs::create_directories(m_folder / "save games");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(m_folder);
+    }
+
+    // The steps from the main menu into the first save of the saved-games tab, playing the character of
+    // the row, up to the camera over the player's land two zoom steps down from where it starts.
+    static std::string FromTheMenu(int32_t character) {
+        std::string steps =
+            "wait element single_player_button 600\nclick single_player_button\n"
+            "wait element savedgame_tab 600\nclick savedgame_tab\n";
+        for (const std::string& element : {std::string("save_games_list/save_game#0"),
+                                           "save_characters/frame#" + std::to_string(character)})
+            steps += "wait element " + element + " 600\nclick " + element + "\n";
+        steps += "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n";
+        for (int i = 0; i < 2; ++i)
+            steps += "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n";
+        return steps + "move at 400 300\nkey Home\nwait camera 600\n";
+    }
+    // A picture once the camera rests and the last picture's notice has gone. The cursor leaves the last
+    // click's place only once that click is done with (a few frames), as a player's hand moves on.
+    static std::string Picture(const std::string& name) {
+        return "wait 5\nmove at 400 300\nwait camera 600\nwait 20\nscreenshot " + name + "\n";
+    }
+    int Run(const std::string& script) {
+        std::ofstream(m_folder / "script.txt", std::ios::binary) << script << "quit\n";
+        const std::string command = "cd '" + m_folder.string() +
+                                    "' && timeout -s KILL 400 '" BRENNAGARD_BINARY_DIR
+                                    "/kalgame' replay=script.txt >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() const { return FileText(m_folder / "logs" / "game.log"); }
+    // The lines of the error log that the script's steps wrote (a step that did not do what it says).
+    std::string ReplayErrors() const {
+        std::istringstream in(FileText(m_folder / "logs" / "error.log"));
+        std::string line, found;
+        while (std::getline(in, line))
+            if (line.find("[inputreplay:") != std::string::npos) found += line + "\n";
+        return found;
+    }
+    CShot Shot(const std::string& name) const { return CShot(m_folder / "Screenshots" / (name + ".bmp")); }
+
+    fs::path m_folder;
+};
+
+// The armies save played as the lord of Minase (the fourth ruler of its list): his army stands in
+// Minase, bound over the strait; he selects it with a box, orders it to Fukaura, draws a box, changes the
+// map mode, selects Minase and lets the army march off.
+TEST_F(KalgameMapReplayGlTest, TheMapShowsNamesFiguresRingsArrowsAndTheBoxAsThePlayerActs) {
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
+                  m_folder / "save games" / "akitsu_armies.kdv");
+    const std::string script =
+        FromTheMenu(3) + Picture("plain") +
+        "locate name 44\nlocate army 9\nlocate province 44\nlocate mapmode_text\nlocate mapmode_1\n"
+        "drag army 9\n" +
+        Picture("selected") + "locate army 9\nnote selected\nrclick province 44\n" + Picture("ordered") +
+        "note ordered\nlocate army 9\n"
+        // A box being drawn, pictured before the button is let go.
+        "move at 400 300\nwait 20\nhold 200 150 450 330\nwait 20\nscreenshot box\nrelease\n"
+        "click mapmode_2\nwait 5\n" +
+        Picture("clans") + "locate mapmode_1\nlocate mapmode_2\nclick mapmode_1\nwait 5\n" +
+        // Minase selected, then nothing.
+        "click province 9\n" + Picture("minase") + "note province\nkey Escape\n" + Picture("unselected") +
+        // The army marches off: the game runs fast until Minase is empty.
+        "key Pause\ntype +\ntype +\ntype +\ntype +\nwait empty 9 3000\nkey Pause\n" + Picture("left");
+    ASSERT_EQ(Run(script), 0) << FileText(m_folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = Log();
+    const CPlaces places(log);
+    const CShot plain = Shot("plain"), selected = Shot("selected"), ordered = Shot("ordered");
+    const CShot box = Shot("box"), clans = Shot("clans"), minase = Shot("minase");
+    const CShot unselected = Shot("unselected"), left = Shot("left");
+    for (const CShot* shot : {&plain, &selected, &ordered, &box, &clans, &minase, &unselected, &left})
+        ASSERT_TRUE(shot->IsRead());
+
+    // Names read upright and from left to right: Fukaura's first letter has its top above its foot, its
+    // last letter lies right of the first, and both show the names' ink.
+    SPoint top, bottom, first, last;
+    ASSERT_TRUE(places.Point("name of province 44", "top", top)) << places.Line("name of province 44");
+    ASSERT_TRUE(places.Point("name of province 44", "bottom", bottom));
+    ASSERT_TRUE(places.Point("name of province 44", "first", first));
+    ASSERT_TRUE(places.Point("name of province 44", "last", last));
+    EXPECT_LT(top.y + 5, bottom.y);
+    EXPECT_LT(first.x + 50, last.x);
+    for (const SPoint& letter : {first, last})
+        EXPECT_GT(plain.Count(letter.x - 6, letter.y - 6, letter.x + 6, letter.y + 6, Ink), 4) << letter.x;
+
+    // The army's figure stands in Minase, upright; its panel lies over it with the strength.
+    SPoint foot, head;
+    ASSERT_TRUE(places.Point("army of province 9", "at", foot)) << places.Line("army of province 9");
+    ASSERT_TRUE(places.Point("army of province 9", "head", head));
+    EXPECT_LT(head.y + 8, foot.y);
+    EXPECT_NE(places.Line("army of province 9").find("ring no arrow no"), std::string::npos);
+
+    // Selected, the army has its gold ring at its foot (its arrow over the strait starts there too).
+    EXPECT_NE(log.find("selected army 2 at 9 path 1 2)"), std::string::npos);
+    const size_t selectedAt = log.find("Replay: picture Screenshots/selected.bmp");
+    ASSERT_NE(selectedAt, std::string::npos);
+    EXPECT_NE(CPlaces(log.substr(selectedAt)).Line("army of province 9").find("ring yes arrow yes"),
+              std::string::npos);
+    EXPECT_GT(selected.Count(foot.x - 25, foot.y - 12, foot.x + 25, foot.y + 12, Gold),
+              plain.Count(foot.x - 25, foot.y - 12, foot.x + 25, foot.y + 12, Gold) + 20);
+
+    // Ordered to Fukaura, a gold arrow runs along the way there, where none lay before.
+    SPoint fukaura;
+    ASSERT_TRUE(places.Point("province of province 44", "at", fukaura));
+    EXPECT_NE(log.find("selected army 2 at 9 path 44)"), std::string::npos);
+    const SPoint middle{(foot.x + fukaura.x) / 2, (foot.y + fukaura.y) / 2};
+    EXPECT_GT(ordered.Count(middle.x - 12, middle.y - 12, middle.x + 12, middle.y + 12, Gold), 40);
+    EXPECT_LT(selected.Count(middle.x - 12, middle.y - 12, middle.x + 12, middle.y + 12, Gold), 10);
+
+    // The box being drawn: white along its four sides, not before.
+    int32_t edge = 0, before = 0;
+    for (int32_t x = 210; x <= 440; x += 10) {
+        for (const int32_t y : {150, 330}) {
+            edge += box.Count(x, y - 1, x, y + 1, White) > 0 ? 1 : 0;
+            before += ordered.Count(x, y - 1, x, y + 1, White) > 0 ? 1 : 0;
+        }
+    }
+    for (int32_t y = 160; y <= 320; y += 10) {
+        for (const int32_t x : {200, 450}) {
+            edge += box.Count(x - 1, y, x + 1, y, White) > 0 ? 1 : 0;
+            before += ordered.Count(x - 1, y, x + 1, y, White) > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(edge, 76) << "of 82 points on the box";
+    EXPECT_LT(before, 10);
+
+    // The map-mode buttons: the terrain's rests chosen, then the clans'; their text names the mode.
+    EXPECT_EQ(places.Frame("element mapmode_1"), 2);
+    EXPECT_NE(log.find("element mapmode_2 at"), std::string::npos);
+    const size_t clansAt = log.find("Replay: picture Screenshots/clans.bmp");
+    ASSERT_NE(clansAt, std::string::npos);
+    EXPECT_EQ(CPlaces(log.substr(clansAt)).Frame("element mapmode_1"), 1);
+    EXPECT_EQ(CPlaces(log.substr(clansAt)).Frame("element mapmode_2"), 2);
+    SPoint text, textSize;
+    ASSERT_TRUE(places.Point("element mapmode_text", "at", text));
+    ASSERT_TRUE(places.Size("element mapmode_text", textSize));
+    EXPECT_GT(clans.Changed(ordered, text.x, text.y, text.x + textSize.x - 1, text.y + textSize.y - 1), 10);
+
+    // Minase selected: its borders are drawn apart; unselected again, as before.
+    EXPECT_NE(log.find("province (date 1560.1.1, screen ingame, speed 0, paused yes, selected province 9)"),
+              std::string::npos);
+    const int32_t border = minase.Changed(unselected, foot.x - 150, foot.y - 120, foot.x + 150, foot.y + 120);
+    EXPECT_GT(border, 150);
+
+    // Once the army has left, its figure no longer stands at Minase.
+    EXPECT_GT(left.Changed(unselected, foot.x - 12, head.y - 4, foot.x + 12, foot.y + 2), 20);
+}
+
+// The siege save played from the menu, each siege's result set to 6 of the 10 that win it: the panels of
+// the besiegers show the siege's extension with its bar six tenths full.
+TEST_F(KalgameMapReplayGlTest, TheSiegeBarShowsHowFarTheSiegeHasCome) {
+    std::string save =
+        FileText(fs::path(BRENNAGARD_SOURCE_DIR) / "tests" / "fixtures" / "game" / "akitsu_siege.kdv");
+    ASSERT_FALSE(save.empty());
+    // Each siege block's own result (its sides' lines are indented deeper).
+    int32_t sieges = 0;
+    for (size_t at = save.find("siege_combat="); at != std::string::npos;
+         at = save.find("siege_combat=", at + 1)) {
+        const size_t result = save.find("\n\t\tresult=0\n", at);
+        if (result == std::string::npos) break;
+        save.replace(result, 12, "\n\t\tresult=6\n");
+        ++sieges;
+    }
+    ASSERT_GE(sieges, 1) << "the fixture's sieges keep their result";
+    std::ofstream(m_folder / "save games" / "akitsu_siege.kdv", std::ios::binary) << save;
+    const std::string script = FromTheMenu(0) + "click province 27\n" + Picture("siege") +
+                               "locate siege_progress_bar\nlocate seige_icon\n";
+    ASSERT_EQ(Run(script), 0) << FileText(m_folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const CPlaces places(Log());
+    const CShot siege = Shot("siege");
+    ASSERT_TRUE(siege.IsRead());
+    SPoint bar, size;
+    ASSERT_TRUE(places.Point("element siege_progress_bar", "at", bar))
+        << places.Line("element siege_progress_bar");
+    ASSERT_TRUE(places.Size("element siege_progress_bar", size));
+    ASSERT_GT(size.x, 20);
+    // The columns of the bar that show its orange fill: six tenths of them.
+    int32_t filled = 0;
+    for (int32_t x = bar.x; x < bar.x + size.x; ++x)
+        filled += siege.Count(x, bar.y, x, bar.y + size.y - 1, Orange) > 0;
+    EXPECT_NEAR(filled, size.x * 6 / 10, 4) << "of " << size.x;
+    // The siege's icon stands at the left of its bar, on the panel's extension.
+    SPoint icon;
+    ASSERT_TRUE(places.Point("element seige_icon", "at", icon));
+    EXPECT_NEAR(icon.x, bar.x - 14, 2);
+}
+
+}  // namespace
