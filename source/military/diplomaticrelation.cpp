@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "brennagardlib/core/createonce.h"
 #include "brennagardlib/core/luadefines.h"
@@ -55,6 +56,14 @@ void CDiplomaticRelation::Reset() {
 void CDiplomaticRelation::SetParties(CLandedTitle* first, CLandedTitle* second) {
     m_first = first ? first : GetNullLandedTitle();
     m_second = second ? second : GetNullLandedTitle();
+}
+
+void CDiplomaticRelation::PutPartiesInIndexOrder() {
+    if (m_first->GetIndex() <= m_second->GetIndex()) return;
+    std::swap(m_first, m_second);
+    std::swap(m_firstNegotiates, m_secondNegotiates);
+    std::swap(m_firstHostage, m_secondHostage);
+    std::swap(m_firstHostageEnd, m_secondHostageEnd);
 }
 
 void CDiplomaticRelation::SetWar(CWar* war) {

@@ -45,6 +45,11 @@ public:
     void Reset();
 
     void SetParties(CLandedTitle* first, CLandedTitle* second);
+    // Puts the parties in the order of their indices, as a relation made in play has them, with what
+    // each side holds (its hostage and its end, its negotiation mark) going with it. A save may give them
+    // the other way round (a save of another game, the history's order): a relation that lapsed and is
+    // made again would then stand otherwise than the one kept all along.
+    void PutPartiesInIndexOrder();
     CLandedTitle* GetFirst() const { return m_first; }
     CLandedTitle* GetSecond() const { return m_second; }
     // The second party for the first, else the first.

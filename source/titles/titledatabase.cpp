@@ -16,6 +16,7 @@
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactermanager.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/jobtitle.h"
@@ -354,6 +355,8 @@ void CTitleDatabase::LinkAfterRead(const std::string& fileName) {
         if (!title->IsEmperorTier()) continue;
         title->EnsureRelationTable();
         JoinFaction(title);
+        // The relations stand as play makes them, their hostages known by now.
+        for (const auto& pair : title->GetRelationTable()->GetPairs()) pair.first->PutPartiesInIndexOrder();
     }
 }
 

@@ -56,6 +56,39 @@ TEST_F(TitleRelationsTest, ARelationHasItsPartiesInIndexOrderWhicheverSideAskedF
     }
 }
 
+TEST_F(TitleRelationsTest, ASavedRelationNamingTheHigherIndexFirstIsLoadedInIndexOrderWithWhatEachSideHolds) {
+    // A save may name the parties the other way round (one written by another game or from the history):
+    // loaded, the relation must stand as play makes it, or one kept all along and one that lapsed and was
+    // made again after a load would write and order themselves otherwise.
+    CCharacter* a = AddCharacter(1, "A");
+    CCharacter* b = AddCharacter(2, "B");
+    CCharacter* fromLow = AddCharacter(3, "Hostage from the low clan");
+    CCharacter* fromHigh = AddCharacter(4, "Hostage from the high clan");
+    CLandedTitle* low = AddClan("e_low", a);
+    CLandedTitle* high = AddClan("e_high", b);
+    ASSERT_LT(low->GetIndex(), high->GetIndex());
+    CDiplomaticRelation* relation = low->GetOrCreateRelationWith(high);
+    relation->SetParties(high, low);
+    relation->SetTruceDate(CDate("1602.3.1"));
+    relation->SetHostage(fromLow, CDate("1605.1.1"), low);
+    relation->SetHostage(fromHigh, CDate("1606.1.1"), high);
+    relation->SetNegotiationRights(high);
+    ASSERT_EQ(relation->GetFirst(), high);
+    ASSERT_TRUE(LoadText(*m_state, SaveText(*m_state)));
+    low = GetTitleDatabase()->GetLandedTitle("e_low");
+    high = GetTitleDatabase()->GetLandedTitle("e_high");
+    const CDiplomaticRelation* read = low->GetRelationWith(high);
+    ASSERT_TRUE(read->IsReal());
+    EXPECT_EQ(read->GetFirst(), low);
+    EXPECT_EQ(read->GetSecond(), high);
+    EXPECT_EQ(read->GetHostage(low)->GetId(), fromLow->GetId());
+    EXPECT_EQ(read->GetHostage(high)->GetId(), fromHigh->GetId());
+    EXPECT_EQ(read->GetHostageEndFor(low), CDate("1605.1.1"));
+    EXPECT_EQ(read->GetHostageEndFor(high), CDate("1606.1.1"));
+    EXPECT_EQ(read->GetTruceDate(), CDate("1602.3.1"));
+    EXPECT_EQ(read->GetNegotiator(), high);
+}
+
 TEST_F(TitleRelationsTest, ALowerTierTitleHasNoTableAndAnswersTheDefault) {
     CLandedTitle* clan = AddClan("e_high", nullptr);
     CLandedTitle* king = AddClan("k_low", nullptr, 4);
