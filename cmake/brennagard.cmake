@@ -75,9 +75,23 @@ function(brennagard_test_executable name sources libraries)
   # Each build tree has a temporary folder of its own, so test runs of two trees never share the
   # fixed folder names the tests make there.
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/tmp")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # The cases of a suite named "...SlowTest" are registered apart by brennagard_slow_tests.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*SlowTest.*"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "TMPDIR=${PROJECT_BINARY_DIR}/tmp")
+endfunction()
+
+# brennagard_slow_tests(<name> <timeout seconds>)
+# Registers the cases of the executable's suites named "...SlowTest" with the label "slow" (`ctest -LE
+# slow` leaves them out), their own time-out, and a high cost, so that a parallel run starts them first
+# instead of ending with them alone.
+function(brennagard_slow_tests name timeout)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*SlowTest.*"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "TMPDIR=${PROJECT_BINARY_DIR}/tmp" LABELS slow TIMEOUT ${timeout} COST 100000)
 endfunction()
 
 # brennagard_gl_tests_under_xvfb(<target> <test name> <gtest filter> <screen>)

@@ -66,6 +66,10 @@ void CGameState::DeleteUnit(CUnit* unit) {
     for (const std::shared_ptr<CCombat>& combat : {unit->GetCombat(), unit->GetSiege()}) {
         if (combat) combat->RemoveUnit(unit, false);
     }
+    // Its leader commands it no more. Left to him, the reference would name a unit that is gone: the
+    // save writes only references that resolve, so a loaded game would not have it, and the rules that
+    // ask whether a character has a unit reference (a rebel heir's choice) would answer otherwise there.
+    if (unit->HasLeader()) CUnit::AssignUnitLeader(unit, nullptr);
     CCharacter* owner = unit->GetOwner();
     if (owner->IsValid()) owner->GetDemesne().RemoveUnit(unit);
     for (const std::unique_ptr<CRebelFaction>& faction : m_rebelFactions) faction->ForgetUnheldArmy(unit);

@@ -41,6 +41,19 @@ const char* const KEY_KINGS_PEACE = "set_the_kings_peace";
 const char* const KEY_CROWN_CHARTERS = "set_crown_city_charters_only";
 const char* const KEY_CIVIL_WAR_OPPONENT = "civil_war_opponent";
 const char* const KEY_CANDIDATE = "candidate";
+// The de facto vassals' order. The running game appends a vassal when he comes under the title; a load
+// links the vassals in landed index order. Whoever walks the vassals in order (a realm's vassal list, the
+// courtiers an ambition is chosen among) would walk them otherwise after a load, so the block keeps the
+// order where the two differ.
+const char* const KEY_VASSAL_ORDER = "vassal_order";
+
+// True when the titles stand in ascending landed index order (the order a load links them in).
+bool IsInIndexOrder(const std::vector<CLandedTitle*>& titles) {
+    for (size_t i = 1; i < titles.size(); ++i) {
+        if (titles[i - 1]->GetIndex() >= titles[i]->GetIndex()) return false;
+    }
+    return true;
+}
 
 // A fully saturated, fully bright colour of a hue drawn from a generator seeded by the index (index 0
 // keeps the generator's default seed); each of red, green and blue at most 0.99.
@@ -269,6 +282,21 @@ SRecordTable CLandedTitle::Table() {
                           static_cast<L&>(r).m_civilWarOpponent = GetCharacterById(reference)->GetClan();
                       }},
                      [](const CPersistent& r) { return Self(r).GetCivilWarOpponent()->IsValid(); }),
+        RecordCustom(GetTokenId(KEY_VASSAL_ORDER), RECORD_FORM_BLOCK,
+                     {[](CParser& p, CPersistent& r) {
+                          L& title = static_cast<L&>(r);
+                          title.m_read.m_vassalOrderLine = p.GetLineNumber();
+                          title.m_read.m_vassalOrder.clear();
+                          p.ReadIntList(title.m_read.m_vassalOrder);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          std::vector<int> order;
+                          for (const CLandedTitle* vassal : Self(r).m_deFactoVassals)
+                              order.push_back(static_cast<int>(vassal->GetIndex()));
+                          w.WriteIntList(key, order);
+                      },
+                      nullptr},
+                     [](const CPersistent& r) { return !IsInIndexOrder(Self(r).m_deFactoVassals); }),
     };
     return RecordTable(FIELDS);
 }
@@ -345,6 +373,7 @@ void CLandedTitle::PostRead() {
     if (!IsWorldBeingRead()) {
         LinkReadCharacters(std::string());
         LinkReadLiege();
+        ApplyReadVassalOrder(std::string());
     }
     // The clans (tiers 4 and 5) take the name of their holder's dynasty here once dynasties exist.
 }

@@ -48,7 +48,7 @@ public:
 
     // The fields of the title's save block in their written order: liege, holder, laws, succession law,
     // nominations, candidates, succession-law date, previous holders (tiers 3 to 5), charters and kings'
-    // peace, investiture, hereditary names, faction, relations, civil-war opponent.
+    // peace, investiture, hereditary names, faction, relations, civil-war opponent, vassal order.
     static SRecordTable Table();
     void WriteFields(CWriter& writer) const override;
     // One key of the file or of a save block; a key with '_' as its second character is a nested
@@ -66,6 +66,11 @@ public:
     // The liege the block named, once every title has its holder: the link as it was saved (a title of a
     // tier above this one), not moved to the king title of an emperor clan's holder as a new link is.
     void LinkReadLiege();
+    // Once every title has its liege (LinkReadLiege of all): the de facto vassals in the order the block
+    // gave ("vassal_order", written when the running game's order is not the landed index order a load
+    // links them in); an index that names no vassal of this title is logged with file and line and
+    // passed over, and the vassals it does not name follow in their order.
+    void ApplyReadVassalOrder(const std::string& fileName);
     // Forgets what the block named, unlinked (a refused read).
     void ForgetReadLinks() { m_read = SReadLinks(); }
 
@@ -384,6 +389,9 @@ private:
         std::vector<CNomination> m_nominations;
         std::vector<SReadId> m_candidates;
         CLandedTitle* m_liege = nullptr;
+        // The landed indices of the de facto vassals in their saved order, and the line of the list.
+        std::vector<int> m_vassalOrder;
+        int32_t m_vassalOrderLine = 0;
     };
     SReadLinks m_read;
 };

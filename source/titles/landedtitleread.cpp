@@ -1,6 +1,8 @@
 // CLandedTitle: what a save's title block names of other objects (the holder, the previous holders, the
 // nominations, the liege), kept while the save is read and linked by the world's link pass.
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
@@ -73,4 +75,29 @@ void CLandedTitle::LinkReadLiege() {
     if (m_read.m_liege && m_read.m_liege->IsValid() && IsValid() && m_read.m_liege->m_tier > m_tier)
         ChangeLiege(m_read.m_liege);
     m_read.m_liege = nullptr;
+}
+
+void CLandedTitle::ApplyReadVassalOrder(const std::string& fileName) {
+    if (m_read.m_vassalOrder.empty()) return;
+    std::vector<CLandedTitle*> unplaced = m_deFactoVassals;
+    std::vector<CLandedTitle*> ordered;
+    ordered.reserve(unplaced.size());
+    for (const int index : m_read.m_vassalOrder) {
+        const auto found = std::find_if(
+            unplaced.begin(), unplaced.end(),
+            [index](const CLandedTitle* vassal) { return vassal && vassal->GetIndex() == index; });
+        if (found == unplaced.end()) {
+            Log("landedtitle", __LINE__, LOGCAT_ERROR)
+                << "The vassal_order of title " << GetTag() << " names " << index
+                << ", no de facto vassal of it or named twice, skipped, in file " << fileName << " : "
+                << m_read.m_vassalOrderLine << std::endl;
+            continue;
+        }
+        ordered.push_back(*found);
+        unplaced.erase(found);
+    }
+    // The vassals the list did not name follow in their order.
+    ordered.insert(ordered.end(), unplaced.begin(), unplaced.end());
+    m_deFactoVassals = std::move(ordered);
+    m_read.m_vassalOrder.clear();
 }

@@ -346,6 +346,7 @@ void CTitleDatabase::ForgetReadLinks() {
 void CTitleDatabase::LinkAfterRead(const std::string& fileName) {
     for (CLandedTitle* title : m_landed) title->LinkReadCharacters(fileName);
     for (CLandedTitle* title : m_landed) title->LinkReadLiege();
+    for (CLandedTitle* title : m_landed) title->ApplyReadVassalOrder(fileName);
     // Every holder's clan is set again from his liege chain; the emperor clans without a relation table
     // get one, and each joins the members of the faction it sides with, in index order.
     for (CLandedTitle* title : m_landed) {

@@ -248,12 +248,20 @@ TEST_F(WorldTest, DeleteUnitLeavesNoReferenceBehind) {
     unit->SetOwner(taro);
     taro->GetDemesne().AddUnit(unit);
     m_state->AddMapObject(unit);
+    // Its leader's reference goes with it: a save writes only references that resolve, so one left
+    // behind would be had by the straight game and not by a game loaded from its save.
+    CCharacter* jiro = AddCharacter(2, "Jiro");
+    jiro->UpdateAge(CDate("1590.1.1"));
+    CUnit::AssignUnitLeader(unit, jiro);
+    ASSERT_TRUE(jiro->HasUnitReference());
     m_state->MarkUnitForDeletion(unit);
     EXPECT_TRUE(m_state->GetPendingUnitDeletions().Contains(CId(ID_TYPE_UNIT, 3)));
     m_state->DeleteUnit(unit);
     EXPECT_EQ(taro->GetDemesne().GetUnits().GetCount(), 0);
     EXPECT_EQ(m_state->GetMapObjects().GetCount(), 0);
     EXPECT_EQ(FindById(CId(ID_TYPE_UNIT, 3)), nullptr);
+    EXPECT_FALSE(jiro->HasUnitReference());
+    EXPECT_TRUE(jiro->CanLeadArmy());
     EXPECT_FALSE(m_state->IsDeletingUnit());
 }
 

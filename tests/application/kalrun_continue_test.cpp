@@ -26,29 +26,6 @@ std::string WithoutDays(const SKalrunResult& run) {
     return line;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Empty when the two saves are the same; otherwise where they first part, with the line of each (a diff of
-// two whole saves is too large to print).
-std::string FirstDifference(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return "";
-    const std::vector<std::string> a = Lines(actual), e = Lines(expected);
-    std::size_t i = 0;
-    while (i < a.size() && i < e.size() && a[i] == e[i]) ++i;
-    const auto at = [i](const std::vector<std::string>& lines) {
-        return i < lines.size() ? lines[i] : std::string("<end of save>");
-    };
-    std::string context;
-    for (std::size_t k = i > 3 ? i - 3 : 0; k < i; ++k) context += "  " + e[k] + "\n";
-    return "line " + std::to_string(i + 1) + ": got \"" + at(a) + "\", expected \"" + at(e) + "\" after\n" +
-           context;
-}
-
 class KalrunContinueTest : public KalrunTest {
 protected:
     // Copies a fixture save of tests/fixtures/game into the world's save folder under `name`.
@@ -140,9 +117,9 @@ TEST_F(KalrunContinueTest, AGameSplitBySaveAndLoadGoesOnExactlyAsTheUnbrokenGame
 
         const std::string expected = ReadFile(SaveFile("straight"));
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("all")), expected), "") << "all threads";
-        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("rest1")), expected), "") << "split, one thread";
-        EXPECT_EQ(FirstDifference(ReadFile(SaveFile("rest")), expected), "") << "split, all threads";
+        EXPECT_EQ(FirstDifferingLine(ReadFile(SaveFile("all")), expected), "") << "all threads";
+        EXPECT_EQ(FirstDifferingLine(ReadFile(SaveFile("rest1")), expected), "") << "split, one thread";
+        EXPECT_EQ(FirstDifferingLine(ReadFile(SaveFile("rest")), expected), "") << "split, all threads";
         EXPECT_EQ(WithoutDays(all), WithoutDays(straight));
         EXPECT_EQ(WithoutDays(restOne), WithoutDays(straight));
         EXPECT_EQ(WithoutDays(restAll), WithoutDays(straight));
@@ -219,13 +196,13 @@ TEST_F(KalrunContinueTest, CheckEveryReloadsTheWorldAndTheRunStaysTheSame) {
     // agree each time and the run, going on with the loaded world, ends where the unbroken one does.
     const SKalrunResult checked = Run({"load=battle", "days=40", "check_every=3", "save=checked"});
     ASSERT_EQ(checked.exitCode, 0) << checked.errors;
-    EXPECT_EQ(FirstDifference(ReadFile(SaveFile("checked")), ReadFile(SaveFile("straight"))), "");
+    EXPECT_EQ(FirstDifferingLine(ReadFile(SaveFile("checked")), ReadFile(SaveFile("straight"))), "");
     EXPECT_EQ(WithoutDays(checked), WithoutDays(straight));
 }
 
 TEST_F(KalrunContinueTest, HashLogHasALineADayAndTwoRunsThatPartShowTheDay) {
     ASSERT_EQ(Run({"days=40", "hashlog=straight.txt"}).exitCode, 0);
-    const std::vector<std::string> straight = Lines(ReadFile(m_folder / "straight.txt"));
+    const std::vector<std::string> straight = TextLines(ReadFile(m_folder / "straight.txt"));
     // The starting day and one line for each day played: the date and 16 hexadecimal digits.
     ASSERT_EQ(straight.size(), 41u);
     EXPECT_EQ(straight.front().rfind("1560.1.1 ", 0), 0u) << straight.front();
@@ -235,12 +212,12 @@ TEST_F(KalrunContinueTest, HashLogHasALineADayAndTwoRunsThatPartShowTheDay) {
     // Continued from a save of day 25, the hashes are those of the unbroken run's days from then on.
     ASSERT_EQ(Run({"days=25", "save=half"}).exitCode, 0);
     ASSERT_EQ(Run({"load=half", "days=15", "hashlog=rest.txt"}).exitCode, 0);
-    const std::vector<std::string> rest = Lines(ReadFile(m_folder / "rest.txt"));
+    const std::vector<std::string> rest = TextLines(ReadFile(m_folder / "rest.txt"));
     EXPECT_EQ(rest, std::vector<std::string>(straight.begin() + 25, straight.end()));
 
     // A run that parts from it (another seed) differs from its first day on.
     ASSERT_EQ(Run({"days=3", "seed=5", "hashlog=other.txt"}).exitCode, 0);
-    const std::vector<std::string> other = Lines(ReadFile(m_folder / "other.txt"));
+    const std::vector<std::string> other = TextLines(ReadFile(m_folder / "other.txt"));
     ASSERT_EQ(other.size(), 4u);
     EXPECT_NE(other[1], straight[1]);
 }

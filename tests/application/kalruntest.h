@@ -62,18 +62,45 @@ protected:
         return count;
     }
 
-    std::filesystem::path SaveFile(const std::string& name) const {
-        return m_folder / "save games" / (name + ".kdv");
+    std::filesystem::path SaveFile(const std::string& name) const { return SaveFile(m_folder, name); }
+    static std::filesystem::path SaveFile(const std::filesystem::path& folder, const std::string& name) {
+        return folder / "save games" / (name + ".kdv");
+    }
+
+    // The lines of the text, without their line breaks.
+    static std::vector<std::string> TextLines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // Empty when the two saves are the same; otherwise where they first part, with the line of each (a
+    // diff of two whole saves is too large to print).
+    static std::string FirstDifferingLine(const std::string& actual, const std::string& expected) {
+        if (actual == expected) return "";
+        const std::vector<std::string> a = TextLines(actual), e = TextLines(expected);
+        std::size_t i = 0;
+        while (i < a.size() && i < e.size() && a[i] == e[i]) ++i;
+        const auto at = [i](const std::vector<std::string>& lines) {
+            return i < lines.size() ? lines[i] : std::string("<end of save>");
+        };
+        std::string context;
+        for (std::size_t k = i > 3 ? i - 3 : 0; k < i; ++k) context += "  " + e[k] + "\n";
+        return "line " + std::to_string(i + 1) + ": got \"" + at(a) + "\", expected \"" + at(e) +
+               "\" after\n" + context;
     }
 
     // Starts kalrun in the folder with the arguments, standard output and error going to files; returns
     // the process id.
-    pid_t Start(const std::vector<std::string>& arguments) const {
-        const std::string out = (m_folder / "stdout.txt").string();
-        const std::string err = (m_folder / "stderr.txt").string();
+    pid_t Start(const std::vector<std::string>& arguments) const { return Start(m_folder, arguments); }
+    // The same in another copy of the world (runs that go on at once each need a folder of their own).
+    static pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+        const std::string out = (folder / "stdout.txt").string();
+        const std::string err = (folder / "stderr.txt").string();
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(m_folder.c_str()) != 0) _exit(97);
+            if (chdir(folder.c_str()) != 0) _exit(97);
             if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(97);
             setenv("BRENNAGARD_HEADLESS", "1", 1);
             std::vector<std::string> args = arguments;
@@ -89,13 +116,14 @@ protected:
     }
 
     // Waits for the process and reads its exit code and output.
-    SKalrunResult Finish(pid_t pid) const {
+    SKalrunResult Finish(pid_t pid) const { return Finish(m_folder, pid); }
+    static SKalrunResult Finish(const std::filesystem::path& folder, pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
         SKalrunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFile(m_folder / "stdout.txt");
-        result.errors = ReadFile(m_folder / "stderr.txt");
+        result.out = ReadFile(folder / "stdout.txt");
+        result.errors = ReadFile(folder / "stderr.txt");
         std::istringstream line(result.out);
         std::string field;
         while (line >> field) {
@@ -107,6 +135,9 @@ protected:
     }
 
     SKalrunResult Run(const std::vector<std::string>& arguments) const { return Finish(Start(arguments)); }
+    static SKalrunResult Run(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+        return Finish(folder, Start(folder, arguments));
+    }
 
     // Puts the sample world's start save into the save folder as "akitsu_start".
     void CopyStartSave() const {

@@ -124,6 +124,54 @@ TEST_F(LandedTitleTest, TheSuccessionLawSurvivesASave) {
     EXPECT_EQ(titleBlock(), saved);
 }
 
+// The running game lists a title's de facto vassals in the order they came under it, which its holder's
+// realm walks; a load links them in landed index order. The block gives the order where the two differ:
+// a loaded title lists them as saved, an index of no vassal logged with file and line and passed over.
+TEST_F(LandedTitleTest, ALoadedTitleListsItsVassalsInTheOrderTheyCameUnderIt) {
+    CCharacter* lord = AddCharacter(1, "Nobu");
+    CLandedTitle* duchy = Title("d_hills", 3, lord);
+    CLandedTitle* inOrder = Title("d_plain", 3, lord);
+    std::vector<CLandedTitle*> counties;
+    for (uint32_t i = 0; i < 3; ++i)
+        counties.push_back(Title("c_field" + std::to_string(i), 2, AddCharacter(2 + i, "Vassal")));
+    for (const int i : {2, 0, 1}) counties[i]->SetDeFactoLiege(duchy);
+    CLandedTitle* first = Title("c_lake", 2, AddCharacter(5, "Vassal"));
+    CLandedTitle* second = Title("c_wood", 2, AddCharacter(6, "Vassal"));
+    first->SetDeFactoLiege(inOrder);
+    second->SetDeFactoLiege(inOrder);
+    const std::vector<CLandedTitle*> cameIn = {counties[2], counties[0], counties[1]};
+    ASSERT_EQ(duchy->GetDeFactoVassals(), cameIn);
+
+    const std::string saved = SaveText(*m_state);
+    // The list in index order writes none.
+    EXPECT_EQ(saved.find("vassal_order"), saved.rfind("vassal_order")) << saved;
+    ASSERT_TRUE(LoadText(*m_state, saved));
+    EXPECT_EQ(duchy->GetDeFactoVassals(), cameIn);
+    EXPECT_EQ(inOrder->GetDeFactoVassals(), (std::vector<CLandedTitle*>{first, second}));
+    // Saved again, the list is as before.
+    std::string list;
+    for (const CLandedTitle* county : cameIn) list += std::to_string(county->GetIndex()) + " ";
+    EXPECT_NE(SaveText(*m_state).find("vassal_order=\n\t\t{\n" + list + "\t\t}"), std::string::npos);
+
+    // An index named twice or of no vassal is logged with the save's line; the vassals the list leaves
+    // out follow in index order.
+    const std::string order = "vassal_order=\n\t\t{\n";
+    const size_t at = saved.find(order);
+    ASSERT_NE(at, std::string::npos) << saved;
+    std::string edited = saved;
+    const size_t end = edited.find('}', at);
+    edited.replace(
+        at + order.size(), end - at - order.size(),
+        std::to_string(counties[1]->GetIndex()) + " 999 " + std::to_string(counties[1]->GetIndex()) + " ");
+    m_log.clear();
+    ASSERT_TRUE(LoadText(*m_state, edited));
+    EXPECT_EQ(duchy->GetDeFactoVassals(),
+              (std::vector<CLandedTitle*>{counties[1], counties[0], counties[2]}));
+    EXPECT_TRUE(
+        Logged("The vassal_order of title d_hills names 999, no de facto vassal of it or named twice"));
+    EXPECT_TRUE(Logged("names " + std::to_string(counties[1]->GetIndex()) + ", no de facto vassal"));
+}
+
 TEST_F(LandedTitleTest, ASaveThatFailsToLoadLeavesTheTitlesAsTheyWere) {
     CCharacter* lord = AddCharacter(1, "Nobu");
     CLandedTitle* clan = AddClan("e_clan", lord);
