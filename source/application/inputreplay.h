@@ -12,7 +12,10 @@ class CApplication;
 
 // One command a line; blank lines and lines starting with '#' are skipped:
 //   click PATH | rclick PATH          a shown GUI element: names separated by '/', each one inside the
-//                                     previous, "name#n" for the n-th of that name (0 first)
+//                                     previous, "name#n" for the n-th of that name (0 first); the cursor
+//                                     rests a frame over the point before the press
+//   click PATH right                  the element at its right end (4 pixels in, halfway down)
+//   click ... now | rclick ... now    any click, its move, press and release in one frame
 //   click province ID | rclick province ID
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province
@@ -21,6 +24,7 @@ class CApplication;
 //                                     a box drawn with the left button (around the first army standing
 //                                     in the province)
 //   key NAME                          press and release ("F11", "Space", "Escape", "A", "Keypad +")
+//   key NAME down | key NAME up       the key pressed and held, or released ("key Left Shift down")
 //   type TEXT                         typed text
 //   wait FRAMES                       let the frames pass
 //   wait date [FRAMES]                until the game's date differs from the date when the wait began
@@ -31,6 +35,8 @@ class CApplication;
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
 //   locate PATH                       a line in "game.log": the element's place and size, or that it is
 //                                     not shown
+//   report camera|music|player        a line in "game.log": the map camera's place, the music player's
+//                                     state and file, or the played character and his gold
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.
@@ -68,6 +74,7 @@ private:
     bool RunWait(const SStep& step);
     bool RunDrag(const SStep& step);
     bool RunScreenshot(const SStep& step);
+    void Report(const std::string& what);
     void Fail(const SStep& step, const std::string& problem);
 
     CApplication& m_application;

@@ -41,6 +41,16 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "drag 1 2 30 40\n"
         "drag army 9\n"
         "key Keypad +\n"
+        "key Left Shift down\n"
+        "key Left Shift up\n"
+        "key Down\n"
+        "click single_player_button now\n"
+        "rclick province 44 now\n"
+        "click bookmarks_list/bookmark_entry#1 right\n"
+        "click bookmarks_list/bookmark_entry#1 right now\n"
+        "report camera\n"
+        "report music\n"
+        "report player\n"
         "type +\n"
         "wait 5\n"
         "wait date\n"
@@ -54,12 +64,13 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 28u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
-    EXPECT_EQ(steps[15].arguments[0], "menu_1");
-    EXPECT_EQ(steps[16].rest, "the date runs");
+    EXPECT_EQ(steps[8].rest, "Left Shift down");
+    EXPECT_EQ(steps[25].arguments[0], "menu_1");
+    EXPECT_EQ(steps[26].rest, "the date runs");
 }
 
 TEST(InputReplayScriptTest, BadLinesAreSkipped) {
@@ -82,6 +93,13 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"screenshot a/b", "'screenshot' needs a name"},
         {"type", "'type' needs a text"},
         {"quit now", "'quit' takes nothing"},
+        {"key", "'key' needs a key name"},
+        {"click now", "needs an element"},
+        {"click province 3 right", "needs a province id"},
+        {"click at 10 20 right", "needs two pixel coordinates"},
+        {"click play_button left", "an element path has no spaces"},
+        {"report", "'report' needs"},
+        {"report weather", "'report' needs"},
     };
     for (const SCase& c : cases) {
         std::vector<std::string> problems;
