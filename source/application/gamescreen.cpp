@@ -11,6 +11,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -357,6 +358,11 @@ void CGameScreenState::QueueInputEvent(const CInputEvent& event) { m_pendingInpu
 void CGameScreenState::DispatchInput() {
     std::vector<CInputEvent> records;
     records.swap(m_pendingInput);
+    // The mouse's frame (its wheel steps last one frame), and the record that has the map's camera read
+    // the held arrow keys: the camera pans while an arrow is held, unless an element (a focused edit line)
+    // takes the record.
+    if (CMouseDevice* mouse = GetMouse()) mouse->Update();
+    records.emplace_back(CKeyInput());
     CGui* gui = GetGui();
     if (gui && GetMouse() && GetKeyboard()) {
         // Every frame, with or without records: the elements follow the hover and the held buttons.

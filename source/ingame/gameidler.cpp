@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
@@ -138,6 +139,9 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateTopBar();
     HandleInput(IsReleaseQueued());
     m_input.clear();
+    // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
+    // released must not make the later orders queue), and the frame's presses are forgotten.
+    if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();
     Render();
     // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
     m_messages->Update(m_frameSeconds);

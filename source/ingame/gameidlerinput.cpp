@@ -33,7 +33,9 @@ constexpr int32_t CHAR_SECTION = 167;  // "§" in the game's single-byte text
 
 // The hot keys. Each is matched by its whole code and by one kind of record, so that one key press acts
 // once: keys that type a character ("+", "-", the console keys) by their character record, whose code
-// does not depend on the keyboard layout; the others by their key-down record.
+// does not depend on the keyboard layout; the others by their key-down record. The digits are matched
+// by both: the window hands a digit to the screen as its character, or, while Control is held (which
+// types nothing), as its key-down record, never as both.
 enum class EHotKey { NONE, PAUSE, SPACE, CONSOLE, GROUP, SPEED_UP, SPEED_DOWN, HOME, CHAT, UP, DOWN, ESCAPE };
 
 EHotKey HotKeyOf(const CKeyInput& key, int32_t& digit) {
@@ -50,13 +52,14 @@ EHotKey HotKeyOf(const CKeyInput& key, int32_t& digit) {
             case CHAR_MINUS:
                 return EHotKey::SPEED_DOWN;
             default:
-                return EHotKey::NONE;
+                break;
         }
     }
     if (code >= KEY_DIGIT_0 && code < KEY_DIGIT_0 + 10) {
         digit = code - KEY_DIGIT_0;
         return EHotKey::GROUP;
     }
+    if (key.IsCharacter()) return EHotKey::NONE;
     switch (code) {
         case KEY_PAUSE:
             return EHotKey::PAUSE;

@@ -363,22 +363,23 @@ TEST_F(GameIdlerInputTest, HotKeysActOncePerKeyAndMatchTheWholeCode) {
     }
 }
 
-TEST_F(GameIdlerInputTest, DigitKeyDownRecallsItsGroupAndTheCharacterRecordDoesNot) {
+// The window hands a digit over as its key-down record while Control is held, and as its character
+// otherwise (its key-down record is not queued): Ctrl + 3 stores the group, 3 recalls it.
+TEST_F(GameIdlerInputTest, ControlAndADigitStoreAGroupAndTheDigitsCharacterRecallsIt) {
     auto idler = Make();
     CObject army(CSelectable::KIND_ARMY, "army");
     idler->Select(&army);
-    // Ctrl + 3 stores the selection as group 3.
     m_input.control = true;
     Frame(*idler, {Key('3', DOWN)});
     m_input.control = false;
     EXPECT_EQ(idler->GetControlGroup(3).size(), 1u);
     idler->ClearSelection();
-    // The key's character record alone recalls nothing; its key-down record recalls the group.
     Frame(*idler, {Key('3', CHAR)});
-    EXPECT_EQ(idler->GetSelectionCount(), 0);
-    Frame(*idler, {Key('3', DOWN), Key('3', CHAR)});
     EXPECT_EQ(Names(*idler), std::vector<std::string>{"army"});
     EXPECT_EQ(idler->GetLastRecalledGroup(), 3);
+    // Another digit's character recalls its own (empty) group.
+    Frame(*idler, {Key('4', CHAR)});
+    EXPECT_EQ(idler->GetSelectionCount(), 0);
 }
 
 TEST_F(GameIdlerInputTest, EscapeClearsTheSelectionOnlyWhenNoElementTookIt) {
