@@ -473,5 +473,8 @@ void CGameIdler::PlayMusic() {
     }
     m_lastSong = index;
     m_currentSong = songs[index];
+    // Opening a file leaves the player's state alone: it counts as playing (and so is asked whether the
+    // song ended, not given another one every frame) only once it is told to play.
     music->PlayFile(m_currentSong);
+    music->Play();
 }

@@ -80,10 +80,15 @@ public:
     int endScreens = 0;
 };
 
+// As the players do: opening a file leaves the play state alone, Play enters the playing state, and the
+// end of a song is answered once while the state stays playing.
 class CRecordingMusic : public CSilentMusicPlayer {
 public:
     bool PlayFile(std::string path) override {
         played.push_back(path);
+        return true;
+    }
+    bool Play() override {
         playing = true;
         return true;
     }
@@ -93,9 +98,9 @@ public:
         return true;
     }
     bool PollEvents() override {
+        if (!playing) return false;
         const bool ended = endNow;
         endNow = false;
-        if (ended) playing = false;
         return ended;
     }
     bool IsPlaying() override { return playing; }
