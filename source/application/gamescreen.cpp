@@ -21,6 +21,7 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
+#include "source/application/consolewindow.h"
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
@@ -296,6 +297,7 @@ void CGameScreenState::Init() {
     state->SetInterfaceState(this);
     // The top bar, the minimap and the game menu, for a new game and a loaded one alike.
     BindMainInterface();
+    CreateConsole();
     ShowEndGameProgress();
     // The screen opens on the terrain map mode, whatever colouring the front end's map views left.
     PressMapModeButton(1);
@@ -323,6 +325,13 @@ void CGameScreenState::Init() {
         << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
 }
 
+void CGameScreenState::CreateConsole() {
+    m_console = std::make_unique<CConsole>();
+    m_console->SetMultiplayerQuery([this] { return IsMultiplayer(); });
+    if (GetGui()) m_consoleWindow = std::make_unique<CConsoleWindow>(GetGui(), *m_console);
+    m_inputHost->SetConsole(m_consoleWindow.get());
+}
+
 void CGameScreenState::PlaceCameraOverPlayer() {
     const CGameState* state = GetGameState();
     CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
@@ -347,6 +356,8 @@ void CGameScreenState::OnStartGameCommand() {
 }
 
 void CGameScreenState::Deactivate() {
+    m_inputHost->SetConsole(nullptr);
+    m_consoleWindow.reset();
     CGameIdler::Deactivate();
     if (m_mapView) m_mapView->Deactivate();
     CGameState* state = GetGameState();
@@ -386,6 +397,7 @@ CMapViewState* CGameScreenState::GetMapView() const { return m_mapView.get(); }
 
 void CGameScreenState::Update(bool executeCommands) {
     DispatchInput();
+    if (m_consoleWindow) m_consoleWindow->Update();
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();
