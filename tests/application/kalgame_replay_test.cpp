@@ -749,6 +749,11 @@ TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) 
                                "screenshot panned\n"
                                "wait 30\n"
                                "report camera\n"
+                               "key Left down\n"
+                               "wait 5\n"
+                               "key Left up\n"
+                               "wait 40\n"
+                               "report camera\n"
                                "locate gold\n"
                                "screenshot console_closed\n"
                                "type `\n"
@@ -779,14 +784,14 @@ TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) 
     EXPECT_EQ(letGo->selected, "army 2 at 9 path 44");
     EXPECT_EQ(held->selected, "army 2 at 9 path 44 9");
 
-    // The camera went right while the arrow was held, glided to a stop after, and stands there: short of
-    // the map's edge, where an arrow held on would have taken it.
+    // The camera went right while the arrow was held, glided to a stop after and stands there; the other
+    // arrow then takes it back left (with the first arrow still held, the two would cancel out).
     const std::vector<std::string> cameras = ReadReports(log, "camera");
-    ASSERT_EQ(cameras.size(), 3u) << log;
+    ASSERT_EQ(cameras.size(), 4u) << log;
     const auto cameraX = [](const std::string& report) { return std::stof(report.substr(3)); };
     EXPECT_GT(cameraX(cameras[1]), cameraX(cameras[0]) + 50.0f);
     EXPECT_EQ(cameras[2], cameras[1]);
-    EXPECT_LT(cameraX(cameras[2]), 700.0f);
+    EXPECT_LT(cameraX(cameras[3]), cameraX(cameras[2]) - 50.0f);
     const SPicture still = Picture("still");
     const SPicture panned = Picture("panned");
     ASSERT_GT(still.width, 0);
