@@ -686,9 +686,13 @@ bool CInputReplay::RunClick(const SStep& step, bool right) {
     Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << step.command << " " << step.rest << " at " << state.x
                                        << ", " << state.y << std::endl;
     if (IsClickNow(step)) {
-        // The move, the press and the release reach the program in the same frame.
+        // The move, the press and the release reach the program in the same frame, and the cursor moves
+        // on before the frame handles them (not to an edge, where the map would scroll): the click counts
+        // where it was made.
         platform::PushMouseButton(button, true, state.x, state.y);
         platform::PushMouseButton(button, false, state.x, state.y);
+        platform::PushMouseMotion(state.x >= 60 ? state.x - 40 : state.x + 40,
+                                  state.y >= 100 ? state.y - 60 : state.y + 60);
         return true;
     }
     // The cursor stands over the point for a frame before the press, so that the hover is there.

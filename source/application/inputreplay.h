@@ -15,7 +15,8 @@ class CApplication;
 //                                     previous, "name#n" for the n-th of that name (0 first); the cursor
 //                                     rests a frame over the point before the press
 //   click PATH right                  the element at its right end (4 pixels in, halfway down)
-//   click ... now | rclick ... now    any click, its move, press and release in one frame
+//   click ... now | rclick ... now    any click, its move, press and release in one frame, and the
+//                                     cursor moved on 40 pixels across and 60 down or up in it too
 //   click province ID | rclick province ID
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province

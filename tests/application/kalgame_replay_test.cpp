@@ -717,9 +717,10 @@ TEST_P(KalgameInputReplayGlTest, SetupRowsAreChosenOnTheirWholeWidthAndALoadedSa
     EXPECT_GT(CountPixels(save, Located(located, "save_characters/character_list_entry#0/name"), IsGold), 20);
 }
 
-// In the game: Shift let go of gives a plain order again (held, it queues one); an arrow key held pans
-// the map and the map stands once it is let go of; the console key opens the console, a line typed and
-// confirmed runs (the top bar shows the gold it gave) and the key closes it again.
+// In the game: Shift let go of gives a plain order again (held, it queues one), and the order goes where
+// the right-click was made though the cursor moved on in the same frame; an arrow key held pans the map
+// and the map stands once it is let go of; the console key opens the console, a line typed and confirmed
+// runs (the top bar shows the gold it gave) and the key closes it again.
 TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) {
     const std::string script = StartTheMinaseSave() +
                                "drag army 9\n"
@@ -729,7 +730,7 @@ TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) 
                                "wait 2\n"
                                "key Left Shift up\n"
                                "wait 2\n"
-                               "rclick province 44\n"
+                               "rclick province 44 now\n"
                                "wait 5\n"
                                "note shift let go of\n"
                                "key Left Shift down\n"
