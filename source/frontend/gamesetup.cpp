@@ -515,7 +515,8 @@ void CGameSetup::RefreshCharacterPanel() {
     view.SetClosed(SINGLE + "/character_portrait", false);
     view.SetClosed(SINGLE + "/character_portrait_frame", false);
     const CCharacter* liege = character->GetLiege();
-    if (!character->IsClanLeader() && IsValidCharacter(liege)) {
+    // A character who is his own liege (an independent lord) shows no liege beside him.
+    if (!character->IsClanLeader() && IsValidCharacter(liege) && liege != character) {
         view.SetUserValue(SINGLE + "/liege_portrait", IdOf(liege));
         view.SetUserValue(SINGLE + "/liege_portrait_frame", IdOf(liege));
         view.SetFrame(SINGLE + "/liege_portrait_frame", FrameOf(*liege));

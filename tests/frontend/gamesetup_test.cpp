@@ -143,6 +143,9 @@ TEST_F(GameSetupTest, TheChosenRowsAreHighlightedAndThePanelShowsItsCharacter) {
     EXPECT_EQ(m_view.portraits["lobby/singleplayer/character_portrait"], 102);
     EXPECT_EQ(m_view.shields["lobby/singleplayer/player_shield"], 102);
     EXPECT_TRUE(m_view.IsShown("lobby/singleplayer"));
+    // Mori answers to no one above him: no liege stands beside him.
+    EXPECT_EQ(m_view.portraits.count("lobby/singleplayer/liege_portrait"), 0u);
+    EXPECT_TRUE(m_view.closed["lobby/singleplayer/liege_portrait"]);
     m_frontEnd->OnClearBookmark();
     EXPECT_EQ(m_view.values[bookmarks], -1);
     // Without a character the panel is hidden.
