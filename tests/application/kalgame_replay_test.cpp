@@ -562,7 +562,7 @@ int32_t CountPixels(const SPicture& picture, const SRect& rect, Test test) {
 }
 
 // The gold of a chosen row's letters, and the white of the others'.
-bool IsGold(int32_t red, int32_t green, int32_t blue) { return red > 170 && green > 140 && blue < 120; }
+bool IsChosenGold(int32_t red, int32_t green, int32_t blue) { return red > 170 && green > 140 && blue < 120; }
 bool IsWhite(int32_t red, int32_t green, int32_t blue) { return red > 200 && green > 200 && blue > 200; }
 
 // A screen size the program is set to open at.
@@ -686,12 +686,12 @@ TEST_P(KalgameInputReplayGlTest, SetupRowsAreChosenOnTheirWholeWidthAndALoadedSa
     const SRect chosenCharacter = Located(located, "bookmark_characters/character_list_entry#0/name");
     const SRect otherCharacter = Located(located, "bookmark_characters/character_list_entry#1/name");
     for (const SRect& chosen : {chosenBookmark, chosenCharacter}) {
-        EXPECT_GT(CountPixels(rows, chosen, IsGold), 20);
+        EXPECT_GT(CountPixels(rows, chosen, IsChosenGold), 20);
         EXPECT_EQ(CountPixels(rows, chosen, IsWhite), 0);
     }
     for (const SRect& other : {otherBookmark, otherCharacter}) {
         EXPECT_GT(CountPixels(rows, other, IsWhite), 20);
-        EXPECT_EQ(CountPixels(rows, other, IsGold), 0);
+        EXPECT_EQ(CountPixels(rows, other, IsChosenGold), 0);
     }
     // The character panel holds a portrait (a picture taller than wide, not a small button), the rows
     // a portrait small enough to fit a row; each value stands under its name.
@@ -713,8 +713,9 @@ TEST_P(KalgameInputReplayGlTest, SetupRowsAreChosenOnTheirWholeWidthAndALoadedSa
     EXPECT_LE(Located(located, "bookmark_characters/character_list_entry#4").Bottom(), description.y);
     // The loaded save's row and its player's row are the chosen ones.
     const SPicture save = Picture("save");
-    EXPECT_GT(CountPixels(save, Located(located, "save_games_list/savegameentry#0/title"), IsGold), 20);
-    EXPECT_GT(CountPixels(save, Located(located, "save_characters/character_list_entry#0/name"), IsGold), 20);
+    EXPECT_GT(CountPixels(save, Located(located, "save_games_list/savegameentry#0/title"), IsChosenGold), 20);
+    EXPECT_GT(
+        CountPixels(save, Located(located, "save_characters/character_list_entry#0/name"), IsChosenGold), 20);
 }
 
 // In the game: Shift let go of gives a plain order again (held, it queues one), and the order goes where
