@@ -47,6 +47,7 @@ bool CSdlMusicPlayer::PlayFile(std::string path) {
     m_file = path;
     m_stream->SetVolume(StreamVolume(m_volume));
     m_stream->Start();
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Playing music " << path << std::endl;
     return true;
 }
 

@@ -99,6 +99,17 @@ const CGraphics::HitList& CGraphics::BuildHitList(float x, float y) {
     m_deletionQueue.clear();
     m_hitPoint[0] = x;
     m_hitPoint[1] = y;
+    // The last GUI pass tested its nodes at the point of the pick before it. A click that arrives with
+    // its move is at another point: the 2D walk of the GUI and the top layer runs again here, drawing
+    // nothing, so that the click reaches what is under it and not what was under the cursor before.
+    m_hitVector.clear();
+    m_drawnVector.clear();
+    m_drawList.clear();
+    const int32_t walked = m_drawCounts[1];
+    CollectDraw2D(CMatrix44(), m_guiRoot);
+    CollectDraw2D(CMatrix44(), m_topRoot);
+    m_drawCounts[1] = walked;
+    m_drawList.clear();
 
     PickObjects3D(x, y);
 

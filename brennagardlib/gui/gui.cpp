@@ -115,7 +115,10 @@ void CGui::DispatchRecords(CMouseDevice* mouse, CGuiEventQueue& queue) {
                 consumed = !record.IsConsumed() && OfferRecord(elements, record, mouse);
             }
         } else {
-            const CPoint cursor = mouse ? mouse->GetPosition() : CPoint();
+            // A press or release is offered to what lies at its own point, not at the cursor's later one.
+            const CPoint cursor = record.HasPoint() ? CPoint(record.GetX(), record.GetY())
+                                  : mouse           ? mouse->GetPosition()
+                                                    : CPoint();
             PickGui(static_cast<float>(cursor.m_x), static_cast<float>(cursor.m_y));
             picks.clear();
             CollectPicks(picks);

@@ -134,8 +134,9 @@ void CIcon::Close() {
 
 void CIcon::Show() {
     if (m_locked) return;
+    // Showing a shown icon again (a screen that shows its lists every frame) must not end a press on it.
+    if (m_state != STATE_DISABLED && !m_shown) m_state = STATE_NORMAL;
     m_shown = true;
-    if (m_state != STATE_DISABLED) m_state = STATE_NORMAL;
     if (m_object) m_object->Show();
 }
 

@@ -391,7 +391,15 @@ intptr_t CBaseApplication::WindowProc(platform::WindowHandle window, uint32_t me
 intptr_t CBaseApplication::OnMouseButton(int32_t kind, int32_t button, uint32_t message, uintptr_t wParam,
                                          intptr_t lParam) {
     m_mouse->OnWindowMessage(message, wParam, lParam);
-    QueueInputEvent(CInputEvent(m_mouse.get(), kind, button));
+    // A press or release in the client area carries its own point (the unsigned low and high words):
+    // the click is where it happened, wherever the cursor went before the frame handles it.
+    const bool client = message >= platform::WM_LBUTTONDOWN && message <= platform::WM_MBUTTONDBLCLK;
+    if (client) {
+        QueueInputEvent(CInputEvent(m_mouse.get(), kind, button, static_cast<int32_t>(lParam & 0xFFFF),
+                                    static_cast<int32_t>((lParam >> 16) & 0xFFFF)));
+    } else {
+        QueueInputEvent(CInputEvent(m_mouse.get(), kind, button));
+    }
     return 0;
 }
 

@@ -28,6 +28,9 @@ public:
     // A mouse record: the empty key record, the device, kind and button.
     CInputEvent(CMouseDevice* device, int32_t kind, int32_t button)
         : m_device(device), m_kind(kind), m_button(button) {}
+    // A mouse record of a press or release at a point of the window's client area.
+    CInputEvent(CMouseDevice* device, int32_t kind, int32_t button, int32_t x, int32_t y)
+        : m_device(device), m_kind(kind), m_button(button), m_x(x), m_y(y), m_hasPoint(1) {}
 
     // The key record; empty in a mouse record.
     const CKeyInput& GetKeyInput() const { return m_key; }
@@ -39,6 +42,11 @@ public:
     int32_t GetKind() const { return m_kind; }
     // 1 left, 2 right, 3 middle, 4 wheel; 0 in a keyboard record.
     int32_t GetButton() const { return m_button; }
+    // Whether the record carries the point of its press or release, and the point (client pixels). The
+    // records of a frame are handled after all of them arrived: the cursor may have moved on by then.
+    bool HasPoint() const { return m_hasPoint != 0; }
+    int32_t GetX() const { return m_x; }
+    int32_t GetY() const { return m_y; }
     // True once an element has handled the record.
     bool IsConsumed() const { return m_consumed != 0; }
     // Marks the record as handled.
@@ -50,5 +58,8 @@ private:
     CMouseDevice* m_device = nullptr;
     int32_t m_kind = 0;
     int32_t m_button = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    uint8_t m_hasPoint = 0;
     uint8_t m_consumed = 0;
 };

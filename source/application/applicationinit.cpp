@@ -302,7 +302,14 @@ void CApplication::InitSound() {
         CSoundSystem::SetInstance(new CSilentSoundSystem);
         return;
     }
-    CMusicPlayer::SetInstance(m_system->CreateMusicPlayer());
+    if (platform::GetWindowBackend() == platform::EWindowBackend::Headless) {
+        // A run without a window is a test's or a tool's: the menus' music must not play through the
+        // machine's speakers. (Sound effects play only for clicks, which need a window.)
+        Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "No window: the music is silent." << std::endl;
+        CMusicPlayer::SetInstance(new CSilentMusicPlayer);
+    } else {
+        CMusicPlayer::SetInstance(m_system->CreateMusicPlayer());
+    }
     try {
         CSoundSystem* system = m_system->CreateSoundSystem();
         if (dynamic_cast<CSdlSoundSystem*>(system)) {

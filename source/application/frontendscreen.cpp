@@ -172,6 +172,7 @@ public:
         if (!music || !m_application.GetGraphics()) return;
         music->Stop();
         music->PlayFile(path);
+        music->Play();
     }
     void OpenLink(const std::string& address) override {
         // The addresses are the program's own constants; a failure to open one is ignored.

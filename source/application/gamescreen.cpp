@@ -11,6 +11,7 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
@@ -23,6 +24,7 @@
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
+#include "source/application/consolewindow.h"
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
@@ -326,6 +328,7 @@ void CGameScreenState::Init() {
     state->SetInterfaceState(this);
     // The top bar, the minimap and the game menu, for a new game and a loaded one alike.
     BindMainInterface();
+    CreateConsole();
     ShowEndGameProgress();
     // The screen opens on the terrain map mode, whatever colouring the front end's map views left.
     PressMapModeButton(1);
@@ -353,6 +356,13 @@ void CGameScreenState::Init() {
         << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
 }
 
+void CGameScreenState::CreateConsole() {
+    m_console = std::make_unique<CConsole>();
+    m_console->SetMultiplayerQuery([this] { return IsMultiplayer(); });
+    if (GetGui()) m_consoleWindow = std::make_unique<CConsoleWindow>(GetGui(), *m_console);
+    m_inputHost->SetConsole(m_consoleWindow.get());
+}
+
 void CGameScreenState::PlaceCameraOverPlayer() {
     const CGameState* state = GetGameState();
     CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
@@ -377,6 +387,8 @@ void CGameScreenState::OnStartGameCommand() {
 }
 
 void CGameScreenState::Deactivate() {
+    m_inputHost->SetConsole(nullptr);
+    m_consoleWindow.reset();
     CGameIdler::Deactivate();
     if (m_mapView) m_mapView->Deactivate();
     CGameState* state = GetGameState();
@@ -388,6 +400,11 @@ void CGameScreenState::QueueInputEvent(const CInputEvent& event) { m_pendingInpu
 void CGameScreenState::DispatchInput() {
     std::vector<CInputEvent> records;
     records.swap(m_pendingInput);
+    // The mouse's frame (its wheel steps last one frame), and the record that has the map's camera read
+    // the held arrow keys: the camera pans while an arrow is held, unless an element (a focused edit line)
+    // takes the record.
+    if (CMouseDevice* mouse = GetMouse()) mouse->Update();
+    records.emplace_back(CKeyInput());
     CGui* gui = GetGui();
     if (gui && GetMouse() && GetKeyboard()) {
         // Every frame, with or without records: the elements follow the hover and the held buttons.
@@ -433,6 +450,7 @@ void CGameScreenState::FillMapIconFrame() {
 void CGameScreenState::Update(bool executeCommands) {
     DispatchInput();
     FillMapIconFrame();
+    if (m_consoleWindow) m_consoleWindow->Update();
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();

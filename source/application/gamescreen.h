@@ -13,6 +13,8 @@
 
 class CApplication;
 class CClock;
+class CConsole;
+class CConsoleWindow;
 class CGameMapView;
 class CGameScreenHost;
 class CGameScreenInput;
@@ -46,6 +48,9 @@ public:
     void SetShotBeforeEnd(bool shot) { m_shotBeforeEnd = shot; }
     // The map under the screen (its camera and picks); null without a map.
     CMapViewState* GetMapView() const;
+    // The developer console and its window (null before Init and without a GUI).
+    CConsole* GetConsole() const { return m_console.get(); }
+    CConsoleWindow* GetConsoleWindow() const { return m_consoleWindow.get(); }
 
     void Init() override;
     void Deactivate() override;
@@ -67,6 +72,8 @@ public:
     void ShowEndGameProgress() override { CGameIdler::ShowEndGameProgress(); }
 
 private:
+    // The console and its window (hidden); the console key opens it.
+    void CreateConsole();
     // Jumps the map camera over the first province of the player's demesne, at its height.
     void PlaceCameraOverPlayer();
     // Hands the map what its icons read this frame: the player, the selectable armies, the GUI and the
@@ -82,6 +89,8 @@ private:
     // The input of the window messages since the last frame.
     std::vector<CInputEvent> m_pendingInput;
     std::unique_ptr<CGameScreenInput> m_inputHost;
+    std::unique_ptr<CConsole> m_console;
+    std::unique_ptr<CConsoleWindow> m_consoleWindow;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
     bool m_shotBeforeEnd = false;

@@ -8,6 +8,7 @@
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "source/application/consolewindow.h"
 #include "source/application/gamestate.h"
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
@@ -93,3 +94,14 @@ void CGameScreenInput::CenterOn(const CProvince& province) {
 
 void CGameScreenInput::SpeedUp() { CGameState::PostCommand(new CIncreaseGameSpeedCommand()); }
 void CGameScreenInput::SpeedDown() { CGameState::PostCommand(new CDecreaseGameSpeedCommand()); }
+
+bool CGameScreenInput::IsConsoleShown() const { return m_console && m_console->IsShown(); }
+
+void CGameScreenInput::SetConsoleShown(bool shown) {
+    if (!m_console) return;
+    shown ? m_console->Show() : m_console->Hide();
+}
+
+void CGameScreenInput::ConsoleHistory(bool back) {
+    if (m_console) m_console->BrowseHistory(back);
+}

@@ -4,6 +4,7 @@
 
 #include "source/ingame/gameinputhost.h"
 
+class CConsoleWindow;
 class CGameIdler;
 class CKeyboardDevice;
 class CMapViewState;
@@ -24,6 +25,12 @@ public:
     void CenterOn(const CProvince& province) override;
     void SpeedUp() override;
     void SpeedDown() override;
+    bool IsConsoleShown() const override;
+    void SetConsoleShown(bool shown) override;
+    void ConsoleHistory(bool back) override;
+
+    // The console's window (not owned; null: no console).
+    void SetConsole(CConsoleWindow* console) { m_console = console; }
 
 private:
     CMouseDevice* Mouse() const;
@@ -31,4 +38,5 @@ private:
 
     CGameIdler& m_screen;
     CMapViewState* m_mapView;
+    CConsoleWindow* m_console = nullptr;
 };

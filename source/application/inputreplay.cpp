@@ -10,6 +10,8 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/core/sdlmusicplayer.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -30,6 +32,7 @@
 #include "source/application/gamescreen.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
+#include "source/characters/character.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -58,6 +61,8 @@ constexpr int32_t PICTURE_WAIT_LIMIT = 120;
 // The folder of the in-game pictures and the name they start with.
 const char* const PICTURE_DIRECTORY = "Screenshots";
 const char* const PICTURE_PREFIX = "kaldera_";
+// The frames after which the picture key is pressed again while no picture has appeared.
+constexpr int32_t PICTURE_KEY_REPEAT = 20;
 
 std::vector<std::string> SplitWords(const std::string& text) {
     std::istringstream in(text);
@@ -86,6 +91,32 @@ bool IsPictureName(const std::string& name) {
     return true;
 }
 
+// The held form of a key step: +1 "key NAME down", -1 "key NAME up", 0 a press and release. Key names
+// never end in a lower-case " down" or " up" ("Down", "PageUp", "Left Shift").
+int32_t KeyHoldOf(const CInputReplay::SStep& step) {
+    if (step.arguments.size() < 2) return 0;
+    const std::string& last = step.arguments.back();
+    return last == "down" ? 1 : last == "up" ? -1 : 0;
+}
+
+// The key name of a key step: the rest of the line, less the held form's last word.
+std::string KeyNameOf(const CInputReplay::SStep& step) {
+    if (KeyHoldOf(step) == 0) return step.rest;
+    const size_t cut = step.rest.find_last_of(" \t");
+    const size_t end = step.rest.find_last_not_of(" \t", cut);
+    return end == std::string::npos ? std::string() : step.rest.substr(0, end + 1);
+}
+
+// Whether a click step aims at the element's right end.
+bool IsClickRight(const CInputReplay::SStep& step) {
+    return step.arguments.size() >= 2 && step.arguments[1] == "right";
+}
+
+// Whether a click step moves, presses and releases in one frame.
+bool IsClickNow(const CInputReplay::SStep& step) {
+    return !step.arguments.empty() && step.arguments.back() == "now";
+}
+
 // The problem of a step's arguments, or empty when the step is good.
 std::string CheckStep(const CInputReplay::SStep& step) {
     const std::vector<std::string>& a = step.arguments;
@@ -96,18 +127,24 @@ std::string CheckStep(const CInputReplay::SStep& step) {
     }
     if (step.command == "release") return a.empty() ? std::string() : "'release' takes nothing";
     if (step.command == "click" || step.command == "rclick" || step.command == "move") {
-        if (a.empty()) return "'" + step.command + "' needs an element, 'province ID', 'army ID' or 'at X Y'";
+        // A last word "now" moves, presses and releases in one frame.
+        const size_t count = !a.empty() && a.back() == "now" ? a.size() - 1 : a.size();
+        // An element clicked at its right end: "click PATH right".
+        if (count == 2 && a[1] == "right" && a[0] != "province" && a[0] != "army" && a[0] != "at")
+            return std::string();
+        if (count == 0)
+            return "'" + step.command + "' needs an element, 'province ID', 'army ID' or 'at X Y'";
         if (a[0] == "province" || (a[0] == "army" && step.command != "rclick")) {
-            if (a.size() != 2 || !ReadCount(a[1], 1, number)) return "'" + a[0] + "' needs a province id";
+            if (count != 2 || !ReadCount(a[1], 1, number)) return "'" + a[0] + "' needs a province id";
             return std::string();
         }
         if (a[0] == "at") {
             int32_t y = 0;
-            if (a.size() != 3 || !ReadCount(a[1], 0, number) || !ReadCount(a[2], 0, y))
+            if (count != 3 || !ReadCount(a[1], 0, number) || !ReadCount(a[2], 0, y))
                 return "'at' needs two pixel coordinates";
             return std::string();
         }
-        if (a.size() != 1) return "an element path has no spaces";
+        if (count != 1) return "an element path has no spaces";
         return std::string();
     }
     if (step.command == "drag") {
@@ -131,7 +168,7 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         return std::string();
     }
     if (step.command == "key") {
-        if (a.size() != 1 && step.rest.empty()) return "'key' needs a key name";
+        if (step.rest.empty() || KeyNameOf(step).empty()) return "'key' needs a key name";
         return std::string();
     }
     if (step.command == "type" || step.command == "note") {
@@ -175,6 +212,10 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             ReadCount(a[1], 1, number))
             return std::string();
         return "'locate' needs an element path, or 'army', 'province' or 'name' and a province id";
+    }
+    if (step.command == "report") {
+        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player")) return std::string();
+        return "'report' needs 'camera', 'music' or 'player'";
     }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
@@ -290,11 +331,13 @@ bool ElementRect(const CGraphics& graphics, const CGuiElement* element, int32_t&
     return false;
 }
 
-// The middle of the element's first pick target on the screen; false when it has none.
-bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y) {
+// The middle of the element's first pick target on the screen (or a point 4 pixels in from its right
+// end, halfway down); false when it has none.
+bool ElementPoint(const CGraphics& graphics, const CGuiElement* element, int32_t& x, int32_t& y,
+                  bool rightEnd = false) {
     int32_t width = 0, height = 0;
     if (!ElementRect(graphics, element, x, y, width, height)) return false;
-    x += width / 2;
+    x += rightEnd && width > 8 ? width - 4 : width / 2;
     y += height / 2;
     return true;
 }
@@ -318,7 +361,8 @@ bool IsOverGui(int32_t x, int32_t y) {
     return false;
 }
 
-// Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the test.
+// Looks in rings around the start point (every 4 pixels, up to 240 away) for a point that passes the
+// test.
 template <class Test>
 bool SearchAround(float startX, float startY, int32_t width, int32_t height, Test test, int32_t& x,
                   int32_t& y) {
@@ -496,7 +540,13 @@ bool CInputReplay::RunStep(const SStep& step) {
     if (step.command == "move") return RunClick(step, false, true);
     if (step.command == "screenshot") return RunScreenshot(step);
     if (step.command == "key") {
-        const std::string& name = step.rest;
+        const std::string name = KeyNameOf(step);
+        if (const int32_t hold = KeyHoldOf(step)) {
+            // Held down until a later "key NAME up".
+            if (!platform::PushKey(name, hold > 0))
+                Fail(step, "the key '" + name + "' cannot be " + (hold > 0 ? "pressed" : "released"));
+            return true;
+        }
         if (m_state->phase == 0) {
             if (!platform::PushKey(name, true)) {
                 Fail(step, "the key '" + name + "' cannot be pressed");
@@ -591,12 +641,44 @@ bool CInputReplay::RunStep(const SStep& step) {
         Fail(step, "the window did not take the size " + step.arguments[0] + "x" + step.arguments[1]);
         return true;
     }
+    if (step.command == "report") {
+        Report(step.arguments[0]);
+        return true;
+    }
     if (step.command == "quit") {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: quit" << std::endl;
         platform::PostQuitMessage(0);
         return true;
     }
     return true;
+}
+
+void CInputReplay::Report(const std::string& what) {
+    std::ostringstream line;
+    if (what == "camera") {
+        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
+        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        if (view) {
+            const CVector3& at = view->GetCameraControl().GetPosition();
+            line << "camera at " << at.x << " " << at.y << " " << at.z;
+        } else {
+            line << "camera none";
+        }
+    } else if (what == "music") {
+        CMusicPlayer* music = CMusicPlayer::GetInstance();
+        const auto* player = dynamic_cast<const CSdlMusicPlayer*>(music);
+        line << "music " << (music && music->IsPlaying() ? "playing" : "stopped") << " "
+             << (player && !player->GetFile().empty() ? player->GetFile() : std::string("none"));
+    } else {
+        const CGameState* state = GetGameState();
+        const CCharacter* player = state ? state->GetPlayerCharacter() : nullptr;
+        if (IsValidCharacter(player)) {
+            line << "player " << player->GetId().GetId() << " gold " << FixedToString(player->GetWealth());
+        } else {
+            line << "player none";
+        }
+    }
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << line.str() << std::endl;
 }
 
 bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
@@ -616,7 +698,7 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
             CGraphics* graphics = CGraphics::GetInstance();
             const CGuiElement* element = gui ? FindElement(*gui, target) : nullptr;
             int32_t x = state.x, y = state.y;
-            if (element && graphics && ElementPoint(*graphics, element, x, y) &&
+            if (element && graphics && ElementPoint(*graphics, element, x, y, IsClickRight(step)) &&
                 (x != state.x || y != state.y)) {
                 state.x = x;
                 state.y = y;
@@ -752,7 +834,7 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
             return true;
         }
         state.frames = 0;
-        found = element && graphics && ElementPoint(*graphics, element, state.x, state.y);
+        found = element && graphics && ElementPoint(*graphics, element, state.x, state.y, IsClickRight(step));
         if (!found) {
             Fail(step, "no shown element '" + a[0] + "'");
             return true;
@@ -764,6 +846,17 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
     }
     Log(SOURCE, __LINE__, LOGCAT_GAME) << "Replay: " << step.command << " " << step.rest << " at " << state.x
                                        << ", " << state.y << std::endl;
+    if (IsClickNow(step)) {
+        // The move, the press and the release reach the program in the same frame, and the cursor moves
+        // on before the frame handles them (not to an edge, where the map would scroll): the click counts
+        // where it was made.
+        platform::PushMouseButton(button, true, state.x, state.y);
+        platform::PushMouseButton(button, false, state.x, state.y);
+        m_pointerX = state.x >= 60 ? state.x - 40 : state.x + 40;
+        m_pointerY = state.y >= 100 ? state.y - 60 : state.y + 60;
+        platform::PushMouseMotion(m_pointerX, m_pointerY);
+        return true;
+    }
     // The cursor stands over the point for a frame before the press, so that the hover is there.
     state.phase = 1;
     return false;
@@ -883,6 +976,8 @@ bool CInputReplay::RunScreenshot(const SStep& step) {
         Fail(step, "no picture appeared after the picture key");
         return true;
     }
+    // A picture taken shortly before holds the key back for a few frames: it is pressed again.
+    if (state.frames % PICTURE_KEY_REPEAT == 0 && platform::PushKey("F11", true)) state.phase = 1;
     return false;
 }
 

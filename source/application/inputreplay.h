@@ -12,7 +12,11 @@ class CApplication;
 
 // One command a line; blank lines and lines starting with '#' are skipped:
 //   click PATH | rclick PATH          a shown GUI element: names separated by '/', each one inside the
-//                                     previous, "name#n" for the n-th of that name (0 first)
+//                                     previous, "name#n" for the n-th of that name (0 first); the cursor
+//                                     rests a frame over the point before the press
+//   click PATH right                  the element at its right end (4 pixels in, halfway down)
+//   click ... now | rclick ... now    any click, its move, press and release in one frame, and the
+//                                     cursor moved on 40 pixels across and 60 down or up in it too
 //   click province ID | rclick province ID
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province
@@ -31,6 +35,7 @@ class CApplication;
 //   wheel NOTCHES                     the wheel turned where the cursor stands, a notch a frame
 //                                     (positive away from the player: in)
 //   key NAME                          press and release ("F11", "Space", "Escape", "A", "Keypad +")
+//   key NAME down | key NAME up       the key pressed and held, or released ("key Left Shift down")
 //   type TEXT                         typed text
 //   wait FRAMES                       let the frames pass
 //   wait date [FRAMES]                until the game's date differs from the date when the wait began
@@ -49,6 +54,8 @@ class CApplication;
 //                                     edge) and the middles of its first and last letters
 //   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
 //                                     frame is drawn at that size
+//   report camera|music|player        a line in "game.log": the map camera's place, the music player's
+//                                     state and file, or the played character and his gold
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.
@@ -91,6 +98,7 @@ private:
     bool RunScreenshot(const SStep& step);
     // Logs where the map shows a province's army, point or name.
     void RunLocateOnMap(const SStep& step);
+    void Report(const std::string& what);
     void Fail(const SStep& step, const std::string& problem);
 
     CApplication& m_application;

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
@@ -184,6 +185,8 @@ void CFrontEnd::Update(bool /*executeCommands*/) {
     m_host.ExecuteCommands();
     // The windows take the input; their clicks come back through OnElementClicked.
     m_view.Update(m_input, GetMouse(), GetKeyboard());
+    // Keys let go of are no longer held once the windows have had the frame's records.
+    if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();
     if (CheckLaunch()) {
         m_input.clear();
         return;

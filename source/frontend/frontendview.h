@@ -18,12 +18,15 @@ struct SFrontEndListEntry {
     int32_t userValue = 0;
     // The sprite frame of the row's "frame" child (-1 leaves it).
     int32_t frame = -1;
+    // The character whose portrait and coat of arms the row's "portrait" and "shield" show (0: none).
+    int32_t characterId = 0;
 };
 
 // The screens of the front end speak to their windows only through this: elements are named by a path
 // of window and element names joined by '/' ("lobby/left_window/newgame_tab"). An element the loaded
 // interface lacks is ignored. Clicks come back through CFrontEnd::OnElementClicked with the path of the
-// clicked element (a list row's button as "<list path>/<button name>") and its user value.
+// clicked element (a list row's button as "<list path>/<button name>") and its user value; a press
+// anywhere else on a row counts as a click of the row's first button.
 class CFrontEndView {
 public:
     virtual ~CFrontEndView();
@@ -32,6 +35,8 @@ public:
     // Destroys the window of the type and everything in it.
     virtual void DestroyWindow(const std::string& type) = 0;
     virtual void SetShown(const std::string& path, bool shown) = 0;
+    // Whether the element is shown (false when the windows lack it).
+    virtual bool IsShown(const std::string& /*path*/) const { return false; }
     // Closed panels stay hidden when their parent is shown again; opening lifts that.
     virtual void SetClosed(const std::string& path, bool closed) = 0;
     virtual void SetText(const std::string& path, const std::string& text) = 0;
@@ -45,8 +50,12 @@ public:
     virtual void SetBarValue(const std::string& path, int32_t value) = 0;
     virtual void ClearList(const std::string& path) = 0;
     virtual void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) = 0;
-    // Marks one row of a list as chosen (-1: none).
+    // Marks one row of a list as chosen (-1: none); the chosen row is shown highlighted.
     virtual void SelectListEntry(const std::string& path, int32_t index) = 0;
+    // The element shows the character's portrait (0: the unknown character's).
+    virtual void SetPortrait(const std::string& /*path*/, int32_t /*characterId*/) {}
+    // The element shows the coat of arms of the character's dynasty.
+    virtual void SetShield(const std::string& /*path*/, int32_t /*characterId*/) {}
     virtual int32_t GetListSize(const std::string& path) const = 0;
     // Clicks on the element come back through the front end with its path.
     virtual void BindClick(const std::string& /*path*/) {}

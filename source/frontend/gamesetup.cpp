@@ -229,7 +229,8 @@ void CGameSetup::Show() {
 
 void CGameSetup::ApplyLayout() {
     CFrontEndView& view = m_owner.GetView();
-    view.SetShown(SINGLE, m_characterPanelShown);
+    // The character panel describes the local player's character: without one it stays hidden.
+    view.SetShown(SINGLE, m_characterPanelShown && FindCharacter(m_host.GetLocalPlayer().characterId));
     view.SetShown(MULTI, !m_characterPanelShown);
     view.SetClosed(LOBBY + "/right_sidepanel", !m_characterPanelShown);
     view.SetClosed(LOBBY + "/playerlist_sidepanel", m_characterPanelShown);
@@ -329,10 +330,18 @@ void CGameSetup::SelectBookmark(const SBookmarkView& bookmark) {
     if (!IsMultiplayerMode()) m_owner.GetView().SetText(DESCRIPTION, bookmark.description);
     m_bookmarkCharacters = bookmark.characters;
     m_bookmarkDate = bookmark.date;
+    // The chosen bookmark's row is highlighted on every machine.
+    int32_t index = -1;
+    for (size_t i = 0; i < m_bookmarks.size(); ++i) {
+        if (m_bookmarks[i].name == bookmark.name && m_bookmarks[i].date == bookmark.date)
+            index = static_cast<int32_t>(i);
+    }
+    m_owner.GetView().SelectListEntry(BOOKMARKS_LIST, index);
 }
 
 void CGameSetup::ClearBookmark() {
     m_bookmarkName.clear();
+    m_owner.GetView().SelectListEntry(BOOKMARKS_LIST, -1);
     m_owner.GetView().SetText(DESCRIPTION, std::string());
     m_bookmarkCharacters.clear();
     m_listedCharacters.clear();
@@ -378,9 +387,22 @@ void CGameSetup::ListCharacters(const std::string& list, const std::vector<int32
         entry.texts.emplace_back("name", character->GetFullName());
         entry.userValue = id;
         entry.frame = FrameOf(*character);
+        entry.characterId = id;
         view.AddListEntry(list, entry);
         listed.push_back(id);
     }
+    HighlightChosenCharacter();
+}
+
+void CGameSetup::HighlightChosenCharacter() {
+    const int32_t chosen = m_host.GetLocalPlayer().characterId;
+    const auto indexOf = [chosen](const std::vector<int32_t>& ids) {
+        const auto found = std::find(ids.begin(), ids.end(), chosen);
+        return chosen > 0 && found != ids.end() ? static_cast<int32_t>(found - ids.begin()) : -1;
+    };
+    CFrontEndView& view = m_owner.GetView();
+    view.SelectListEntry(BOOKMARK_CHARACTERS, indexOf(m_listedCharacters));
+    view.SelectListEntry(SAVE_CHARACTERS, indexOf(m_saveCharacters));
 }
 
 std::vector<int32_t> CGameSetup::CollectSaveCharacters(int32_t formerPlayer) {
@@ -474,6 +496,7 @@ void CGameSetup::RefreshCharacterPanel() {
     for (const char* element : {"character_portrait", "character_portrait_frame", "liege_portrait",
                                 "liege_portrait_frame", "liege_shield", "player_shield"})
         view.SetClosed(SINGLE + "/" + element, true);
+    HighlightChosenCharacter();
     const CCharacter* character = FindCharacter(m_host.GetLocalPlayer().characterId);
     if (!character) {
         view.SetShown(SINGLE, false);
@@ -484,16 +507,21 @@ void CGameSetup::RefreshCharacterPanel() {
         view.SetBarValue(SINGLE + "/difficultybar", 50);
         return;
     }
+    view.SetShield(SINGLE + "/player_shield", IdOf(character));
     view.SetClosed(SINGLE + "/player_shield", false);
     view.SetText(SINGLE + "/selected_nation_label", TitleNameOf(*character));
+    view.SetPortrait(SINGLE + "/character_portrait", IdOf(character));
     view.SetFrame(SINGLE + "/character_portrait_frame", FrameOf(*character));
     view.SetClosed(SINGLE + "/character_portrait", false);
     view.SetClosed(SINGLE + "/character_portrait_frame", false);
     const CCharacter* liege = character->GetLiege();
-    if (!character->IsClanLeader() && IsValidCharacter(liege)) {
+    // A character who is his own liege (an independent lord) shows no liege beside him.
+    if (!character->IsClanLeader() && IsValidCharacter(liege) && liege != character) {
         view.SetUserValue(SINGLE + "/liege_portrait", IdOf(liege));
         view.SetUserValue(SINGLE + "/liege_portrait_frame", IdOf(liege));
         view.SetFrame(SINGLE + "/liege_portrait_frame", FrameOf(*liege));
+        view.SetPortrait(SINGLE + "/liege_portrait", IdOf(liege));
+        view.SetShield(SINGLE + "/liege_shield", IdOf(liege));
         for (const char* element : {"liege_portrait", "liege_portrait_frame", "liege_shield"})
             view.SetClosed(SINGLE + "/" + element, false);
     }
@@ -550,8 +578,12 @@ void CGameSetup::Update() {
     RefreshBookmarkCharacters();
     RefreshCharacterPanel();
     CFrontEndView& view = m_owner.GetView();
-    view.SetShown(BOOKMARK_CHARACTERS, !m_listedCharacters.empty());
-    view.SetShown(SAVE_CHARACTERS, !m_saveCharacters.empty());
+    // Shown again only when that changes: showing a list lays its rows out afresh, which would end a
+    // press on one of them every frame.
+    for (const auto& list : {std::make_pair(&BOOKMARK_CHARACTERS, !m_listedCharacters.empty()),
+                             std::make_pair(&SAVE_CHARACTERS, !m_saveCharacters.empty())}) {
+        if (view.IsShown(*list.first) != list.second) view.SetShown(*list.first, list.second);
+    }
     ApplyLayout();
     const bool canPlay = CanPlay();
     view.SetButtonState(PLAY_BUTTON, canPlay && m_host.IsHost() ? BUTTON_NORMAL : BUTTON_DISABLED);
@@ -736,6 +768,9 @@ void CGameSetup::LoadSelectedSave() {
         Log(SOURCE, __LINE__, LOGCAT_GAME)
             << "Game setup: the save " << m_chosenSave << " offers the characters" << offered << std::endl;
         AddNotice("SAVE_LOADED");
+        // The character the save was played with is chosen again: the game goes on as it was left, and
+        // another choice is one click away.
+        if (const int32_t saved = m_host.GetSavedPlayerId()) SelectCharacter(saved);
     } else {
         AddNotice("LOAD_GAME_FAILED");
     }
@@ -750,6 +785,7 @@ void CGameSetup::RevertLoadedSave(bool clear) {
     m_saveLoaded = false;
     ClearSaveCharacters();
     for (SSaveEntry& entry : m_saveEntries) entry.selected = false;
+    view.SelectListEntry(SAVE_GAMES_LIST, -1);
     m_host.UpdateRealms();
     SetMapView(m_mapView);
     AddNotice("REVERT_SAVE_CAL");

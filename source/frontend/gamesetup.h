@@ -129,6 +129,8 @@ private:
     void ListCharacters(const std::string& list, const std::vector<int32_t>& ids, const std::string& source,
                         std::vector<int32_t>& listed);
     void ClearSaveCharacters();
+    // Highlights the local player's character in the character lists (no row when he is not listed).
+    void HighlightChosenCharacter();
     void RefreshCharacterPanel();
     // Posts set_controller for the character (unless another player holds it in multiplayer), then
     // centres the map on him and plays the choice sound.

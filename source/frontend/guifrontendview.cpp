@@ -3,22 +3,43 @@
 
 #include <ostream>
 
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/gui/clickableelement.h"
+#include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guiiconelement.h"
+#include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/session/inputevent.h"
+#include "source/characters/character.h"
+#include "source/characters/characterstypes.h"
+#include "source/ingame/maininterface.h"
+#include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/maskedshieldobject.h"
+#include "source/titles/coatofarms.h"
+#include "source/titles/dynasty.h"
 
 namespace {
 
 const char* const SOURCE = "guifrontendview";
+
+// The texts of list rows that a chosen row shows in the highlight colour.
+const char* const ROW_TEXTS[] = {"title", "date", "name"};
+
+const CCharacter* FindLivingCharacter(int32_t id) {
+    if (id <= 0) return nullptr;
+    const auto* character =
+        dynamic_cast<const CCharacter*>(FindById(CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(id))));
+    return IsValidCharacter(character) ? character : nullptr;
+}
 
 CMemberCallback<CGuiFrontEndView>::Handlers ClickHandlers(void (CGuiFrontEndView::*handler)(CGuiElement*)) {
     CMemberCallback<CGuiFrontEndView>::Handlers handlers;
@@ -41,6 +62,32 @@ std::vector<std::string> Split(const std::string& path) {
 }  // namespace
 
 const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark", "save_game", "portrait", "frame", "shield"};
+const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
+
+// The press on a row's background: the row's click.
+class CGuiFrontEndView::CRowPress : public CGuiCallback {
+public:
+    CRowPress(CGuiFrontEndView& view, CFixedWindow& row, CGuiElement& background)
+        : m_view(view), m_row(row), m_background(background) {}
+    void OnPress() override { m_view.OnClick(&m_background); }
+    // Whether the shown row's rectangle (the size its window declares) holds the point.
+    bool Holds(const CPoint& point) const {
+        if (!m_view.m_gui.IsLive(&m_row) || !m_row.IsShown()) return false;
+        const uint32_t at = m_row.GetScreenPosition(), size = m_row.GetSize();
+        return point.m_x >= GuiPointX(at) && point.m_x < GuiPointX(at) + GuiPointX(size) &&
+               point.m_y >= GuiPointY(at) && point.m_y < GuiPointY(at) + GuiPointY(size);
+    }
+    CGuiElement& GetBackground() const { return m_background; }
+    void OnRelease() override {}
+    void OnDragStep() override {}
+    void OnReleaseEnd() override {}
+    void OnChange() override {}
+
+private:
+    CGuiFrontEndView& m_view;
+    CFixedWindow& m_row;
+    CGuiElement& m_background;
+};
 
 CGuiFrontEndView::CGuiFrontEndView(CGui& gui)
     : m_gui(gui), m_callback(this, ClickHandlers(&CGuiFrontEndView::OnClick)) {}
@@ -49,6 +96,7 @@ CGuiFrontEndView::~CGuiFrontEndView() {
     for (auto& window : m_windows) {
         if (window.second && m_gui.IsLive(window.second)) window.second->Close();
     }
+    Forget(std::string());
 }
 
 bool CGuiFrontEndView::CreateWindow(const std::string& type) {
@@ -63,6 +111,15 @@ void CGuiFrontEndView::Forget(const std::string& prefix) {
     for (auto it = m_paths.begin(); it != m_paths.end();) {
         if (it->second.compare(0, prefix.size(), prefix) == 0) {
             m_values.erase(it->first);
+            auto press = m_rowPresses.find(it->first);
+            if (press != m_rowPresses.end()) {
+                // The row may outlive this forgetting until the GUI deletes it: it must not call back.
+                auto* background = const_cast<CGuiElement*>(it->first);
+                if (m_gui.IsLive(background))
+                    if (auto* icon = dynamic_cast<CGuiIconElement*>(background))
+                        icon->RemoveCallback(press->second.get());
+                m_rowPresses.erase(press);
+            }
             it = m_paths.erase(it);
         } else {
             ++it;
@@ -112,9 +169,22 @@ void CGuiFrontEndView::SetShown(const std::string& path, bool shown) {
     }
 }
 
+bool CGuiFrontEndView::IsShown(const std::string& path) const {
+    const CGuiElement* element = Find(path);
+    return element && element->IsShown();
+}
+
 void CGuiFrontEndView::SetClosed(const std::string& path, bool closed) {
-    // A closed element stays hidden; opening it leaves the showing to its parent.
-    if (closed) SetShown(path, false);
+    // A closed element stays hidden when its window is shown again; opening it leaves the showing to
+    // the window.
+    CGuiElement* element = Find(path);
+    if (auto* icon = dynamic_cast<CIcon*>(element)) {
+        closed ? icon->HideAndLock() : icon->Unlock();
+    } else if (auto* clickable = dynamic_cast<CClickableElement*>(element)) {
+        closed ? clickable->HideAndMark() : clickable->ClearMark();
+    } else if (element && closed) {
+        element->Hide();
+    }
 }
 
 void CGuiFrontEndView::SetText(const std::string& path, const std::string& text) {
@@ -161,25 +231,92 @@ void CGuiFrontEndView::AddListEntry(const std::string& path, const SFrontEndList
         for (const auto& text : entry.texts) {
             if (CInstantTextBox* box = window->GetInstantTextBox(text.first)) box->SetText(text.second);
         }
+        std::string first;
         for (const char* name : ROW_BUTTONS) {
             CGuiElement* button = window->FindChild(name);
             if (!button) continue;
             Bind(button, path + "/" + name);
             m_values[button] = entry.userValue;
+            if (first.empty()) first = path + "/" + name;
         }
+        if (!first.empty()) BindRow(*window, first, entry.userValue);
         if (entry.frame >= 0) {
             if (auto* frame = dynamic_cast<CWindowButton*>(window->FindChild("frame")))
                 frame->SetSpriteValue(entry.frame);
+        }
+        if (entry.characterId > 0) {
+            ShowPortrait(window->FindChild("portrait"), entry.characterId);
+            ShowShield(window->FindChild("shield"), entry.characterId);
         }
     }
     list->AddItem(row, true);
 }
 
+void CGuiFrontEndView::BindRow(CFixedWindow& row, const std::string& path, int32_t userValue) {
+    CGuiElement* background = row.GetBackground();
+    auto* icon = dynamic_cast<CGuiIconElement*>(background);
+    if (!icon) return;
+    auto press = std::make_unique<CRowPress>(*this, row, *background);
+    icon->AddCallback(press.get());
+    m_rowPresses[background] = std::move(press);
+    m_paths[background] = path;
+    m_values[background] = userValue;
+}
+
 void CGuiFrontEndView::SelectListEntry(const std::string& path, int32_t index) {
     auto* list = dynamic_cast<CListBoxElement*>(Find(path));
     if (!list) return;
+    const std::string colour = CHOSEN_ROW_COLOUR;
     const std::vector<CGuiEntry*>& items = list->GetItems();
-    for (size_t i = 0; i < items.size(); ++i) items[i]->SetSelected(static_cast<int32_t>(i) == index);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool chosen = static_cast<int32_t>(i) == index;
+        items[i]->SetSelected(chosen);
+        CFixedWindow* window = items[i]->GetWindow();
+        if (!window) continue;
+        // The chosen row's texts are written in the highlight colour, the others in the font's own.
+        for (const char* name : ROW_TEXTS) {
+            auto* box = dynamic_cast<CInstantTextBox*>(window->FindChild(name));
+            if (!box) continue;
+            const std::string text = box->GetText();
+            const bool coloured = text.compare(0, colour.size(), colour) == 0;
+            if (coloured == chosen) continue;
+            box->SetText(chosen ? colour + text : text.substr(colour.size()));
+        }
+    }
+}
+
+void CGuiFrontEndView::SetPortrait(const std::string& path, int32_t characterId) {
+    ShowPortrait(Find(path), characterId);
+}
+
+void CGuiFrontEndView::SetShield(const std::string& path, int32_t characterId) {
+    ShowShield(Find(path), characterId);
+}
+
+void CGuiFrontEndView::ShowPortrait(CGuiElement* element, int32_t characterId) const {
+    if (!element) return;
+    UpdatePortrait(m_gui.GetGraphics(), element, FindLivingCharacter(characterId), true);
+}
+
+void CGuiFrontEndView::ShowShield(CGuiElement* element, int32_t characterId) const {
+    CSceneObject2D* sprite = nullptr;
+    if (auto* icon = dynamic_cast<CIcon*>(element)) {
+        sprite = icon->GetSprite();
+    } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
+        sprite = button->GetVisual();
+    }
+    auto* shield = dynamic_cast<CMaskedShieldObject*>(sprite);
+    if (!shield) return;
+    // The cell of the arms of the character's own dynasty; the first cell while it has none drawn.
+    const CCharacter* character = FindLivingCharacter(characterId);
+    const CDynasty* dynasty = character ? character->GetDynasty() : nullptr;
+    const CFlagTextureMap* atlas = shield->GetAtlas();
+    int32_t slot = 0;
+    if (dynasty && dynasty->HasCoatOfArms() && atlas && atlas->HasTexture()) {
+        const int32_t wanted = dynasty->GetCoatOfArms().m_atlasSlot;
+        if (atlas->GetSlotKey(wanted) >= 0) slot = wanted;
+    }
+    shield->SetSlot(slot);
 }
 
 int32_t CGuiFrontEndView::GetListSize(const std::string& path) const {
@@ -216,6 +353,20 @@ void CGuiFrontEndView::Update(std::vector<CInputEvent>& input, CMouseDevice* mou
     m_gui.Update(mouse, keyboard, queue);
     input.clear();
     for (const CInputEvent& record : queue.GetRecords()) {
-        if (!record.IsConsumed()) input.push_back(record);
+        if (record.IsConsumed()) continue;
+        // A press on a row where no element of it is drawn (a background drawn smaller than its row)
+        // is the row's all the same.
+        if (!record.IsKeyEvent() && record.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&
+            record.GetButton() == CInputEvent::BUTTON_LEFT) {
+            const CPoint cursor = mouse->GetPosition();
+            CGuiElement* row = nullptr;
+            for (const auto& press : m_rowPresses)
+                if (press.second->Holds(cursor)) row = &press.second->GetBackground();
+            if (row) {
+                OnClick(row);
+                continue;
+            }
+        }
+        input.push_back(record);
     }
 }

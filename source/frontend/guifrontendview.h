@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     using ClickFunction = std::function<void(const std::string& path, int32_t userValue)>;
     // The buttons of list rows that report clicks.
     static const char* const ROW_BUTTONS[];
+    // The colour code that starts the texts of a chosen row (gold in the interface fonts).
+    static const char* const CHOSEN_ROW_COLOUR;
 
     explicit CGuiFrontEndView(CGui& gui);
     ~CGuiFrontEndView() override;
@@ -31,6 +34,7 @@ public:
     bool CreateWindow(const std::string& type) override;
     void DestroyWindow(const std::string& type) override;
     void SetShown(const std::string& path, bool shown) override;
+    bool IsShown(const std::string& path) const override;
     void SetClosed(const std::string& path, bool closed) override;
     void SetText(const std::string& path, const std::string& text) override;
     void SetButtonState(const std::string& path, int32_t state) override;
@@ -40,6 +44,8 @@ public:
     void ClearList(const std::string& path) override;
     void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) override;
     void SelectListEntry(const std::string& path, int32_t index) override;
+    void SetPortrait(const std::string& path, int32_t characterId) override;
+    void SetShield(const std::string& path, int32_t characterId) override;
     int32_t GetListSize(const std::string& path) const override;
     void BindClick(const std::string& path) override;
     void Update(std::vector<CInputEvent>& input, CMouseDevice* mouse, CKeyboardDevice* keyboard) override;
@@ -48,9 +54,15 @@ public:
     CGuiElement* Find(const std::string& path) const;
 
 private:
+    class CRowPress;
+
     void OnClick(CGuiElement* element);
     void Bind(CGuiElement* element, const std::string& path);
+    // A press on the row's background counts as a click of the button at the path.
+    void BindRow(CFixedWindow& row, const std::string& path, int32_t userValue);
     void Forget(const std::string& prefix);
+    void ShowPortrait(CGuiElement* element, int32_t characterId) const;
+    void ShowShield(CGuiElement* element, int32_t characterId) const;
 
     CGui& m_gui;
     ClickFunction m_click;
@@ -59,4 +71,6 @@ private:
     // The bound elements' paths and every element's user value.
     std::map<const CGuiElement*, std::string> m_paths;
     std::map<const CGuiElement*, int32_t> m_values;
+    // The press callbacks of the rows' backgrounds.
+    std::map<const CGuiElement*, std::unique_ptr<CRowPress>> m_rowPresses;
 };

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
@@ -142,6 +143,9 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateTopBar();
     HandleInput(IsReleaseQueued());
     m_input.clear();
+    // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
+    // released must not make the later orders queue), and the frame's presses are forgotten.
+    if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();
     Render();
     // After the frame is drawn: the log trims a line, the pop-up slides and blinks.
     m_messages->Update(m_frameSeconds);
@@ -482,5 +486,8 @@ void CGameIdler::PlayMusic() {
     }
     m_lastSong = index;
     m_currentSong = songs[index];
+    // Opening a file leaves the player's state alone: it counts as playing (and so is asked whether the
+    // song ended, not given another one every frame) only once it is told to play.
     music->PlayFile(m_currentSong);
+    music->Play();
 }

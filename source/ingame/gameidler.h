@@ -579,6 +579,11 @@ private:
 
     CGameInputHost* m_inputHost;
     bool m_dragPending = false;
+    // The point of the pending drag's release once it arrived (a press and release in one frame finish
+    // in the next one, wherever the cursor went meanwhile).
+    bool m_releaseSeen = false;
+    int32_t m_releaseX = 0;
+    int32_t m_releaseY = 0;
 
     CGui* m_gui = nullptr;
     std::vector<std::unique_ptr<CView>> m_views;

@@ -33,7 +33,9 @@ constexpr int32_t CHAR_SECTION = 167;  // "§" in the game's single-byte text
 
 // The hot keys. Each is matched by its whole code and by one kind of record, so that one key press acts
 // once: keys that type a character ("+", "-", the console keys) by their character record, whose code
-// does not depend on the keyboard layout; the others by their key-down record.
+// does not depend on the keyboard layout; the others by their key-down record. The digits are matched
+// by both: the window hands a digit to the screen as its character, or, while Control is held (which
+// types nothing), as its key-down record, never as both.
 enum class EHotKey { NONE, PAUSE, SPACE, CONSOLE, GROUP, SPEED_UP, SPEED_DOWN, HOME, CHAT, UP, DOWN, ESCAPE };
 
 EHotKey HotKeyOf(const CKeyInput& key, int32_t& digit) {
@@ -50,13 +52,14 @@ EHotKey HotKeyOf(const CKeyInput& key, int32_t& digit) {
             case CHAR_MINUS:
                 return EHotKey::SPEED_DOWN;
             default:
-                return EHotKey::NONE;
+                break;
         }
     }
     if (code >= KEY_DIGIT_0 && code < KEY_DIGIT_0 + 10) {
         digit = code - KEY_DIGIT_0;
         return EHotKey::GROUP;
     }
+    if (key.IsCharacter()) return EHotKey::NONE;
     switch (code) {
         case KEY_PAUSE:
             return EHotKey::PAUSE;
@@ -91,27 +94,42 @@ bool CGameIdler::IsReleaseQueued() const {
     return false;
 }
 
+namespace {
+
+// The point of a mouse record: its own when it carries one, else the cursor's at the walk.
+void PointOf(const CInputEvent& event, int32_t cursorX, int32_t cursorY, int32_t& x, int32_t& y) {
+    x = event.HasPoint() ? event.GetX() : cursorX;
+    y = event.HasPoint() ? event.GetY() : cursorY;
+}
+
+}  // namespace
+
 void CGameIdler::HandleInput(bool releaseQueued) {
     CGameInputHost& input = *m_inputHost;
     int32_t mouseX = 0, mouseY = 0;
     input.GetMousePosition(mouseX, mouseY);
-    const float x = static_cast<float>(mouseX);
-    const float y = static_cast<float>(mouseY);
     // A drag finishes once the left button is up: in this frame when it is not held, or when its
     // release is among this frame's records.
     bool complete = !input.IsLeftButtonHeld() || releaseQueued;
 
     for (const CInputEvent& event : m_input) {
         if (!event.IsKeyEvent()) {
+            int32_t atX = 0, atY = 0;
+            PointOf(event, mouseX, mouseY, atX, atY);
             if (event.GetKind() == CInputEvent::KIND_BUTTON_DOWN &&
                 event.GetButton() == CInputEvent::BUTTON_LEFT) {
-                BeginDrag(x, y);
+                BeginDrag(static_cast<float>(atX), static_cast<float>(atY));
                 m_dragPending = true;
+                m_releaseSeen = false;
                 complete = false;
+            } else if (IsLeftRelease(event)) {
+                m_releaseSeen = true;
+                m_releaseX = atX;
+                m_releaseY = atY;
             } else if (event.GetKind() == CInputEvent::KIND_BUTTON_UP &&
                        event.GetButton() == CInputEvent::BUTTON_RIGHT) {
                 // Every selected object, in selection order, takes its order for the province.
-                if (CProvince* province = input.GetProvinceAt(mouseX, mouseY))
+                if (CProvince* province = input.GetProvinceAt(atX, atY))
                     m_selection.GiveOrder(province, input.IsShiftHeld() ? 1 : 0);
             }
             continue;
@@ -167,13 +185,20 @@ void CGameIdler::HandleInput(bool releaseQueued) {
 
     if (!complete || !m_dragPending) return;
     m_dragPending = false;
+    // A drag finishes at its release's own point: a press and release that came with the cursor's moves
+    // are a click (or a box) there, wherever the cursor went after them.
+    const int32_t endX = m_releaseSeen ? m_releaseX : mouseX;
+    const int32_t endY = m_releaseSeen ? m_releaseY : mouseY;
+    m_releaseSeen = false;
     const bool shift = input.IsShiftHeld();
-    if (IsDragSelecting(x, y)) {
-        SelectInBox(input.CollectInBox(m_dragX, m_dragY, x, y), shift);
+    const float releaseX = static_cast<float>(endX);
+    const float releaseY = static_cast<float>(endY);
+    if (IsDragSelecting(releaseX, releaseY)) {
+        SelectInBox(input.CollectInBox(m_dragX, m_dragY, releaseX, releaseY), shift);
         return;
     }
     m_dragging = false;
-    CSelectable* picked = input.PickObjectAt(mouseX, mouseY, m_selection);
+    CSelectable* picked = input.PickObjectAt(endX, endY, m_selection);
     if (shift && picked) {
         if (picked->IsSelected()) {
             m_selection.Deselect(*picked);

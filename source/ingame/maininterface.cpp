@@ -90,12 +90,15 @@ int32_t UpdatePortrait(CGraphics* graphics, CGuiElement* element, const CCharact
     const auto exists = [graphics](const std::string& name) {
         return graphics && graphics->FindSpriteType(name) != nullptr;
     };
-    // The sprite type changes; the drawn width stays.
+    // The sprite type changes; the drawn width stays. The new sprite is made at the icon's scale (a list
+    // row's portrait is drawn smaller): the widths' ratio corrects that scale.
     const auto change = [icon](const std::string& name) {
         const int32_t oldWidth = SpriteWidth(*icon);
         if (!icon->ChangeSpriteType(name)) return 0.0f;
         const int32_t newWidth = SpriteWidth(*icon);
-        const float scale = oldWidth > 0 && newWidth > 0 ? static_cast<float>(oldWidth) / newWidth : 1.0f;
+        const float current = icon->GetSprite() ? icon->GetSprite()->GetScale() : 1.0f;
+        const float scale =
+            oldWidth > 0 && newWidth > 0 ? current * static_cast<float>(oldWidth) / newWidth : current;
         icon->SetScale(scale);
         return scale;
     };

@@ -24,6 +24,8 @@ public:
     // Shows the whole texture of the cache slot instead of an atlas cell (-1: none).
     void SetTexture(int32_t textureSlot) { m_textureSlot = textureSlot; }
     int32_t GetSlot() const { return m_slot; }
+    // The atlas whose cells the shield shows (null: none).
+    const CFlagTextureMap* GetAtlas() const { return m_atlas; }
     int32_t GetTextureSlot() const { return m_textureSlot; }
     // The four values the shield effect takes for what the instance shows: (1, 1, 0, 0) for a whole
     // texture, else the atlas cell's size and its column and row.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,16 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "drag 1 2 30 40\n"
         "drag army 9\n"
         "key Keypad +\n"
+        "key Left Shift down\n"
+        "key Left Shift up\n"
+        "key Down\n"
+        "click single_player_button now\n"
+        "rclick province 44 now\n"
+        "click bookmarks_list/bookmark_entry#1 right\n"
+        "click bookmarks_list/bookmark_entry#1 right now\n"
+        "report camera\n"
+        "report music\n"
+        "report player\n"
         "type +\n"
         "wait 5\n"
         "wait date\n"
@@ -54,13 +65,14 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 22u);
+    ASSERT_EQ(steps.size(), 32u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
-    EXPECT_EQ(steps[15].arguments[0], "menu_1");
-    EXPECT_EQ(steps[16].rest, "the date runs");
-    EXPECT_EQ(steps[18].arguments[0], "lobby/play_button");
+    EXPECT_EQ(steps[8].rest, "Left Shift down");
+    EXPECT_EQ(steps[25].arguments[0], "menu_1");
+    EXPECT_EQ(steps[26].rest, "the date runs");
+    EXPECT_EQ(steps[28].arguments[0], "lobby/play_button");
 }
 
 TEST(InputReplayScriptTest, BadLinesAreSkipped) {
@@ -88,6 +100,13 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"release now", "'release' takes nothing"},
         {"resize 1200", "'resize' needs a width and a height"},
         {"resize 0 600", "'resize' needs a width and a height"},
+        {"key", "'key' needs a key name"},
+        {"click now", "needs an element"},
+        {"click province 3 right", "needs a province id"},
+        {"click at 10 20 right", "needs two pixel coordinates"},
+        {"click play_button left", "an element path has no spaces"},
+        {"report", "'report' needs"},
+        {"report weather", "'report' needs"},
     };
     for (const SCase& c : cases) {
         std::vector<std::string> problems;
@@ -109,9 +128,10 @@ protected:
             if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
             GTEST_SKIP() << "no display";
         }
-        folder = fs::temp_directory_path() /
-                 ("kalgame_replay_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterised test's name ends in "/" and the parameter's name: one folder for each.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder = fs::temp_directory_path() / ("kalgame_replay_" + name);
         fs::remove_all(folder);
         CopySampleWorld(folder);
     }
@@ -504,5 +524,332 @@ void KalgameReplayGlTest::CheckPanelsAndButtonStates(int32_t width, int32_t heig
 TEST_F(KalgameReplayGlTest, PanelsAndButtonStatesAt1280x720) { CheckPanelsAndButtonStates(1280, 720); }
 
 TEST_F(KalgameReplayGlTest, PanelsAndButtonStatesAt1920x1080) { CheckPanelsAndButtonStates(1920, 1080); }
+// ---- Input, the console, music and the game setup, played from the main menu on two screen sizes ----
+
+// A screen rectangle that a "locate" line reports.
+struct SRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t Bottom() const { return y + height; }
+};
+
+// The places of the located elements, in the order the lines stand ("" paths: not shown).
+std::vector<std::pair<std::string, SRect>> ReadLocated(const std::string& log) {
+    std::vector<std::pair<std::string, SRect>> located;
+    const std::regex shown(R"(Replay: element (\S+) at (-?\d+) (-?\d+) size (\d+) (\d+))");
+    const std::regex hidden(R"(Replay: element (\S+) is not shown)");
+    std::istringstream in(log);
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, match, shown)) {
+            SRect rect;
+            rect.x = std::stoi(match[2]);
+            rect.y = std::stoi(match[3]);
+            rect.width = std::stoi(match[4]);
+            rect.height = std::stoi(match[5]);
+            located.emplace_back(match[1], rect);
+        } else if (std::regex_search(line, match, hidden)) {
+            located.emplace_back(match[1], SRect());
+        }
+    }
+    return located;
+}
+
+// The n-th place reported for the path (0 the first); an empty rectangle when it was not shown.
+SRect Located(const std::vector<std::pair<std::string, SRect>>& located, const std::string& path,
+              int32_t nth = 0) {
+    for (const auto& entry : located)
+        if (entry.first == path && nth-- == 0) return entry.second;
+    ADD_FAILURE() << "no place reported for " << path;
+    return SRect();
+}
+
+// The values of the "report" lines of one kind, in order ("player 9 gold 210" gives "9 gold 210").
+std::vector<std::string> ReadReports(const std::string& log, const std::string& kind) {
+    std::vector<std::string> reports;
+    const std::string start = "Replay: " + kind + " ";
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(start);
+        if (at != std::string::npos) reports.push_back(line.substr(at + start.size()));
+    }
+    return reports;
+}
+
+// The pixels of the rectangle whose colour passes the test (red, green, blue).
+template <class Test>
+int32_t CountPixels(const SPicture& picture, const SRect& rect, Test test) {
+    const std::vector<uint8_t> pixels = picture.Crop(rect.x, rect.y, rect.width, rect.height);
+    int32_t count = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        if (test(pixels[i + 2], pixels[i + 1], pixels[i])) ++count;
+    return count;
+}
+
+// The gold of a chosen row's letters, and the white of the others'.
+bool IsChosenGold(int32_t red, int32_t green, int32_t blue) { return red > 170 && green > 140 && blue < 120; }
+bool IsWhite(int32_t red, int32_t green, int32_t blue) { return red > 200 && green > 200 && blue > 200; }
+
+// A screen size the program is set to open at.
+struct SScreen {
+    int32_t width;
+    int32_t height;
+};
+
+class KalgameInputReplayGlTest : public KalgameReplayGlTest, public ::testing::WithParamInterface<SScreen> {
+protected:
+    void SetUp() override {
+        KalgameReplayGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SetWindowSize(GetParam().width, GetParam().height);
+        // The armies save as the lord of Minase (9) left it: a save that names its player.
+        fs::create_directories(folder / "save games");
+        std::string save =
+            ReadText(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv");
+        const std::string nobody = "player=\n{\n\tid=4294967295";
+        ASSERT_NE(save.find(nobody), std::string::npos);
+        save.replace(save.find(nobody), nobody.size(), "player=\n{\n\tid=9");
+        std::ofstream(folder / "save games" / "minase.kdv", std::ios::binary) << save;
+    }
+    // The script run with music played to a sound device that plays to nothing.
+    int RunWithSound(const std::string& script) {
+        return RunKalgame("env SDL_AUDIODRIVER=dummy", script, "");
+    }
+    // The steps that start the Minase save from the main menu: its player is chosen with it.
+    static std::string StartTheMinaseSave() {
+        return "wait element single_player_button 600\n"
+               "click single_player_button\n"
+               "wait element savedgame_tab 600\n"
+               "click savedgame_tab\n"
+               "wait element save_games_list/savegameentry#0 600\n"
+               "click save_games_list/savegameentry#0 right\n"
+               "wait 5\n"
+               "report player\n"
+               "click play_button\n"
+               "wait screen ingame 1200\n"
+               "wait 5\n";
+    }
+};
+
+// The setup screen as a player meets it: the menu's button pressed the moment the cursor reaches it, a
+// bookmark's and a character's row clicked at their right ends (far from the rows' small buttons), then
+// the saved game that names its player. The chosen rows are written in gold, the character panel holds
+// the portrait and shows each value under its name, the lists end above the description, and the menus
+// and the game each play their music.
+TEST_P(KalgameInputReplayGlTest, SetupRowsAreChosenOnTheirWholeWidthAndALoadedSaveChoosesItsPlayer) {
+    const std::string script =
+        "wait element single_player_button 600\n"
+        "report music\n"
+        "click single_player_button now\n"
+        "wait element bookmarks_list/bookmark_entry#1 600\n"
+        "click bookmarks_list/bookmark_entry#1 right\n"
+        "wait element bookmark_characters/character_list_entry#0 600\n"
+        "note bookmark\n"
+        "click bookmark_characters/character_list_entry#0 right\n"
+        "wait 10\n"
+        "report player\n"
+        "screenshot rows\n"
+        "locate bookmarks_list/bookmark_entry#0/title\n"
+        "locate bookmarks_list/bookmark_entry#1/title\n"
+        "locate bookmark_characters/character_list_entry#0/name\n"
+        "locate bookmark_characters/character_list_entry#1/name\n"
+        "locate bookmark_characters/character_list_entry#0\n"
+        "locate bookmark_characters/character_list_entry#0/portrait\n"
+        "locate singleplayer/character_portrait\n"
+
+        "locate singleplayer/martial_label\n"
+        "locate singleplayer/martial\n"
+        "locate left_window/scenario_description\n"
+        "locate bookmarks_list/bookmark_entry#2\n"
+        "locate bookmark_characters/character_list_entry#4\n"
+        "click savedgame_tab\n"
+        "wait element save_games_list/savegameentry#0 600\n"
+        "click save_games_list/savegameentry#0 right\n"
+        "wait 10\n"
+        "report player\n"
+        "screenshot save\n"
+        "locate save_games_list/savegameentry#0/title\n"
+        "locate save_characters/character_list_entry#0/name\n"
+        "click play_button\n"
+        "wait screen ingame 1200\n"
+        "wait 5\n"
+        "report player\n"
+        "report music\n"
+        "quit\n";
+    ASSERT_EQ(RunWithSound(script), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = GameLog();
+
+    // The menu's button took the click that came with the cursor's move; the second bookmark's row took
+    // the click at its right end: the world stands at its date.
+    const std::vector<SNote> notes = ReadNotes(log);
+    const SNote* bookmark = FindNote(notes, "bookmark");
+    ASSERT_TRUE(bookmark) << log;
+    EXPECT_EQ(bookmark->date, "1560.1.1");
+    // The first character's row chose him; the save named the lord of Minase, who plays it.
+    const std::vector<std::string> players = ReadReports(log, "player");
+    ASSERT_EQ(players.size(), 3u) << log;
+    EXPECT_EQ(players[0].rfind("1 gold", 0), 0u) << players[0];
+    EXPECT_EQ(players[1].rfind("9 gold", 0), 0u) << players[1];
+    EXPECT_EQ(players[2].rfind("9 gold", 0), 0u) << players[2];
+    // The menus play their theme, the game a calm song.
+    const std::vector<std::string> music = ReadReports(log, "music");
+    ASSERT_EQ(music.size(), 2u) << log;
+    EXPECT_EQ(music[0], "playing music/Kaldera_Main.mp3");
+    EXPECT_EQ(music[1].rfind("playing music/Calm/", 0), 0u) << music[1];
+
+    const auto located = ReadLocated(log);
+    const SPicture rows = Picture("rows");
+    ASSERT_GT(rows.width, 0);
+    // The chosen rows' texts are gold, the others' white.
+    const SRect otherBookmark = Located(located, "bookmarks_list/bookmark_entry#0/title");
+    const SRect chosenBookmark = Located(located, "bookmarks_list/bookmark_entry#1/title");
+    const SRect chosenCharacter = Located(located, "bookmark_characters/character_list_entry#0/name");
+    const SRect otherCharacter = Located(located, "bookmark_characters/character_list_entry#1/name");
+    for (const SRect& chosen : {chosenBookmark, chosenCharacter}) {
+        EXPECT_GT(CountPixels(rows, chosen, IsChosenGold), 20);
+        EXPECT_EQ(CountPixels(rows, chosen, IsWhite), 0);
+    }
+    for (const SRect& other : {otherBookmark, otherCharacter}) {
+        EXPECT_GT(CountPixels(rows, other, IsWhite), 20);
+        EXPECT_EQ(CountPixels(rows, other, IsChosenGold), 0);
+    }
+    // The character panel holds a portrait (a picture taller than wide, not a small button), the rows
+    // a portrait small enough to fit a row; each value stands under its name.
+    const SRect portrait = Located(located, "singleplayer/character_portrait");
+    EXPECT_GT(portrait.height, portrait.width);
+    EXPECT_GE(portrait.width, 32);
+    const SRect row = Located(located, "bookmark_characters/character_list_entry#0");
+    const SRect small = Located(located, "bookmark_characters/character_list_entry#0/portrait");
+    EXPECT_GT(small.height, small.width);
+    EXPECT_LE(small.height, row.height);
+    const SRect label = Located(located, "singleplayer/martial_label");
+    const SRect value = Located(located, "singleplayer/martial");
+    EXPECT_GT(CountPixels(rows, label, IsWhite), 20);
+    EXPECT_GT(CountPixels(rows, value, IsWhite), 5);
+    EXPECT_GE(value.y, label.Bottom());
+    // The lists end above the description, however many rows they show.
+    const SRect description = Located(located, "left_window/scenario_description");
+    EXPECT_LE(Located(located, "bookmarks_list/bookmark_entry#2").Bottom(), description.y);
+    EXPECT_LE(Located(located, "bookmark_characters/character_list_entry#4").Bottom(), description.y);
+    // The loaded save's row and its player's row are the chosen ones.
+    const SPicture save = Picture("save");
+    EXPECT_GT(CountPixels(save, Located(located, "save_games_list/savegameentry#0/title"), IsChosenGold), 20);
+    EXPECT_GT(
+        CountPixels(save, Located(located, "save_characters/character_list_entry#0/name"), IsChosenGold), 20);
+}
+
+// In the game: Shift let go of gives a plain order again (held, it queues one), and the order goes where
+// the right-click was made though the cursor moved on in the same frame; an arrow key held pans the map
+// and the map stands once it is let go of; the console key opens the console, a line typed and confirmed
+// runs (the top bar shows the gold it gave) and the key closes it again.
+TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) {
+    const std::string script = StartTheMinaseSave() +
+                               "drag army 9\n"
+                               "wait 3\n"
+                               "note selected\n"
+                               "key Left Shift down\n"
+                               "wait 2\n"
+                               "key Left Shift up\n"
+                               "wait 2\n"
+                               "rclick province 44 now\n"
+                               "wait 5\n"
+                               "note shift let go of\n"
+                               "key Left Shift down\n"
+                               "wait 2\n"
+                               "rclick province 9\n"
+                               "wait 5\n"
+                               "key Left Shift up\n"
+                               "wait 2\n"
+                               "note shift held\n"
+                               "report camera\n"
+                               "screenshot still\n"
+                               "key Right down\n"
+                               "wait 5\n"
+                               "key Right up\n"
+                               "wait 40\n"
+                               "report camera\n"
+                               "screenshot panned\n"
+                               "wait 30\n"
+                               "report camera\n"
+                               "key Left down\n"
+                               "wait 5\n"
+                               "key Left up\n"
+                               "wait 40\n"
+                               "report camera\n"
+                               "locate gold\n"
+                               "screenshot console_closed\n"
+                               "type `\n"
+                               "wait 5\n"
+                               "type money 1000\n"
+                               "key Return\n"
+                               "wait 5\n"
+                               "report player\n"
+                               "screenshot console_ran\n"
+                               "locate console\n"
+                               "locate console_list\n"
+                               "type `\n"
+                               "wait 5\n"
+                               "locate console\n"
+                               "quit\n";
+    ASSERT_EQ(RunWithSound(script), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = GameLog();
+
+    const std::vector<SNote> notes = ReadNotes(log);
+    const SNote* selected = FindNote(notes, "selected");
+    const SNote* letGo = FindNote(notes, "shift let go of");
+    const SNote* held = FindNote(notes, "shift held");
+    ASSERT_TRUE(selected && letGo && held) << log;
+    // The Minase Vanguard on its way over the strait; ordered to Fukaura with Shift let go of, the order
+    // replaces the way; with Shift held the next one is queued behind it.
+    EXPECT_EQ(selected->selected, "army 2 at 9 path 1 2");
+    EXPECT_EQ(letGo->selected, "army 2 at 9 path 44");
+    EXPECT_EQ(held->selected, "army 2 at 9 path 44 9");
+
+    // The camera went right while the arrow was held, glided to a stop after and stands there; the other
+    // arrow then takes it back left (with the first arrow still held, the two would cancel out).
+    const std::vector<std::string> cameras = ReadReports(log, "camera");
+    ASSERT_EQ(cameras.size(), 4u) << log;
+    const auto cameraX = [](const std::string& report) { return std::stof(report.substr(3)); };
+    EXPECT_GT(cameraX(cameras[1]), cameraX(cameras[0]) + 50.0f);
+    EXPECT_EQ(cameras[2], cameras[1]);
+    EXPECT_LT(cameraX(cameras[3]), cameraX(cameras[2]) - 50.0f);
+    const SPicture still = Picture("still");
+    const SPicture panned = Picture("panned");
+    ASSERT_GT(still.width, 0);
+    // Below the top bar the map moved: one pixel in a hundred and more changed.
+    EXPECT_GT(still.CountChanged(panned, 0, 80, still.width, still.height - 80),
+              still.width * (still.height - 80) / 100);
+
+    // The console ran the line: the player has 1000 more gold, the top bar and the console's list show it,
+    // and the console's key closed it.
+    const std::vector<std::string> players = ReadReports(log, "player");
+    ASSERT_EQ(players.size(), 2u) << log;
+    const auto gold = [](const std::string& report) {
+        return std::stod(report.substr(report.find("gold ") + 5));
+    };
+    EXPECT_NEAR(gold(players[1]) - gold(players[0]), 1000.0, 0.01);
+    const auto located = ReadLocated(log);
+    const SPicture closed = Picture("console_closed");
+    const SPicture ran = Picture("console_ran");
+    const SRect goldText = Located(located, "gold");
+    EXPECT_GT(closed.CountChanged(ran, goldText.x, goldText.y, goldText.width, goldText.height), 10);
+    const SRect console = Located(located, "console");
+    const SRect list = Located(located, "console_list");
+    ASSERT_GT(console.width, 0);
+    EXPECT_GT(closed.CountChanged(ran, console.x, console.y, console.width, console.height),
+              console.width * console.height / 10);
+    EXPECT_GT(CountPixels(ran, SRect{list.x, list.y, list.width, 20}, IsWhite), 20);
+    EXPECT_EQ(Located(located, "console", 1).width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KalgameInputReplayGlTest,
+                         ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<SScreen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     EXPECT_EQ(ReadFile(folder / "settings.txt"), ReadFile(BRENNAGARD_SOURCE_DIR "/data/settings.txt"));
 }
 
+// Without a window the menus' music does not play: a test or a tool must not be heard.
+TEST_F(KalgameTest, HeadlessTheMusicIsSilent) {
+    CopySampleData();
+    const SRun run = Run("");
+    ASSERT_TRUE(run.reachedMainLoop) << run.errors;
+    const std::string system = ReadFile(folder / "logs" / "system.log");
+    EXPECT_NE(system.find("No window: the music is silent."), std::string::npos) << system;
+    EXPECT_EQ(system.find("Init Music"), std::string::npos) << system;
+    EXPECT_EQ(system.find("Playing music"), std::string::npos) << system;
+}
+
 TEST_F(KalgameTest, SampleWorldScriptBlocksStartWithoutAnUnknownKey) {
     CopySampleData();
     const SRun run = Run("");

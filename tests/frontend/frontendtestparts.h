@@ -126,13 +126,15 @@ public:
         lists[path].push_back(entry);
     }
     void SelectListEntry(const std::string& path, int32_t index) override { values[path] = index; }
+    void SetPortrait(const std::string& path, int32_t characterId) override { portraits[path] = characterId; }
+    void SetShield(const std::string& path, int32_t characterId) override { shields[path] = characterId; }
     int32_t GetListSize(const std::string& path) const override {
         auto it = lists.find(path);
         return it == lists.end() ? 0 : static_cast<int32_t>(it->second.size());
     }
     void SetCursor(int32_t value) override { cursor = value; }
 
-    bool IsShown(const std::string& path) const {
+    bool IsShown(const std::string& path) const override {
         auto it = shown.find(path);
         return it != shown.end() && it->second;
     }
@@ -146,6 +148,9 @@ public:
     std::map<std::string, int32_t> frames;
     std::map<std::string, int32_t> values;
     std::map<std::string, std::vector<SFrontEndListEntry>> lists;
+    // The character shown by each portrait and shield.
+    std::map<std::string, int32_t> portraits;
+    std::map<std::string, int32_t> shields;
     int32_t cursor = -1;
 };
 

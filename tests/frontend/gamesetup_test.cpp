@@ -124,6 +124,37 @@ TEST_F(GameSetupTest, ACharacterClickPostsSetControllerWithThePreviousCharacter)
     EXPECT_NE(std::find(m_host.calls.begin(), m_host.calls.end(), "centre 101"), m_host.calls.end());
 }
 
+// The chosen bookmark's row and the row of the local player's character are the highlighted ones; the
+// rows show their characters' portraits and coats of arms, and so does the character panel.
+TEST_F(GameSetupTest, TheChosenRowsAreHighlightedAndThePanelShowsItsCharacter) {
+    const std::string bookmarks = "lobby/left_window/bookmarks/bookmarks_list";
+    m_frontEnd->OnSelectBookmark(m_host.bookmarks[0]);
+    EXPECT_EQ(m_view.values[bookmarks], 0);
+    m_host.date = CDate("1570.3.1");
+    m_frontEnd->Update(true);
+    ASSERT_EQ(m_view.lists[CHARACTERS].size(), 2u);
+    EXPECT_EQ(m_view.lists[CHARACTERS][1].characterId, 102);
+    EXPECT_EQ(m_view.values[CHARACTERS], -1);
+    // set_controller gave the player Mori, the second listed.
+    m_host.players = {{"MrHuman", 1, 102}};
+    m_setup->PlayerChanged();
+    m_frontEnd->Update(true);
+    EXPECT_EQ(m_view.values[CHARACTERS], 1);
+    EXPECT_EQ(m_view.portraits["lobby/singleplayer/character_portrait"], 102);
+    EXPECT_EQ(m_view.shields["lobby/singleplayer/player_shield"], 102);
+    EXPECT_TRUE(m_view.IsShown("lobby/singleplayer"));
+    // Mori answers to no one above him: no liege stands beside him.
+    EXPECT_EQ(m_view.portraits.count("lobby/singleplayer/liege_portrait"), 0u);
+    EXPECT_TRUE(m_view.closed["lobby/singleplayer/liege_portrait"]);
+    m_frontEnd->OnClearBookmark();
+    EXPECT_EQ(m_view.values[bookmarks], -1);
+    // Without a character the panel is hidden.
+    m_host.players = {{"MrHuman", 1, 0}};
+    m_setup->PlayerChanged();
+    m_frontEnd->Update(true);
+    EXPECT_FALSE(m_view.IsShown("lobby/singleplayer"));
+}
+
 TEST_F(GameSetupTest, InMultiplayerATakenCharacterIsNotPostedButShown) {
     SetNetworkMode(NETWORK_HOST);
     m_host.players = {{"Ken", 1, 0}, {"Aya", 2, 101}};
@@ -387,6 +418,31 @@ TEST_F(SaveCharactersTest, ALoadedSaveOffersItsPlayerThenItsRulersByRankAndAChoi
     EXPECT_TRUE(m_setup->CanPlay());
     EXPECT_EQ(m_view.states["lobby/play_button"], BUTTON_NORMAL);
     EXPECT_EQ(m_view.texts["lobby/singleplayer/selected_ruler"], "Mori");
+}
+
+// The save's player is chosen with the save, and highlighted on its list; a save played by nobody, or by a
+// character it no longer has, chooses no one.
+TEST_F(SaveCharactersTest, ALoadedSaveChoosesTheCharacterItWasPlayedWith) {
+    const std::pair<int32_t, bool> cases[] = {{104, true}, {0, false}, {999, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.first);
+        m_host.savedPlayer = test.first;
+        m_host.posts.clear();
+        ClickSave(1);
+        ASSERT_TRUE(m_setup->IsSaveLoaded());
+        EXPECT_EQ(Posted("set_controller 104 0 1"), test.second);
+        EXPECT_EQ(std::count_if(m_host.posts.begin(), m_host.posts.end(),
+                                [](const std::string& post) { return post.rfind("set_controller", 0) == 0; }),
+                  test.second ? 1 : 0);
+    }
+    m_host.savedPlayer = 104;
+    ClickSave(1);
+    m_host.players = {{"MrHuman", 1, 104}};
+    m_setup->PlayerChanged();
+    m_frontEnd->Update(true);
+    EXPECT_EQ(m_view.values[SAVE_CHARACTERS], 0);
+    EXPECT_EQ(m_view.values["lobby/left_window/save_games/save_games_list"], 1);
+    EXPECT_TRUE(m_setup->CanPlay());
 }
 
 // A lord who is not on the list is chosen by a click on his province, as in a new game.

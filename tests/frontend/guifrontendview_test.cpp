@@ -8,7 +8,9 @@
 
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/listboxelement.h"
 #include "source/frontend/frontend.h"
 #include "source/frontend/networkmode.h"
 #include "tests/frontend/frontendtestparts.h"
@@ -125,6 +127,53 @@ TEST_F(GuiFrontEndViewTest, ListRowsCarryTheirTextsAndUserValues) {
     auto* label = dynamic_cast<CInstantTextBox*>(m_view->Find("lobby/banner/year_label"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetText(), "Year 1570");
+}
+
+// A row takes a press anywhere on it, its right end too, far from its small button; the chosen row's
+// texts are written in the highlight colour and the others' are not.
+TEST_F(GuiFrontEndViewTest, ARowIsChosenAnywhereOnItAndTheChosenRowIsHighlighted) {
+    m_frontEnd->OnElementClicked("country_selection_panel/mainmenu_panel/single_player_button", 0);
+    const std::string list = "lobby/left_window/bookmarks/bookmarks_list";
+    for (int32_t value : {4, 5}) {
+        SFrontEndListEntry entry;
+        entry.type = "bookmark_entry";
+        entry.texts = {{"title", "The Strait War"}, {"date", "1 March, 1570"}};
+        entry.userValue = value;
+        m_view->AddListEntry(list, entry);
+    }
+    FrontEndFrame({});
+    auto* rows = dynamic_cast<CListBoxElement*>(m_view->Find(list));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 2u);
+    CFixedWindow* second = rows->GetItems()[1]->GetWindow();
+    ASSERT_NE(second, nullptr);
+    const uint32_t at = second->GetScreenPosition(), size = second->GetSize();
+    m_clicks.clear();
+    m_mouse.m_position = CPoint(GuiPointX(at) + GuiPointX(size) - 4, GuiPointY(at) + GuiPointY(size) / 2);
+    FrontEndFrame({});
+    m_mouse.m_left = true;
+    FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT)});
+    m_mouse.m_left = false;
+    FrontEndFrame({CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT)});
+    EXPECT_EQ(m_clicks, std::vector<std::string>{list + "/bookmark 5"});
+
+    const auto title = [rows](size_t row) {
+        auto* box = dynamic_cast<CInstantTextBox*>(rows->GetItems()[row]->GetWindow()->FindChild("title"));
+        return box ? box->GetText() : std::string("(none)");
+    };
+    const std::string gold = CGuiFrontEndView::CHOSEN_ROW_COLOUR;
+    m_view->SelectListEntry(list, 1);
+    EXPECT_EQ(title(0), "The Strait War");
+    EXPECT_EQ(title(1), gold + "The Strait War");
+    EXPECT_TRUE(rows->GetItems()[1]->IsSelected());
+    // Choosing again does not colour twice; another choice or none takes the colour back.
+    m_view->SelectListEntry(list, 1);
+    EXPECT_EQ(title(1), gold + "The Strait War");
+    m_view->SelectListEntry(list, 0);
+    EXPECT_EQ(title(0), gold + "The Strait War");
+    EXPECT_EQ(title(1), "The Strait War");
+    m_view->SelectListEntry(list, -1);
+    EXPECT_EQ(title(0), "The Strait War");
 }
 
 }  // namespace

@@ -189,6 +189,45 @@ TEST_F(PickingTest, PickersAndTopMostPickTargetsFollowThe3DHits) {
     EXPECT_EQ(visible, (std::vector<CPickReceiver*>{&receiverA, &receiverCovered}));
 }
 
+// The cursor moved and clicked in one frame: the pick at the click's point lists what lies there, not
+// what lay under the point of the pick before the last GUI pass.
+TEST_F(PickingTest, APickAwayFromTheLastPassPointListsTheNodesUnderIt) {
+    CJournal journal;
+    auto* left = new CJournalNode2D("left", &journal);
+    auto* right = new CJournalNode2D("right", &journal);
+    auto* catcher = new CJournalNode2D("catcher", &journal);
+    for (CJournalNode2D* node : {left, right, catcher}) {
+        node->SetDefaultSize(50, 50);
+        node->Show();
+        m_graphics->AddSpriteObject(node);
+        m_graphics->AttachToGuiRoot(node);
+    }
+    right->Place(300, 0);
+    catcher->Place(500, 400);
+    catcher->SetCatch(true);
+    CReceiver receiverLeft, receiverRight, receiverCatcher;
+    m_graphics->AddPickTarget(left, &receiverLeft);
+    m_graphics->AddPickTarget(right, &receiverRight);
+    m_graphics->AddPickTarget(catcher, &receiverCatcher);
+
+    m_graphics->BuildHitList(10.0f, 10.0f);
+    m_graphics->RenderGui(true);
+    const size_t drawn = journal.size();
+    EXPECT_EQ(Hits(310.0f, 10.0f),
+              (std::vector<SPickEntry>{{&receiverCatcher, catcher}, {&receiverRight, right}}));
+    EXPECT_EQ(Hits(10.0f, 10.0f),
+              (std::vector<SPickEntry>{{&receiverCatcher, catcher}, {&receiverLeft, left}}));
+    // A node moved or hidden since the pass is picked where it stands now.
+    right->Place(0, 300);
+    EXPECT_EQ(Hits(310.0f, 10.0f), (std::vector<SPickEntry>{{&receiverCatcher, catcher}}));
+    EXPECT_EQ(Hits(10.0f, 310.0f),
+              (std::vector<SPickEntry>{{&receiverCatcher, catcher}, {&receiverRight, right}}));
+    right->Hide();
+    EXPECT_EQ(Hits(10.0f, 310.0f), (std::vector<SPickEntry>{{&receiverCatcher, catcher}}));
+    // Picking draws nothing.
+    EXPECT_EQ(journal.size(), drawn);
+}
+
 TEST_F(PickingTest, InstancesAreMadeByTypeNameAndUnknownNamesMakeNothing) {
     auto ownedSprite = std::make_unique<CTestSpriteType>();
     CTestSpriteType* const sprite = ownedSprite.get();

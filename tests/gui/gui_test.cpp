@@ -88,6 +88,23 @@ TEST_F(GuiManagerTest, AMouseRecordGoesToThePicksAtTheCursorFrontMostFirst) {
     EXPECT_EQ(seen, CJournal{"front mouse 4"});
 }
 
+// A press that carries its point goes to what lies there, though the cursor has moved on since.
+TEST_F(GuiManagerTest, AMouseRecordWithItsOwnPointGoesToThePicksThere) {
+    CProbeElement* button = AddProbe("button", 100, 100, 40, 40);
+    AddProbe("elsewhere", 400, 400, 40, 40);
+    button->m_consumeMouse = true;
+    MoveTo(410, 410);
+    TakeJournal();
+    m_queue.Push(CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, 110, 110));
+    m_gui->Update(&m_mouse, &m_keyboard, m_queue);
+    CJournal seen;
+    for (const std::string& line : TakeJournal()) {
+        if (line.find(" mouse ") != std::string::npos) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, CJournal{"button mouse 3"});
+    EXPECT_EQ(m_queue.GetCount(), 0);
+}
+
 TEST_F(GuiManagerTest, TheHoveredElementIsTheFrontMostPickWhoseHoverLimitIsNotBelowMinusOne) {
     struct Case {
         int32_t frontLimit;

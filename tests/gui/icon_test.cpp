@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -123,6 +124,30 @@ TEST_F(IconTest, CallbacksAreFoundOnceAddedAndALockedIconStaysHiddenUntilUnlocke
     icon->Show();
     EXPECT_TRUE(icon->IsShown());
     EXPECT_TRUE(icon->GetVisual()->IsShown());
+}
+
+// A screen that shows its panel every frame shows the icons in it again: a press on one still ends in
+// a click when the button is let go.
+TEST_F(IconTest, AnIconShownAgainWhilePressedStillTakesTheClick) {
+    CIcon* icon = m_gui->CreateIcon("framed");
+    CRecordingCallback callback(&m_journal);
+    icon->AddCallback(&callback);
+    icon->Show();
+    MoveTo(4, 4);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    icon->Show();
+    Frame();
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    const CJournal journal = TakeJournal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "click"), journal.end());
+    // Hidden and shown, the press is forgotten.
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    icon->Hide();
+    icon->Show();
+    Frame();
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    const CJournal again = TakeJournal();
+    EXPECT_EQ(std::find(again.begin(), again.end(), "click"), again.end());
 }
 
 TEST_F(IconTest, ChangingToAnUnknownSpriteTypeLeavesTheIconAsItWas) {

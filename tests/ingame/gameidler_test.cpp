@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/directinput.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/ingame/ingamemessages.h"
@@ -78,10 +80,15 @@ public:
     int endScreens = 0;
 };
 
+// As the players do: opening a file leaves the play state alone, Play enters the playing state, and the
+// end of a song is answered once while the state stays playing.
 class CRecordingMusic : public CSilentMusicPlayer {
 public:
     bool PlayFile(std::string path) override {
         played.push_back(path);
+        return true;
+    }
+    bool Play() override {
         playing = true;
         return true;
     }
@@ -91,9 +98,9 @@ public:
         return true;
     }
     bool PollEvents() override {
+        if (!playing) return false;
         const bool ended = endNow;
         endNow = false;
-        if (ended) playing = false;
         return ended;
     }
     bool IsPlaying() override { return playing; }
@@ -375,6 +382,21 @@ TEST_F(GameIdlerTest, EndOfGamePausesUnlessASpectatorWatchesADeath) {
     FrameAt(idler, 3.0);
     EXPECT_TRUE(idler.IsPaused());
     EXPECT_EQ(m_host.endScreens, 2);
+}
+
+// A key let go of is no longer held once the screen's frame has run: one Shift press must not make every
+// later order a queued one.
+TEST_F(GameIdlerTest, AKeyLetGoOfIsNotHeldAfterTheFrame) {
+    CGameIdler idler(m_host, m_clock, false, &m_music);
+    CWindowKeyboard keyboard;
+    idler.SetInputDevices(nullptr, &keyboard);
+    platform::SetHeadlessKeyDown(platform::VK_SHIFT, true);
+    keyboard.OnWindowMessage(platform::WM_KEYDOWN, platform::VK_SHIFT, 0);
+    FrameAt(idler, 1.0);
+    EXPECT_TRUE(keyboard.IsShiftDown());
+    platform::SetHeadlessKeyDown(platform::VK_SHIFT, false);
+    FrameAt(idler, 2.0);
+    EXPECT_FALSE(keyboard.IsShiftDown());
 }
 
 TEST_F(GameIdlerTest, LeavingStopsTheMusicAndNoFrameRunsAfter) {

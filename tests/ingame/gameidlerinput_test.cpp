@@ -64,8 +64,14 @@ public:
     bool IsLeftButtonHeld() const override { return leftHeld; }
     bool IsShiftHeld() const override { return shift; }
     bool IsControlHeld() const override { return control; }
-    CProvince* GetProvinceAt(int32_t, int32_t) override { return province; }
-    CSelectable* PickObjectAt(int32_t, int32_t, const CSelectionList&) override { return picked; }
+    CProvince* GetProvinceAt(int32_t x, int32_t y) override {
+        points.push_back("province at " + std::to_string(x) + "," + std::to_string(y));
+        return province;
+    }
+    CSelectable* PickObjectAt(int32_t x, int32_t y, const CSelectionList&) override {
+        points.push_back("pick at " + std::to_string(x) + "," + std::to_string(y));
+        return picked;
+    }
     std::vector<CSelectable*> CollectInBox(float x0, float y0, float x1, float y1) override {
         calls.push_back("box " + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + " " +
                         std::to_string(int(x1)) + "," + std::to_string(int(y1)));
@@ -97,6 +103,8 @@ public:
     bool menu = false;
     bool chat = false;
     std::vector<std::string> calls;
+    // Where the map was asked for a province or an object.
+    std::vector<std::string> points;
 };
 
 CInputEvent Key(int32_t code, int32_t message) { return CInputEvent(CKeyInput(code, message)); }
@@ -363,22 +371,23 @@ TEST_F(GameIdlerInputTest, HotKeysActOncePerKeyAndMatchTheWholeCode) {
     }
 }
 
-TEST_F(GameIdlerInputTest, DigitKeyDownRecallsItsGroupAndTheCharacterRecordDoesNot) {
+// The window hands a digit over as its key-down record while Control is held, and as its character
+// otherwise (its key-down record is not queued): Ctrl + 3 stores the group, 3 recalls it.
+TEST_F(GameIdlerInputTest, ControlAndADigitStoreAGroupAndTheDigitsCharacterRecallsIt) {
     auto idler = Make();
     CObject army(CSelectable::KIND_ARMY, "army");
     idler->Select(&army);
-    // Ctrl + 3 stores the selection as group 3.
     m_input.control = true;
     Frame(*idler, {Key('3', DOWN)});
     m_input.control = false;
     EXPECT_EQ(idler->GetControlGroup(3).size(), 1u);
     idler->ClearSelection();
-    // The key's character record alone recalls nothing; its key-down record recalls the group.
     Frame(*idler, {Key('3', CHAR)});
-    EXPECT_EQ(idler->GetSelectionCount(), 0);
-    Frame(*idler, {Key('3', DOWN), Key('3', CHAR)});
     EXPECT_EQ(Names(*idler), std::vector<std::string>{"army"});
     EXPECT_EQ(idler->GetLastRecalledGroup(), 3);
+    // Another digit's character recalls its own (empty) group.
+    Frame(*idler, {Key('4', CHAR)});
+    EXPECT_EQ(idler->GetSelectionCount(), 0);
 }
 
 TEST_F(GameIdlerInputTest, EscapeClearsTheSelectionOnlyWhenNoElementTookIt) {
@@ -473,6 +482,38 @@ TEST_F(GameIdlerInputTest, AReleaseFourPixelsAwayIsABoxFromTheDragStart) {
     EXPECT_EQ(m_input.calls, std::vector<std::string>{"box 10,20 13,24"});
     EXPECT_EQ(Names(*idler), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(old.IsSelected());
+}
+
+// The records of a frame are walked after the cursor has moved on: a click (and a right-click order)
+// counts at the point its press and release were made, a box reaches its release's point.
+TEST_F(GameIdlerInputTest, ClicksCountAtTheirOwnPointsNotTheCursorsLaterOne) {
+    const auto at = [](int32_t kind, int32_t button, int32_t x, int32_t y) {
+        return CInputEvent(nullptr, kind, button, x, y);
+    };
+    auto idler = Make();
+    CObject army(CSelectable::KIND_ARMY, "army");
+    CProvince province(12);
+    m_input.picked = &army;
+    m_input.province = &province;
+    m_input.mouseX = 500;
+    m_input.mouseY = 400;
+    Frame(*idler, {at(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, 100, 100),
+                   at(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT, 101, 100)});
+    m_input.mouseX = 600;
+    Frame(*idler);
+    EXPECT_TRUE(m_input.calls.empty()) << m_input.calls.front();
+    EXPECT_EQ(m_input.points, std::vector<std::string>{"pick at 101,100"});
+    EXPECT_EQ(Names(*idler), std::vector<std::string>{"army"});
+    m_input.points.clear();
+    Frame(*idler, {at(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_RIGHT, 300, 200)});
+    EXPECT_EQ(m_input.points, std::vector<std::string>{"province at 300,200"});
+    EXPECT_EQ(army.orders, std::vector<std::string>{"12"});
+    // A drag: pressed here, let go of there, the cursor gone on.
+    m_input.leftHeld = true;
+    Frame(*idler, {at(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT, 10, 20)});
+    m_input.leftHeld = false;
+    Frame(*idler, {at(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT, 40, 60)});
+    EXPECT_EQ(m_input.calls, std::vector<std::string>{"box 10,20 40,60"});
 }
 
 TEST_F(GameIdlerInputTest, ARightReleaseOrdersEverySelectedObjectInOrder) {
