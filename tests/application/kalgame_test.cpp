@@ -110,7 +110,7 @@ TEST_F(KalgameTest, SampleWorldScriptBlocksStartWithoutAnUnknownKey) {
     // readers; none of their keys may be unknown to them or to the title reader, none of their values of
     // the wrong form, and none unusable to the value readers.
     const std::string errors = ReadFile(folder / "logs" / "error.log");
-    for (const char* line : {"Unknown trigger-type '", "Unknown effect-type '", "' expects a ",
+    for (const char* line : {"Unknown trigger-type ", "Unknown effect-type '", "' expects a ",
                              "Unknown field '", "Malformed", "Value '"})
         EXPECT_EQ(errors.find(line), std::string::npos) << line << "\n" << errors;
 }
