@@ -167,7 +167,8 @@ TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecord
         "2={ birth_name=\"Hana\" flags={ duel_won={ status=no date=\"1600.1.1\" } tea={ status=yes "
         "date=\"1600.1.1\" } } variables={ a=0 b=1.5 } }\n");
     const std::string text = WriteCharacters();
-    EXPECT_EQ(text.find("flags"), text.rfind("flags")) << text;
+    // (Each AI record has flags of its own, written indented.)
+    EXPECT_EQ(text.find("\nflags"), text.rfind("\nflags")) << text;
     EXPECT_NE(text.find("tea=\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("variables"), text.rfind("variables")) << text;
     EXPECT_NE(text.find("b=1.500"), std::string::npos) << text;
