@@ -212,12 +212,16 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
             return true;
         case VALUE_BIRTH: {
             CDate birth;
-            birth.Parse(valueText);
+            parser.ReadDate(birth);
             if (m_owner) m_owner->SetBirthDate(birth);
             return true;
         }
-        case VALUE_DEATH:
+        case VALUE_DEATH: {
+            // Read for its log line alone: a date past the calendar's range is named with file and line.
+            CDate death;
+            parser.ReadDate(death);
             return true;
+        }
         case VALUE_CULTURE: {
             CCultureDatabase* cultures = CCultureDatabase::GetInstance();
             m_culture = cultures ? cultures->FindCulture(valueText) : nullptr;
