@@ -199,6 +199,16 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
             return true;
         case VALUE_NUMBER:
             parser.ReadInt(m_int);
+            // Mended: a character named his own father or mother became his own child, and the walks
+            // over his kin went round in a circle.
+            if ((m_keyword == TOKEN_FATHER || m_keyword == TOKEN_MOTHER) && m_owner &&
+                m_int == static_cast<int32_t>(m_owner->GetId().GetId())) {
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "Character " << m_int << " is named his own " << parser.GetKeyText()
+                    << ", dropped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+                    << std::endl;
+                return false;
+            }
             return true;
         case VALUE_UNUSED_NUMBER:
             parser.ReadInt(m_int);
