@@ -159,6 +159,9 @@ bool LoadSaveGame(const std::string& name, std::string& error) {
     const std::string path = GetSaveGamePath(name);
     if (!platform::PathExists(path)) {
         error = "no save game " + path;
+        // The caller shows the cause on standard error; the error log keeps it too (a category that
+        // writes the file alone, so that the line is not shown twice).
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "No save game " << path << " to load" << std::endl;
         return false;
     }
     // The start-up world is read over in place: the characters the scenario history made go before

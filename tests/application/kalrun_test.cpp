@@ -88,8 +88,15 @@ TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
          "holds"},
     };
     for (const auto& c : cases) {
+        fs::remove(m_folder / "logs" / "error.log");
         const SKalrunResult run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message << run.errors;
+        // A save that is not there is named in the error log too.
+        if (c.arguments[0] == "load=missing") {
+            EXPECT_NE(ReadFile(m_folder / "logs" / "error.log")
+                          .find("No save game save games\\missing.kdv to load"),
+                      std::string::npos);
+        }
         const std::string line =
             c.exitCode == 2 ? run.errors.substr(0, run.errors.find('\n')) : run.LastErrorLine();
         EXPECT_EQ(line.rfind(c.message, 0), 0u) << line;
