@@ -111,6 +111,49 @@ TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
     EXPECT_FALSE(fs::exists(m_folder / "logs"));
 }
 
+TEST_F(KalrunTest, SigtermAndSigintStopTheRunAfterTheDayInProgressWithoutASave) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(m_folder / "save games");
+        fs::remove(m_folder / "days.txt");
+        const pid_t pid = Start({"days=100000", "save=out", "hashlog=days.txt", "threads=1"});
+        // Once a few days are played (each day writes its line of the hash log).
+        const auto lines = [this] {
+            const std::string log = ReadFile(m_folder / "days.txt");
+            return std::count(log.begin(), log.end(), '\n');
+        };
+        for (int wait = 0; wait < 1200 && lines() < 3; ++wait) usleep(50000);
+        ASSERT_GE(lines(), 3);
+        kill(pid, signal);
+        // The run ends within the day; one that goes on is killed, and the test fails.
+        int status = 0;
+        bool ended = false;
+        for (int wait = 0; wait < 600 && !ended; ++wait) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(50000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended) << "kalrun went on after the signal";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string errors = ReadFile(m_folder / "stderr.txt");
+        const std::regex cause(
+            "kalrun: stopped by a signal on [0-9.]+ after ([0-9]+) days; no save written\n$");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(errors, match, cause)) << errors;
+        // Every day it played is whole: the hash log has its line (after the line of the start).
+        EXPECT_EQ(std::stol(match[1].str()) + 1, lines());
+        EXPECT_TRUE(ReadFile(m_folder / "stdout.txt").empty());
+        // No save, and no temporary file of one, is left.
+        if (fs::exists(m_folder / "save games")) {
+            EXPECT_TRUE(fs::is_empty(m_folder / "save games"));
+        }
+    }
+}
+
 TEST_F(KalrunTest, DataFolderThatDoesNotStartEndsWithExitCodeOne) {
     fs::remove(m_folder / "common" / "defines.txt");
     const SKalrunResult run = Run({"days=5", "save=out"});
