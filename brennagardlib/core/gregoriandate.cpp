@@ -166,14 +166,17 @@ void CDate::AddMonths(int32_t n) {
 
 bool CDate::Parse(const std::string& text) { return Parse(text.data(), text.size()); }
 
-bool CDate::Parse(const char* text, size_t length) {
+bool CDate::Parse(const char* text, size_t length) { return ParseText(text, length) == PARSED; }
+
+CDate::EParseResult CDate::ParseText(const char* text, size_t length) {
     // Three fields separated by dots, each ending at its first NUL, each read as strtoll reads it.
     const char* const end = text + length;
     const char* const firstDot = static_cast<const char*>(std::memchr(text, '.', length));
-    if (!firstDot) return false;
+    if (!firstDot) return NOT_A_DATE;
     const char* const secondDot =
         static_cast<const char*>(std::memchr(firstDot + 1, '.', static_cast<size_t>(end - firstDot - 1)));
-    if (!secondDot || std::memchr(secondDot + 1, '.', static_cast<size_t>(end - secondDot - 1))) return false;
+    if (!secondDot || std::memchr(secondDot + 1, '.', static_cast<size_t>(end - secondDot - 1)))
+        return NOT_A_DATE;
     const int64_t year = FieldToInt(text, firstDot);
     const int64_t monthNumber = FieldToInt(firstDot + 1, secondDot);
     const int64_t day = FieldToInt(secondDot + 1, end);
@@ -184,8 +187,13 @@ bool CDate::Parse(const char* text, size_t length) {
         month = MonthIndexFromName(std::string(firstDot + 1, nul ? nul : secondDot));
     }
     if (month < 0) {
-        return false;
+        return NOT_A_DATE;
     }
+    // Mended: a month number past 13 ran on into later years (99999.99.99 became a day of the year
+    // 100007), and fields past the hour count's range wrapped round; such a text is no date of the
+    // calendar. Days past the month's end roll over into the next months, as the calendar says.
+    if (year < MIN_YEAR || year > MAX_YEAR || month > 12 || day < -MAX_DAY_FIELD || day > MAX_DAY_FIELD)
+        return OUT_OF_RANGE;
     // A save and the history files hold hundreds of thousands of dates: the common one (a year of the era,
     // a month of the year, over a date of the era) is worked out with one decomposition instead of three.
     // It gives what the three setters below give: the year and then the month keep the old day of the
@@ -199,13 +207,13 @@ bool CDate::Parse(const char* text, size_t length) {
             YEAR_ZERO + p.hour + HOURS_PER_DAY * (DAYS_PER_YEAR * year + MONTH_START[reached] + day - 1);
         if (raw >= INT32_MIN && raw <= INT32_MAX) {
             m_raw = static_cast<int32_t>(raw);
-            return true;
+            return PARSED;
         }
     }
     int32_t raw = WithYear(m_raw, year);
     raw = WithMonth(raw, month);
     m_raw = WithDay(raw, day - 1);
-    return true;
+    return PARSED;
 }
 
 std::string CDate::ToString() const {

@@ -66,13 +66,25 @@ public:
     // stay and a day past the new month's end runs on into the next month.
     void AddMonths(int32_t n);
 
+    // What a date text is: a date, no date (not three fields, or an unknown month), or three fields past
+    // the calendar's range (a year outside MIN_YEAR..MAX_YEAR, a month number past 13, or a day further
+    // than MAX_DAY_FIELD days from the month's start), which no date of the game is written as. Within
+    // the range no field can carry the hour count past 32 bits.
+    enum EParseResult { PARSED, NOT_A_DATE, OUT_OF_RANGE };
+    static constexpr int32_t MIN_YEAR = -5000;
+    static constexpr int32_t MAX_YEAR = 200000;
+    static constexpr int32_t MAX_DAY_FIELD = 1000000;
+
     // Sets the date from "year.month.day" (month 1..12, or one of "jan".."dec"; day from 1), keeping
-    // the hour. Anything but three fields or an unknown month leaves the date unchanged. Day 0 is the
-    // previous month's last day; month 13 is January of the next year. True when the text was a date.
+    // the hour. Anything but three fields, an unknown month or fields past the calendar's range leave
+    // the date unchanged. Day 0 is the previous month's last day, days past the month's end run on into
+    // the next months; month 13 is January of the next year. True when the text was a date.
     bool Parse(const std::string& text);
     // The same for the first `length` characters of text (NULs included, as in a string), without
     // allocating: the readers of saves parse a date for every dated history entry.
     bool Parse(const char* text, size_t length);
+    // Parse, telling a text that is no date from one past the calendar's range (readers log the latter).
+    EParseResult ParseText(const char* text, size_t length);
 
     // "year.month.day" with month 1..12 and day 1..31, as in 1066.9.15: the form of scripts and saves.
     std::string ToString() const;

@@ -198,6 +198,10 @@ intptr_t DispatchMessage(const SMessage& message);
 void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Queues WM_QUIT with the exit code.
 void PostQuitMessage(int32_t exitCode);
+// True once for a SIGINT or SIGTERM that came since the last call and that no message pump has taken
+// yet (without a display): for a loop that pumps no messages, such as the headless runner's days. Under
+// SDL, which turns the signals into its own quit event, always false.
+bool TakeCloseSignal();
 // The default handling: WM_CLOSE destroys the window; WM_SYSKEYDOWN of F4 with Alt queues WM_CLOSE;
 // WM_GETMINMAXINFO and every other message answer 0.
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -17,7 +17,7 @@ std::atomic<int> g_closeSignal(0);
 extern "C" void OnCloseSignal(int) { g_closeSignal.store(1); }
 
 // A pending close signal becomes WM_CLOSE to the main window, or WM_QUIT when no window exists.
-void TakeCloseSignal() {
+void PostCloseSignal() {
     if (!g_closeSignal.exchange(0)) return;
     WindowHandle main = GetMainWindow();
     if (main) {
@@ -53,9 +53,11 @@ void CWindowHeadless::Stop() {
 }
 
 void CWindowHeadless::PumpEvents() {
-    TakeCloseSignal();
+    PostCloseSignal();
     // An idle loop waits a little for a message from another thread or a signal.
-    if (!detail::WaitForMessage(IDLE_WAIT)) TakeCloseSignal();
+    if (!detail::WaitForMessage(IDLE_WAIT)) PostCloseSignal();
 }
+
+bool TakeCloseSignal() { return g_closeSignal.exchange(0) != 0; }
 
 }  // namespace platform

@@ -1984,12 +1984,11 @@ enum ETokenId : int {
     TOKEN_SAVE_GAME = 1975, // save_game
     TOKEN_INTERACTIVE = 1976, // interactive
     TOKEN_ARGS = 1977, // args
-    TOKEN_LEADING_CLAN = 1978, // leading_clan
 
     // The keyword long_float is also the value kind of a 64-bit fixed-point number.
     TOKEN_FIXED_POINT64 = TOKEN_LONG_FLOAT,
     // Number of static keywords, the largest static id and the first dynamic id.
-    TOKEN_STATIC_COUNT = 1959,
-    TOKEN_LAST_STATIC = 1978,
-    TOKEN_FIRST_DYNAMIC = 1979,
+    TOKEN_STATIC_COUNT = 1958,
+    TOKEN_LAST_STATIC = 1977,
+    TOKEN_FIRST_DYNAMIC = 1978,
 };

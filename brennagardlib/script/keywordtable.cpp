@@ -1965,7 +1965,6 @@ const SStaticKeyword g_staticKeywords[] = {
     {1975, 9, "save_game"},
     {1976, 11, "interactive"},
     {1977, 4, "args"},
-    {1978, 12, "leading_clan"},
 };
 
 } // namespace

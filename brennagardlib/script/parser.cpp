@@ -363,7 +363,16 @@ bool CParser::ReadString(std::string& target, bool allowNewline) {
 bool CParser::ReadDate(CDate& target) {
     // As ReadString and CDate::Parse of its text, without the copy.
     if (HasNewline(m_value)) return ReportMalformed();
-    return target.Parse(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
+    const CDate::EParseResult result =
+        target.ParseText(m_value.GetText(), static_cast<size_t>(m_value.GetLength()));
+    if (result == CDate::OUT_OF_RANGE) ReportDateOutOfRange(m_value.GetText());
+    return result == CDate::PARSED;
+}
+
+void CParser::ReportDateOutOfRange(const char* text) const {
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "Date " << text << " of " << GetKeyText() << " lies past the calendar's range, ignored, in file "
+        << GetFileName() << " : " << GetLineNumber() << std::endl;
 }
 
 bool CParser::ReadBool(bool& target) { return m_value.ToBool(target) || ReportMalformed(); }

@@ -198,9 +198,12 @@ public:
 
     // The text. Unless allowNewline, a text holding a newline reads as "Unreadable String".
     bool ReadString(std::string& target, bool allowNewline = false);
-    // A date text "year.month.day"; a text that is no date leaves the date unchanged. True when the
-    // value was a date.
+    // A date text "year.month.day"; a text that is no date leaves the date unchanged, and one past the
+    // calendar's range (CDate::OUT_OF_RANGE) is also logged with file and line. True when the value was a
+    // date.
     bool ReadDate(CDate& target);
+    // Logs the date text of the current statement as past the calendar's range, with file and line.
+    void ReportDateOutOfRange(const char* text) const;
     // "yes" or "no" (any letter case).
     bool ReadBool(bool& target);
     // A decimal integer ("%i": 0x.. hexadecimal, 0.. octal).

@@ -21,7 +21,7 @@ struct SStaticKeyword {
 class CTokenRegistry {
 public:
     // Number of static keywords.
-    static constexpr int STATIC_TOKEN_COUNT = 1959;
+    static constexpr int STATIC_TOKEN_COUNT = 1958;
 
     // Builds the registry unless it is built already, holding the named lock "BRENNAGARD_LEXER_MUTEX"
     // of the platform services while it does. Every lexer constructor calls this.

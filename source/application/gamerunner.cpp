@@ -13,6 +13,7 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
@@ -114,6 +115,7 @@ bool CGameRunner::Run(std::string& error) {
 
     const auto start = std::chrono::steady_clock::now();
     for (int32_t day = 1; day <= m_options.days; ++day) {
+        if (StoppedBySignal(error)) return false;
         if (!PlayDay()) {
             error = "the day after " + GetGameState()->GetDate().ToString() + " did not come";
             return false;
@@ -134,6 +136,7 @@ bool CGameRunner::Run(std::string& error) {
             if (m_watch) m_watch->Install();
         }
     }
+    if (StoppedBySignal(error)) return false;
     m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     if (!m_options.save.empty()) {
@@ -159,6 +162,9 @@ bool LoadSaveGame(const std::string& name, std::string& error) {
     const std::string path = GetSaveGamePath(name);
     if (!platform::PathExists(path)) {
         error = "no save game " + path;
+        // The caller shows the cause on standard error; the error log keeps it too (a category that
+        // writes the file alone, so that the line is not shown twice).
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR) << "No save game " << path << " to load" << std::endl;
         return false;
     }
     // The start-up world is read over in place: the characters the scenario history made go before
@@ -374,6 +380,18 @@ void CGameRunner::ExecuteCommands() {
         const std::deque<int32_t>& after = session->GetExecutionHistory();
         if (after.size() == sizeBefore && (after.empty() ? -1 : after.back()) == lastBefore) break;
     }
+}
+
+bool CGameRunner::StoppedBySignal(std::string& error) const {
+    // Mended: the runner pumps no messages, so SIGINT and SIGTERM were caught and never read, and only
+    // SIGKILL stopped it. A signal now ends the run between two days; the save of the run is not written
+    // (it would not hold the days asked for), and one being written is finished first.
+    if (!platform::TakeCloseSignal()) return false;
+    error = "stopped by a signal on " + GetGameState()->GetDate().ToString() + " after " +
+            std::to_string(m_summary.days) + " days; no save written";
+    Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
+        << "Stopped by a signal on " << GetGameState()->GetDate().ToString() << std::endl;
+    return true;
 }
 
 bool CGameRunner::PlayDay() {

@@ -98,6 +98,9 @@ private:
     void ExecuteCommands();
     // Plays one day; false when the date did not move on.
     bool PlayDay();
+    // True (with the cause in `error`) when a SIGINT or SIGTERM came since the last look: the run ends
+    // there, without its save.
+    bool StoppedBySignal(std::string& error) const;
     // Writes the save game; false (logged by the save path) on failure.
     bool Save(const std::string& name);
     // Writes the automatic save the schedule asked for (autosave=schedule).

@@ -24,8 +24,17 @@ void CGameState::ReadMissionField(CParser& parser) {
         parser.SkipValue();
         return;
     }
+    const int line = parser.GetLineNumber();
     std::unique_ptr<CMission> mission = std::make_unique<CMission>();
     parser.ReadObject(*mission);
+    // A mission of no known type (logged when its type was read) cannot be taken or lapse: dropped.
+    if (!mission->GetType()->IsValid()) {
+        if (!mission->HasTypeRead()) {
+            Log("gamestate", __LINE__, LOGCAT_ERROR) << "Mission without a type, dropped, in file "
+                                                     << parser.GetFileName() << " : " << line << std::endl;
+        }
+        return;
+    }
     m_missions.push_back(std::move(mission));
 }
 

@@ -40,6 +40,10 @@
 
 namespace {
 
+// The key of the leading clan's head of the last day's standings (a word that is no keyword: the static
+// keywords are those of the script language alone, so that the first dynamic id stays where it is).
+const char* const LEADING_CLAN_KEY = "leading_clan";
+
 // The leading decimal digits of a text as a number; 0 when it does not begin with a digit. Digits past
 // what fits are ignored.
 int64_t LeadingNumber(const char* text) {
@@ -221,8 +225,9 @@ private:
 
 SRecordTable CGameState::Table() {
     typedef CGameState S;
-    // The nested records check their own form: ReadBlock logs a plain value in their place.
-    static constexpr SRecordField FIELDS[] = {
+    // The nested records check their own form: ReadBlock logs a plain value in their place. The keys that
+    // are no keywords are words of the token registry, added when the table is made.
+    static const SRecordField FIELDS[] = {
         RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
                           S& s = static_cast<S&>(r);
@@ -335,7 +340,7 @@ SRecordTable CGameState::Table() {
                      &WhenSet<&S::m_claimActive>),
         // The leading clan's head of the last day's standings, which the first day after a load reads
         // before its own standings are made; resolved in the link pass like the claimant.
-        RecordCustom(TOKEN_LEADING_CLAN, RECORD_FORM_ANY,
+        RecordCustom(GetTokenId(LEADING_CLAN_KEY), RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) {
                           CObjectRef reference;
                           if (p.ReadId(reference)) static_cast<S&>(r).m_savedLeadingClan = reference.GetId();

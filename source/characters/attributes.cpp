@@ -20,9 +20,10 @@ const CRecordRegistration ATTRIBUTES_RECORD({"attributes", &CAttributes::Table, 
 }  // namespace
 
 SRecordTable CAttributes::Table() {
+    // Written martial first, then diplomacy and intrigue; the values are kept in kind order.
     static constexpr SRecordField FIELDS[] = {
-        RecordElement<&CAttributes::m_base, DIPLOMACY>(TOKEN_DIPLOMACY),
         RecordElement<&CAttributes::m_base, MARTIAL>(TOKEN_MARTIAL),
+        RecordElement<&CAttributes::m_base, DIPLOMACY>(TOKEN_DIPLOMACY),
         RecordElement<&CAttributes::m_base, INTRIGUE>(TOKEN_INTRIGUE),
     };
     return RecordTable(FIELDS);

@@ -129,6 +129,8 @@ public:
     // Reads one key of the save record; "id" goes to the id holder; keys of subsystems that do not keep
     // a record yet are skipped whole with a log line; other keys are reported.
     void ReadField(CParser& parser, int keyId) override;
+    // Reads the block, then takes the job action it names (FinishReadJobAction).
+    void Read(CParser& parser) override;
 
     // Registers the id and makes the character his own employer and host.
     void CreateId(const CId& id);
@@ -1434,8 +1436,12 @@ public:
     // ends it. False, changing nothing, without a job action or with a return date set already (a call
     // never moves it).
     bool CancelJobAction();
-    // Reads the saved "action" index (after "action_location") and registers him in that province.
+    // Reads the saved "action" index; the action is taken when his block is read.
     void ReadJobAction(CParser& parser);
+    // The action read (if any) and its "action_location", in whichever order the block gave them: he
+    // carries it out and is registered in that province, or an index or province that names none is
+    // logged with the file and line and leaves him without it.
+    void FinishReadJobAction(const std::string& fileName);
 
     // ---- Technology focus ----
 
@@ -1760,6 +1766,10 @@ private:
     bool m_portraitRefreshRead = false;
     // The clan the save being read kept for him (ApplyReadMarks); null when it kept none.
     CLandedTitle* m_readClan = nullptr;
+    // The job action index of the block being read and the line it stands on (-1: none read); taken
+    // once the whole block is read (FinishReadJobAction).
+    int32_t m_readJobAction = -1;
+    int32_t m_readJobActionLine = 0;
     int32_t m_actionProvinceId = 0;
     int32_t m_buildingSkill = 0;
     CDate m_returnDate = CDate(0);

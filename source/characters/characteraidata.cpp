@@ -375,16 +375,6 @@ bool CCharacterAIData::IsRebuildDue(CDate today) const {
     return day % REFRESH_DAYS == 0;
 }
 
-bool CCharacterAIData::IsWorthSaving() const {
-    if (m_initialized || !m_dirty || m_static || m_personality != NO_PERSONALITY || m_date != CDate())
-        return true;
-    if (std::any_of(std::begin(m_flags), std::end(m_flags), [](int32_t f) { return f != 0; })) return true;
-    if (std::any_of(m_conquest.begin(), m_conquest.end(), [](int32_t v) { return v != 0; })) return true;
-    return !m_wantedTitles.IsEmpty() || !m_allies.IsEmpty() || !m_friends.IsEmpty() || !m_rivals.IsEmpty() ||
-           !m_enemies.IsEmpty() || !m_threats.IsEmpty() || !m_clanThreats.IsEmpty() ||
-           !m_warTargets.IsEmpty() || !m_buildingWishes.empty() || !m_readEntries.empty();
-}
-
 void CCharacterAIData::WriteFields(CWriter& writer) const {
     writer.WriteBool(TOKEN_INITIALIZED, m_initialized);
     writer.WriteBool(TOKEN_CONSOLIDATE, m_consolidate);

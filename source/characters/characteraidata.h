@@ -155,8 +155,6 @@ public:
     // is logged with the file and line it was read at and skipped. A "threat" naming a vassal of the
     // character becomes a clan threat. Then the trait sums are taken from the traits (they are not saved).
     void ResolveReadEntries(const std::string& fileName);
-    // True when the record differs from a new one (only then is it saved).
-    bool IsWorthSaving() const;
 
     // ---- The rebuild ----
 

@@ -62,13 +62,21 @@ bool CCharacter::CancelJobAction() {
 void CCharacter::ReadJobAction(CParser& parser) {
     int32_t index = 0;
     if (!parser.ReadInt(index)) return;
+    m_readJobAction = index;
+    m_readJobActionLine = parser.GetLineNumber();
+}
+
+void CCharacter::FinishReadJobAction(const std::string& fileName) {
+    if (m_readJobAction < 0) return;
+    const int32_t index = m_readJobAction;
+    m_readJobAction = -1;
     const CCharacterAction* action = CCharacterActionDatabase::GetInstance()->GetByIndex(index);
     CProvince* province = FindWorldProvince(m_actionProvinceId);
     if (!action->IsValid() || !province) {
         Log("character", __LINE__, LOGCAT_ERROR)
             << "Job action " << index << " in province " << m_actionProvinceId << " of character "
-            << GetId().GetId() << " names none, dropped, in file " << parser.GetFileName() << " : "
-            << parser.GetLineNumber() << std::endl;
+            << GetId().GetId() << " names none, dropped, in file " << fileName << " : " << m_readJobActionLine
+            << std::endl;
         m_jobAction = nullptr;
         if (m_buildingActionKind < 0) m_actionProvinceId = 0;
         return;

@@ -420,10 +420,27 @@ void ForgetPendingCharacterReferencesIn(const void* object, size_t size) {
     if (g_collectingManager) g_collectingManager->DropPendingReferencesIn(object, size);
 }
 
+bool CCharacterManager::IsOwnParentOrChild(const SPendingReference& reference, const CCharacter* character) {
+    if (character->GetId().GetId() != reference.m_ownerId) return false;
+    CCharacter& self = *const_cast<CCharacter*>(character);
+    // His own slots only: a pregnancy he (she) carries names its mother too.
+    return reference.m_slot == self.m_family.GetFatherSlot() ||
+           reference.m_slot == self.m_family.GetMotherSlot() ||
+           reference.m_list == &self.m_family.GetChildren();
+}
+
 void CCharacterManager::ResolvePendingReferences() {
     for (const SPendingReference& reference : m_pending) {
         CCharacter* character = FindHeld(reference.m_id);
-        if (character) {
+        if (character && IsOwnParentOrChild(reference, character)) {
+            // Mended: a character read as his own father, mother or child made the walks over his kin
+            // go round in a circle.
+            Log("charactermanager", __LINE__, LOGCAT_ERROR)
+                << "Character " << reference.m_ownerId << " is named his own "
+                << CTokenRegistry::GetTokenTextRef(reference.m_keyId) << ", dropped, in file "
+                << m_readingFile << " : " << reference.m_line << std::endl;
+            ClearSlot(reference);
+        } else if (character) {
             *reference.m_slot = character;
         } else {
             DropUnresolved(reference);
@@ -466,6 +483,10 @@ void CCharacterManager::DropUnresolved(const SPendingReference& reference) {
     // its record has without the reference, so that the save writes nothing for it (or that default).
     LogDroppedReference(CTokenRegistry::GetTokenTextRef(reference.m_keyId),
                         "character " + std::to_string(reference.m_ownerId), reference.m_id, reference.m_line);
+    ClearSlot(reference);
+}
+
+void CCharacterManager::ClearSlot(const SPendingReference& reference) {
     if (!reference.m_list) {
         *reference.m_slot = reference.m_fallback ? reference.m_fallback : GetNullCharacter();
         return;

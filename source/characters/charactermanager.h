@@ -201,6 +201,11 @@ private:
     };
     // Logs a recorded reference whose id names no character of this manager and drops it.
     void DropUnresolved(const SPendingReference& reference);
+    // Empties a recorded reference's slot: its fallback or the null character, or out of its list.
+    static void ClearSlot(const SPendingReference& reference);
+    // True when the reference, which names the character, is that character's own father, mother or
+    // child slot.
+    static bool IsOwnParentOrChild(const SPendingReference& reference, const CCharacter* character);
 
     // Raises the highest id to the character's id number.
     void RaiseHighestId(const CCharacter* character);

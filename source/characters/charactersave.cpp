@@ -422,6 +422,16 @@ SRecordTable CCharacter::Table() {
                      [](const CPersistent& r) {
                          return Self(r).m_countedTriggeredModifiers != Self(r).m_triggeredModifiers;
                      }),
+        // The job action by its index in the action database, before its "action_location"; he is
+        // registered in that province once his block is read, whichever of the two keys came first (older
+        // saves wrote the location first). An index the database lacks is logged and leaves him none.
+        RecordCustom(TOKEN_ACTION, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobAction(p); },
+                      [](CWriter& w, int key, const CPersistent& r) {
+                          w.WriteInt(key, Self(r).GetJobAction()->GetIndex());
+                      },
+                      nullptr},
+                     &HasJobActionRecord),
         // A building action is saved by its kind, its province and the skill it was begun with, so that
         // its construction goes on. A kind outside 0 to 2 is no building action.
         RecordCustom(
@@ -444,15 +454,6 @@ SRecordTable CCharacter::Table() {
             &HasBuildingAction),
         RecordField<&C::m_actionProvinceId>(TOKEN_ACTION_LOCATION, &HasActionLocation),
         RecordField<&C::m_buildingSkill>(GetTokenId(BUILDING_SKILL_KEY), &HasBuildingAction),
-        // The job action by its index in the action database, after its "action_location": reading it
-        // registers him in that province. An index the database lacks is logged and leaves him none.
-        RecordCustom(TOKEN_ACTION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobAction(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteInt(key, Self(r).GetJobAction()->GetIndex());
-                      },
-                      nullptr},
-                     &HasJobActionRecord),
         RecordField<&C::m_returnDate>(TOKEN_RETURN_DATE, &WhenDateSet<&C::m_returnDate>),
         // A faction that cannot be read is the default one.
         RecordCustom(TOKEN_FACTION, RECORD_FORM_VALUE,
@@ -540,12 +541,12 @@ SRecordTable CCharacter::Table() {
              [](CPersistent& r, const CId&) { Self(r).m_portraitRefreshPending = true; }},
             [](const CPersistent& r) { return Self(r).m_portraitRefreshPending && Self(r).IsLiving(); }),
         RecordField<&C::m_realmStrength>(GetTokenId(REALM_STRENGTH_KEY), &WhenSet<&C::m_realmStrength>),
-        // The AI's record of his world; a record as new as a new character's is not written.
+        // The AI's record of his world, written for every character (each has one, a new one too, which
+        // reads back as new).
         RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
                      {[](CParser& p, CPersistent& r) { p.ReadObject(Self(r).m_aiData); },
                       [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_aiData); },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_aiData.IsWorthSaving(); }),
+                      nullptr}),
         RecordCustom(
             TOKEN_UNIT, RECORD_FORM_BLOCK,
             {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_unit); },
@@ -573,6 +574,12 @@ SRecordTable CCharacter::Table() {
 }
 
 void CCharacter::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
+
+void CCharacter::Read(CParser& parser) {
+    m_readJobAction = -1;
+    CPersistent::Read(parser);
+    FinishReadJobAction(parser.GetFileName());
+}
 
 void CCharacter::ReadField(CParser& parser, int keyId) {
     // The attributes may be read into a record that has had his morning; the regent read is linked later,

@@ -1,6 +1,7 @@
 // CMission: creating a mission, its save form and its tests.
 #include "source/characters/mission.h"
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
@@ -42,6 +43,13 @@ void CMission::ReadField(CParser& parser, int keyId) {
                                          std::string name;
                                          p.ReadString(name);
                                          t.m_type = FindMissionType(name);
+                                         t.m_typeRead = true;
+                                         if (t.m_type->IsValid()) return;
+                                         // Mended: a type that names none was kept as no mission.
+                                         Log("mission", __LINE__, LOGCAT_ERROR)
+                                             << "Unknown mission type '" << name
+                                             << "', the mission dropped, in file " << p.GetFileName() << " : "
+                                             << p.GetLineNumber() << std::endl;
                                      }},
                                     {TOKEN_CREATION_SCOPE, KEY_BLOCK,
                                      [](T& t, CParser& p) {

@@ -42,6 +42,8 @@ public:
     void SetRootCharacter(CCharacter* character);
 
     const CMissionType* GetType() const { return m_type; }
+    // True once a block read named a type (known or not: an unknown one is logged as it is read).
+    bool HasTypeRead() const { return m_typeRead; }
     const CEventScope& GetCreationScope() const { return m_creation; }
     const CEventScope& GetRootScope() const { return m_root; }
 
@@ -50,6 +52,7 @@ private:
     void LinkTo(CEventScope& scope) const;
 
     const CMissionType* m_type;
+    bool m_typeRead = false;
     CEventScope m_creation;
     CEventScope m_root;
 };

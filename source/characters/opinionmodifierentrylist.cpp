@@ -80,7 +80,9 @@ void COpinionModifierEntryList::ReadField(CParser& parser, int /*keyId*/) {
     }
     std::string text;
     if (!parser.ReadString(text)) return;
+    // A text that is no date leaves the default expiry; one past the calendar's range is logged too.
     CDate expiry;
-    expiry.Parse(text);
+    if (expiry.ParseText(text.data(), text.size()) == CDate::OUT_OF_RANGE)
+        parser.ReportDateOutOfRange(text.c_str());
     Add(modifier, expiry);
 }

@@ -13,10 +13,12 @@
 namespace keywordreading {
 
 void LogUnknown(const char* family, const CParser& parser) {
-    // The key's text is cut by the token, so the line stays bounded.
+    // The key's text is cut by the token, so the line stays bounded. The conditions name the key bare,
+    // the effects within quotes: the two lines are the ones their readers have always logged.
+    const char* const quote = std::string(family) == "trigger" ? "" : "'";
     Log(family, __LINE__, LOGCAT_ERROR)
-        << "Unknown " << family << "-type '" << parser.GetKeyText() << "' in " << parser.GetFileName()
-        << " : " << parser.GetLineNumber() << std::endl;
+        << "Unknown " << family << "-type " << quote << parser.GetKeyText() << quote << " in "
+        << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
 }
 
 void LogWrongForm(const char* family, const CParser& parser, bool wantsBlock) {

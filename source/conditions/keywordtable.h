@@ -50,7 +50,8 @@ const Row* FindFamilyRow(const Row (&rows)[N], int token) {
 // The wording every family logs its bad statements with, and the shared value handling.
 namespace keywordreading {
 
-// "Unknown <family>-type '<key>' in <file> : <line>", logged under the family's name.
+// "Unknown <family>-type '<key>' in <file> : <line>", logged under the family's name; a condition's key
+// stands without the quotes ("Unknown trigger-type <key> in <file> : <line>").
 void LogUnknown(const char* family, const CParser& parser);
 // "<family>-type '<key>' expects a block in <file> : <line>" (or "expects a single value"), logged
 // under the family's name.

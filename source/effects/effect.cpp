@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
@@ -32,6 +33,22 @@ bool CAffectedCharacters::Contains(const CCharacter* character) const {
 CEffect::CEffect() { SetTypeToken(TOKEN_NONE); }
 
 CEffect::~CEffect() = default;
+
+void CEffect::Read(CParser& parser) {
+    // The blocks being read on this thread, this one not counted.
+    static thread_local int32_t s_depth = 0;
+    if (s_depth >= MAX_DEPTH) {
+        // Mended: nothing bounded the nesting of effect blocks but the parser's depth of objects.
+        Log("effect", __LINE__, LOGCAT_ERROR)
+            << "Effect block nested deeper than " << MAX_DEPTH << " blocks, skipped, in file "
+            << parser.GetFileName() << " : " << parser.GetLineNumber() << std::endl;
+        parser.SkipToBlockEnd();
+        return;
+    }
+    ++s_depth;
+    CPersistent::Read(parser);
+    --s_depth;
+}
 
 void CEffect::ReadField(CParser& parser, int keyId) {
     // Appended whatever its value held: a refused value still leaves the effect in the block, with its

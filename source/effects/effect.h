@@ -43,6 +43,12 @@ public:
     CEffect& operator=(const CEffect&) = delete;
     ~CEffect() override;
 
+    // The deepest nesting of effect blocks read: a block inside this many others is logged with file and
+    // line and skipped whole (its effect stays, empty).
+    static constexpr int32_t MAX_DEPTH = 16;
+
+    // Reads the block (CPersistent::Read) unless it lies deeper than MAX_DEPTH blocks.
+    void Read(CParser& parser) override;
     // The effect factory: through the effect keyword table (CEffectFactory) the key selects the class,
     // the object reads its block or takes the value token, and it is appended to the children whether
     // or not it took the value. Any other key with a block is a change of scope; any other key with a

@@ -72,6 +72,36 @@ const std::string RESET = "\xA7!";
 
 CProvince* ProvinceOf(int32_t id) { return FindWorldProvince(id); }
 
+// The candidates whose blocks one tooltip describes, counted over every iterating block of it, nested
+// ones included. Each description walks the candidates of the blocks inside, so iterators in iterators
+// took time exponential in their depth (a few levels over the world's characters never ended); past the
+// budget the walks stop and describe no more.
+constexpr int32_t MAX_DESCRIBED_CANDIDATES = 64;
+
+// The budget of the tooltip being built on this thread: set up by the outermost iterating block asked
+// for its tooltip, shared by those inside it.
+class CDescriptionBudget {
+public:
+    CDescriptionBudget() {
+        if (s_depth++ == 0) s_described = 0;
+    }
+    ~CDescriptionBudget() { --s_depth; }
+    CDescriptionBudget(const CDescriptionBudget&) = delete;
+    CDescriptionBudget& operator=(const CDescriptionBudget&) = delete;
+    // True, counting it, when one more candidate may be described.
+    static bool Take() {
+        if (s_described >= MAX_DESCRIBED_CANDIDATES) return false;
+        ++s_described;
+        return true;
+    }
+
+private:
+    static thread_local int32_t s_depth;
+    static thread_local int32_t s_described;
+};
+thread_local int32_t CDescriptionBudget::s_depth = 0;
+thread_local int32_t CDescriptionBudget::s_described = 0;
+
 bool HasValidOwner(const CProvince* province) { return province && province->GetOwner()->IsValid(); }
 
 // The character walk a character row takes; false for the rows that walk no character set.
@@ -264,11 +294,13 @@ std::string CIteratingEffect::GetTooltip(CEventScope& scope) const {
 }
 
 std::string CIteratingEffect::GetAnyTooltip(CEventScope& scope) const {
+    const CDescriptionBudget budget;
     std::string text;
     const bool character = IsCharacterRow();
     const bool emptyLimit = GetLimit().GetChildren().empty();
     for (const SCandidate& candidate : Walk(scope)) {
         if (!Passes(scope, candidate)) continue;
+        if (!CDescriptionBudget::Take()) break;
         CEventScope child = ChildScope(scope, candidate);
         const std::string children = CEffect::GetTooltip(child);
         if (!character) {
@@ -284,6 +316,8 @@ std::string CIteratingEffect::GetAnyTooltip(CEventScope& scope) const {
 }
 
 std::string CIteratingEffect::GetRandomTooltip(CEventScope& scope) const {
+    const CDescriptionBudget budget;
+    if (!CDescriptionBudget::Take()) return std::string();
     const std::vector<SCandidate> candidates = Collect(scope);
     const int32_t chosen = Choose(scope, candidates);
     if (chosen < 0) return std::string();

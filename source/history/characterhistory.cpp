@@ -199,6 +199,16 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
             return true;
         case VALUE_NUMBER:
             parser.ReadInt(m_int);
+            // Mended: a character named his own father or mother became his own child, and the walks
+            // over his kin went round in a circle.
+            if ((m_keyword == TOKEN_FATHER || m_keyword == TOKEN_MOTHER) && m_owner &&
+                m_int == static_cast<int32_t>(m_owner->GetId().GetId())) {
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "Character " << m_int << " is named his own " << parser.GetKeyText()
+                    << ", dropped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+                    << std::endl;
+                return false;
+            }
             return true;
         case VALUE_UNUSED_NUMBER:
             parser.ReadInt(m_int);
@@ -212,12 +222,16 @@ bool CCharacterCommand::ReadValue(CParser& parser) {
             return true;
         case VALUE_BIRTH: {
             CDate birth;
-            birth.Parse(valueText);
+            parser.ReadDate(birth);
             if (m_owner) m_owner->SetBirthDate(birth);
             return true;
         }
-        case VALUE_DEATH:
+        case VALUE_DEATH: {
+            // Read for its log line alone: a date past the calendar's range is named with file and line.
+            CDate death;
+            parser.ReadDate(death);
             return true;
+        }
         case VALUE_CULTURE: {
             CCultureDatabase* cultures = CCultureDatabase::GetInstance();
             m_culture = cultures ? cultures->FindCulture(valueText) : nullptr;

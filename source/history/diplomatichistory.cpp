@@ -77,7 +77,7 @@ SRecordTable CDiplomaticRecord::Table() {
         RecordCustom(TOKEN_START_DATE, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
                           R& record = static_cast<R&>(r);
-                          record.m_start.Parse(p.GetValueToken().GetText());
+                          p.ReadDate(record.m_start);
                           if (record.m_end < record.m_start) record.m_end = record.m_start;
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
@@ -86,7 +86,7 @@ SRecordTable CDiplomaticRecord::Table() {
                       [](CPersistent& r, const CId&) { static_cast<R&>(r).m_start = CDate("1560.3.4"); }}),
         RecordCustom(
             TOKEN_END_DATE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) { static_cast<R&>(r).m_end.Parse(p.GetValueToken().GetText()); },
+            {[](CParser& p, CPersistent& r) { p.ReadDate(static_cast<R&>(r).m_end); },
              [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_end.ToString()); },
              [](CPersistent& r, const CId&) { static_cast<R&>(r).m_end = CDate("1571.8.9"); }}),
         // The older names of the parties, only read.

@@ -123,10 +123,13 @@ bool CHistory::ReadDatedBlock(CParser& parser, CHistory* block) {
     // A date key that does not parse is no date: its block would run at 1.1.1, before everything else.
     CDate date;
     const char* const text = parser.GetKeyToken().GetText();
-    if (!date.Parse(text, std::strlen(text))) {
+    const CDate::EParseResult result = date.ParseText(text, std::strlen(text));
+    if (result != CDate::PARSED) {
         Log("history", __LINE__, LOGCAT_ERROR)
-            << "History date '" << text << "' is no date, its block skipped, in file " << parser.GetFileName()
-            << " : " << parser.GetLineNumber() << std::endl;
+            << "History date '" << text << "' "
+            << (result == CDate::OUT_OF_RANGE ? "lies past the calendar's range" : "is no date")
+            << ", its block skipped, in file " << parser.GetFileName() << " : " << parser.GetLineNumber()
+            << std::endl;
         parser.SkipValue();
         delete block;
         return false;

@@ -77,7 +77,18 @@ public:
     int GetKeyword() const override { return TOKEN_LIEGE; }
     void Read(CParser& parser) override {
         m_liege = GetTitleDatabase()->GetLandedTitle(parser.GetValueToken().GetText());
+        // A liege must rank above the title: the title itself, or one of its own tier or below, would
+        // close a circle of lieges (the game never sets such a link). Logged, and the command dropped.
+        if (m_owner && m_liege->IsValid() && m_liege->GetTier() <= m_owner->GetTier()) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "The liege " << m_liege->GetTag() << " of title " << m_owner->GetTag()
+                << " does not rank above it (a circle of lieges), dropped, in file " << parser.GetFileName()
+                << " : " << parser.GetLineNumber() << std::endl;
+            m_refused = true;
+        }
     }
+    // True when the liege read may not be the title's liege (the command is not kept).
+    bool IsRefused() const { return m_refused; }
     // The null liege is written with the null title's key, so that a written history still makes the
     // title independent.
     int Write(CWriter& writer) const override {
@@ -106,6 +117,7 @@ private:
 
     CLandedTitle* m_liege;
     CLandedTitle* m_previous;
+    bool m_refused = false;
 };
 
 // law, set_title_flag, clr_title_flag: one text. A law is added to the title's law names (the title
@@ -162,7 +174,11 @@ void CTitleHistory::ReadCommand(CParser& parser, int keyId, CHistory& receiver, 
         {{TOKEN_HOLDER, KEY_VALUE,
           [](T& t, CParser& p) { t.Add(p, std::make_unique<CHolderCommand>(t.m_owner)); }},
          {TOKEN_LIEGE, KEY_VALUE,
-          [](T& t, CParser& p) { t.Add(p, std::make_unique<CLiegeCommand>(t.m_owner)); }},
+          [](T& t, CParser& p) {
+              auto command = std::make_unique<CLiegeCommand>(t.m_owner);
+              command->Read(p);
+              if (!command->IsRefused()) t.m_receiver.AddAtOwnDate(command.release());
+          }},
          {TOKEN_LAW, KEY_VALUE, &AddTextCommand},
          {TOKEN_SET_TITLE_FLAG, KEY_VALUE, &AddTextCommand},
          {TOKEN_CLR_TITLE_FLAG, KEY_VALUE, &AddTextCommand}},

@@ -9,6 +9,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
+#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/agent.h"
@@ -56,6 +57,7 @@ public:
                 parser.ReadInt(m_plan.m_timer);
                 break;
             case TOKEN_PROVINCE:
+                m_plan.m_provinceLine = parser.GetLineNumber();
                 parser.ReadInt(m_plan.m_province);
                 break;
             case TOKEN_WEALTH:
@@ -65,6 +67,7 @@ public:
                 parser.ReadInt(m_plan.m_granted);
                 break;
             case TOKEN_UNIT:
+                m_plan.m_unitsLine = parser.GetLineNumber();
                 parser.ReadIntList(m_plan.m_units);
                 break;
             case TOKEN_DATA:
@@ -111,6 +114,7 @@ public:
                 break;
             }
             case TOKEN_UNIT:
+                m_holder.m_unitsLine = parser.GetLineNumber();
                 parser.ReadIntList(m_holder.m_units);
                 break;
             default:
@@ -167,14 +171,14 @@ void RestorePlan(CAIPlan* plan, const CAIStateBlock::SPlan& state) {
     if (!state.m_fields.empty()) plan->RestoreSavedFields(state.m_fields);
 }
 
-// The owner's army of the id number, or null (logged).
-CUnit* FindOwnArmy(CCharacter* owner, int id) {
+// The owner's army of the id number, or null (logged with the file and line of the list naming it).
+CUnit* FindOwnArmy(CCharacter* owner, int id, const std::string& fileName, int32_t line) {
     for (CUnit* army : owner->GetDemesne().GetUnits()) {
         if (static_cast<int>(army->GetId().GetId()) == id) return army;
     }
     Log("aistate", __LINE__, LOGCAT_ERROR)
         << "Saved AI of character " << owner->GetId().GetId() << " names army " << id
-        << " it does not own, skipped" << std::endl;
+        << " it does not own, skipped, in file " << fileName << " : " << line << std::endl;
     return nullptr;
 }
 
@@ -284,17 +288,25 @@ void CAIStateBlock::Apply(const AIHolderTable& holders) const {
             }
         }
         for (const SPlan& saved : state.m_defence) {
+            // Mended: a defence plan of a province the world lacks was taken as it stood.
+            if (!FindWorldProvince(saved.m_province)) {
+                Log("aistate", __LINE__, LOGCAT_ERROR)
+                    << "Saved AI of character " << entry.first << " defends province " << saved.m_province
+                    << ", which is none, dropped, in file " << m_fileName << " : " << saved.m_provinceLine
+                    << std::endl;
+                continue;
+            }
             CAIPlanDefend* plan = new CAIPlanDefend(king, saved.m_province);
             plan->SetParent(king);
             plan->Start();
             RestorePlan(plan, saved);
             king->AdoptDefencePlan(plan);
             for (int id : saved.m_units) {
-                if (CUnit* army = FindOwnArmy(owner, id)) plan->TakeUnit(army);
+                if (CUnit* army = FindOwnArmy(owner, id, m_fileName, saved.m_unitsLine)) plan->TakeUnit(army);
             }
         }
         for (int id : state.m_units) {
-            if (CUnit* army = FindOwnArmy(owner, id)) king->TakeUnit(army);
+            if (CUnit* army = FindOwnArmy(owner, id, m_fileName, state.m_unitsLine)) king->TakeUnit(army);
         }
     }
     SetAgentIdCounter(m_counter);

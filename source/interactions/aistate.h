@@ -43,6 +43,9 @@ public:
         std::vector<int> m_units;
         // The plan's own fields (CAIPlan::GetSavedFields), written as one list.
         std::vector<int> m_fields;
+        // The lines of the plan's province and armies in the save read (0: not read), for the log.
+        int32_t m_provinceLine = 0;
+        int32_t m_unitsLine = 0;
     };
     struct SHolder {
         int32_t m_reported = 0;
@@ -51,6 +54,8 @@ public:
         std::vector<SPlan> m_plans;
         std::vector<SPlan> m_defence;
         std::vector<int> m_units;
+        // The line of the King's armies in the save read (0: not read), for the log.
+        int32_t m_unitsLine = 0;
     };
 
 private:

@@ -100,6 +100,19 @@ void CCombatManager::LinkAfterRead(const std::string& fileName) {
             RemoveCombat(combat);
             continue;
         }
+        // Mended: a siege whose besieging armies are all missing (those it names are not in the save, or
+        // besiege elsewhere) was kept with their men; an army that came to stand there joined it on the
+        // next day and had its men counted a second time beside the saved ones. Dropped, such an army
+        // begins a siege afresh. (A siege that names no army, its armies having left on the day of the
+        // save, is kept: it ends on the next day, as in the unbroken game.)
+        const CCombatSide* attacker = combat->GetAttacker();
+        if (attacker->HasMissingSavedUnit() && attacker->GetUnitCount() == 0) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "A siege of province " << location->GetId()
+                                                << " whose attacking armies are missing in file " << fileName
+                                                << " : " << entry.second << ", dropped" << std::endl;
+            RemoveCombat(combat);
+            continue;
+        }
         static_cast<CSiege&>(*combat).LinkAfterRead();
     }
 }

@@ -29,9 +29,10 @@ public:
     // keys are logged with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;
     // Once a load has linked characters and titles: each siege read finds its besieged owner and garrison
-    // commander; one of a province without a fort is logged with file and line and dropped. (A siege
-    // without besieging armies is kept: its armies left on the day of the save, and the next day's pass
-    // ends it.)
+    // commander; one of a province without a fort, and one whose besieging armies are all missing from
+    // the save (CCombatSide::HasMissingSavedUnit), are logged with file and line and dropped. (A siege
+    // that names no besieging army is kept: its armies left on the day of the save, and the next day's
+    // pass ends it.)
     void LinkAfterRead(const std::string& fileName);
 
     // Steps every combat listed at the start of the day once; ends the invalid ones and those whose

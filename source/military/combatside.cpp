@@ -252,26 +252,33 @@ void CCombatSide::AddMenLost(int32_t category, CFixedPoint men) {
 
 // ---- Save block ----
 
-CUnit* CCombatSide::ReadUnitEntry(CParser& parser) const {
+CUnit* CCombatSide::ReadUnitEntry(CParser& parser) {
     CId id;
     if (!parser.ReadId(id)) return nullptr;
     CUnit* unit = dynamic_cast<CUnit*>(FindById(id));
     const char* fault = nullptr;
+    // The army cannot be on this side at all (not merely named twice).
+    bool missing = false;
     if (!unit) {
         fault = "Unknown army";
+        missing = true;
     } else if (m_units.Contains(unit)) {
         fault = "An army listed twice";
     } else {
         const bool siege = m_combat && m_combat->GetType() == CCombat::TYPE_SIEGE;
         const std::shared_ptr<CCombat> battle = siege ? unit->GetSiege() : unit->GetCombat();
-        if (battle && battle.get() != m_combat)
+        if (battle && battle.get() != m_combat) {
             fault = siege ? "An army already in another siege" : "An army already in another battle";
+            missing = true;
+        }
         if (m_combat && (m_combat->GetAttacker()->GetUnits().Contains(unit) ||
                          m_combat->GetDefender()->GetUnits().Contains(unit))) {
             fault = "An army on both sides";
+            missing = false;
         }
     }
     if (!fault) return unit;
+    if (missing) m_missingSavedUnit = true;
     Log("combatside", __LINE__, LOGCAT_ERROR)
         << fault << " (id " << id.GetId() << ", type " << id.GetType() << ") in a combat in file "
         << parser.GetFileName() << " : " << parser.GetLineNumber() << ", skipped" << std::endl;

@@ -132,6 +132,9 @@ public:
     int32_t GetLosses() const { return m_losses; }
     void SetLosses(int32_t losses) { m_losses = losses; }
     bool IsWipedOut() const { return m_wipedOut; }
+    // True when a saved army entry read into the side named an army the save does not hold or one in
+    // another combat (ReadUnitEntry).
+    bool HasMissingSavedUnit() const { return m_missingSavedUnit; }
     void SetWipedOut(bool wipedOut) { m_wipedOut = wipedOut; }
     // The faction of the first rebel army that joined, or null.
     CRebelFaction* GetRebelFaction() const { return m_rebelFaction; }
@@ -139,8 +142,9 @@ public:
 protected:
     // True when the game runs (not while it is set up or loaded).
     static bool IsGameRunning();
-    // Resolves a saved army entry; null (logged) when it names no army or one in another battle.
-    CUnit* ReadUnitEntry(CParser& parser) const;
+    // Resolves a saved army entry; null (logged) when it names no army or one in another battle (both
+    // noted as a missing army), one listed already or one on the other side.
+    CUnit* ReadUnitEntry(CParser& parser);
     // Adds a saved army after the others, its owner to the participants when new (see Enlist).
     void AddSavedUnit(CUnit* unit);
     // The joining army's regiments forget their targets; its owner and faction are noted.
@@ -161,5 +165,6 @@ protected:
     int32_t m_losses = 0;
     CFixedPoint m_menLost[REGIMENT_CATEGORY_COUNT];
     bool m_wipedOut = false;
+    bool m_missingSavedUnit = false;
     CRebelFaction* m_rebelFaction = nullptr;
 };

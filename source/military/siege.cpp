@@ -94,7 +94,17 @@ SRecordTable CSiege::Table() {
         RecordField<&T::m_morale>(TOKEN_MORALE).Within(0, 1000000),
         RecordField<&T::m_breach>(TOKEN_BREACH).Within(0, 1000000),
         RecordField<&T::m_total>(TOKEN_TOTAL).Within(0, 100000000),
-        RecordField<&T::m_result>(TOKEN_RESULT).Within(0, 100),
+        // The result is bounded by SIEGE_MAX_RESULT as the phases bound it (a define, so not a field range).
+        RecordCustom(TOKEN_RESULT, RECORD_FORM_VALUE,
+                     {[](CParser& p, CPersistent& r) {
+                          int32_t result = 0;
+                          if (!p.ReadInt(result)) return;
+                          long long value = result;
+                          p.ClampToRange(value, 0, NDefines::NMilitary::SIEGE_MAX_RESULT);
+                          static_cast<T&>(r).m_result = static_cast<int32_t>(value);
+                      },
+                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_result); },
+                      [](CPersistent& r, const CId&) { static_cast<T&>(r).m_result = 3; }}),
         RecordField<&T::m_previous>(TOKEN_PREVIOUS).Within(PREVIOUS_WEAK, PREVIOUS_SURRENDER),
         RecordField<&T::m_bonus>(TOKEN_BONUS).Within(0, 100000000),
         // The day the assault dice were last rolled: a game loaded on that day does not roll them again.

@@ -22,7 +22,18 @@ CLandedTitle* CLandedTitle::ReadTitleKey(CParser& parser, const char* what) cons
 }
 
 void CLandedTitle::ReadLiege(CParser& parser) {
-    if (CLandedTitle* liege = ReadTitleKey(parser, "liege")) m_read.m_liege = liege;
+    CLandedTitle* liege = ReadTitleKey(parser, "liege");
+    if (!liege) return;
+    // Mended: a liege that does not rank above the title (itself, or one of its tier or below: a circle
+    // of lieges) was passed over without a word.
+    if (liege->m_tier <= m_tier) {
+        Log("landedtitle", __LINE__, LOGCAT_ERROR)
+            << "The liege " << liege->GetTag() << " of title " << GetTag()
+            << " does not rank above it (a circle of lieges), dropped, in file " << parser.GetFileName()
+            << " : " << parser.GetLineNumber() << std::endl;
+        return;
+    }
+    m_read.m_liege = liege;
 }
 
 void CLandedTitle::ReadCivilWarOpponent(CParser& parser) {

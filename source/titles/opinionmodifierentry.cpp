@@ -61,9 +61,8 @@ SRecordTable COpinionModifierEntry::Table() {
         // A text that is no date leaves the expiry as it was.
         RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
                      {[](CParser& p, CPersistent& r) {
-                          std::string text;
                           CDate date;
-                          if (p.ReadString(text) && date.Parse(text)) static_cast<E&>(r).m_expiry = date;
+                          if (p.ReadDate(date)) static_cast<E&>(r).m_expiry = date;
                       },
                       [](CWriter& w, int key, const CPersistent& r) {
                           w.WriteString(key, Self(r).m_expiry.ToString());

@@ -128,6 +128,33 @@ TEST_F(MissionsTest, AMissionKeyWithoutABlockIsLoggedAndSkipped) {
     EXPECT_TRUE(Logged("Mission without a block, skipped"));
 }
 
+TEST_F(MissionsTest, AMissionOfAnUnknownTypeOrOfNoneIsLoggedWithFileAndLineAndDropped) {
+    AddCharacter(1, "Taro");
+    AddType("test_known", "creation_trigger = { always = yes }");
+    const std::string saved = gametest::SaveText(*m_state);
+    const struct {
+        const char* m_mission;
+        size_t m_kept;
+        const char* m_logged;
+    } cases[] = {
+        {"mission = { type = \"test_known\" }", 1, nullptr},
+        {"mission = { type = \"guard_the_pass\" }", 0,
+         "Unknown mission type 'guard_the_pass', the mission dropped, in file  : 2"},
+        {"mission = { }", 0, "Mission without a type, dropped, in file  : 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_mission);
+        m_log.clear();
+        ASSERT_TRUE(gametest::LoadText(*m_state, "\n" + std::string(c.m_mission) + "\n" + saved));
+        EXPECT_EQ(m_state->GetMissions().size(), c.m_kept);
+        if (c.m_logged) {
+            EXPECT_TRUE(Logged(c.m_logged)) << ::testing::PrintToString(TextsOfCategory(m_log, LOGCAT_ERROR));
+        } else {
+            EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -353,9 +353,15 @@ TEST_F(KalgameMapReplayGlTest, TheSiegeBarShowsHowFarTheSiegeHasCome) {
         ++sieges;
     }
     ASSERT_GE(sieges, 1) << "the fixture's sieges keep their result";
+    // The province of the first siege, which the camera is brought to.
+    const size_t first = save.find("siege_combat=");
+    const size_t location = save.find("\n\t\tlocation=", first);
+    ASSERT_NE(location, std::string::npos);
+    const int32_t province = std::atoi(save.c_str() + location + 12);
+    ASSERT_GT(province, 0);
     std::ofstream(m_folder / "save games" / "akitsu_siege.kdv", std::ios::binary) << save;
-    const std::string script = FromTheMenu(0) + "click province 27\n" + Picture("siege") +
-                               "locate siege_progress_bar\nlocate seige_icon\n";
+    const std::string script = FromTheMenu(0) + "click province " + std::to_string(province) + "\n" +
+                               Picture("siege") + "locate siege_progress_bar\nlocate seige_icon\n";
     ASSERT_EQ(Run(script), 0) << FileText(m_folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const CPlaces places(Log());

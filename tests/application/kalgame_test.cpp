@@ -121,7 +121,7 @@ TEST_F(KalgameTest, SampleWorldScriptBlocksStartWithoutAnUnknownKey) {
     // readers; none of their keys may be unknown to them or to the title reader, none of their values of
     // the wrong form, and none unusable to the value readers.
     const std::string errors = ReadFile(folder / "logs" / "error.log");
-    for (const char* line : {"Unknown trigger-type '", "Unknown effect-type '", "' expects a ",
+    for (const char* line : {"Unknown trigger-type ", "Unknown effect-type '", "' expects a ",
                              "Unknown field '", "Malformed", "Value '"})
         EXPECT_EQ(errors.find(line), std::string::npos) << line << "\n" << errors;
 }
@@ -210,6 +210,23 @@ TEST_F(KalgameTest, MissingDefinesFileEndsStartUpWithItsMessage) {
     EXPECT_FALSE(run.reachedMainLoop);
     EXPECT_NE(run.errors.find("defines.txt"), std::string::npos) << run.errors;
     EXPECT_NE(ReadFile(folder / "logs" / "error.log").find("defines.txt"), std::string::npos);
+}
+
+TEST_F(KalgameTest, AMissingSaveToLoadEndsWithItsCauseOnStandardErrorAndInTheErrorLog) {
+    CopySampleData();
+    for (const char* arguments : {"play=1 load=missing", "devview load=missing"}) {
+        SCOPED_TRACE(arguments);
+        fs::remove(folder / "logs" / "error.log");
+        const SRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find("kalgame: no save game save games\\missing.kdv"), std::string::npos)
+            << run.errors;
+        // Once on standard error: the error log's copy goes to the file alone.
+        EXPECT_EQ(run.errors.find("No save game"), std::string::npos) << run.errors;
+        EXPECT_NE(
+            ReadFile(folder / "logs" / "error.log").find("No save game save games\\missing.kdv to load"),
+            std::string::npos);
+    }
 }
 
 // The graphical map is made at start-up after the map: its renderer's load steps in order in the

@@ -11,15 +11,16 @@
 
 namespace {
 
-// The provinces of the "action_location=" lines of the save, each with the line of "action=" after it.
+// The provinces of the "action_location=" lines of the save that follow a line of "action=" (a job
+// action, written before its location).
 std::set<std::string> ActingPlaces(const std::string& save) {
     std::set<std::string> places;
     std::istringstream in(save);
     std::string previous;
     for (std::string line; std::getline(in, line); previous = line) {
-        const size_t at = previous.find("action_location=");
-        if (at != std::string::npos && line.find("action=") != std::string::npos)
-            places.insert(previous.substr(at + 16));
+        const size_t at = line.find("action_location=");
+        if (at != std::string::npos && previous.find("\taction=") != std::string::npos)
+            places.insert(line.substr(at + 16));
     }
     return places;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,15 @@ TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
          "holds"},
     };
     for (const auto& c : cases) {
+        fs::remove(m_folder / "logs" / "error.log");
         const SKalrunResult run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message << run.errors;
+        // A save that is not there is named in the error log too.
+        if (c.arguments[0] == "load=missing") {
+            EXPECT_NE(ReadFile(m_folder / "logs" / "error.log")
+                          .find("No save game save games\\missing.kdv to load"),
+                      std::string::npos);
+        }
         const std::string line =
             c.exitCode == 2 ? run.errors.substr(0, run.errors.find('\n')) : run.LastErrorLine();
         EXPECT_EQ(line.rfind(c.message, 0), 0u) << line;
@@ -101,6 +109,49 @@ TEST_F(KalrunTest, FailuresEndWithAOneLineCauseAndWriteNoSave) {
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
     EXPECT_FALSE(fs::exists(m_folder / "logs"));
+}
+
+TEST_F(KalrunTest, SigtermAndSigintStopTheRunAfterTheDayInProgressWithoutASave) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(m_folder / "save games");
+        fs::remove(m_folder / "days.txt");
+        const pid_t pid = Start({"days=100000", "save=out", "hashlog=days.txt", "threads=1"});
+        // Once a few days are played (each day writes its line of the hash log).
+        const auto lines = [this] {
+            const std::string log = ReadFile(m_folder / "days.txt");
+            return std::count(log.begin(), log.end(), '\n');
+        };
+        for (int wait = 0; wait < 1200 && lines() < 3; ++wait) usleep(50000);
+        ASSERT_GE(lines(), 3);
+        kill(pid, signal);
+        // The run ends within the day; one that goes on is killed, and the test fails.
+        int status = 0;
+        bool ended = false;
+        for (int wait = 0; wait < 600 && !ended; ++wait) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(50000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended) << "kalrun went on after the signal";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string errors = ReadFile(m_folder / "stderr.txt");
+        const std::regex cause(
+            "kalrun: stopped by a signal on [0-9.]+ after ([0-9]+) days; no save written\n$");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(errors, match, cause)) << errors;
+        // Every day it played is whole: the hash log has its line (after the line of the start).
+        EXPECT_EQ(std::stol(match[1].str()) + 1, lines());
+        EXPECT_TRUE(ReadFile(m_folder / "stdout.txt").empty());
+        // No save, and no temporary file of one, is left.
+        if (fs::exists(m_folder / "save games")) {
+            EXPECT_TRUE(fs::is_empty(m_folder / "save games"));
+        }
+    }
 }
 
 TEST_F(KalrunTest, DataFolderThatDoesNotStartEndsWithExitCodeOne) {
@@ -156,26 +207,55 @@ std::string Reference(const std::string& key, int id) {
 
 // The characters of a new game of the sample world: the history's living and those its start adds
 // (wives for unmarried rulers, children for childless couples, courtiers to fill the courts).
-constexpr int START_CHARACTERS = 590;
+constexpr int START_CHARACTERS = 566;
 
 const char* const START_SAVE = "tests/fixtures/game/akitsu_start.kdv";
 const char* const MIDGAME_SAVE = "tests/fixtures/game/akitsu_midgame.kdv";
 
-TEST_F(KalrunTest, TheFixtureSavesLoadedAndSavedOnTheSameDayWriteBackByteForByte) {
-    // The start save holds what the history says (families, a hostage, a truce, a civil war, running
-    // modifiers, castles); the midgame save adds what only a running game keeps (a construction, spent
-    // levies, a betrothal, nominations, factions, flags and variables, a marshal at his job action, a
-    // remembered refusal). All of it is read into the world
-    // and written again unchanged (the dynasties' sweep at the start keeps every clan with a living member).
+// The first line where the two texts differ, with its number; empty when they are the same.
+std::string FirstDifferingLine(const std::string& got, const std::string& expected) {
+    std::istringstream a(got);
+    std::istringstream b(expected);
+    std::string x;
+    std::string y;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, x));
+        const bool moreB = static_cast<bool>(std::getline(b, y));
+        if (!moreA && !moreB) return got == expected ? "" : "the line ends differ";
+        if (!moreA || !moreB || x != y)
+            return "line " + std::to_string(line) + ": got \"" + (moreA ? x : "(end)") + "\", expected \"" +
+                   (moreB ? y : "(end)") + "\"";
+    }
+}
+
+TEST_F(KalrunTest, EveryShippedSaveLoadedAndSavedOnTheSameDayWritesBackByteForByte) {
+    // The saves of the sample world and the fixtures: the start save holds what the history says
+    // (families, a hostage, a truce, a civil war, running modifiers, castles); the midgame save adds what
+    // only a running game keeps (a construction, spent levies, a betrothal, nominations, factions, flags
+    // and variables, a marshal at his job action, a remembered refusal); the others armies on the march,
+    // a battle, a siege, ninja missions, offers, rebels and a triggered modifier. All of it is read into
+    // the world and written again unchanged (the dynasties' sweep at the start keeps every clan with a
+    // living member), so each is in the form and key order the game writes.
     fs::create_directories(m_folder / "save games");
-    for (const char* fixture : {START_SAVE, MIDGAME_SAVE}) {
-        const fs::path path = fs::path(BRENNAGARD_SOURCE_DIR) / fixture;
-        fs::copy_file(path, SaveFile("fixture"), fs::copy_options::overwrite_existing);
-        const SKalrunResult run = Run({"load=fixture", "days=0", "save=back"});
+    std::vector<fs::path> saves;
+    for (const char* folder : {"data/save games", "tests/fixtures/game"}) {
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(BRENNAGARD_SOURCE_DIR) / folder))
+            if (entry.path().extension() == ".kdv") saves.push_back(entry.path());
+    }
+    std::sort(saves.begin(), saves.end());
+    ASSERT_GE(saves.size(), 10u);
+    for (const fs::path& path : saves) {
+        SCOPED_TRACE(path.string());
+        fs::copy_file(path, SaveFile("shipped"), fs::copy_options::overwrite_existing);
+        fs::remove(m_folder / "logs" / "error.log");
+        const SKalrunResult run = Run({"load=shipped", "days=0", "save=back"});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS)) << fixture;
-        EXPECT_EQ(ReadFile(SaveFile("back")), ReadFile(path)) << fixture;
-        EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "") << fixture;
+        if (path.filename() == "akitsu_start.kdv" || path.filename() == "akitsu_midgame.kdv") {
+            EXPECT_EQ(run.summary.at("characters"), std::to_string(START_CHARACTERS));
+        }
+        EXPECT_EQ(FirstDifferingLine(ReadFile(SaveFile("back")), ReadFile(path)), "");
+        EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
     }
 }
 

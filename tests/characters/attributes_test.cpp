@@ -17,7 +17,8 @@ TEST_F(AttributesTest, TheBlockReadsBackAndDropsFertilityAndHealth) {
     attributes.SetBase(CAttributes::MARTIAL, -1);
     attributes.SetBase(CAttributes::INTRIGUE, 9);
     const std::string text = WriteText([&attributes](CWriter& writer) { attributes.WriteFields(writer); });
-    EXPECT_EQ(text, "diplomacy=4\nmartial=-1\nintrigue=9\n");
+    // Martial first, then diplomacy and intrigue.
+    EXPECT_EQ(text, "martial=-1\ndiplomacy=4\nintrigue=9\n");
     CAttributes read;
     std::unique_ptr<CParser> parser = TextParser(text + "fertility=7\nhealth=3\n");
     parser->ReadObject(read);

@@ -79,17 +79,20 @@ TEST_F(CharacterTest, ManagerReadsCharactersFilesThemAndCountsIds) {
 
 TEST_F(CharacterTest, SaveRecordOfANewCharacter) {
     // Only the keys written always; the employer and host are the character himself, and a new living
-    // character's first monthly step and portrait are due.
+    // character's first monthly step and portrait are due. The attributes begin with martial.
     CCharacter* character = AddCharacter(7, "");
     character->SetBirthDate(CDate("1570.2.3"));
     const std::string text = WriteText([character](CWriter& writer) { character->WriteFields(writer); });
     EXPECT_EQ(text,
               "birth_name=\"\"\nprovince=0\nbirth_date=\"1570.2.3\"\ndeath_date=\"1.1.1\"\n"
-              "attributes=\n{\ndiplomacy=-1\nmartial=-1\nintrigue=-1\n}\n"
+              "attributes=\n{\nmartial=-1\ndiplomacy=-1\nintrigue=-1\n}\n"
               "wealth=0.000\ncurrent_income=0.000\nfertility=0.500\nhealth=5.000\nculture=\"noculture\"\n"
               "dynasty=\n{\nid=0\ntype=46\n}\n\nemployer=\n{\nid=7\ntype=45\n}\nhost=\n{\nid=7\ntype=45\n}\n"
               "demesne=\n{\n}\nnext_impregnation=0\nmonthly_step_due=yes\n"
-              "portrait_refresh_due=yes\n");
+              "portrait_refresh_due=yes\n"
+              // His AI record, as new as he is.
+              "ai=\n{\ninitialized=no\nconsolidate=yes\ndate=\"1.1.1\"\nstatic=no\nflags=\n{\n0 0 0 0 0 0 }\n"
+              "character=4\ndirty=yes\n}\n");
 }
 
 // A history log that writes one dated block.

@@ -222,21 +222,29 @@ TEST_F(CharacterActionTest, AnUnknownTagOrAnInvalidPlaceCallsTheCharacterBack) {
 TEST_F(CharacterActionTest, TheActionIsSavedByIndexAndABadIndexIsLoggedAndDropped) {
     CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
     const std::string text = WriteText([this](CWriter& writer) { m_ninja->WriteFields(writer); });
-    EXPECT_NE(text.find("action_location=3"), std::string::npos) << text;
-    EXPECT_NE(text.find("action=2"), std::string::npos) << text;
+    // The action, then its location.
+    EXPECT_NE(text.find("\naction=2\naction_location=3\n"), std::string::npos) << text;
     m_ninja->EndJobAction();
 
-    CCharacter read;
-    ReadRecord(read, text);
-    EXPECT_EQ(read.GetJobAction(), Action("act_abroad"));
-    EXPECT_EQ(Province(3)->GetCharactersPresent(), std::vector<CCharacter*>{&read});
-    read.EndJobAction();
+    // Either order reads alike (older saves wrote the location first).
+    for (const std::string& block : {text, std::string("action_location = 3 action = 2")}) {
+        SCOPED_TRACE(block);
+        CCharacter read;
+        ReadRecord(read, block);
+        EXPECT_EQ(read.GetJobAction(), Action("act_abroad"));
+        EXPECT_EQ(Province(3)->GetCharactersPresent(), std::vector<CCharacter*>{&read});
+        read.EndJobAction();
+    }
 
-    CCharacter bad;
-    ReadRecord(bad, "action_location = 3 action = 40");
-    EXPECT_FALSE(bad.GetJobAction()->IsValid());
-    EXPECT_TRUE(Logged("Job action 40 in province 3"));
-    EXPECT_TRUE(Province(3)->GetCharactersPresent().empty());
+    for (const char* block : {"action_location = 3 action = 40", "action = 40 action_location = 3"}) {
+        SCOPED_TRACE(block);
+        m_log.clear();
+        CCharacter bad;
+        ReadRecord(bad, block);
+        EXPECT_FALSE(bad.GetJobAction()->IsValid());
+        EXPECT_TRUE(Logged("Job action 40 in province 3"));
+        EXPECT_TRUE(Province(3)->GetCharactersPresent().empty());
+    }
 }
 
 }  // namespace

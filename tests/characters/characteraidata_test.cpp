@@ -330,13 +330,17 @@ TEST_F(CharacterAIDataTest, TheSaveFormReadsBackAndSkipsWhatNamesNothing) {
           "AI personality 9 of character 1 is none of 0 to 4, skipped, in file  : 57"})
         EXPECT_TRUE(Logged(line)) << line << "\n" << LogText();
 
-    // A clean record read back is clean; a new one is not written at all.
+    // A clean record read back is clean; a new one (every character writes his) reads back as new.
     record.Rebuild(CDate("1600.2.2"));
     CCharacterAIData clean(m_lord);
     Load(clean, Saved(record));
     EXPECT_FALSE(clean.IsDirty());
     EXPECT_EQ(Saved(clean), Saved(record));
-    EXPECT_FALSE(CCharacterAIData(m_stranger).IsWorthSaving());
+    const std::string fresh = Saved(CCharacterAIData(m_stranger));
+    CCharacterAIData again(m_stranger);
+    Load(again, fresh);
+    EXPECT_TRUE(again.IsDirty());
+    EXPECT_EQ(Saved(again), fresh);
 }
 
 // A record keeps a character who died since its last rebuild until the next, and its save keeps him; but

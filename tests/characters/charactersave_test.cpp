@@ -161,13 +161,52 @@ TEST_F(CharacterSaveTest, AnIdInsideTheRecordNeverChangesTheIdOfHisKey) {
     EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), 1u);
 }
 
+TEST_F(CharacterSaveTest, ACharacterReadAsHisOwnParentOrChildIsLoggedWithFileAndLineAndDropped) {
+    const struct {
+        const char* m_fields;
+        const char* m_logged;  // null: nothing
+    } cases[] = {
+        {"father={ id=2 type=45 } mother={ id=3 type=45 } child={ id=4 type=45 }", nullptr},
+        {"\nfather={ id=1 type=45 }", "Character 1 is named his own father, dropped, in file  : 5"},
+        {"mother={ id=1 type=45 }", "Character 1 is named his own mother, dropped, in file  : 4"},
+        {"child={ id=4 type=45 }\nchild={ id=1 type=45 }",
+         "Character 1 is named his own child, dropped, in file  : 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fields);
+        m_log.clear();
+        ReadCharacters(
+            "2={ birth_name=\"Chichi\" }\n3={ birth_name=\"Haha\" female=yes }\n"
+            "4={ birth_name=\"Ko\" }\n1={ birth_name=\"Taro\" " +
+            std::string(c.m_fields) + " }\n");
+        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+        ASSERT_EQ(errors.size(), c.m_logged ? 1u : 0u) << ::testing::PrintToString(errors);
+        if (c.m_logged) {
+            EXPECT_NE(errors[0].find(c.m_logged), std::string::npos) << errors[0];
+        }
+        CCharacter* taro = GetCharacterById(1u);
+        EXPECT_NE(taro->GetFather(), taro);
+        EXPECT_NE(taro->GetMother(), taro);
+        for (const CCharacter* child : taro->GetChildren()) EXPECT_NE(child, taro);
+        // His record written back does not name him as his own kin.
+        const std::string text = WriteCharacters();
+        const size_t start = text.find("1=\n{\n");
+        ASSERT_NE(start, std::string::npos);
+        const std::string record = text.substr(start, text.find("\n}\n", start) - start);
+        const std::string own = "{\n\tid=1\n\ttype=45\n}";
+        for (const char* key : {"father=\n", "mother=\n", "child=\n"})
+            EXPECT_EQ(record.find(std::string(key) + own), std::string::npos) << key << record;
+    }
+}
+
 TEST_F(CharacterSaveTest, OnlyClearedFlagsOrZeroVariablesWriteNoBlockSoTheRecordWritesBackAlike) {
     ReadCharacters(
         "1={ birth_name=\"Taro\" flags={ duel_won={ status=no date=\"1600.1.1\" } } variables={ a=0 } }\n"
         "2={ birth_name=\"Hana\" flags={ duel_won={ status=no date=\"1600.1.1\" } tea={ status=yes "
         "date=\"1600.1.1\" } } variables={ a=0 b=1.5 } }\n");
     const std::string text = WriteCharacters();
-    EXPECT_EQ(text.find("flags"), text.rfind("flags")) << text;
+    // (Each AI record has flags of its own, written indented.)
+    EXPECT_EQ(text.find("\nflags"), text.rfind("\nflags")) << text;
     EXPECT_NE(text.find("tea=\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("variables"), text.rfind("variables")) << text;
     EXPECT_NE(text.find("b=1.500"), std::string::npos) << text;

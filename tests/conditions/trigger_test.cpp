@@ -166,17 +166,17 @@ struct SBadRow {
 
 TEST_F(TriggerTest, BadStatementsAreLoggedWithFileAndLineAndSkippedWhole) {
     const SBadRow rows[] = {
-        {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type 'misspelt' in  : 1", true},
-        {"always = yes\nmisspelt = no", "Unknown trigger-type 'misspelt' in  : 2", true},
-        {"has_opinion_modifiers = { } always = yes", "Unknown trigger-type 'has_opinion_modifiers' in  : 1",
+        {"misspelt = { always = no }\nalways = yes", "Unknown trigger-type misspelt in  : 1", true},
+        {"always = yes\nmisspelt = no", "Unknown trigger-type misspelt in  : 2", true},
+        {"has_opinion_modifiers = { } always = yes", "Unknown trigger-type has_opinion_modifiers in  : 1",
          true},
-        {"opinion_of = { always = no } always = yes", "Unknown trigger-type 'opinion_of' in  : 1", true},
+        {"opinion_of = { always = no } always = yes", "Unknown trigger-type opinion_of in  : 1", true},
         {"and = no always = no", "Trigger-type 'and' expects a block in  : 1", false},
         {"or = { and = yes } always = yes", "Trigger-type 'and' expects a block in  : 1", false},
         {"always = { always = no } always = yes", "Trigger-type 'always' expects a single value in  : 1",
          true},
         {"father = yes always = yes", "Trigger-type 'father' expects a block in  : 1", true},
-        {"and = { bogus = { always = no } } always = yes", "Unknown trigger-type 'bogus' in  : 1", true},
+        {"and = { bogus = { always = no } } always = yes", "Unknown trigger-type bogus in  : 1", true},
     };
     for (const SBadRow& row : rows) {
         m_log.clear();
@@ -195,7 +195,7 @@ TEST_F(TriggerTest, ALongUnknownKeyIsCutAndLoggedAndTheBlockReadsOn) {
     CAndTrigger root;
     ReadInto(root, key + " = { always = no } always = no");
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], "Unknown trigger-type '" + key.substr(0, 255) + "' in  : 1\n");
+    EXPECT_EQ(Errors()[0], "Unknown trigger-type " + key.substr(0, 255) + " in  : 1\n");
     ASSERT_EQ(root.GetChildren().size(), 1u);
     EXPECT_FALSE(root.Evaluate(m_scope));
 }

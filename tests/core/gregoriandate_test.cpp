@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,10 @@ TEST(GregorianDateTest, ParsesTexts) {
         {"1066.1.0", "1065.12.31"},
         {"1066.1.-1", "1065.12.30"},
         {"1066.1.366", "1067.1.1"},
-        // Month numbers past 13 run on month by month into the following years.
-        {"1066.14.1", "1067.2.1"},
-        {"1066.25.1", "1068.1.1"},
+        // The far ends of the calendar's range.
+        {"1066.1.1000000", "3805.9.22"},
+        {"200000.12.31", "200000.12.31"},
+        {"-5000.1.1", "-5000.1.1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parsed(c.text).ToString(), c.expected) << c.text;
@@ -114,13 +116,36 @@ TEST(GregorianDateTest, ParsesTexts) {
 }
 
 TEST(GregorianDateTest, RejectedTextsLeaveTheDateUnchanged) {
-    const char* const texts[] = {"1066.Sep.15", "1066.0.15", "1066.-1.15", "1066.-5.15",        "1066.9",
-                                 "1066.9.15.3", "",          "1066",       "1066.september.15", "1066..15"};
+    struct Case {
+        const char* text;
+        CDate::EParseResult result;
+    };
+    const Case cases[] = {
+        {"1066.Sep.15", CDate::NOT_A_DATE},
+        {"1066.0.15", CDate::NOT_A_DATE},
+        {"1066.-1.15", CDate::NOT_A_DATE},
+        {"1066.-5.15", CDate::NOT_A_DATE},
+        {"1066.9", CDate::NOT_A_DATE},
+        {"1066.9.15.3", CDate::NOT_A_DATE},
+        {"", CDate::NOT_A_DATE},
+        {"1066", CDate::NOT_A_DATE},
+        {"1066.september.15", CDate::NOT_A_DATE},
+        {"1066..15", CDate::NOT_A_DATE},
+        // Past the calendar's range: a month past 13, a year or a day too far for the hour count.
+        {"99999.99.99", CDate::OUT_OF_RANGE},
+        {"1066.14.1", CDate::OUT_OF_RANGE},
+        {"200001.1.1", CDate::OUT_OF_RANGE},
+        {"-5001.12.31", CDate::OUT_OF_RANGE},
+        {"99999999999.12.31", CDate::OUT_OF_RANGE},
+        {"1066.1.1000001", CDate::OUT_OF_RANGE},
+        {"1066.1.-1000001", CDate::OUT_OF_RANGE},
+    };
     const int32_t start = Parsed("1200.6.7").GetRaw() + 5;
-    for (const char* text : texts) {
+    for (const Case& c : cases) {
         CDate date(start);
-        date.Parse(text);
-        EXPECT_EQ(date.GetRaw(), start) << text;
+        EXPECT_EQ(date.ParseText(c.text, std::strlen(c.text)), c.result) << c.text;
+        EXPECT_FALSE(date.Parse(c.text)) << c.text;
+        EXPECT_EQ(date.GetRaw(), start) << c.text;
     }
 }
 
@@ -132,6 +157,12 @@ bool ReferenceParse(CDate& date, const std::string& text) {
     const int64_t monthNumber = StringToInt(fields[1]);
     const int64_t month = monthNumber != 0 ? monthNumber - 1 : MonthIndexFromName(fields[1]);
     if (month < 0) return false;
+    // The calendar's range.
+    const int64_t year = StringToInt(fields[0]);
+    const int64_t day = StringToInt(fields[2]);
+    if (year < CDate::MIN_YEAR || year > CDate::MAX_YEAR || month > 12 || day < -CDate::MAX_DAY_FIELD ||
+        day > CDate::MAX_DAY_FIELD)
+        return false;
     date.SetYear(StringToInt(fields[0]));
     date.SetMonth(static_cast<int32_t>(month));
     date.SetDay(StringToInt(fields[2]) - 1);

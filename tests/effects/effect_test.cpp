@@ -78,8 +78,17 @@ struct SReadCase {
     std::vector<std::string> m_errors;
 };
 
+// `inner` within `depth` changes of scope to the county's holder.
+std::string Nested(int depth, const std::string& inner) {
+    std::string text = inner;
+    for (int i = 0; i < depth; ++i) text = "c_one = { " + text + " }";
+    return text;
+}
+
 TEST_F(EffectTest, BadStatementsAreLoggedAndSkippedWholeWhileTheOthersRunInFileOrder) {
     const std::string longKey(400, 'k');
+    // The root block and the blocks inside it count towards the deepest nesting.
+    const int deepest = CEffect::MAX_DEPTH - 1;
     const std::vector<SReadCase> cases = {
         {"unknown key with a value",
          "add_trait = brave no_such_effect = 7 wealth = 10",
@@ -120,6 +129,14 @@ TEST_F(EffectTest, BadStatementsAreLoggedAndSkippedWholeWhileTheOthersRunInFileO
         {"scope keyword", "father = { wealth = 5 }", {"wealth 5000 P1"}, {}},
         {"landed title key", "c_one = { wealth = 6 }", {"wealth 6000 P1"}, {}},
         {"province number", "1 = { wealth = 7 }", {"wealth 7000 P1"}, {}},
+        {"blocks nested as deep as they may be",
+         Nested(deepest, "wealth = 1") + " wealth = 2",
+         {"wealth 1000 P1", "wealth 2000 P2"},
+         {}},
+        {"a block nested deeper is skipped whole, the blocks around it read on",
+         Nested(deepest + 1, "wealth = 1") + " wealth = 2",
+         {"wealth 2000 P2"},
+         {"Effect block nested deeper than 16 blocks, skipped, in file  : 1"}},
     };
     for (const SReadCase& c : cases) {
         SCOPED_TRACE(c.m_name);

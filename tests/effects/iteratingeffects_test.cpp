@@ -140,6 +140,30 @@ TEST_F(IteratingEffectsTest, AnyTooltipsShowOneAllLineWithoutALimitAndOneLinePer
     EXPECT_EQ(everyone, Y + m_family.last->GetFullName() + W + ": +" + "\xA7G" + "2.00" + W + "|");
 }
 
+TEST_F(IteratingEffectsTest, NestedIteratorsDescribeAtMostSixtyFourCandidatesInOneTooltip) {
+    CEventScope scope = effecttest::OnCharacter(m_family.lord);
+    const auto lines = [](const std::string& text) {
+        size_t count = 0;
+        for (size_t at = text.find("\xA7G2.00"); at != std::string::npos; at = text.find("\xA7G2.00", at + 1))
+            ++count;
+        return count;
+    };
+    // Everyone but the lord passes the limit: six lines for one level...
+    std::string block = "change_martial = 2";
+    block = "any_character = { limit = { always = yes } " + block + " }";
+    EXPECT_EQ(lines(Read(block)->GetTooltip(scope)), 6u);
+    // ... and 6^4 for four nested levels, which the tooltip no longer walks through.
+    for (int level = 1; level < 4; ++level)
+        block = "any_character = { limit = { always = yes } " + block + " }";
+    const size_t described = lines(Read(block)->GetTooltip(scope));
+    EXPECT_GT(described, 0u);
+    EXPECT_LE(described, 64u);
+    // A tooltip asked afterwards has its own budget.
+    EXPECT_EQ(
+        lines(Read("any_character = { limit = { always = yes } change_martial = 2 }")->GetTooltip(scope)),
+        6u);
+}
+
 TEST_F(IteratingEffectsTest, AffectedCharactersFollowTheRow) {
     CEventScope scope = effecttest::OnCharacter(m_family.lord);
     CAffectedCharacters courtiers;

@@ -198,6 +198,46 @@ TEST_F(CharacterHistoryTest, BadKeysAndValuesAreLoggedOrDroppedAndTheRestLoads) 
     EXPECT_EQ(m_owner->GetAttributes().GetBase(1), 3);
 }
 
+TEST_F(CharacterHistoryTest, AnOwnParentAndADatePastTheCalendarAreLoggedWithFileAndLineAndDropped) {
+    struct SCase {
+        const char* m_text;
+        const char* m_logged;  // null: nothing
+        // After the history ran: the other character is the owner's father, the owner was born in 1550.
+        bool m_fathered;
+        bool m_born;
+    };
+    const SCase cases[] = {
+        {"1540.1.1 = {\nfather = 8\nbirth = 1550.1.1\n}", nullptr, true, true},
+        {"1540.1.1 = {\nfather = 7\nbirth = 1550.1.1\n}",
+         "Character 7 is named his own father, dropped, in file  : 2", false, true},
+        {"1540.1.1 = {\nmother = 7\n}", "Character 7 is named his own mother, dropped, in file  : 2", false,
+         false},
+        {"1540.1.1 = {\nbirth = 99999.99.99\n}",
+         "Date 99999.99.99 of birth lies past the calendar's range, ignored, in file  : 2", false, false},
+        {"99999.99.99 = {\nfather = 8\n}",
+         "History date '99999.99.99' lies past the calendar's range, its block skipped, in file  : 1", false,
+         false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        m_log.clear();
+        m_owner->SetFather(nullptr);
+        m_owner->SetMother(nullptr);
+        m_owner->SetBirthDate(CDate("1500.1.1"));
+        CCharacterHistory& history = Read(m_owner, c.m_text);
+        Apply(history, "1539.1.1", "1600.1.1");
+        const std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), c.m_logged ? 1u : 0u) << ::testing::PrintToString(errors);
+        if (c.m_logged) {
+            EXPECT_NE(errors[0].find(c.m_logged), std::string::npos) << errors[0];
+        }
+        EXPECT_EQ(m_owner->GetFather() == m_other, c.m_fathered);
+        EXPECT_NE(m_owner->GetFather(), m_owner);
+        EXPECT_NE(m_owner->GetMother(), m_owner);
+        EXPECT_EQ(m_owner->GetBirthDate().GetYear() == 1550, c.m_born);
+    }
+}
+
 TEST_F(CharacterHistoryTest, TheWriteFormKeepsEveryCommandAndReadsBackTheSame) {
     const std::string text =
         "1590.1.1 = { rebel = no is_civil_war = no is_clan_leader = no martial = 5 add_trait = brave }\n"

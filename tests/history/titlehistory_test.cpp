@@ -102,6 +102,40 @@ TEST_F(TitleHistoryTest, LiegesLawsAndFlags) {
     EXPECT_TRUE(m_county->GetHistoricalLaws().empty());
 }
 
+TEST_F(TitleHistoryTest, ALiegeThatDoesNotRankAboveTheTitleIsLoggedWithFileAndLineAndDropped) {
+    // A second county: of the title's own tier.
+    GetTitleDatabase()->CreateLandedTitle("c_minami", 2);
+    const struct {
+        const char* m_text;
+        CLandedTitle* m_liege;  // of the county after the history ran; null: none
+        const char* m_logged;   // null: nothing
+    } cases[] = {
+        {"1550.1.1 = { liege = d_kitaura }", m_duchy, nullptr},
+        {"1550.1.1 = {\nliege = c_kitaura\n}", nullptr,
+         "The liege c_kitaura of title c_kitaura does not rank above it (a circle of lieges), dropped, in "
+         "file  : "
+         "2"},
+        {"1550.1.1 = { liege = c_minami }", nullptr,
+         "The liege c_minami of title c_kitaura does not rank above it"},
+        // A refused liege leaves the earlier one in place.
+        {"1550.1.1 = { liege = d_kitaura }\n1560.1.1 = { liege = c_minami }", m_duchy,
+         "The liege c_minami of title c_kitaura does not rank above it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        m_county->ClearDeFactoLiege();
+        m_log.clear();
+        CTitleHistory history(m_county);
+        ReadText(history, c.m_text);
+        history.ExecuteBetween(CDate("1500.1.1"), CDate("1570.1.1"), 0);
+        EXPECT_EQ(m_county->GetLiegeTitle(), c.m_liege ? c.m_liege : GetNullLandedTitle());
+        EXPECT_EQ(CountLogged("does not rank above it"), c.m_logged ? 1 : 0);
+        if (c.m_logged) {
+            EXPECT_TRUE(Logged(c.m_logged));
+        }
+    }
+}
+
 TEST_F(TitleHistoryTest, TheWriteFormKeepsUnheldTitlesAndNullLieges) {
     ReadText(*m_history,
              "holder = 10\n"

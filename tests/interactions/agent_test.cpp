@@ -632,4 +632,36 @@ TEST_F(AgentTest, TheSavedAIStateComesBackIntoANewHolder) {
     EXPECT_TRUE(Logged("bogus"));
 }
 
+TEST_F(AgentTest, ASavedAIStateNamingAnUnknownArmyOrProvinceIsLoggedWithFileAndLine) {
+    CArmy* kept = Army();
+    m_holder = std::make_unique<CCharacterAI>(m_lord);
+    AIHolderTable holders = {{1, m_holder.get()}};
+    const struct {
+        const char* m_name;
+        std::string m_block;
+        std::vector<std::string> m_logged;
+    } cases[] = {
+        {"the King's own army", "1 = {\nvalue = 0\nunit = { 100 }\n}\n", {}},
+        {"an army he does not own",
+         "1 = {\nvalue = 0\nunit = { 1234 100 }\n}\n",
+         {"Saved AI of character 1 names army 1234 it does not own, skipped, in file  : 3"}},
+        {"a defence plan of no province",
+         "1 = {\nvalue = 0\ndefence = {\nid = 5\nvalue = 0\nprovince = 999\nunit = { 100 }\n}\n}\n",
+         {"Saved AI of character 1 defends province 999, which is none, dropped, in file  : 6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_log.clear();
+        CAIStateBlock read;
+        TextParser(c.m_block)->ReadObject(read);
+        read.Apply(holders);
+        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+        ASSERT_EQ(errors.size(), c.m_logged.size()) << ::testing::PrintToString(errors);
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.m_logged[i]), std::string::npos) << errors[i];
+        EXPECT_TRUE(m_holder->GetKing()->GetDefencePlans().empty());
+    }
+    (void)kept;
+}
+
 }  // namespace

@@ -356,6 +356,73 @@ TEST_F(SiegeTest, SavedSiegesWithoutAFortAreLoggedAndDroppedAndOnesWithoutArmies
     EXPECT_FALSE(army->IsSieging());
 }
 
+struct SBadSiegeCase {
+    const char* m_name;
+    // The saved siege's armies: "" the one besieging, "U" an army the save lacks, "UA" both.
+    std::string m_armies;
+    int32_t m_result;
+    // What the load leaves: the siege kept, its result, and a piece of each error line.
+    bool m_kept;
+    int32_t m_readResult;
+    std::vector<std::string> m_errors;
+};
+
+TEST_F(SiegeTest, SavedSiegesMissingTheirArmiesOrPastTheLargestResultAreLoggedAndMended) {
+    CUnit* army = Army(m_rebel, 1, 4, 0, 900);
+    CSiege* siege = Besiege(army);
+    ASSERT_NE(siege, nullptr);
+    siege->AddResult(2);
+    const CFixedPoint men = siege->GetAttacker()->GetMenAtStart(REGIMENT_INFANTRY);
+    ASSERT_GT(men, CFixedPoint());
+    const std::string good = SaveManager();
+    const std::string entry = "unit=\n\t\t{\n\t\t\tid=900\n\t\t\ttype=41\n\t\t}\n";
+    ASSERT_NE(good.find(entry), std::string::npos) << good;
+    const std::string unknown = "unit=\n\t\t{\n\t\t\tid=901\n\t\t\ttype=41\n\t\t}\n";
+    const int32_t largest = NDefines::NMilitary::SIEGE_MAX_RESULT;
+    const std::vector<SBadSiegeCase> cases = {
+        {"as saved", "A", 2, true, 2, {}},
+        {"its only army is missing",
+         "U",
+         2,
+         false,
+         0,
+         {"Unknown army (id 901, type 41) in a combat in file ",
+          "A siege of province 1 whose attacking armies are missing in file sieges.txt : "}},
+        {"one of its armies is missing", "UA", 2, true, 2, {"Unknown army (id 901, type 41)"}},
+        {"the largest result", "A", largest, true, largest, {}},
+        {"a result past the largest",
+         "A",
+         largest + 1,
+         true,
+         largest,
+         {"Number 11 of result lies past the range of values 0 to 10, clamped to 10, in file "}},
+        {"a negative result", "A", -3, true, 0, {"clamped to 0"}},
+    };
+    for (const SBadSiegeCase& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        std::string text = good;
+        std::string armies;
+        for (char a : c.m_armies) armies += a == 'U' ? unknown : entry;
+        text.replace(text.find(entry), entry.size(), armies);
+        text.replace(text.find("result=2"), 8, "result=" + std::to_string(c.m_result));
+        m_log.clear();
+        LoadManager(text);
+        ASSERT_EQ(Manager().GetCount(), c.m_kept ? 1 : 0);
+        const std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), c.m_errors.size()) << ::testing::PrintToString(errors);
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.m_errors[i]), std::string::npos) << errors[i];
+        // The army standing there joins the siege, or begins one, counting its men once.
+        Manager().NewUnitArrived(army, P(1));
+        ASSERT_TRUE(army->IsSieging());
+        const CSiege& read = static_cast<const CSiege&>(*army->GetSiege());
+        EXPECT_EQ(read.GetAttacker()->GetMenAtStart(REGIMENT_INFANTRY), men);
+        if (c.m_kept) {
+            EXPECT_EQ(read.GetResult(), c.m_readResult);
+        }
+    }
+}
+
 TEST_F(SiegeTest, TheGarrisonCommanderIsNeverADeadManAndIsOtherwiseKept) {
     CSiege* siege = Besiege(Army(m_rebel, 1, 4));
     ASSERT_NE(siege, nullptr);

@@ -23,14 +23,13 @@ std::string Lower(const std::string& text) {
 }
 
 TEST(KeywordTableTest, CountAndIdsRunWithoutGaps) {
-    ASSERT_EQ(CTokenRegistry::GetStaticTokenCount(), 1959);
+    ASSERT_EQ(CTokenRegistry::GetStaticTokenCount(), 1958);
     const SStaticKeyword* table = CTokenRegistry::GetStaticKeywordTable();
     EXPECT_EQ(table[0].m_id, 11);
     for (int slot = 1; slot < CTokenRegistry::GetStaticTokenCount(); ++slot) {
         ASSERT_EQ(table[slot].m_id, 20 + slot) << "slot " << slot;
     }
     EXPECT_EQ(table[1957].m_id, 1977);
-    EXPECT_EQ(table[1958].m_id, 1978);
 }
 
 TEST(KeywordTableTest, TextsAreValidAndUniqueIgnoringCase) {
@@ -99,9 +98,8 @@ TEST(KeywordTableTest, StaticTokensMirrorTheTable) {
     EXPECT_STREQ(CTokenRegistry::GetStaticToken(1957).GetText(), "args");
     // Indexes outside the table give an unclassified empty token.
     EXPECT_EQ(CTokenRegistry::GetStaticToken(-1).GetType(), 0);
-    EXPECT_STREQ(CTokenRegistry::GetStaticToken(1958).GetText(), "leading_clan");
-    EXPECT_EQ(CTokenRegistry::GetStaticToken(1959).GetType(), 0);
-    EXPECT_STREQ(CTokenRegistry::GetStaticToken(1959).GetText(), "");
+    EXPECT_EQ(CTokenRegistry::GetStaticToken(1958).GetType(), 0);
+    EXPECT_STREQ(CTokenRegistry::GetStaticToken(1958).GetText(), "");
 }
 
 TEST(KeywordTableTest, NamedConstants) {
@@ -118,8 +116,7 @@ TEST(KeywordTableTest, NamedConstants) {
     static_assert(TOKEN_LONG_FLOAT == 399 && TOKEN_FIXED_POINT64 == 399, "");
     static_assert(TOKEN_YES == 552 && TOKEN_NO == 553 && TOKEN_NONE == 397, "");
     static_assert(TOKEN_FEUDAL_ELECTIVE == 1464 && TOKEN_PRIMOGENITURE == 1467, "");
-    static_assert(TOKEN_ARGS == 1977 && TOKEN_LEADING_CLAN == 1978, "");
-    static_assert(TOKEN_LAST_STATIC == 1978 && TOKEN_FIRST_DYNAMIC == 1979, "");
+    static_assert(TOKEN_ARGS == 1977 && TOKEN_LAST_STATIC == 1977 && TOKEN_FIRST_DYNAMIC == 1978, "");
     static_assert(TOKEN_STATIC_COUNT == CTokenRegistry::STATIC_TOKEN_COUNT, "");
 }
 

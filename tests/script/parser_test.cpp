@@ -642,6 +642,39 @@ TEST(ParserTest, ReadDateKeepsTheDateWhenTheTextIsNoDate) {
     EXPECT_EQ("1066.9.15", date.ToString());
 }
 
+// A text that is no date is passed over quietly; one past the calendar's range names its file and line.
+TEST(ParserTest, ReadDateLogsADatePastTheCalendarsRangeWithFileAndLine) {
+    const struct {
+        const char* m_text;
+        bool m_read;
+        bool m_logged;
+    } cases[] = {
+        {"1066.9.15", true, false}, {"tomorrow", false, false},       {"99999.99.99", false, true},
+        {"1066.14.1", false, true}, {"1066.1.99999999", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        std::vector<std::string> lines;
+        SetLogSink(new CRecordingLogSink(&lines));
+        auto parser = TextParser(std::string("\nbirth = ") + c.m_text);
+        ASSERT_TRUE(parser->Next());
+        CDate date(CDate("1500.1.1"));
+        EXPECT_EQ(parser->ReadDate(date), c.m_read);
+        SetLogSink(nullptr);
+        EXPECT_EQ(date.ToString(), c.m_read ? c.m_text : "1500.1.1");
+        EXPECT_TRUE(parser->IsOk());
+        if (!c.m_logged) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Date " + std::string(c.m_text) +
+                                " of birth lies past the calendar's range, ignored, in file  : 2"),
+                  std::string::npos)
+            << lines[0];
+    }
+}
+
 namespace {
 
 // A parser over the text held whole, as a save is read.

@@ -28,12 +28,12 @@ protected:
 
 TEST_F(TokenRegistryTest, BuildSetsNextFreeId) {
     EXPECT_TRUE(CTokenRegistry::IsBuilt());
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 0);
     // Building again changes nothing.
     CTokenRegistry::Build();
     CTokenRegistry::EnsureBuilt();
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
     EXPECT_EQ(CTokenRegistry::GetTokenId("yes"), 552);
 }
 
@@ -81,25 +81,25 @@ TEST_F(TokenRegistryTest, FindDoesNotAdd) {
     const char text[] = "size=12";
     EXPECT_EQ(CTokenRegistry::Find(text, 4), TOKEN_SIZE);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 0);
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
 }
 
 TEST_F(TokenRegistryTest, DynamicTokensGetIdsInOrderOfCreation) {
-    EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1979);
-    EXPECT_EQ(CTokenRegistry::GetTokenId("yamato"), 1980);
-    EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1979);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1978);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("yamato"), 1979);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("temple_of_ise"), 1978);
     // A word differing only in letter case is the same token, kept in its first form.
-    EXPECT_EQ(CTokenRegistry::GetTokenId("Temple_Of_Ise"), 1979);
-    EXPECT_EQ(CTokenRegistry::GetTokenText(1979), "temple_of_ise");
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1981);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("Temple_Of_Ise"), 1978);
+    EXPECT_EQ(CTokenRegistry::GetTokenText(1978), "temple_of_ise");
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1980);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 2);
     // The lexer's lookup now finds the dynamic words.
-    EXPECT_EQ(CTokenRegistry::Find("YAMATO"), 1980);
+    EXPECT_EQ(CTokenRegistry::Find("YAMATO"), 1979);
     // Pointer-and-length form.
     const char text[] = "kyushu{";
-    EXPECT_EQ(CTokenRegistry::GetOrAdd(text, 6), 1981);
-    EXPECT_EQ(CTokenRegistry::GetTokenText(1981), "kyushu");
-    EXPECT_EQ(GetTokenId("kyushu"), 1981);
+    EXPECT_EQ(CTokenRegistry::GetOrAdd(text, 6), 1980);
+    EXPECT_EQ(CTokenRegistry::GetTokenText(1980), "kyushu");
+    EXPECT_EQ(GetTokenId("kyushu"), 1980);
 }
 
 TEST_F(TokenRegistryTest, ManyDynamicWordsAreFoundInAnyCaseOfTheirAsciiLettersOnly) {
@@ -111,7 +111,7 @@ TEST_F(TokenRegistryTest, ManyDynamicWordsAreFoundInAnyCaseOfTheirAsciiLettersOn
         const char extras[] = {'@', '[', '`', '{', '\xC1', '\xE1', 'Q', 'z'};
         for (int k = 0; k < i % 13; ++k) word += extras[(i + k) % 8];
         words.push_back(word);
-        ASSERT_EQ(CTokenRegistry::GetTokenId(word), 1979 + i) << word;
+        ASSERT_EQ(CTokenRegistry::GetTokenId(word), 1978 + i) << word;
     }
     auto swapCase = [](std::string word) {
         for (char& c : word) {
@@ -125,14 +125,14 @@ TEST_F(TokenRegistryTest, ManyDynamicWordsAreFoundInAnyCaseOfTheirAsciiLettersOn
     };
     for (int i = 0; i < 5000; ++i) {
         const std::string& word = words[static_cast<size_t>(i)];
-        ASSERT_EQ(CTokenRegistry::Find(swapCase(word).c_str()), 1979 + i) << word;
+        ASSERT_EQ(CTokenRegistry::Find(swapCase(word).c_str()), 1978 + i) << word;
         // '@' and '`', '[' and '{', 0xC1 and 0xE1 differ by the case bit but are no letters.
         std::string other = word;
         for (char& c : other) {
             if (c == '@' || c == '[' || c == '\xC1') c = static_cast<char>(c + 32);
         }
         if (other != word) {
-            EXPECT_NE(CTokenRegistry::Find(other.c_str()), 1979 + i) << word;
+            EXPECT_NE(CTokenRegistry::Find(other.c_str()), 1978 + i) << word;
         }
     }
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 5000);
@@ -152,7 +152,7 @@ TEST_F(TokenRegistryTest, EmptyWordHasNoToken) {
 TEST_F(TokenRegistryTest, LongWordIsRegisteredUnderItsCutText) {
     const std::string longWord = std::string(300, 'a') + "b";
     const int id = CTokenRegistry::GetTokenId(longWord);
-    EXPECT_EQ(id, 1979);
+    EXPECT_EQ(id, 1978);
     EXPECT_EQ(CTokenRegistry::GetTokenText(id), std::string(255, 'a'));
     // The same long word again, or its cut form, is the same token.
     EXPECT_EQ(CTokenRegistry::GetTokenId(longWord), id);
@@ -192,7 +192,7 @@ TEST_F(TokenRegistryTest, TokenTexts) {
         {399, "long_float"},
         {552, "yes"},
         {1977, "args"},
-        {1979, ""},
+        {1978, ""},
         {-1, ""},
         {100000, ""},
     };
@@ -219,14 +219,14 @@ TEST_F(TokenRegistryTest, ReleaseAndRebuild) {
     EXPECT_EQ(CTokenRegistry::Find("yes"), 0);
     EXPECT_EQ(CTokenRegistry::GetDynamicTokenCount(), 0);
     // The next free id stays until the registry is built again.
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1980);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
 
     CTokenRegistry::EnsureBuilt();
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
     EXPECT_EQ(CTokenRegistry::Find("first_word"), 0);
     // A new word reuses the id; the text table must not serve the old word for it.
-    EXPECT_EQ(CTokenRegistry::GetTokenId("second_word"), 1979);
-    EXPECT_EQ(CTokenRegistry::GetTokenText(1979), "second_word");
+    EXPECT_EQ(CTokenRegistry::GetTokenId("second_word"), 1978);
+    EXPECT_EQ(CTokenRegistry::GetTokenText(1978), "second_word");
 }
 
 TEST_F(TokenRegistryTest, WorksUnbuiltOnDemand) {
@@ -234,9 +234,9 @@ TEST_F(TokenRegistryTest, WorksUnbuiltOnDemand) {
     EXPECT_EQ(CTokenRegistry::GetTokenText(552), "yes");
     EXPECT_TRUE(CTokenRegistry::IsBuilt());
     CTokenRegistry::Release();
-    EXPECT_EQ(CTokenRegistry::GetTokenId("brand_new"), 1979);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("brand_new"), 1978);
     EXPECT_EQ(CTokenRegistry::GetTokenId("yes"), 552);
-    EXPECT_EQ(CTokenRegistry::GetTokenText(1979), "brand_new");
+    EXPECT_EQ(CTokenRegistry::GetTokenText(1978), "brand_new");
 }
 
 // A critical section over one process-wide recursive mutex that counts its use.
@@ -324,9 +324,9 @@ TEST_F(TokenRegistryTest, BuildsUnderTheLexerLock) {
         thread.join();
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1979);
+    EXPECT_EQ(CTokenRegistry::GetNextFreeId(), 1978);
     EXPECT_EQ(CCountingSection::s_entered, CCountingSection::s_left);
-    EXPECT_EQ(CTokenRegistry::GetTokenId("after_race"), 1979);
+    EXPECT_EQ(CTokenRegistry::GetTokenId("after_race"), 1978);
 
     CSystem::ReleaseInstance();
 }

@@ -187,6 +187,35 @@ TEST_F(LandedTitleTest, ASaveThatFailsToLoadLeavesTheTitlesAsTheyWere) {
     EXPECT_EQ(SaveText(*m_state), before);
 }
 
+TEST_F(LandedTitleTest, ASavedLiegeThatDoesNotRankAboveTheTitleIsLoggedWithFileAndLineAndDropped) {
+    CLandedTitle* clan = AddClan("e_clan", AddCharacter(1, "Nobu"));
+    CLandedTitle* county = Title("c_field", 2);
+    Title("c_other", 2);
+    const struct {
+        const char* m_block;
+        CLandedTitle* m_liege;  // null: none
+        const char* m_logged;   // null: nothing
+    } cases[] = {
+        {"liege = e_clan", clan, nullptr},
+        {"\nliege = c_field", nullptr,
+         "The liege c_field of title c_field does not rank above it (a circle of lieges), dropped, in file  "
+         ": 2"},
+        {"liege = c_other", nullptr, "The liege c_other of title c_field does not rank above it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_block);
+        county->ClearDeFactoLiege();
+        m_log.clear();
+        TextParser(c.m_block)->ReadObject(*county);
+        EXPECT_EQ(county->GetLiegeTitle(), c.m_liege ? c.m_liege : GetNullLandedTitle());
+        const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+        ASSERT_EQ(errors.size(), c.m_logged ? 1u : 0u) << ::testing::PrintToString(errors);
+        if (c.m_logged) {
+            EXPECT_NE(errors[0].find(c.m_logged), std::string::npos) << errors[0];
+        }
+    }
+}
+
 TEST_F(LandedTitleTest, SetDeFactoLiegeOnlyClimbsToAValidHigherTier) {
     CCharacter* lord = AddCharacter(1, "Nobu");
     CLandedTitle* empire = Title("e_clan", 5, lord);
