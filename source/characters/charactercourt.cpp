@@ -100,17 +100,17 @@ void CCharacter::ReturnHostage() {
     CDiplomaticRelation* relation = own->GetRelationWith(holder);
     if (relation->IsReal()) {
         relation->SetHostage(GetNullCharacter(), CDate(), holder);
-        SetHost(m_employer);
     } else {
         relation = holder->GetRelationWith(own);
-        if (relation->IsReal()) {
-            // Found only from the holder's side: the stay was recorded, if at all, as the hostage the
-            // holder keeps; that slot is cleared when it names him, and no other record changes.
-            if (relation->GetHostage(holder) == this)
-                relation->SetHostage(GetNullCharacter(), CDate(), holder);
-            SetHost(m_employer);
-        }
+        // Found only from the holder's side: the stay was recorded, if at all, as the hostage the
+        // holder keeps; that slot is cleared when it names him, and no other record changes.
+        if (relation->IsReal() && relation->GetHostage(holder) == this)
+            relation->SetHostage(GetNullCharacter(), CDate(), holder);
     }
+    // The stay is over whether or not a relation records it: he goes back to his employer's court. (A
+    // relation between the two clans that holds nothing is not saved, so a loaded game may lack one the
+    // unbroken game has; where he lives must not hang on it.)
+    SetHost(m_employer);
     m_hostageAt = GetNullLandedTitle();
 }
 

@@ -27,11 +27,14 @@ namespace {
 const char* const SOURCE = "characterpassesrealm";
 
 // A hostage whose relation's stay has ended goes home (true); the message is a log line until messages come.
+// A stay that no relation records (the shared relation of a pair without a record answers the date 0)
+// has ended too: a relation that holds nothing is not saved, and a loaded game must release him on the
+// same day as the unbroken one, which may still have it.
 bool ReleaseHostageIfDue(CCharacter& character, CDate today) {
     CLandedTitle* stay = character.GetHostageAt();
     if (!stay->IsValid()) return false;
     CDiplomaticRelation* relation = character.FindClan()->GetRelationWith(stay);
-    if (!relation || !relation->IsReal() || today < relation->GetHostageEndFor(stay)) return false;
+    if (!relation || today < relation->GetHostageEndFor(stay)) return false;
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "HOSTAGE_RELEASED: " << character.GetFullName() << " leaves " << stay->GetName() << std::endl;
     CTextParameterList parameters;

@@ -102,6 +102,9 @@ const CDate& CDiplomaticRelation::GetHostageEndFor(const CLandedTitle* title) co
 }
 
 void CDiplomaticRelation::SetHostage(CCharacter* hostage, CDate end, const CLandedTitle* title) {
+    // The shared relation of pairs without a record (a party without a relation table) keeps no stay: it
+    // answers for every such pair.
+    if (!IsReal()) return;
     if (!hostage) hostage = GetNullCharacter();
     const bool first = title == m_first;
     // A hostage replaced by another goes home first.
@@ -222,8 +225,9 @@ void CDiplomaticRelation::ReadField(CParser& parser, int keyId) {
 }
 
 void CDiplomaticRelation::PostRead() {
-    // A relation needs two distinct real parties; the reader drops one that entered no table.
-    if (!m_first->IsValid() || !m_second->IsValid() || m_first == m_second) return;
+    // A relation needs real parties; the reader drops one that entered no table. A clan's relation with
+    // itself is kept: a hostage whose cached clan is the one that takes him is recorded there.
+    if (!m_first->IsValid() || !m_second->IsValid()) return;
     m_first->EnsureRelationTable();
     m_second->EnsureRelationTable();
     if (m_first->GetRelationTable()->IsReal()) m_first->GetRelationTable()->AddPair(this, m_second);

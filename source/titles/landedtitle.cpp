@@ -261,13 +261,14 @@ SRecordTable CLandedTitle::Table() {
                          return title.m_relations &&
                                 title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
                      }),
-        // Each relation is written once, by the party with the larger index.
+        // Each relation is written once, by the party with the larger index; a clan's relation with
+        // itself (a hostage whose cached clan took him) by the clan.
         RecordCustom(TOKEN_RELATION, RECORD_FORM_ANY,
                      {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelation(p); },
                       [](CWriter& w, int key, const CPersistent& r) {
                           const L& title = Self(r);
                           for (const auto& pair : title.m_relations->GetPairs()) {
-                              if (pair.second < title.GetIndex() && pair.first->HasContent())
+                              if (pair.second <= title.GetIndex() && pair.first->HasContent())
                                   w.WriteObject(key, *pair.first);
                           }
                       },

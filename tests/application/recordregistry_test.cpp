@@ -17,6 +17,9 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/technology.h"
+#include "source/military/diplomaticrelation.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titlerelations.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/recordfill.h"
 #include "tests/support/scriptmemoryio.h"
@@ -111,6 +114,12 @@ TEST_F(RecordRegistryTest, EveryRecordTypeRoundTripsWithEveryFieldSetInBothForms
             parser->ReadObject(*read);
             EXPECT_TRUE(m_log.empty());
             EXPECT_EQ(Form(*read, binary), form);
+            // A relation read enters its parties' tables (here one clan's table, with itself); this one
+            // is the test's own and leaves them before it goes.
+            if (auto* relation = dynamic_cast<CDiplomaticRelation*>(read.get())) {
+                relation->GetFirst()->GetRelationTable()->RemovePair(relation->GetSecond());
+                relation->GetSecond()->GetRelationTable()->RemovePair(relation->GetFirst());
+            }
         }
     }
 }

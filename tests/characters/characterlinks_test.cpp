@@ -237,6 +237,28 @@ TEST_F(CharacterLinksTest, HostageStaysAreRecordedInTheClansRelation) {
     EXPECT_EQ(x->GetHost(), a);
 }
 
+// A courtier whose cached clan is still the one that takes him (his realm not yet rebuilt) has his stay
+// recorded in that clan's relation with itself, and no relation joins his own clan and the holder. When
+// the stay ends he still goes home: a relation that holds nothing is not saved, so whether one joins the
+// two clans differs between an unbroken game and a loaded one.
+TEST_F(CharacterLinksTest, AStayThatNoRelationOfHisClanRecordsEndsAtHisEmployersCourt) {
+    CCharacter* a = AddCharacter(1, "A");
+    CCharacter* b = AddCharacter(2, "B");
+    CLandedTitle* clanA = AddClan("e_a", a);
+    CLandedTitle* clanB = AddClan("e_b", b);
+    CCharacter* x = AddCourtier(3, "X", a);
+    x->SetClan(clanB);
+    x->SetHostage(clanB);
+    ASSERT_EQ(x->GetHost(), b);
+    ASSERT_FALSE(clanA->GetRelationWith(clanB)->IsReal());
+    ASSERT_EQ(clanB->GetRelationWith(clanB)->GetHostage(clanB), x);
+
+    x->ReturnHostage();
+    EXPECT_FALSE(x->IsHostage());
+    EXPECT_EQ(x->GetHost(), a);
+    EXPECT_FALSE(a->GetDemesne().GetAbroad().Contains(x));
+}
+
 TEST_F(CharacterLinksTest, RelationsBetweenClansAsCharactersSeeThem) {
     CCharacter* a = AddCharacter(1, "A");
     CCharacter* b = AddCharacter(2, "B");

@@ -89,6 +89,24 @@ TEST_F(TitleRelationsTest, ASavedRelationNamingTheHigherIndexFirstIsLoadedInInde
     EXPECT_EQ(read->GetNegotiator(), high);
 }
 
+// A hostage whose cached clan is the clan that takes him is recorded in that clan's relation with itself;
+// the save keeps it, or the loaded game would forget when his stay ends.
+TEST_F(TitleRelationsTest, AClansRelationWithItselfKeepsItsHostageThroughASave) {
+    CCharacter* lord = AddCharacter(1, "Lord");
+    CCharacter* hostage = AddCharacter(2, "Hostage");
+    CLandedTitle* clan = AddClan("e_clan", lord);
+    CDiplomaticRelation* relation = clan->GetOrCreateRelationWith(clan);
+    ASSERT_TRUE(relation->IsReal());
+    relation->SetHostage(hostage, CDate("1605.1.1"), clan);
+    ASSERT_TRUE(LoadText(*m_state, SaveText(*m_state)));
+    clan = GetTitleDatabase()->GetLandedTitle("e_clan");
+    const CDiplomaticRelation* read = clan->GetRelationWith(clan);
+    ASSERT_TRUE(read->IsReal());
+    EXPECT_EQ(read->GetHostage(clan)->GetId(), hostage->GetId());
+    EXPECT_EQ(read->GetHostageEndFor(clan), CDate("1605.1.1"));
+    EXPECT_EQ(clan->GetRelationTable()->GetPairs().size(), 1u);
+}
+
 TEST_F(TitleRelationsTest, ALowerTierTitleHasNoTableAndAnswersTheDefault) {
     CLandedTitle* clan = AddClan("e_high", nullptr);
     CLandedTitle* king = AddClan("k_low", nullptr, 4);
