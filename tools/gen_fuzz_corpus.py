@@ -627,7 +627,9 @@ def from_target(build, target, variable):
     """Runs a target that writes its own seeds into the directory named by the environment variable."""
     program = os.path.join(build, "fuzz", target)
     with tempfile.TemporaryDirectory() as seeds:
-        subprocess.run([program], env=dict(os.environ, **{variable: seeds}), check=True,
+        # The process-long objects of the suppressions file are no leak here either.
+        environment = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(ROOT, "tools", "lsan.supp"))
+        subprocess.run([program], env=dict(environment, **{variable: seeds}), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for name in sorted(os.listdir(seeds)):
             write(target, name, read(os.path.join(seeds, name)))
