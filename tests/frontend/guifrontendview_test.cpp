@@ -223,6 +223,8 @@ TEST_F(GuiFrontEndViewTest, TheMultiplayerMenuIsDrivenThroughItsWindows) {
     EXPECT_TRUE(m_view->Find("multiplayer_menu")->IsShown());
     EXPECT_FALSE(m_view->Find("multiplayer_connect_menu")->IsShown());
     EXPECT_FALSE(m_view->Find("naming_window")->IsShown());
+    m_frontEnd->OnElementClicked("multiplayer_menu/scan", 0);
+    EXPECT_EQ(m_view->GetText("multiplayer_menu/scan"), "STOP_SCAN");
     m_frontEnd->OnElementClicked("multiplayer_menu/join_direct", 0);
     EXPECT_TRUE(m_view->Find("naming_window")->IsShown());
     m_view->SetText("naming_window/edit", "127.0.0.2");
