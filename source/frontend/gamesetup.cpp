@@ -223,6 +223,7 @@ void CGameSetup::Activate() {
     m_localPlayer.machineId = m_host.GetMachineId();
     if (!IsMultiplayerMode()) m_host.ConnectSession();
     ListenToSession(IsMultiplayerMode() ? m_host.GetSession() : nullptr);
+    m_playerCountText.clear();
     if (IsClient()) {
         view.SetButtonState(SAVEDGAME_TAB, BUTTON_DISABLED);
         JoinSetup();
@@ -645,9 +646,12 @@ void CGameSetup::Update() {
         OnBackClicked();
         return;
     }
-    if (IsMultiplayerMode())
-        m_owner.GetView().SetText(TABS + "/list_label",
-                                  std::to_string(m_rows.size()) + " " + LocalizeKey("FE_PLAYERS"));
+    if (IsMultiplayerMode()) {
+        // Written when it changes: a text box draws its text afresh on every write.
+        const std::string count = std::to_string(m_rows.size()) + " " + LocalizeKey("FE_PLAYERS");
+        if (count != m_playerCountText) m_owner.GetView().SetText(TABS + "/list_label", count);
+        m_playerCountText = count;
+    }
     const CDate date = m_host.GetDate();
     if (date != m_shownDate) {
         m_shownDate = date;

@@ -215,6 +215,7 @@ private:
     std::vector<CSetupPlayerEntry> m_rows;
     std::unique_ptr<CChatBuffer> m_chatBuffer;
     std::vector<std::string> m_chatLines;
+    std::string m_playerCountText;
     CSession* m_listened = nullptr;
     // The events without a reaction already logged for the session listened to.
     std::set<int32_t> m_unhandledEvents;
