@@ -179,6 +179,15 @@ void CTextSpriteObject::SetTextBox(const std::string& text, const std::string& f
                   fixedBox);
 }
 
+bool CTextSpriteObject::SetText(const std::string& text) {
+    if (!m_shown || m_graphics == nullptr || text == m_text || m_fontName.empty())
+        return CSceneObject2D::SetText(text);
+    const std::string background = m_backgroundName;
+    RenderTextBox(m_graphics, text, m_fontName, background, m_boxWidth, m_boxHeight, m_borderX, m_borderY,
+                  m_format, m_fixed);
+    return true;
+}
+
 void CTextSpriteObject::SetTextWithFont(int32_t, const std::string& text, CFontTypeBase* font,
                                         int32_t format) {
     const std::string fontName = font ? font->GetName() : m_fontName;

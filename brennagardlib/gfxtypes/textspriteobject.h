@@ -50,6 +50,9 @@ public:
     SPixelSize& QuerySize(SPixelSize& out) const override;
     void SetClipRightBottom(int32_t right, int32_t bottom) override;
     void SetClipLeftTop(int32_t left, int32_t top) override;
+    // A shown sprite draws the new text at once (over its background, in its box); a hidden one keeps it
+    // for its Show.
+    bool SetText(const std::string& text) override;
     void SetTextWithFont(int32_t ignored, const std::string& text, CFontTypeBase* font,
                          int32_t format) override;
     void RenderTextBox(CGraphics* graphics, const std::string& text, const std::string& fontName,

@@ -400,6 +400,8 @@ int32_t CSession::WaitForConnection(double seconds) {
     return m_endpoint ? m_endpoint->FindHost(seconds) : SESSION_STATE_REFUSED;
 }
 
+int32_t CSession::FindHost(double seconds) { return m_endpoint ? m_endpoint->FindHost(seconds) : 0; }
+
 void CSession::StartLanSearch(int32_t value) {
     m_lanFilter = value;
     if (m_endpoint) m_endpoint->StartLocalSearch();

@@ -45,6 +45,7 @@ enum : int32_t {
     SESSION_EVENT_RUNNING = 0,        // the state became 4 or 11
     SESSION_EVENT_REFUSED = 2,        // ExecuteCommands ran in state 7
     SESSION_EVENT_SERVER_LOST = 3,    // the server-lost flag was found set
+    SESSION_EVENT_MACHINES_LOST = 5,  // machines were lost (their ids in the departed list)
     SESSION_EVENT_SYNCHRONISING = 8,  // the state became 6
     SESSION_EVENT_DROPPED = 9,        // the state was set to 8
     SESSION_EVENT_SERVER_LOST_HANDLED = 11,
@@ -199,6 +200,10 @@ public:
     void Disconnect(int32_t milliseconds);
     // Waits for the connection; the endpoint's result (4 means connected).
     int32_t WaitForConnection(double seconds);
+    // Probes the host at the session's address for at most the given time: the type of session it
+    // reports (a hosted game its description's type, a lobby server 4), 0 when no answer came or the
+    // session has no endpoint. A host of another version leaves the session in state 14.
+    int32_t FindHost(double seconds);
     // Starts the search for games on the local network; the value filters GetLanGames.
     void StartLanSearch(int32_t value);
     void StopLanSearch();

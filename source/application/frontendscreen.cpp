@@ -113,13 +113,22 @@ public:
     void OnReset(bool clear, CDate /*date*/) override {
         if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->RevertLoadedSave(clear);
     }
-    void OnPlayerAdded(const CPlayerInfo&) override { Changed(); }
-    void OnPlayerRemoved(const CPlayerInfo&) override { Changed(); }
-    void OnControllerChanged(const CPlayerInfo&) override { Changed(); }
+    void OnPlayerAdded(const CPlayerInfo& player) override {
+        if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->PlayerAdded(ViewOf(player));
+        Changed();
+    }
+    void OnPlayerRemoved(const CPlayerInfo& player) override {
+        if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->PlayerRemoved(ViewOf(player));
+        Changed();
+    }
+    void OnControllerChanged(const CPlayerInfo& player) override {
+        if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->PlayerChanged(ViewOf(player));
+        Changed();
+    }
 
 private:
     void Changed() {
-        if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->PlayerChanged();
+        if (CGameSetup* setup = m_frontEnd.GetGameSetup()) setup->PlayersChanged();
     }
     CFrontEnd& m_frontEnd;
 };
@@ -150,6 +159,15 @@ public:
         if (CSession* session = m_application.GetSession()) session->Disconnect(3000);
     }
     void ReplaceSession(const std::string& name) override { ReplaceWithLocalSession(m_application, name); }
+    CSession* GetSession() const override { return m_application.GetSession(); }
+    void SetSession(CSession* session) override { m_application.SetSession(session); }
+    CChecksum GetChecksum() const override { return m_application.GetChecksum(); }
+    bool HasLobbySession() const override { return m_application.GetSecondSession() != nullptr; }
+    void OnSessionConnected() override {
+        const CSession* session = m_application.GetSession();
+        if (session && GetGameState())
+            GetGameState()->SetSessionRole(session->IsHost(), session->GetMachineId());
+    }
     double GetClockSeconds() const override {
         return m_clock ? m_clock() : static_cast<double>(std::time(nullptr));
     }
@@ -195,6 +213,7 @@ public:
     std::string GetVersionText() const override { return m_application.GetChecksum().ToString(); }
 
     // ---- Commands ----
+    void PostCommand(CCommand* command) override { CGameState::PostCommand(command); }
     void PostSetRandom(int32_t seed, int32_t count) override {
         CGameState::PostCommand(new CSetRandomCommand(seed, count));
     }
@@ -209,10 +228,12 @@ public:
     }
     void PostSetController(int32_t character, int32_t previous, int32_t machineId) override {
         CCharacter* chosen = FindCharacterById(character);
-        if (!chosen) return;
+        // No character: the previous one is let go of (to the AI).
+        if (!chosen && character != 0) return;
         CCharacter* before = FindCharacterById(previous);
-        CGameState::PostCommand(new CSetControllerCommand(
-            CObjectRef(chosen), before ? CObjectRef(before) : CObjectRef(), machineId));
+        CGameState::PostCommand(new CSetControllerCommand(chosen ? CObjectRef(chosen) : CObjectRef(),
+                                                          before ? CObjectRef(before) : CObjectRef(),
+                                                          machineId));
     }
     void PostAddPlayer(const std::string& name, int32_t machineId, bool add) override {
         CGameState::PostCommand(new CAddPlayerCommand(name, machineId, add));

@@ -72,6 +72,9 @@ CSetControllerCommand::CSetControllerCommand(const CObjectRef& character, const 
 }
 
 bool CSetControllerCommand::IsValidHere() const {
+    // Without a new character the command lets the previous one go (a kicked player's, to the AI).
+    if (!m_character.HasId() || m_character.GetId() == GetNullCharacter()->GetId())
+        return ResolveCharacter(m_other) != nullptr;
     const CCharacter* character = ResolveCharacter(m_character);
     return character && !character->IsRebel();
 }

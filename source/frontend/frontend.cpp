@@ -7,11 +7,13 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
+#include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontendhost.h"
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/mainmenupanel.h"
 #include "source/frontend/menupanel.h"
+#include "source/frontend/multiplayermenu.h"
 #include "source/frontend/networkmode.h"
 #include "source/map/province.h"
 
@@ -79,7 +81,7 @@ void CFrontEnd::BuildPanels() {
     // In the order the windows are stacked: the setup under the menus.
     m_panels[PANEL_GAME_SETUP] = std::make_unique<CGameSetup>(*this);
     m_panels[PANEL_GAME_SETUP]->Hide();
-    m_panels[PANEL_MULTIPLAYER] = std::make_unique<CPlaceholderPanel>(*this, "multiplayer_menu");
+    m_panels[PANEL_MULTIPLAYER] = std::make_unique<CMultiplayerMenu>(*this);
     m_panels[PANEL_MULTIPLAYER]->Hide();
     m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this);
     m_panels[PANEL_SETTINGS] = std::make_unique<CPlaceholderPanel>(*this, "menu_settings");
@@ -119,6 +121,10 @@ void CFrontEnd::SwitchPanel(int32_t index) {
 
 void CFrontEnd::PreparePanel(int32_t index) {
     if (CMenuPanel* panel = GetPanel(index)) panel->Prepare();
+}
+
+void CFrontEnd::SetConnectionInfo(const CConnectionInfo& info) {
+    m_connectionInfo = std::make_unique<CConnectionInfo>(info);
 }
 
 void CFrontEnd::OnExit() {

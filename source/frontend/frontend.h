@@ -12,6 +12,7 @@
 #include "brennagardlib/session/inputevent.h"
 #include "source/frontend/frontendtypes.h"
 
+class CConnectionInfo;
 struct SBookmarkView;
 
 // Owns the eight menu panels of which one is current (main menu, settings, game setup, multiplayer,
@@ -65,6 +66,12 @@ public:
     void OnProvinceClicked(int32_t provinceId);
     std::string GetTooltip(const std::string& element, int32_t userValue) const;
 
+    // ---- Multiplayer ----
+    // Who this machine plays as and the game it hosts or joins (a copy is kept).
+    void SetConnectionInfo(const CConnectionInfo& info);
+    // Null until a game was chosen to host or join.
+    const CConnectionInfo* GetConnectionInfo() const { return m_connectionInfo.get(); }
+
     // ---- Queries ----
     CFrontEndHost& GetHost() const { return m_host; }
     CFrontEndView& GetView() const { return m_view; }
@@ -105,4 +112,5 @@ private:
     float m_frameDelta = 0.0f;
     int32_t m_renderedFrames = 0;
     std::vector<CInputEvent> m_input;
+    std::unique_ptr<CConnectionInfo> m_connectionInfo;
 };

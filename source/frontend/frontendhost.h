@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/checksum.h"
 #include "brennagardlib/core/gregoriandate.h"
 
+class CCommand;
 class CProvince;
+class CSession;
 
 // A scenario start as the setup lists it.
 struct SBookmarkView {
@@ -91,13 +94,29 @@ public:
     // The data checksum text shown in the menus.
     virtual std::string GetVersionText() const { return std::string(); }
 
+    // ---- The game session of a multiplayer game ----
+    // The game session (null when there is none).
+    virtual CSession* GetSession() const = 0;
+    // Makes the session (owned) the game session; the previous one is deleted.
+    virtual void SetSession(CSession* session) = 0;
+    // The application's version record, which the sessions present in version checks.
+    virtual CChecksum GetChecksum() const { return CChecksum(""); }
+    // True while the application holds a lobby session (the lobby windows handed it a game to join).
+    virtual bool HasLobbySession() const { return false; }
+    // The game session has connected: the world takes this machine's role in it (host or not, machine
+    // id).
+    virtual void OnSessionConnected() {}
+
     // ---- Commands ----
+    // Posts the command (owned) through the game session.
+    virtual void PostCommand(CCommand* command) = 0;
     virtual void PostSetRandom(int32_t seed, int32_t count) = 0;
     virtual void PostStartGame() = 0;
     // selectbookmark with a copy of the bookmark of the list index.
     virtual void PostSelectBookmark(int32_t index) = 0;
     virtual void PostClearBookmark() = 0;
     virtual void PostSetHistoricalDate(CDate date, CDate endDate) = 0;
+    // A character of 0 hands the previous one to the AI and gives the player none.
     virtual void PostSetController(int32_t character, int32_t previous, int32_t machineId) = 0;
     virtual void PostAddPlayer(const std::string& name, int32_t machineId, bool add) = 0;
     virtual void PostClearAllControllers() = 0;

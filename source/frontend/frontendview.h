@@ -40,6 +40,10 @@ public:
     // Closed panels stay hidden when their parent is shown again; opening lifts that.
     virtual void SetClosed(const std::string& path, bool closed) = 0;
     virtual void SetText(const std::string& path, const std::string& text) = 0;
+    // The text of an edit box (or a text box); empty when the windows lack it.
+    virtual std::string GetText(const std::string& /*path*/) const { return std::string(); }
+    // The element asks for the keyboard focus.
+    virtual void RequestFocus(const std::string& /*path*/) {}
     // A button's state (0 normal, 3 disabled).
     virtual void SetButtonState(const std::string& path, int32_t state) = 0;
     // A sprite button's frame.
@@ -50,6 +54,20 @@ public:
     virtual void SetBarValue(const std::string& path, int32_t value) = 0;
     virtual void ClearList(const std::string& path) = 0;
     virtual void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) = 0;
+    // Removes and deletes the row of the index (nothing for an index the list lacks).
+    virtual void RemoveListEntry(const std::string& /*path*/, int32_t /*index*/) {}
+    // The first row a list shows (its scroll bar's value; -1 for a list without a scroll bar), the number
+    // of rows it shows at once, a scroll to a first row, and a scroll to its end.
+    virtual int32_t GetListScroll(const std::string& /*path*/) const { return -1; }
+    virtual int32_t GetListVisibleRows(const std::string& /*path*/) const { return 0; }
+    virtual void SetListScroll(const std::string& /*path*/, int32_t /*first*/) {}
+    virtual void ScrollListToEnd(const std::string& /*path*/) {}
+    // The text laid out in the lines a row of the type shows it in: wrapped to the width of the row's
+    // text box less a margin (one line, the text itself, without windows).
+    virtual std::vector<std::string> WrapText(const std::string& /*rowType*/, const std::string& /*box*/,
+                                              const std::string& text) const {
+        return {text};
+    }
     // Marks one row of a list as chosen (-1: none); the chosen row is shown highlighted.
     virtual void SelectListEntry(const std::string& path, int32_t index) = 0;
     // The element shows the character's portrait (0: the unknown character's).
@@ -59,6 +77,14 @@ public:
     virtual int32_t GetListSize(const std::string& path) const = 0;
     // Clicks on the element come back through the front end with its path.
     virtual void BindClick(const std::string& /*path*/) {}
+    // Enter typed in the edit box comes back through the front end as a click of its path.
+    virtual void BindEnter(const std::string& /*path*/) {}
+    // Opens a notice window of the dialog type with its "Title" and "Description"; its "AgreeButton"
+    // closes it and comes back as a click of the path given. False when the interface lacks the type.
+    virtual bool ShowNotice(const std::string& /*type*/, const std::string& /*title*/,
+                            const std::string& /*description*/, const std::string& /*agreePath*/) {
+        return false;
+    }
     // Moves the mouse cursor (0 normal, 1 busy).
     virtual void SetCursor(int32_t /*cursor*/) {}
     // Feeds the frame's input records to the windows; the records they took are removed (clicks come

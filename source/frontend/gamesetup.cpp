@@ -9,15 +9,21 @@
 #include <fstream>
 #include <ostream>
 
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/network/chatmessage.h"
+#include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "brennagardlib/session/session.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontend.h"
 #include "source/frontend/frontendview.h"
 #include "source/frontend/networkmode.h"
@@ -48,6 +54,17 @@ const std::string CHARACTER_BUTTON = LOBBY + "/character_button";
 const std::string SINGLE = LOBBY + "/singleplayer";
 const std::string MULTI = LOBBY + "/multiplayer";
 const std::string CHATLOG = LOBBY + "/chatlog";
+const std::string CHAT_EDIT = LOBBY + "/lobby_chat_edit";
+const std::string PLAYER_LIST = MULTI + "/multiplayer_list";
+const std::string TABS = LOBBY + "/multiplayer_tabs";
+const std::string SELECT_TAB = TABS + "/select_tab";
+const std::string LIST_TAB = TABS + "/list_tab";
+// The notice that this machine was removed, and its button.
+const std::string REMOVED_NOTICE = "DefaultInfoDialog";
+const std::string REMOVED_NOTICE_OK = REMOVED_NOTICE + "/AgreeButton";
+// The chat log's rows and the text box of a row.
+const char* const CHAT_ROW = "lobby_chat_text";
+const char* const CHAT_ROW_TEXT = "messagelogtext";
 
 // The five map-view buttons and their views ("character_button" is the characters or the players view).
 const std::pair<const char*, int32_t> MAP_VIEW_BUTTONS[] = {
@@ -113,7 +130,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-CGameSetup::CGameSetup(CFrontEnd& owner) : CMenuPanel(owner), m_host(owner.GetHost()) {
+const CId CGameSetup::CHAT_BUFFER_ID(4701, 2);
+
+CGameSetup::CGameSetup(CFrontEnd& owner)
+    : CMenuPanel(owner), m_host(owner.GetHost()), m_chatBuffer(new CChatBuffer(nullptr, CHAT_BUFFER_ID)) {
+    m_chatBuffer->AddListener(this);
     m_startDate = m_host.GetStartDate();
     m_localPlayer.machineId = m_host.GetMachineId();
     CFrontEndView& view = owner.GetView();
@@ -121,22 +142,31 @@ CGameSetup::CGameSetup(CFrontEnd& owner) : CMenuPanel(owner), m_host(owner.GetHo
                                     SINGLE + "/player_shield", SINGLE + "/liege_portrait"})
         view.BindClick(path);
     for (const auto& button : MAP_VIEW_BUTTONS) view.BindClick(LOBBY + "/" + button.first);
+    view.BindClick(SELECT_TAB);
+    view.BindClick(LIST_TAB);
+    view.BindEnter(CHAT_EDIT);
 }
 
-CGameSetup::~CGameSetup() = default;
+CGameSetup::~CGameSetup() {
+    ListenToSession(nullptr);
+    m_chatBuffer->RemoveListener(this);
+    m_owner.GetView().DestroyWindow(REMOVED_NOTICE);
+}
 
 bool CGameSetup::IsMultiplayerMode() const { return GetNetworkMode() != NETWORK_SINGLE_PLAYER; }
 
 bool CGameSetup::IsClient() const { return GetNetworkMode() == NETWORK_CLIENT; }
 
 void CGameSetup::AddNotice(const std::string& key) {
-    const std::string text = LocalizeKey(key);
     m_notices.push_back(key);
-    SFrontEndListEntry entry;
-    entry.type = "lobby_chat_text";
-    entry.texts.emplace_back("text", text);
-    m_owner.GetView().AddListEntry(CHATLOG, entry);
+    AddChatText(LocalizeKey(key));
     Log(SOURCE, __LINE__, LOGCAT_GAME) << "Game setup: " << key << std::endl;
+}
+
+void CGameSetup::AddNameNotice(const std::string& key, const std::string& name) {
+    m_notices.push_back(key);
+    AddChatText(LocalizeKeyWithArgs(key, "NAME", name, std::string(), std::string()));
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Game setup: " << key << " " << name << std::endl;
 }
 
 // ---- Visit: Prepare, Activate, Show, Hide ----
@@ -145,10 +175,12 @@ void CGameSetup::Prepare() {
     CFrontEndView& view = m_owner.GetView();
     m_bookmarkName.clear();
     if (IsMultiplayerMode()) {
-        view.ClearList(MULTI + "/multiplayer_list");
-        view.SetShown(MULTI + "/multiplayer_list", false);
+        view.ClearList(PLAYER_LIST);
+        view.SetShown(PLAYER_LIST, false);
+        m_rows.clear();
     }
     view.ClearList(CHATLOG);
+    m_chatLines.clear();
     view.ClearList(BOOKMARKS_LIST);
     view.SetText(DESCRIPTION, std::string());
     m_bookmarks = m_host.GetBookmarks();
@@ -184,9 +216,14 @@ void CGameSetup::Activate() {
     view.SetText(MULTI + "/checksum", m_host.GetVersionText());
     UpdateYearLabel();
     m_localPlayer = SPlayerView();
-    m_localPlayer.name = IsMultiplayerMode() ? m_localPlayer.name : "MrHuman";
+    const CConnectionInfo* connection = m_owner.GetConnectionInfo();
+    m_localPlayer.name = !IsMultiplayerMode() ? "MrHuman"
+                         : connection         ? connection->GetPlayerName()
+                                              : std::string();
     m_localPlayer.machineId = m_host.GetMachineId();
     if (!IsMultiplayerMode()) m_host.ConnectSession();
+    ListenToSession(IsMultiplayerMode() ? m_host.GetSession() : nullptr);
+    m_playerCountText.clear();
     if (IsClient()) {
         view.SetButtonState(SAVEDGAME_TAB, BUTTON_DISABLED);
         JoinSetup();
@@ -218,6 +255,12 @@ void CGameSetup::Show() {
         if (IsClient()) view.SetShown(LEFT, false);
         view.SetText(CHARACTER_BUTTON, LocalizeKey("FE_PLAYERS"));
         view.SetUserValue(CHARACTER_BUTTON, MAP_VIEW_PLAYERS);
+        for (const std::string& tab : {SELECT_TAB, LIST_TAB, LOBBY + "/right_sidepanel_top"})
+            view.SetClosed(tab, false);
+        view.SetShown(LOBBY + "/right_sidepanel_top", true);
+        view.SetFrame(SELECT_TAB, TAB_FRAME_CHOSEN);
+        view.SetFrame(LIST_TAB, TAB_FRAME_OTHER);
+        view.SetShown(TABS, true);
     } else {
         view.SetText(CHARACTER_BUTTON, LocalizeKey("FE_CHARACTERS"));
         view.SetUserValue(CHARACTER_BUTTON, MAP_VIEW_CHARACTERS);
@@ -279,6 +322,30 @@ bool CGameSetup::OnElementClicked(const std::string& path, int32_t userValue) {
         OnSaveEntryClicked(userValue);
     } else if (path == SINGLE + "/player_shield") {
         OnOwnShieldClicked();
+    } else if (path == SELECT_TAB || path == LIST_TAB) {
+        // The character panel or the players.
+        const bool select = path == SELECT_TAB;
+        m_owner.GetView().SetFrame(SELECT_TAB, select ? TAB_FRAME_CHOSEN : TAB_FRAME_OTHER);
+        m_owner.GetView().SetFrame(LIST_TAB, select ? TAB_FRAME_OTHER : TAB_FRAME_CHOSEN);
+        m_characterPanelShown = select;
+        ApplyLayout();
+    } else if (path == PLAYER_LIST + "/button_kick") {
+        OnKickClicked(userValue);
+    } else if (path == PLAYER_LIST + "/button_ban") {
+        OnBanClicked(userValue);
+    } else if (path == PLAYER_LIST + "/player_shield") {
+        const int32_t row = FindRow(userValue);
+        if (row >= 0) {
+            const CCharacter* character =
+                FindCharacter(m_rows[static_cast<size_t>(row)].GetPlayer().characterId);
+            if (character && character->GetDemesne().GetFirstProvince())
+                m_host.CenterOnCharacter(IdOf(character));
+        }
+    } else if (path == CHAT_EDIT) {
+        OnChatEntered();
+    } else if (path == REMOVED_NOTICE_OK) {
+        m_owner.GetView().DestroyWindow(REMOVED_NOTICE);
+        OnBackClicked();
     } else if (path == BOOKMARK_CHARACTERS + "/portrait" || path == BOOKMARK_CHARACTERS + "/frame" ||
                path == BOOKMARK_CHARACTERS + "/shield" || path == SINGLE + "/liege_portrait" ||
                path == SINGLE + "/Vassals_List/portrait" || path == SINGLE + "/Vassals_List/frame" ||
@@ -305,9 +372,13 @@ void CGameSetup::OnBookmarkClicked(int32_t index) {
 }
 
 void CGameSetup::OnBackClicked() {
+    m_leavePending = false;
     m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), false);
     m_localPlayer.characterId = 0;
     m_host.ExecuteCommands();
+    ListenToSession(nullptr);
+    m_owner.GetView().ClearList(PLAYER_LIST);
+    m_rows.clear();
     m_host.DisconnectSession();
     if (IsMultiplayerMode()) m_host.ReplaceSession("InitialSession");
     m_host.ResetGameState(true);
@@ -570,6 +641,17 @@ int32_t CGameSetup::GetMapMode() const {
 // ---- Update and the start ----
 
 void CGameSetup::Update() {
+    if (m_leavePending) {
+        // This machine was removed and no notice could be shown: back to the main menu.
+        OnBackClicked();
+        return;
+    }
+    if (IsMultiplayerMode()) {
+        // Written when it changes: a text box draws its text afresh on every write.
+        const std::string count = std::to_string(m_rows.size()) + " " + LocalizeKey("FE_PLAYERS");
+        if (count != m_playerCountText) m_owner.GetView().SetText(TABS + "/list_label", count);
+        m_playerCountText = count;
+    }
     const CDate date = m_host.GetDate();
     if (date != m_shownDate) {
         m_shownDate = date;
@@ -653,6 +735,7 @@ void CGameSetup::OnPlayClicked() {
 }
 
 void CGameSetup::Launch() {
+    ListenToSession(nullptr);
     m_host.DisconnectSession();
     if (!IsMultiplayerMode()) m_host.ReplaceSession("Launch");
     m_owner.SetMultiplayer(IsMultiplayerMode());
@@ -789,4 +872,179 @@ void CGameSetup::RevertLoadedSave(bool clear) {
     m_host.UpdateRealms();
     SetMapView(m_mapView);
     AddNotice("REVERT_SAVE_CAL");
+}
+
+// ---- Players, chat and session events ----
+
+void CGameSetup::ListenToSession(CSession* session) {
+    // A session replaced since (and deleted) is not told.
+    if (m_listened && m_listened == m_host.GetSession()) m_listened->RemoveListener(this);
+    m_listened = session;
+    m_unhandledEvents.clear();
+    if (m_listened) m_listened->AddListener(this);
+}
+
+int32_t CGameSetup::FindRow(int32_t machineId) const {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].GetMachineId() == machineId) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void CGameSetup::PlayerAdded(const SPlayerView& player) {
+    if (!IsMultiplayerMode()) return;
+    CFrontEndView& view = m_owner.GetView();
+    const bool own = player.machineId == m_host.GetMachineId();
+    // Only the host has kick and ban buttons, and never on his own row.
+    m_rows.emplace_back(player, GetNetworkMode() == NETWORK_HOST && !own);
+    view.AddListEntry(PLAYER_LIST, m_rows.back().MakeRow(player.name));
+    view.SetShield(PLAYER_LIST + "/" + std::to_string(m_rows.size() - 1) + "/player_shield", 0);
+    if (!view.IsShown(PLAYER_LIST)) view.SetShown(PLAYER_LIST, true);
+    AddNameNotice("PLR_CONNECT", player.name);
+    if (own && m_connected) {
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        const int32_t difficulty = settings ? settings->GetDifficulty() : 0;
+        AddChatText(LocalizeKey("FE_DIFFICULTY") + " " + LocalizeKey(DifficultyToText(difficulty)));
+    }
+}
+
+void CGameSetup::PlayerRemoved(const SPlayerView& player) {
+    if (!IsMultiplayerMode()) return;
+    const int32_t row = FindRow(player.machineId);
+    if (row < 0) return;
+    m_owner.GetView().RemoveListEntry(PLAYER_LIST, row);
+    m_rows.erase(m_rows.begin() + row);
+    AddNameNotice("PLR_DISC", player.name);
+}
+
+void CGameSetup::PlayerChanged(const SPlayerView& player) {
+    if (!IsMultiplayerMode()) return;
+    CFrontEndView& view = m_owner.GetView();
+    const CCharacter* character = FindCharacter(player.characterId);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].GetMachineId() != player.machineId) continue;
+        const std::string row = PLAYER_LIST + "/" + std::to_string(i);
+        view.SetShield(row + "/player_shield", player.characterId);
+        m_rows[i].SetCharacter(player.characterId);
+        view.SetText(row + "/name",
+                     character ? player.name + " (" + character->GetFullName() + ")" : player.name);
+    }
+}
+
+void CGameSetup::OnKickClicked(int32_t machineId) {
+    const int32_t row = FindRow(machineId);
+    if (row >= 0 && m_rows[static_cast<size_t>(row)].IsServerRow() && m_host.IsHost())
+        KickPlayer(m_rows[static_cast<size_t>(row)].GetPlayer());
+}
+
+void CGameSetup::OnBanClicked(int32_t machineId) {
+    const int32_t row = FindRow(machineId);
+    if (row >= 0 && m_rows[static_cast<size_t>(row)].IsServerRow() && m_host.IsHost())
+        BanPlayer(m_rows[static_cast<size_t>(row)].GetPlayer());
+}
+
+void CGameSetup::KickPlayer(const SPlayerView& player) {
+    // A copy: the posts may change the rows.
+    const SPlayerView kicked = player;
+    if (FindCharacter(kicked.characterId)) m_host.PostSetController(0, kicked.characterId, kicked.machineId);
+    if (CSession* session = m_host.GetSession()) session->KickMachine(kicked.machineId);
+    m_host.PostAddPlayer(kicked.name, kicked.machineId, false);
+    PostChatText(LocalizeKeyWithArgs("PLAYER_KICKED", "NAME", kicked.name, std::string(), std::string()));
+}
+
+void CGameSetup::BanPlayer(const SPlayerView& player) {
+    const SPlayerView banned = player;
+    if (CSession* session = m_host.GetSession()) {
+        session->BanMachine(banned.machineId);
+        session->KickMachine(banned.machineId);
+    }
+    m_host.PostAddPlayer(banned.name, banned.machineId, false);
+    PostChatText(LocalizeKeyWithArgs("PLAYER_BANNED", "NAME", banned.name, std::string(), std::string()));
+}
+
+void CGameSetup::PostChatText(const std::string& text) {
+    m_host.PostCommand(new CChatMessage(CSystemMessage(text), m_chatBuffer.get()));
+}
+
+void CGameSetup::OnChatEntered() {
+    CFrontEndView& view = m_owner.GetView();
+    const std::string text = TrimWhitespace(view.GetText(CHAT_EDIT));
+    if (text.empty()) return;
+    m_host.PostCommand(new CChatMessage(CStandardChatMessage(text, m_localPlayer.name), m_chatBuffer.get()));
+    view.SetText(CHAT_EDIT, std::string());
+}
+
+void CGameSetup::OnChatLine(const CChatRecord& line) { AddChatText(line.GetText()); }
+
+void CGameSetup::AddChatText(const std::string& text) {
+    CFrontEndView& view = m_owner.GetView();
+    for (const std::string& line : view.WrapText(CHAT_ROW, CHAT_ROW_TEXT, text)) {
+        const int32_t first = view.GetListScroll(CHATLOG);
+        SFrontEndListEntry entry;
+        entry.type = CHAT_ROW;
+        entry.texts.emplace_back(CHAT_ROW_TEXT, line);
+        view.AddListEntry(CHATLOG, entry);
+        m_chatLines.push_back(line);
+        // The log keeps as many rows as a chat buffer's element keeps lines: the oldest go.
+        int32_t count = view.GetListSize(CHATLOG);
+        if (count > CChatBuffer::LINE_LIMIT) {
+            view.RemoveListEntry(CHATLOG, 0);
+            --count;
+        }
+        // A reader who scrolled up keeps his place; at the end, the log follows.
+        const int32_t shown = view.GetListVisibleRows(CHATLOG);
+        if (shown < count && shown + first < count - 1) {
+            view.SetListScroll(CHATLOG, first);
+        } else {
+            view.ScrollListToEnd(CHATLOG);
+        }
+    }
+    const bool shown = view.IsShown(LOBBY) && IsMultiplayerMode();
+    if (view.IsShown(CHATLOG) != shown) view.SetShown(CHATLOG, shown);
+}
+
+void CGameSetup::OnSessionEvent(int32_t event) {
+    switch (event) {
+        case SESSION_EVENT_RUNNING:
+            break;
+        case SESSION_EVENT_MACHINES_LOST: {
+            std::vector<int32_t> lost;
+            if (CSession* session = m_host.GetSession()) session->TakeDepartedMachines(lost);
+            const std::vector<SPlayerView> players = m_host.GetPlayers();
+            for (int32_t id : lost) {
+                const auto player =
+                    std::find_if(players.begin(), players.end(),
+                                 [id](const SPlayerView& view) { return view.machineId == id; });
+                // A machine no player record holds is skipped.
+                if (player == players.end() || player->machineId == -1) continue;
+                m_host.PostAddPlayer(player->name, id, false);
+                PostChatText(LocalizeKey("LOST_PLR") + " " + player->name);
+            }
+            break;
+        }
+        case SESSION_EVENT_DROPPED: {
+            AddNotice("YOUKICKED");
+            m_connected = false;
+            const CSession* session = m_host.GetSession();
+            const bool banned = session && session->GetState() == SESSION_STATE_BANNED;
+            // The way back is the back button's, taken once the player has read the notice (or, without
+            // windows to show it in, at the next frame: never inside the session's own update).
+            if (!m_owner.GetView().ShowNotice(REMOVED_NOTICE, std::string(),
+                                              LocalizeKey(banned ? "BANNED" : "YOUKICKED"),
+                                              REMOVED_NOTICE_OK))
+                m_leavePending = true;
+            break;
+        }
+        case SESSION_EVENT_SERVER_LOST:
+            if (!m_connected) break;
+            AddNotice("SERVER_LOST");
+            m_connected = false;
+            break;
+        default:
+            // Said once a session: some come every frame.
+            if (m_unhandledEvents.insert(event).second)
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "Unhandled network notification " << event << std::endl;
+            break;
+    }
 }

@@ -3,19 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/network/chatbuffer.h"
+#include "brennagardlib/session/sessionlistener.h"
 #include "source/frontend/frontendhost.h"
 #include "source/frontend/menupanel.h"
+#include "source/frontend/setupplayerentry.h"
 
 class CCharacter;
+class CSession;
 
 // Every change of the world the screen asks for is a command posted through the host's session; the
 // screen reacts to their execution through the front end's command hooks and its own setup hooks
 // (PlayerChanged, RevertLoadedSave), so every machine sees the same world.
-class CGameSetup : public CMenuPanel {
+//
+// In a multiplayer game it lists the players (one CSetupPlayerEntry row each, made and removed by the
+// addplayer command's hooks), gives the host a kick and a ban button on every other player's row,
+// carries the players' chat (chatmessage commands to the screen's chat buffer, registered under the
+// same id on every machine) and its own status lines, and answers the game session's events: players
+// lost, this machine removed by the host, the host lost.
+class CGameSetup : public CMenuPanel, public CSessionListener, public CChatListener {
 public:
     // A save file of the saved-games tab.
     struct SSaveEntry {
@@ -92,13 +104,42 @@ public:
     void LoadSelectedSave();
     // The resetgame hook: the loaded save is dropped and the world reset.
     void RevertLoadedSave(bool clear);
-    // The setup hooks of set_controller and addplayer.
-    void PlayerChanged() { m_playersChanged = true; }
+    // The setup hooks of set_controller and addplayer: the character panel is redrawn.
+    void PlayersChanged() { m_playersChanged = true; }
     const std::vector<SSaveEntry>& GetSaveEntries() const { return m_saveEntries; }
     const std::string& GetChosenSave() const { return m_chosenSave; }
     bool IsSaveLoaded() const { return m_saveLoaded; }
     // The title and the date (when the file starts with one) of a save file.
     static SSaveEntry ReadSaveEntry(const std::string& folder, const std::string& fileName);
+
+    // ---- Players, chat and session events (multiplayer) ----
+    // addplayer with the add flag: a row for the player and the status lines.
+    void PlayerAdded(const SPlayerView& player);
+    // addplayer without it: the player's row goes.
+    void PlayerRemoved(const SPlayerView& player);
+    // set_controller: the player's rows show his character and its arms.
+    void PlayerChanged(const SPlayerView& player);
+    // The host's buttons of the row of the machine.
+    void OnKickClicked(int32_t machineId);
+    void OnBanClicked(int32_t machineId);
+    // The player's character goes back to the AI and his machine is removed on every machine.
+    void KickPlayer(const SPlayerView& player);
+    // The machine's address is refused from now on and the machine removed; the character stays.
+    void BanPlayer(const SPlayerView& player);
+    // Enter in "lobby_chat_edit": the typed line goes to every machine's chat.
+    void OnChatEntered();
+    // Appends the text to "chatlog", wrapped to the log's width (a row per line).
+    void AddChatText(const std::string& text);
+    // ---- CSessionListener and CChatListener ----
+    void OnSessionEvent(int32_t event) override;
+    void OnApplicationMessage() override {}
+    void OnChatLine(const CChatRecord& line) override;
+    const std::vector<CSetupPlayerEntry>& GetPlayerEntries() const { return m_rows; }
+    CChatBuffer* GetChatBuffer() const { return m_chatBuffer.get(); }
+    // Every line added to the chat log, in order (a wrapped text gives several).
+    const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
+    // The fixed id of the setup's chat buffer, the same on every machine.
+    static const CId CHAT_BUFFER_ID;
 
     // ---- Queries ----
     const std::vector<int32_t>& GetBookmarkCharacters() const { return m_bookmarkCharacters; }
@@ -136,6 +177,14 @@ private:
     // centres the map on him and plays the choice sound.
     void ChooseCharacter(CCharacter* character, bool checkTaken);
     void AddNotice(const std::string& key);
+    // A status line of the localised key with the player's name for "NAME".
+    void AddNameNotice(const std::string& key, const std::string& name);
+    // Posts a chatmessage with the text for every machine's chat buffer.
+    void PostChatText(const std::string& text);
+    // The index of the machine's row in "multiplayer_list", or -1.
+    int32_t FindRow(int32_t machineId) const;
+    // Listens to the session of a multiplayer game (no session: stops).
+    void ListenToSession(CSession* session);
     void SetTabs(bool newGame);
     bool IsMultiplayerMode() const;
     bool IsClient() const;
@@ -162,4 +211,14 @@ private:
     bool m_transferPending = false;
     bool m_saveLoaded = false;
     std::vector<std::string> m_notices;
+    // Multiplayer.
+    std::vector<CSetupPlayerEntry> m_rows;
+    std::unique_ptr<CChatBuffer> m_chatBuffer;
+    std::vector<std::string> m_chatLines;
+    std::string m_playerCountText;
+    CSession* m_listened = nullptr;
+    // The events without a reaction already logged for the session listened to.
+    std::set<int32_t> m_unhandledEvents;
+    // This machine was removed: the setup is left at the next frame.
+    bool m_leavePending = false;
 };

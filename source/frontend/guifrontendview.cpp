@@ -1,13 +1,17 @@
 // CGuiFrontEndView: the front end's windows on the GUI framework.
 #include "source/frontend/guifrontendview.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/mousedevice.h"
+#include "brennagardlib/gfxtypes/textwrap.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/dragbutton.h"
+#include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guientry.h"
@@ -16,11 +20,14 @@
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
+#include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/session/inputevent.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
+#include "source/ingame/dialogtype.h"
+#include "source/ingame/dialogwindow.h"
 #include "source/ingame/maininterface.h"
 #include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/maskedshieldobject.h"
@@ -33,6 +40,16 @@ const char* const SOURCE = "guifrontendview";
 
 // The texts of list rows that a chosen row shows in the highlight colour.
 const char* const ROW_TEXTS[] = {"title", "date", "name"};
+// The margin a wrapped line keeps from its box's right edge.
+constexpr int32_t WRAP_MARGIN = 10;
+
+// The index a path part names when it is a row number ("3"), or -1.
+int32_t RowIndex(const std::string& part) {
+    if (part.empty() || part.size() > 6) return -1;
+    for (char c : part)
+        if (c < '0' || c > '9') return -1;
+    return std::stoi(part);
+}
 
 const CCharacter* FindLivingCharacter(int32_t id) {
     if (id <= 0) return nullptr;
@@ -61,7 +78,9 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark", "save_game", "portrait", "frame", "shield"};
+const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark",      "save_game",   "portrait",
+                                                     "frame",         "shield",      "game",
+                                                     "player_shield", "button_kick", "button_ban"};
 const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
 
 // The press on a row's background: the row's click.
@@ -89,6 +108,22 @@ private:
     CGuiElement& m_background;
 };
 
+// Enter typed in a bound edit box: a click of the box's path.
+class CGuiFrontEndView::CEnterRelay : public CTextEditListener {
+public:
+    CEnterRelay(CGuiFrontEndView& view, CEditBox& box, std::string path)
+        : m_view(view), m_box(box), m_path(std::move(path)) {}
+    void OnEnter() override {
+        if (m_view.m_click) m_view.m_click(m_path, 0);
+    }
+    CEditBox& GetBox() const { return m_box; }
+
+private:
+    CGuiFrontEndView& m_view;
+    CEditBox& m_box;
+    std::string m_path;
+};
+
 CGuiFrontEndView::CGuiFrontEndView(CGui& gui)
     : m_gui(gui), m_callback(this, ClickHandlers(&CGuiFrontEndView::OnClick)) {}
 
@@ -108,6 +143,15 @@ bool CGuiFrontEndView::CreateWindow(const std::string& type) {
 }
 
 void CGuiFrontEndView::Forget(const std::string& prefix) {
+    for (auto it = m_enters.begin(); it != m_enters.end();) {
+        if (it->first.compare(0, prefix.size(), prefix) == 0) {
+            if (m_gui.IsLive(&it->second->GetBox()))
+                it->second->GetBox().GetTextEdit().RemoveListener(it->second.get());
+            it = m_enters.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = m_paths.begin(); it != m_paths.end();) {
         if (it->second.compare(0, prefix.size(), prefix) == 0) {
             m_values.erase(it->first);
@@ -144,6 +188,15 @@ CGuiElement* CGuiFrontEndView::Find(const std::string& path) const {
     if (top == m_windows.end() || !m_gui.IsLive(top->second)) return nullptr;
     CGuiElement* element = top->second;
     for (size_t i = 1; i < parts.size() && element; ++i) {
+        // A number after a list names its row: the row's window.
+        if (auto* list = dynamic_cast<CListBoxElement*>(element)) {
+            const int32_t row = RowIndex(parts[i]);
+            const std::vector<CGuiEntry*>& items = list->GetItems();
+            element = row >= 0 && row < static_cast<int32_t>(items.size())
+                          ? items[static_cast<size_t>(row)]->GetWindow()
+                          : nullptr;
+            continue;
+        }
         auto* window = dynamic_cast<CFixedWindow*>(element);
         if (!window) return nullptr;
         // A name may be a sub-window, a list or another child: the sub-windows are tried without the
@@ -193,7 +246,22 @@ void CGuiFrontEndView::SetText(const std::string& path, const std::string& text)
         box->SetText(text);
     } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
         button->SetText(text);
+    } else if (auto* edit = dynamic_cast<CEditBox*>(element)) {
+        edit->SetText(text);
+        edit->UpdateDisplayText();
     }
+}
+
+std::string CGuiFrontEndView::GetText(const std::string& path) const {
+    const CGuiElement* element = Find(path);
+    if (const auto* edit = dynamic_cast<const CEditBox*>(element)) return edit->GetText();
+    if (const auto* box = dynamic_cast<const CInstantTextBox*>(element)) return box->GetText();
+    if (const auto* button = dynamic_cast<const CWindowButton*>(element)) return button->GetButtonText();
+    return std::string();
+}
+
+void CGuiFrontEndView::RequestFocus(const std::string& path) {
+    if (CGuiElement* element = Find(path)) element->RequestFocus();
 }
 
 void CGuiFrontEndView::SetButtonState(const std::string& path, int32_t state) {
@@ -229,7 +297,11 @@ void CGuiFrontEndView::AddListEntry(const std::string& path, const SFrontEndList
     CFixedWindow* window = row->GetWindow();
     if (window) {
         for (const auto& text : entry.texts) {
-            if (CInstantTextBox* box = window->GetInstantTextBox(text.first)) box->SetText(text.second);
+            if (CInstantTextBox* box = window->GetInstantTextBox(text.first)) {
+                box->SetText(text.second);
+            } else if (auto* button = dynamic_cast<CWindowButton*>(window->FindChild(text.first))) {
+                button->SetText(text.second);
+            }
         }
         std::string first;
         for (const char* name : ROW_BUTTONS) {
@@ -261,6 +333,72 @@ void CGuiFrontEndView::BindRow(CFixedWindow& row, const std::string& path, int32
     m_rowPresses[background] = std::move(press);
     m_paths[background] = path;
     m_values[background] = userValue;
+}
+
+void CGuiFrontEndView::ForgetRow(CFixedWindow& row) {
+    std::vector<const CGuiElement*> elements;
+    for (const char* name : ROW_BUTTONS)
+        if (CGuiElement* button = row.FindChild(name)) elements.push_back(button);
+    if (CGuiElement* background = row.GetBackground()) elements.push_back(background);
+    for (const CGuiElement* element : elements) {
+        m_paths.erase(element);
+        m_values.erase(element);
+        auto press = m_rowPresses.find(element);
+        if (press == m_rowPresses.end()) continue;
+        if (auto* icon = dynamic_cast<CGuiIconElement*>(const_cast<CGuiElement*>(element)))
+            icon->RemoveCallback(press->second.get());
+        m_rowPresses.erase(press);
+    }
+}
+
+void CGuiFrontEndView::RemoveListEntry(const std::string& path, int32_t index) {
+    auto* list = dynamic_cast<CListBoxElement*>(Find(path));
+    if (!list || index < 0 || index >= static_cast<int32_t>(list->GetItemCount())) return;
+    CGuiEntry* row = list->GetItems()[static_cast<size_t>(index)];
+    if (CFixedWindow* window = row->GetWindow()) ForgetRow(*window);
+    // The list deletes the row it lets go of.
+    list->RemoveItem(row, true);
+}
+
+int32_t CGuiFrontEndView::GetListScroll(const std::string& path) const {
+    auto* list = dynamic_cast<CListBoxElement*>(Find(path));
+    CScrollbar* bar = list ? list->GetScrollbar() : nullptr;
+    return bar ? static_cast<int32_t>(bar->GetValue()) : -1;
+}
+
+int32_t CGuiFrontEndView::GetListVisibleRows(const std::string& path) const {
+    auto* list = dynamic_cast<CListBoxElement*>(Find(path));
+    return list ? list->GetFittingCount() : 0;
+}
+
+void CGuiFrontEndView::SetListScroll(const std::string& path, int32_t first) {
+    auto* list = dynamic_cast<CListBoxElement*>(Find(path));
+    if (CScrollbar* bar = list ? list->GetScrollbar() : nullptr)
+        bar->SetValue(static_cast<float>(first), true);
+}
+
+void CGuiFrontEndView::ScrollListToEnd(const std::string& path) {
+    if (auto* list = dynamic_cast<CListBoxElement*>(Find(path))) list->ScrollToEnd();
+}
+
+std::vector<std::string> CGuiFrontEndView::WrapText(const std::string& rowType, const std::string& box,
+                                                    const std::string& text) const {
+    // A row made only to read its box: the box's font and width.
+    CGuiEntry row(&m_gui, rowType);
+    CFixedWindow* window = row.GetWindow();
+    CInstantTextBox* textBox = window ? window->GetInstantTextBox(box) : nullptr;
+    CGraphics* graphics = m_gui.GetGraphics();
+    if (!textBox || !graphics) return {text};
+    CFontTypeBase* font = graphics->GetFont(textBox->GetFontName());
+    const int32_t width = std::max(0, textBox->GetMaxWidth() - WRAP_MARGIN);
+    std::vector<std::string> lines;
+    for (const CTextLine& line : textwrap::WrapLines(text, width, font)) {
+        std::string part = line.m_text;
+        if (!part.empty() && part.back() == '\n') part.pop_back();
+        lines.push_back(part);
+    }
+    if (lines.empty()) lines.push_back(std::string());
+    return lines;
 }
 
 void CGuiFrontEndView::SelectListEntry(const std::string& path, int32_t index) {
@@ -334,6 +472,32 @@ void CGuiFrontEndView::Bind(CGuiElement* element, const std::string& path) {
 
 void CGuiFrontEndView::BindClick(const std::string& path) {
     if (CGuiElement* element = Find(path)) Bind(element, path);
+}
+
+void CGuiFrontEndView::BindEnter(const std::string& path) {
+    auto* edit = dynamic_cast<CEditBox*>(Find(path));
+    if (!edit) return;
+    auto found = m_enters.find(path);
+    if (found != m_enters.end()) {
+        if (&found->second->GetBox() == edit) return;
+        m_enters.erase(found);
+    }
+    auto relay = std::make_unique<CEnterRelay>(*this, *edit, path);
+    edit->GetTextEdit().AddListener(relay.get());
+    m_enters[path] = std::move(relay);
+}
+
+bool CGuiFrontEndView::ShowNotice(const std::string& type, const std::string& title,
+                                  const std::string& description, const std::string& agreePath) {
+    DestroyWindow(type);
+    CDialogWindow* window = CreateDialogWindow(m_gui, type);
+    if (!window) return false;
+    m_windows[type] = window;
+    window->Show();
+    SetText(type + "/Title", title);
+    SetText(type + "/Description", description);
+    if (CGuiElement* agree = Find(type + "/AgreeButton")) Bind(agree, agreePath);
+    return true;
 }
 
 void CGuiFrontEndView::OnClick(CGuiElement* element) {

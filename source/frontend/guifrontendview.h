@@ -37,17 +37,29 @@ public:
     bool IsShown(const std::string& path) const override;
     void SetClosed(const std::string& path, bool closed) override;
     void SetText(const std::string& path, const std::string& text) override;
+    std::string GetText(const std::string& path) const override;
+    void RequestFocus(const std::string& path) override;
     void SetButtonState(const std::string& path, int32_t state) override;
     void SetFrame(const std::string& path, int32_t frame) override;
     void SetUserValue(const std::string& path, int32_t value) override;
     void SetBarValue(const std::string&, int32_t) override {}
     void ClearList(const std::string& path) override;
     void AddListEntry(const std::string& path, const SFrontEndListEntry& entry) override;
+    void RemoveListEntry(const std::string& path, int32_t index) override;
+    int32_t GetListScroll(const std::string& path) const override;
+    int32_t GetListVisibleRows(const std::string& path) const override;
+    void SetListScroll(const std::string& path, int32_t first) override;
+    void ScrollListToEnd(const std::string& path) override;
+    std::vector<std::string> WrapText(const std::string& rowType, const std::string& box,
+                                      const std::string& text) const override;
     void SelectListEntry(const std::string& path, int32_t index) override;
     void SetPortrait(const std::string& path, int32_t characterId) override;
     void SetShield(const std::string& path, int32_t characterId) override;
     int32_t GetListSize(const std::string& path) const override;
     void BindClick(const std::string& path) override;
+    void BindEnter(const std::string& path) override;
+    bool ShowNotice(const std::string& type, const std::string& title, const std::string& description,
+                    const std::string& agreePath) override;
     void Update(std::vector<CInputEvent>& input, CMouseDevice* mouse, CKeyboardDevice* keyboard) override;
 
     // The element at the path; null when the windows lack it.
@@ -55,12 +67,15 @@ public:
 
 private:
     class CRowPress;
+    class CEnterRelay;
 
     void OnClick(CGuiElement* element);
     void Bind(CGuiElement* element, const std::string& path);
     // A press on the row's background counts as a click of the button at the path.
     void BindRow(CFixedWindow& row, const std::string& path, int32_t userValue);
     void Forget(const std::string& prefix);
+    // Forgets the bound elements of one row before the row goes.
+    void ForgetRow(CFixedWindow& row);
     void ShowPortrait(CGuiElement* element, int32_t characterId) const;
     void ShowShield(CGuiElement* element, int32_t characterId) const;
 
@@ -73,4 +88,6 @@ private:
     std::map<const CGuiElement*, int32_t> m_values;
     // The press callbacks of the rows' backgrounds.
     std::map<const CGuiElement*, std::unique_ptr<CRowPress>> m_rowPresses;
+    // The Enter listeners of the bound edit boxes, by path.
+    std::map<std::string, std::unique_ptr<CEnterRelay>> m_enters;
 };

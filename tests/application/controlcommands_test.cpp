@@ -354,6 +354,8 @@ TEST_F(ControlCommandsTest, ValidityRules) {
         {"controller of no character", [] { return new CSetControllerCommand(); }, false},
         {"controller of an unknown id",
          [] { return new CSetControllerCommand(CObjectRef(), CObjectRef(), 1); }, false},
+        {"a character let go of without a new one",
+         [this] { return new CSetControllerCommand(CObjectRef(), CObjectRef(m_taro), 2); }, true},
         {"controller of a rebel",
          [this] { return new CSetControllerCommand(CObjectRef(m_saburo), CObjectRef(), 1); }, false},
         {"claim at the share", [this] { return new CClaimCommand(CObjectRef(m_taro)); }, true},
@@ -414,6 +416,18 @@ TEST_F(ControlCommandsTest, SetControllerGivesTheLocalAndRemotePlayersTheirChara
     EXPECT_TRUE(Logged("AI will control 1"));
     CSetControllerCommand(CObjectRef(m_taro), CObjectRef(m_jiro), 1).Execute();
     EXPECT_EQ(Controller(m_jiro), CONTROLLER_REMOTE_PLAYER);
+}
+
+// The kick of a player: no new character, his own goes back to the AI.
+TEST_F(ControlCommandsTest, SetControllerWithoutANewCharacterHandsThePreviousToTheAI) {
+    m_state->AddPlayer(CPlayerInfo("Hiro", 1));
+    m_state->AddPlayer(CPlayerInfo("Aki", 2));
+    CSetControllerCommand(CObjectRef(m_jiro), CObjectRef(), 2).Execute();
+    ASSERT_EQ(Controller(m_jiro), CONTROLLER_REMOTE_PLAYER);
+    CSetControllerCommand release(CObjectRef(), CObjectRef(m_jiro), 2);
+    ASSERT_TRUE(release.IsValid());
+    release.Execute();
+    EXPECT_EQ(Controller(m_jiro), CONTROLLER_AI);
 }
 
 TEST_F(ControlCommandsTest, SetControllerForAMachineWithoutAPlayerChangesNothing) {

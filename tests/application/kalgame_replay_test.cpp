@@ -845,6 +845,93 @@ TEST_P(KalgameInputReplayGlTest, KeysAreLetGoOfArrowsPanAndTheConsoleRunsALine) 
     EXPECT_EQ(Located(located, "console", 1).width, 0);
 }
 
+// The multiplayer menu as a player meets it from the main menu: framed in gold in the middle of the
+// screen with its buttons readable, the join by an address typed in the naming window, the connection
+// log with the host's silence told on its own rows, back to the menu, a search started and stopped, and
+// back to the main menu. Nothing answers at 127.0.0.2 (loopback, no game there).
+TEST_P(KalgameInputReplayGlTest, TheMultiplayerMenuJoinsByAddressAndLogsTheHostsSilence) {
+    const std::string script =
+        "wait element single_player_button 600\n"
+        "click multi_player_button\n"
+        "wait element multiplayer_menu/host 600\n"
+        "wait 5\n"
+        "screenshot multiplayer\n"
+        "locate multiplayer_menu\n"
+        "locate multiplayer_menu/title_label\n"
+        "locate multiplayer_menu/host\n"
+        "locate multiplayer_menu/join\n"
+        "locate multiplayer_menu/back\n"
+        "click multiplayer_menu/join_direct\n"
+        "wait element naming_window/edit 600\n"
+        "type 127.0.0.2\n"
+        "wait 3\n"
+        "screenshot naming\n"
+        "locate naming_window/edit\n"
+        "click naming_window/ok_host_button\n"
+        "wait element multiplayer_connect_menu/info_list/connection_log_text#1 900\n"
+        "wait 3\n"
+        "screenshot log\n"
+        "locate multiplayer_connect_menu/info_list/connection_log_text#0/text\n"
+        "locate multiplayer_connect_menu/info_list/connection_log_text#1/text\n"
+        "click multiplayer_connect_menu/back\n"
+        "wait element multiplayer_menu/scan 600\n"
+        "click multiplayer_menu/scan\n"
+        "wait 3\n"
+        "screenshot searching\n"
+        "locate multiplayer_menu/scan\n"
+        "click multiplayer_menu/scan\n"
+        "wait 3\n"
+        "click multiplayer_menu/back\n"
+        "wait element single_player_button 600\n"
+        "note main menu\n"
+        "quit\n";
+    ASSERT_EQ(Run(script), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(ErrorLog(), "");
+    const std::string log = GameLog();
+    // The log's steps, in order.
+    const size_t connecting = log.find("Multiplayer: CONNECTING");
+    ASSERT_NE(connecting, std::string::npos) << log;
+    EXPECT_NE(log.find("Multiplayer: GAME_NOT_FOUND", connecting), std::string::npos) << log;
+    const SNote* back = FindNote(ReadNotes(log), "main menu");
+    ASSERT_TRUE(back) << log;
+    EXPECT_EQ(back->screen, "frontend");
+
+    const auto located = ReadLocated(log);
+    const SRect panel = Located(located, "multiplayer_menu");
+    ASSERT_EQ(panel.width, 520);
+    ASSERT_EQ(panel.height, 440);
+    const SPicture menu = Picture("multiplayer");
+    // The window as large as the screen lets it be; the menu in its middle, whatever its size.
+    ASSERT_LE(menu.width, GetParam().width);
+    ASSERT_GE(menu.width, GetParam().width - 16);
+    EXPECT_NEAR(panel.x + panel.width / 2, menu.width / 2, 2);
+    EXPECT_NEAR(panel.y + panel.height / 2, menu.height / 2, 24);
+    for (int32_t i = 0; i <= 4; ++i) {
+        const int32_t x = panel.x + 12 + (panel.width - 25) * i / 4;
+        EXPECT_TRUE(GoldWithin(menu, x, panel.y, 0, 1, 4)) << "the frame's top at " << x;
+        EXPECT_TRUE(GoldWithin(menu, x, panel.y + panel.height - 1, 0, -1, 4)) << "the frame's foot at " << x;
+    }
+    // The title and the buttons' labels are written in white; "join" is greyed while no game is chosen.
+    for (const char* path :
+         {"multiplayer_menu/title_label", "multiplayer_menu/host", "multiplayer_menu/back"})
+        EXPECT_GT(CountPixels(menu, Located(located, path), IsWhite), 20) << path;
+    EXPECT_LT(CountPixels(menu, Located(located, "multiplayer_menu/join"), IsWhite),
+              CountPixels(menu, Located(located, "multiplayer_menu/host"), IsWhite) / 2);
+    // The search button's label, rewritten while it is shown: "Stop searching" has twice the letters.
+    const SRect scan = Located(located, "multiplayer_menu/scan");
+    EXPECT_GT(CountPixels(Picture("searching"), scan, IsWhite), CountPixels(menu, scan, IsWhite) * 3 / 2);
+    // The address as typed, in the naming window's field.
+    EXPECT_GT(CountPixels(Picture("naming"), Located(located, "naming_window/edit"), IsWhite), 20);
+    // Each step of the log on its own row, in white.
+    const SPicture connect = Picture("log");
+    const SRect first = Located(located, "multiplayer_connect_menu/info_list/connection_log_text#0/text");
+    const SRect second = Located(located, "multiplayer_connect_menu/info_list/connection_log_text#1/text");
+    EXPECT_GE(second.y, first.Bottom());
+    EXPECT_GT(CountPixels(connect, first, IsWhite), 20);
+    EXPECT_GT(CountPixels(connect, second, IsWhite), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameInputReplayGlTest,
                          ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
                          [](const ::testing::TestParamInfo<SScreen>& info) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/session/order.h"
+#include "brennagardlib/session/session.h"
 #include "source/frontend/frontendhost.h"
 #include "source/frontend/frontendview.h"
 
@@ -20,7 +23,24 @@ public:
     int32_t GetMachineId() const override { return machine; }
     void ConnectSession() override { calls.push_back("connect"); }
     void DisconnectSession() override { calls.push_back("disconnect"); }
-    void ReplaceSession(const std::string& name) override { calls.push_back("session " + name); }
+    void ReplaceSession(const std::string& name) override {
+        calls.push_back("session " + name);
+        SSessionParameters parameters;
+        parameters.name = name;
+        parameters.address = "NoAdress";
+        parameters.mode = SESSION_MODE_SINGLE_PLAYER;
+        parameters.port = 666;
+        parameters.peerLimit = 32;
+        session.reset(new CSession(parameters));
+    }
+    CSession* GetSession() const override { return session.get(); }
+    void SetSession(CSession* replacement) override {
+        calls.push_back("set session " + (replacement ? replacement->GetName() : std::string("none")));
+        session.reset(replacement);
+    }
+    CChecksum GetChecksum() const override { return checksum; }
+    bool HasLobbySession() const override { return lobbySession; }
+    void OnSessionConnected() override { calls.push_back("connected"); }
     double GetClockSeconds() const override { return clock; }
     void Quit() override { calls.push_back("quit"); }
     void LaunchGame(bool multiplayer) override { calls.push_back(multiplayer ? "launch mp" : "launch sp"); }
@@ -31,6 +51,17 @@ public:
     void CenterOnCharacter(int32_t id) override { calls.push_back("centre " + std::to_string(id)); }
 
     // ---- Commands ----
+    void PostCommand(CCommand* command) override {
+        posts.push_back("command");
+        commands.emplace_back(command);
+    }
+    // Executes the commands posted so far, in order, and forgets them.
+    void RunPostedCommands() {
+        std::vector<std::unique_ptr<CCommand>> run;
+        run.swap(commands);
+        for (auto& command : run)
+            if (command->IsValid()) command->Execute();
+    }
     void PostSetRandom(int32_t seed, int32_t count) override {
         posts.push_back("setrandom " + std::to_string(seed) + " " + std::to_string(count));
     }
@@ -91,6 +122,10 @@ public:
     }
 
     bool host = true;
+    bool lobbySession = false;
+    CChecksum checksum{"akitsu"};
+    std::unique_ptr<CSession> session;
+    std::vector<std::unique_ptr<CCommand>> commands;
     int32_t machine = 1;
     double clock = 1234.75;
     int32_t executions = 0;
@@ -117,6 +152,19 @@ public:
     void SetShown(const std::string& path, bool value) override { shown[path] = value; }
     void SetClosed(const std::string& path, bool value) override { closed[path] = value; }
     void SetText(const std::string& path, const std::string& text) override { texts[path] = text; }
+    std::string GetText(const std::string& path) const override {
+        auto it = texts.find(path);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void RemoveListEntry(const std::string& path, int32_t index) override {
+        std::vector<SFrontEndListEntry>& rows = lists[path];
+        if (index >= 0 && index < static_cast<int32_t>(rows.size())) rows.erase(rows.begin() + index);
+    }
+    bool ShowNotice(const std::string& type, const std::string&, const std::string& description,
+                    const std::string&) override {
+        notices.push_back(description);
+        return noticeShown && !type.empty();
+    }
     void SetButtonState(const std::string& path, int32_t state) override { states[path] = state; }
     void SetFrame(const std::string& path, int32_t frame) override { frames[path] = frame; }
     void SetUserValue(const std::string& path, int32_t value) override { values[path] = value; }
@@ -152,6 +200,9 @@ public:
     std::map<std::string, int32_t> portraits;
     std::map<std::string, int32_t> shields;
     int32_t cursor = -1;
+    std::vector<std::string> notices;
+    // Whether ShowNotice finds its dialog type.
+    bool noticeShown = false;
 };
 
 }  // namespace frontendtest

@@ -137,7 +137,7 @@ TEST_F(GameSetupTest, TheChosenRowsAreHighlightedAndThePanelShowsItsCharacter) {
     EXPECT_EQ(m_view.values[CHARACTERS], -1);
     // set_controller gave the player Mori, the second listed.
     m_host.players = {{"MrHuman", 1, 102}};
-    m_setup->PlayerChanged();
+    m_setup->PlayersChanged();
     m_frontEnd->Update(true);
     EXPECT_EQ(m_view.values[CHARACTERS], 1);
     EXPECT_EQ(m_view.portraits["lobby/singleplayer/character_portrait"], 102);
@@ -150,7 +150,7 @@ TEST_F(GameSetupTest, TheChosenRowsAreHighlightedAndThePanelShowsItsCharacter) {
     EXPECT_EQ(m_view.values[bookmarks], -1);
     // Without a character the panel is hidden.
     m_host.players = {{"MrHuman", 1, 0}};
-    m_setup->PlayerChanged();
+    m_setup->PlayersChanged();
     m_frontEnd->Update(true);
     EXPECT_FALSE(m_view.IsShown("lobby/singleplayer"));
 }
@@ -413,7 +413,7 @@ TEST_F(SaveCharactersTest, ALoadedSaveOffersItsPlayerThenItsRulersByRankAndAChoi
     EXPECT_EQ(m_setup->GetChosenCharacter(), 102);
     // Its execution gives the player the character: the game can start.
     m_host.players = {{"MrHuman", 1, 102}};
-    m_setup->PlayerChanged();
+    m_setup->PlayersChanged();
     m_frontEnd->Update(true);
     EXPECT_TRUE(m_setup->CanPlay());
     EXPECT_EQ(m_view.states["lobby/play_button"], BUTTON_NORMAL);
@@ -438,7 +438,7 @@ TEST_F(SaveCharactersTest, ALoadedSaveChoosesTheCharacterItWasPlayedWith) {
     m_host.savedPlayer = 104;
     ClickSave(1);
     m_host.players = {{"MrHuman", 1, 104}};
-    m_setup->PlayerChanged();
+    m_setup->PlayersChanged();
     m_frontEnd->Update(true);
     EXPECT_EQ(m_view.values[SAVE_CHARACTERS], 0);
     EXPECT_EQ(m_view.values["lobby/left_window/save_games/save_games_list"], 1);

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "brennagardlib/core/keyinput.h"
 #include "brennagardlib/core/winsystem.h"
+#include "brennagardlib/gfxtypes/fonttypebase.h"
+#include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "source/frontend/frontend.h"
+#include "source/frontend/gamesetup.h"
+#include "source/frontend/multiplayermenu.h"
 #include "source/frontend/networkmode.h"
 #include "tests/frontend/frontendtestparts.h"
 #include "tests/gui/windowtestkit.h"
@@ -174,6 +180,129 @@ TEST_F(GuiFrontEndViewTest, ARowIsChosenAnywhereOnItAndTheChosenRowIsHighlighted
     EXPECT_EQ(title(1), "The Strait War");
     m_view->SelectListEntry(list, -1);
     EXPECT_EQ(title(0), "The Strait War");
+}
+
+}  // namespace
+
+namespace {
+
+// The multiplayer windows and rows hold every element their screens name.
+TEST_F(GuiFrontEndViewTest, TheMultiplayerWindowsHoldEveryElementTheScreensName) {
+    for (const char* path :
+         {"multiplayer_menu/host", "multiplayer_menu/join", "multiplayer_menu/back",
+          "multiplayer_menu/metaserver", "multiplayer_menu/scan", "multiplayer_menu/join_direct",
+          "multiplayer_menu/playername", "multiplayer_menu/games", "multiplayer_connect_menu/back",
+          "multiplayer_connect_menu/info_list", "naming_window/Title", "naming_window/edit",
+          "naming_window/ok_host_button", "naming_window/back_button", "lobby/multiplayer/multiplayer_list",
+          "lobby/chatlog", "lobby/lobby_chat_edit", "lobby/multiplayer_tabs/list_label"})
+        EXPECT_NE(m_view->Find(path), nullptr) << path;
+    SFrontEndListEntry row;
+    const std::pair<const char*, std::vector<const char*>> rows[] = {
+        {"local_game_entry", {"game", "title", "date"}},
+        {"connection_log_text", {"text"}},
+        {"multiplayer_entry", {"player_shield", "name", "save_progress"}},
+        {"multiplayer_entry_server", {"player_shield", "name", "save_progress", "button_kick", "button_ban"}},
+        {"lobby_chat_text", {"messagelogtext"}},
+    };
+    for (const auto& type : rows) {
+        CGuiEntry entry(m_gui.get(), type.first);
+        ASSERT_NE(entry.GetWindow(), nullptr) << type.first;
+        for (const char* child : type.second)
+            EXPECT_NE(entry.GetWindow()->FindChild(child), nullptr) << child;
+    }
+    // A plain row has no kick or ban button.
+    CGuiEntry plain(m_gui.get(), "multiplayer_entry");
+    EXPECT_EQ(plain.GetWindow()->FindChild("button_kick"), nullptr);
+    EXPECT_EQ(plain.GetWindow()->FindChild("button_ban"), nullptr);
+}
+
+// The menu's buttons answer clicks through the windows, an edit box's text is read and written, and
+// Enter typed in a bound edit box is its click.
+TEST_F(GuiFrontEndViewTest, TheMultiplayerMenuIsDrivenThroughItsWindows) {
+    m_frontEnd->OnElementClicked("country_selection_panel/mainmenu_panel/multi_player_button", 0);
+    EXPECT_TRUE(m_view->Find("multiplayer_menu")->IsShown());
+    EXPECT_FALSE(m_view->Find("multiplayer_connect_menu")->IsShown());
+    EXPECT_FALSE(m_view->Find("naming_window")->IsShown());
+    m_frontEnd->OnElementClicked("multiplayer_menu/scan", 0);
+    EXPECT_EQ(m_view->GetText("multiplayer_menu/scan"), "STOP_SCAN");
+    m_frontEnd->OnElementClicked("multiplayer_menu/join_direct", 0);
+    EXPECT_TRUE(m_view->Find("naming_window")->IsShown());
+    m_view->SetText("naming_window/edit", "127.0.0.2");
+    EXPECT_EQ(m_view->GetText("naming_window/edit"), "127.0.0.2");
+    EXPECT_EQ(m_view->GetText("naming_window/ok_host_button"), "JOIN_BUTTON");
+
+    m_clicks.clear();
+    m_view->BindEnter("lobby/lobby_chat_edit");
+    auto* edit = dynamic_cast<CEditBox*>(m_view->Find("lobby/lobby_chat_edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->GetTextEdit().HandleKey(CKeyInput(13, CKeyInput::MESSAGE_CHARACTER));
+    EXPECT_EQ(m_clicks, std::vector<std::string>{"lobby/lobby_chat_edit 0"});
+}
+
+// Rows are found by their number, and one row can go while the others stay bound.
+TEST_F(GuiFrontEndViewTest, RowsAreFoundByNumberAndOneCanGo) {
+    const std::string list = "lobby/multiplayer/multiplayer_list";
+    for (int32_t machine : {1, 2, 3}) {
+        SFrontEndListEntry entry;
+        entry.type = machine == 1 ? "multiplayer_entry" : "multiplayer_entry_server";
+        entry.texts = {{"name", "Player " + std::to_string(machine)}};
+        entry.userValue = machine;
+        m_view->AddListEntry(list, entry);
+    }
+    EXPECT_EQ(m_view->GetText(list + "/1/name"), "Player 2");
+    EXPECT_NE(m_view->Find(list + "/2/button_kick"), nullptr);
+    EXPECT_EQ(m_view->Find(list + "/0/button_kick"), nullptr);
+    EXPECT_EQ(m_view->Find(list + "/3"), nullptr);
+    m_view->RemoveListEntry(list, 1);
+    EXPECT_EQ(m_view->GetListSize(list), 2);
+    EXPECT_EQ(m_view->GetText(list + "/1/name"), "Player 3");
+    m_view->RemoveListEntry(list, 5);
+    EXPECT_EQ(m_view->GetListSize(list), 2);
+}
+
+// A chat line wider than the log is split into rows of the one message; a reader who scrolled up keeps
+// his place while lines come, and at the end the log follows them.
+TEST_F(GuiFrontEndViewTest, ChatLinesAreWrappedAndTheReadersPlaceIsKept) {
+    // The body font read again where its glyph files are found (the sample's were read before the
+    // working folder was the data folder's).
+    const std::filesystem::path fonts = std::filesystem::temp_directory_path() / "frontend_chat_fonts.gfx";
+    std::ofstream(fonts)
+        << "bitmapfonts = { bitmapfont = { name = \"akitsu_body\" fontName = \"akitsu_body\" } }\n";
+    ASSERT_TRUE(m_graphics->ReadGfxFile(fonts.string()));
+    std::filesystem::remove(fonts);
+    ASSERT_GT(m_graphics->GetFont("akitsu_body")->MeasureWidth("word", 4), 0);
+    SetNetworkMode(NETWORK_HOST);
+    m_frontEnd->PreparePanel(PANEL_GAME_SETUP);
+    m_frontEnd->SwitchPanel(PANEL_GAME_SETUP);
+    FrontEndFrame({});
+    CGameSetup* setup = m_frontEnd->GetGameSetup();
+    const std::string log = "lobby/chatlog";
+    const int32_t before = m_view->GetListSize(log);
+    std::string longLine;
+    for (int i = 0; i < 40; ++i) longLine += "word" + std::to_string(i) + " ";
+    setup->AddChatText(longLine);
+    const int32_t rows = m_view->GetListSize(log) - before;
+    EXPECT_GT(rows, 1);
+    std::string joined;
+    for (int32_t i = before; i < before + rows; ++i)
+        joined += m_view->GetText(log + "/" + std::to_string(i) + "/messagelogtext") + " ";
+    EXPECT_NE(joined.find("word0 "), std::string::npos);
+    EXPECT_NE(joined.find("word39"), std::string::npos);
+
+    for (int i = 0; i < 12; ++i) setup->AddChatText("line " + std::to_string(i));
+    const int32_t shown = m_view->GetListVisibleRows(log);
+    const int32_t count = m_view->GetListSize(log);
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, count);
+    // At the end: the log follows.
+    EXPECT_EQ(m_view->GetListScroll(log), count - shown);
+    m_view->SetListScroll(log, 1);
+    setup->AddChatText("a line while reading");
+    EXPECT_EQ(m_view->GetListScroll(log), 1);
+    m_view->ScrollListToEnd(log);
+    setup->AddChatText("a line at the end");
+    EXPECT_EQ(m_view->GetListScroll(log), m_view->GetListSize(log) - shown);
+    SetNetworkMode(NETWORK_SINGLE_PLAYER);
 }
 
 }  // namespace
