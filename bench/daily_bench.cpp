@@ -91,7 +91,7 @@ void BM_YearOfDays(benchmark::State& bench) {
 }
 
 // Threads 1 and 0 (all that the scheduler offers), a small and a large world, and the small one with the
-// events loaded; the large world on 2 and 4 threads too, to show how the day scales between one thread
+// events loaded; the large world on 2, 4 and 8 threads too, to show how the day scales between one thread
 // and all.
 BENCHMARK(BM_YearOfDays)
     ->Args({1, 1000, 0})
@@ -100,6 +100,7 @@ BENCHMARK(BM_YearOfDays)
     ->Args({0, 10000, 0})
     ->Args({2, 10000, 0})
     ->Args({4, 10000, 0})
+    ->Args({8, 10000, 0})
     ->Args({1, 1000, 1})
     ->Args({0, 1000, 1})
     ->Unit(benchmark::kMillisecond)

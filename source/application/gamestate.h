@@ -454,6 +454,9 @@ private:
     size_t HoldersInTime(double seconds) const;
 
 private:
+    // The steps of the day's table (gamestateday.cpp) run the game state's own steps.
+    friend class CDaySteps;
+
     // Reads the value of a statement that must be a block into the object; anything else is skipped.
     static void ReadBlock(CParser& parser, CPersistent& object);
     // The other keys: "rel_" blocks and province blocks.
