@@ -3,6 +3,7 @@
 #include "source/application/dayschedule.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,8 @@ constexpr bool DEBUG_BUILD = true;
 #endif
 // SetDayStrategyChecks: set by the tests before a game runs.
 bool g_strategyChecks = DEBUG_BUILD;
+// KeepDayStepTimes: set by a benchmark on the game's thread between days.
+std::vector<SDayStepTime>* g_stepTimes = nullptr;
 // The partings reported (GetDayStrategyPartingCount); a strategy's check may run in a parallel pass.
 std::atomic<int64_t> g_partings{0};
 
@@ -57,6 +60,8 @@ void ReportDayStrategyParting(const char* step, size_t position, const char* wha
 }
 
 int64_t GetDayStrategyPartingCount() { return g_partings.load(); }
+
+void KeepDayStepTimes(std::vector<SDayStepTime>* times) { g_stepTimes = times; }
 
 CDayRun::CDayRun(CGameState& state, const SDayStep* steps, size_t count, void* work)
     : m_state(state),
@@ -119,6 +124,8 @@ void CDayScheduler::Run(CGameState& state, const SDayStep* steps, size_t count, 
     for (size_t k = 0; k < count; ++k) {
         const SDayStep& step = steps[k];
         run.m_current = k;
+        const auto start =
+            g_stepTimes ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         if (step.m_kind != EDayStepKind::PER_CHARACTER) {
             if (run.m_strategyOn[k]) {
                 step.m_strategy->m_run(run);
@@ -149,6 +156,13 @@ void CDayScheduler::Run(CGameState& state, const SDayStep* steps, size_t count, 
                     &chunk, step.m_inlineBelow(), step.m_grain);
                 if (step.m_after) step.m_after(run);
             }
+        }
+        if (g_stepTimes) {
+            if (g_stepTimes->size() < count) g_stepTimes->resize(count);
+            SDayStepTime& time = (*g_stepTimes)[k];
+            time.m_name = step.m_name;
+            time.m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++time.m_runs;
         }
         if (k == lastParallel) g_passWorkersAwake.reset();
         if (step.m_frame) state.SmoothFrame();

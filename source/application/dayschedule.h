@@ -139,6 +139,17 @@ public:
     // Whether the strategy of the step named `step` runs today.
     bool IsStrategyOn(const char* step) const { return m_strategyOn[IndexOf(step)] != 0; }
 
+    // The time each step of the day took, summed over the days run while they are kept (the benchmarks tell
+    // where the day's time goes): by the step's name, in the table's order.
+    struct SDayStepTime {
+        const char* m_name = nullptr;
+        double m_seconds = 0.0;
+        int64_t m_runs = 0;
+    };
+    // While `times` is not null the scheduler adds each step's time to it (entries made as the steps first
+    // run).
+    void KeepDayStepTimes(std::vector<SDayStepTime>* times);
+
     // The runner that shares a walk over the province table out among the pass threads when there are
     // provinces enough for it (null otherwise: the walk runs on the game's thread).
     CProvince::IndexRunner GetProvinceRunner(size_t provinces) const;
@@ -173,6 +184,16 @@ public:
     // pass), unless the world is kept to one thread; Run lets them go after its last parallel step.
     static void WakeWorkers();
 };
+
+// The time each step of the day took, summed over the days run while they are kept (the benchmarks tell
+// where the day's time goes): by the step's name, in the table's order.
+struct SDayStepTime {
+    const char* m_name = nullptr;
+    double m_seconds = 0.0;
+    int64_t m_runs = 0;
+};
+// While `times` is not null the scheduler adds each step's time to it (entries made as the steps first run).
+void KeepDayStepTimes(std::vector<SDayStepTime>* times);
 
 // The runner that shares a walk over the province table out among the pass threads, PROVINCE_PASS_GRAIN
 // provinces a task, when there are provinces enough (CProvince::IndexRunner).
