@@ -370,7 +370,8 @@ public:
     // adopted), the new check values, the daily update, the monthly and yearly steps at their turns and
     // the deletion of the units marked during the day.
     void DailyTick(const std::vector<int32_t>& hostValues);
-    // Simulates one day of the world in the fixed order of the day's steps.
+    // Simulates one day of the world in the fixed order of the day's steps (the table of gamestateday.cpp,
+    // run by CDayScheduler).
     void DailyUpdate();
     // The steps at the turn of a month: every province but position 0, in table order.
     void MonthlyUpdate();
