@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "bench/benchevents.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/session/order.h"
+#include "source/application/dayschedule.h"
 #include "source/application/eventcommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/outofdatemodifiers.h"
@@ -50,6 +52,11 @@ void BM_YearOfDays(benchmark::State& bench) {
     CGameState::SetSmoothingEnabled(false);
     int64_t days = 0;
     int64_t deaths = 0;
+    // With DAILY_BENCH_STEP_TIMES set in the environment, the time of each step of the day and of the AI
+    // queue, per day, goes to the standard error at the end of the case.
+    const bool stepTimes = std::getenv("DAILY_BENCH_STEP_TIMES") != nullptr;
+    std::vector<SDayStepTime> times;
+    double aiSeconds = 0.0;
     for (auto _ : bench) {
         bench.PauseTiming();
         benchdb::LoadDatabases();
@@ -65,7 +72,15 @@ void BM_YearOfDays(benchmark::State& bench) {
         BringModifiersUpToDate(state->GetCharacterManager(), state->GetDate());
         const size_t deadBefore = state->GetCharacterManager().GetDeadCharacters().size();
         bench.ResumeTiming();
-        generatedworld::PlayDays(*state, kDays, &posted);
+        if (stepTimes) {
+            KeepDayStepTimes(&times);
+            for (int32_t day = 0; day < kDays; ++day) {
+                generatedworld::PlayDays(*state, 1, &posted, &aiSeconds);
+            }
+            KeepDayStepTimes(nullptr);
+        } else {
+            generatedworld::PlayDays(*state, kDays, &posted);
+        }
         days += kDays;
         bench.PauseTiming();
         // The dead leave the living list for the dead one.
@@ -80,6 +95,14 @@ void BM_YearOfDays(benchmark::State& bench) {
         benchdb::UnloadDatabases();
         bench.ResumeTiming();
     }
+    if (stepTimes && days > 0) {
+        for (const SDayStepTime& time : times) {
+            std::fprintf(stderr, "  %-22s %8.1f us/day\n", time.m_name ? time.m_name : "?",
+                         time.m_seconds * 1e6 / static_cast<double>(days));
+        }
+        std::fprintf(stderr, "  %-22s %8.1f us/day\n", "(AI queue)",
+                     aiSeconds * 1e6 / static_cast<double>(days));
+    }
     bench.counters["days_per_second"] =
         benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate);
     bench.counters["threads"] = threads;
@@ -91,7 +114,7 @@ void BM_YearOfDays(benchmark::State& bench) {
 }
 
 // Threads 1 and 0 (all that the scheduler offers), a small and a large world, and the small one with the
-// events loaded; the large world on 2 and 4 threads too, to show how the day scales between one thread
+// events loaded; the large world on 2, 4 and 8 threads too, to show how the day scales between one thread
 // and all.
 BENCHMARK(BM_YearOfDays)
     ->Args({1, 1000, 0})
@@ -100,6 +123,7 @@ BENCHMARK(BM_YearOfDays)
     ->Args({0, 10000, 0})
     ->Args({2, 10000, 0})
     ->Args({4, 10000, 0})
+    ->Args({8, 10000, 0})
     ->Args({1, 1000, 1})
     ->Args({0, 1000, 1})
     ->Unit(benchmark::kMillisecond)

@@ -1,8 +1,8 @@
 // CGameState: the world object's construction and accessors, the global instance and the game-wide
 // counters. The save record: gamestatesave.cpp; players, controllers and AI holders:
 // gamestateplayers.cpp; units, wars, rebel factions, map objects and the victory race: gamestateworld.cpp;
-// time and the daily update: gamestatetime.cpp; setup: gamestatesetup.cpp; save game files:
-// gamestatefiles.cpp.
+// time: gamestatetime.cpp; the daily update's steps: gamestateday.cpp; setup: gamestatesetup.cpp; save game
+// files: gamestatefiles.cpp.
 #include "source/application/gamestate.h"
 #include "source/characters/mission.h"
 #include "source/characters/objective.h"

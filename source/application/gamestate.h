@@ -370,7 +370,8 @@ public:
     // adopted), the new check values, the daily update, the monthly and yearly steps at their turns and
     // the deletion of the units marked during the day.
     void DailyTick(const std::vector<int32_t>& hostValues);
-    // Simulates one day of the world in the fixed order of the day's steps.
+    // Simulates one day of the world in the fixed order of the day's steps (the table of gamestateday.cpp,
+    // run by CDayScheduler).
     void DailyUpdate();
     // The steps at the turn of a month: every province but position 0, in table order.
     void MonthlyUpdate();
@@ -454,6 +455,9 @@ private:
     size_t HoldersInTime(double seconds) const;
 
 private:
+    // The steps of the day's table (gamestateday.cpp) run the game state's own steps.
+    friend class CDaySteps;
+
     // Reads the value of a statement that must be a block into the object; anything else is skipped.
     static void ReadBlock(CParser& parser, CPersistent& object);
     // The other keys: "rel_" blocks and province blocks.

@@ -92,6 +92,38 @@ inline bool IsRangeShared(size_t count, size_t inlineBelow) {
     return count >= inlineBelow && !IsWorldAlone() && GetParallelPassThreads() >= 2;
 }
 
+// The pass of RunParallelRange with a step that takes a run of consecutive positions [begin, end) at a time,
+// given the context: one call for each chunk of `grain` positions, or one for them all on the calling thread
+// (so that a step handed over as a plain function keeps its per-position work inlined in its own loop).
+inline void RunParallelChunks(size_t first, size_t count, void (*chunk)(void*, size_t, size_t), void* context,
+                              size_t inlineBelow, size_t grain) {
+    if (first >= count) return;
+    if (!IsRangeShared(count - first, inlineBelow)) {
+        const CParallelPassMark mark;
+        chunk(context, first, count);
+        return;
+    }
+    struct SChunks {
+        void (*chunk)(void*, size_t, size_t);
+        void* context;
+        char start;
+        char end;
+    } chunks{chunk, context, 0, 0};
+    AnnouncePassHandOff(&chunks.start);
+    const SPassJob job{[](void* context, size_t begin, size_t end) {
+                           SChunks& pass = *static_cast<SChunks*>(context);
+                           AwaitPassHandOff(&pass.start);
+                           {
+                               const CParallelPassMark mark;
+                               pass.chunk(pass.context, begin, end);
+                           }
+                           AnnouncePassHandOff(&pass.end);
+                       },
+                       &chunks, first, count, grain};
+    RunPassJob(job, GetParallelPassThreads());
+    AwaitPassHandOff(&chunks.end);
+}
+
 // One parallel pass over the positions [first, count) of a list (on the calling thread alone when fewer
 // than `inlineBelow` are to be visited, or when a single thread is allowed), cut into chunks of `grain`
 // positions that the calling thread and the pass workers share out (passworkers.h: each takes a run of
@@ -102,32 +134,13 @@ inline bool IsRangeShared(size_t count, size_t inlineBelow) {
 template <typename Step>
 void RunParallelRange(size_t first, size_t count, Step step, size_t inlineBelow = GetParallelPassMinimum(),
                       size_t grain = PARALLEL_PASS_GRAIN) {
-    if (first >= count) return;
-    if (!IsRangeShared(count - first, inlineBelow)) {
-        const CParallelPassMark mark;
-        for (size_t i = first; i < count; ++i) step(i);
-        return;
-    }
-    const size_t threads = GetParallelPassThreads();
-    // Two tokens: the start is released by the calling thread only, the end by the chunks only.
-    struct SChunks {
-        Step* step;
-        char start;
-        char end;
-    } chunks{&step, 0, 0};
-    AnnouncePassHandOff(&chunks.start);
-    const SPassJob job{[](void* context, size_t begin, size_t end) {
-                           SChunks& pass = *static_cast<SChunks*>(context);
-                           AwaitPassHandOff(&pass.start);
-                           {
-                               const CParallelPassMark mark;
-                               for (size_t i = begin; i != end; ++i) (*pass.step)(i);
-                           }
-                           AnnouncePassHandOff(&pass.end);
-                       },
-                       &chunks, first, count, grain};
-    RunPassJob(job, threads);
-    AwaitPassHandOff(&chunks.end);
+    RunParallelChunks(
+        first, count,
+        [](void* context, size_t begin, size_t end) {
+            Step& each = *static_cast<Step*>(context);
+            for (size_t i = begin; i != end; ++i) each(i);
+        },
+        &step, inlineBelow, grain);
 }
 
 // Asks for the front of the record CCharacter::WALK_PREFETCH_AHEAD positions after i in a list of

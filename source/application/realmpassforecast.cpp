@@ -63,6 +63,15 @@ int32_t CRealmPassForecast::Forecast(const CCharacter* character, uint8_t& month
     return character->ForecastRealmPassOfDay(m_day, monthly);
 }
 
+size_t CRealmPassForecast::FindParting(size_t first, size_t end) const {
+    const size_t known = std::min({end, m_known, m_list.size()});
+    for (size_t j = first; j < known; ++j) {
+        uint8_t monthly = 0;
+        if (Forecast(m_list[j], monthly) != m_values[j] || monthly != m_monthly[j]) return j;
+    }
+    return known < end ? known : end;
+}
+
 void CRealmPassForecast::SetAllKnown() {
     m_values.resize(m_list.size(), SKIPPED);
     m_monthly.resize(m_list.size(), 0);

@@ -82,6 +82,10 @@ public:
     // Whether the character at position i, forecast quiet (At(i) asked), is on his monthly slot: the walk
     // asks CCharacter::IsMonthlyStepOwn of him, else his whole step runs.
     bool IsMonthlySlot(size_t i) const { return m_monthly[i] != 0; }
+    // The check of the forecasts against the full step: the first position of [first, end) whose known
+    // forecast differs from the one made now from the state the step would find (Forecast), or `end` when
+    // none does. Asked where the walk is about to pass the positions by on their forecasts alone.
+    size_t FindParting(size_t first, size_t end) const;
     // The positions [0, GetKnownCount()) hold forecasts made after the last change.
     size_t GetKnownCount() const { return m_known; }
     // A count that moves on whenever a forecast is made again, forgotten or first made after the walk of

@@ -12,6 +12,7 @@
 // varied by province, and each lord has an army of a few regiments for each of his provinces at his seat.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -278,12 +279,16 @@ inline CGameState* StartGame(int32_t characters, std::vector<std::unique_ptr<CPr
 // Plays the days as the clock would at the top speed: each day's tick, then the AI queue it filled. With
 // `posted` (the list a command poster appends to), the commands posted during a day are then carried out
 // in the order posted, as the game's session carries them out (those they post in turn follow), and the
-// list is emptied.
+// list is emptied. With `aiSeconds`, the time the AI queues took is added to it.
 inline void PlayDays(CGameState& state, int32_t days,
-                     std::vector<std::unique_ptr<CCommand>>* posted = nullptr) {
+                     std::vector<std::unique_ptr<CCommand>>* posted = nullptr, double* aiSeconds = nullptr) {
     for (int32_t day = 0; day < days; ++day) {
         state.DailyTick(state.GetRandomCheckValues());
+        const auto aiStart =
+            aiSeconds ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         while (!state.GetAIQueue().empty()) state.RunAIQueue();
+        if (aiSeconds)
+            *aiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - aiStart).count();
         if (!posted) continue;
         for (size_t k = 0; k < posted->size(); ++k) {
             if ((*posted)[k]->IsValid()) (*posted)[k]->Execute();
