@@ -13,6 +13,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/sdlmusicplayer.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
+#include "brennagardlib/gfxtypes/progressbar3dtype.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/matrix44.h"
@@ -208,10 +209,12 @@ std::string CheckStep(const CInputReplay::SStep& step) {
     }
     if (step.command == "locate") {
         if (a.size() == 1) return std::string();
-        if (a.size() == 2 && (a[0] == "army" || a[0] == "province" || a[0] == "name") &&
+        if (a.size() == 2 &&
+            (a[0] == "army" || a[0] == "province" || a[0] == "name" || a[0] == "construction") &&
             ReadCount(a[1], 1, number))
             return std::string();
-        return "'locate' needs an element path, or 'army', 'province' or 'name' and a province id";
+        return "'locate' needs an element path, or 'army', 'province', 'name' or 'construction' and a "
+               "province id";
     }
     if (step.command == "report") {
         if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player")) return std::string();
@@ -1118,6 +1121,25 @@ void CInputReplay::RunLocateOnMap(const SStep& step) {
             if (!at.empty() && !head.empty())
                 text = "army " + std::to_string(army->GetId().GetId()) + " at " + at + " head " + head +
                        " ring " + (ring ? "yes" : "no") + " arrow " + (arrow ? "yes" : "no");
+        }
+    } else if (what == "construction") {
+        // The bar over the province's building site: the middles of its two ends and its progress.
+        const CGraphicalMap::SConstructionModel* record = map.GetConstructionModel(id);
+        const CSceneObject* bar = record ? record->bar : nullptr;
+        CGfxType* type = bar ? bar->GetGfxType() : nullptr;
+        const auto* barType = dynamic_cast<const CProgressBar3DType*>(type ? type->Get3D() : nullptr);
+        if (barType) {
+            const CMatrix44& placed = bar->GetWorldMatrix();
+            const STexturedVertex* quad = barType->GetBarQuad();
+            // Vertices 0 and 1 lie at the bar's start, 2 and 3 at its end.
+            auto end = [&](const STexturedVertex& a, const STexturedVertex& b) {
+                return pixel(CVector3(placed.m[3][0] + (a.x + b.x) * 0.5f,
+                                      placed.m[3][1] + (a.y + b.y) * 0.5f,
+                                      placed.m[3][2] + (a.z + b.z) * 0.5f));
+            };
+            const std::string from = end(quad[0], quad[1]), to = end(quad[2], quad[3]);
+            if (!from.empty() && !to.empty())
+                text = "from " + from + " to " + to + " progress " + std::to_string(record->progress);
         }
     } else {
         // The name nearest the province's point; its first letter's upper and lower edges, the middle of

@@ -48,10 +48,12 @@ class CApplication;
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
 //   locate PATH                       a line in "game.log": the element's place and size (and a
 //                                     button's frame, a text element's lines), or that it is not shown
-//   locate army|province|name ID      the same for the map: the first army's figure in the province (its
+//   locate army|province|name|construction ID
+//                                     the same for the map: the first army's figure in the province (its
 //                                     foot and head, and whether its ring and arrow stand), the
-//                                     province's point, or the first letter of its name (upper and lower
-//                                     edge) and the middles of its first and last letters
+//                                     province's point, the first letter of its name (upper and lower
+//                                     edge) and the middles of its first and last letters, or the ends of
+//                                     the bar over its building site and the bar's progress
 //   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
 //                                     frame is drawn at that size
 //   report camera|music|player        a line in "game.log": the map camera's place, the music player's

@@ -84,7 +84,13 @@ void CGraphicalMap::UpdateConstructionModels(const CCamera& camera, const CVecto
         if (record.place.x != place.x || record.place.y != place.y || record.place.z != place.z) {
             record.place = place;
             if (record.model) record.model->OnPlacementChanged(place.x, place.y, place.z);
-            if (record.bar) record.bar->SetWorldMatrix(mapicons::PlacedAt(CMatrix44(), place + BAR_OFFSET));
+            if (record.bar) {
+                // The bar takes its world matrix from its local one under the scene's root each time it
+                // is drawn: both hold its place.
+                const CMatrix44 placed = mapicons::PlacedAt(CMatrix44(), place + BAR_OFFSET);
+                record.bar->SetLocalMatrix(placed);
+                record.bar->SetWorldMatrix(placed);
+            }
         }
         const CCharacter* owner = province->GetOwner();
         if (record.model && owner != record.owner) {

@@ -112,6 +112,10 @@ bool Ink(const int32_t* c) { return c[0] + c[1] + c[2] < 200 && c[1] <= c[0] + 1
 bool Gold(const int32_t* c) { return c[0] > 170 && c[1] > 120 && c[2] < 120 && c[0] > c[2] + 80; }
 bool White(const int32_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
 bool Orange(const int32_t* c) { return c[0] > 170 && c[1] > 80 && c[1] < 190 && c[2] < 90; }
+// The part of a building site's bar still to come (its second colour, drawn unlit).
+bool Unbuilt(const int32_t* c) {
+    return std::abs(c[0] - 128) < 20 && std::abs(c[1] - 115) < 20 && std::abs(c[2] - 97) < 20;
+}
 
 // The numbers after a text in the log's "Replay: ..." lines: "name of province 44 top 1 2 bottom 3 4"
 // read with the key "top" gives {1, 2}.
@@ -149,11 +153,11 @@ TEST(InputReplayMapScriptTest, TheMapsLinesAreReadAndBadOnesReported) {
     const std::string script =
         "move at 400 300\nmove province 9\nmove army 9\nwheel 3\nwheel -2\nhold 1 2 30 40\nrelease\n"
         "wait camera\nwait camera 600\nwait empty 9\nwait empty 9 3000\nlocate army 9\n"
-        "locate province 44\nlocate name 44\nlocate mapmode_1\n";
+        "locate province 44\nlocate name 44\nlocate mapmode_1\nlocate construction 2\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "map.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(steps.size(), 15u);
+    EXPECT_EQ(steps.size(), 16u);
     const struct {
         const char* line;
         const char* problem;
@@ -162,7 +166,7 @@ TEST(InputReplayMapScriptTest, TheMapsLinesAreReadAndBadOnesReported) {
         {"wheel up", "'wheel' needs"},       {"hold 1 2 3", "'hold' needs"},
         {"release now", "'release' takes"},  {"move", "'move' needs"},
         {"wait empty x", "'wait' needs"},    {"locate army x", "'locate' needs"},
-        {"locate ship 3", "'locate' needs"},
+        {"locate ship 3", "'locate' needs"}, {"locate construction 0", "'locate' needs"},
     };
     for (const auto& c : cases) {
         problems.clear();
@@ -381,6 +385,50 @@ TEST_F(KalgameMapReplayGlTest, TheSiegeBarShowsHowFarTheSiegeHasCome) {
     SPoint icon;
     ASSERT_TRUE(places.Point("element seige_icon", "at", icon));
     EXPECT_NEAR(icon.x, bar.x - 14, 2);
+}
+
+// The siege save played from the menu, every building site's dates set so that the game's day (10
+// February 1560) lies 100 days into its 168: the bar over each site lies on the map, gold for the part
+// built (59 of 100) and pale for the rest.
+TEST_F(KalgameMapReplayGlTest, ABuildingSitesBarShowsHowFarTheBuildingHasCome) {
+    const std::string save =
+        FileText(fs::path(BRENNAGARD_SOURCE_DIR) / "tests" / "fixtures" / "game" / "akitsu_siege.kdv");
+    const std::regex dates(
+        "(building_construction=\\n\\t*\\{\\n\\t*)start_date=\"[^\"]*\"\\n(\\t*)date=\"[^\"]*\"");
+    ASSERT_TRUE(std::regex_search(save, dates)) << "the fixture builds";
+    std::ofstream(m_folder / "save games" / "akitsu_siege.kdv", std::ios::binary)
+        << std::regex_replace(save, dates, "$1start_date=\"1559.11.2\"\n$2date=\"1560.4.18\"");
+    // Kiriyama's site lies in the view the player's home brings.
+    const std::string script = FromTheMenu(0) + Picture("sites") + "locate construction 2\n";
+    ASSERT_EQ(Run(script), 0) << FileText(m_folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const CPlaces places(Log());
+    const CShot sites = Shot("sites");
+    ASSERT_TRUE(sites.IsRead());
+    const std::string line = places.Line("construction of province 2");
+    SPoint from, to;
+    ASSERT_TRUE(places.Point("construction of province 2", "from", from)) << line;
+    ASSERT_TRUE(places.Point("construction of province 2", "to", to));
+    std::smatch progress;
+    ASSERT_TRUE(std::regex_search(line, progress, std::regex("progress (\\d+)")));
+    EXPECT_NEAR(std::stoi(progress[1]), 59, 1);
+    // Long enough to read, lying across the screen.
+    const int32_t length = to.x - from.x;
+    EXPECT_GT(length, 35);
+    EXPECT_NEAR(from.y, to.y, 2);
+    // Gold from its start up to six tenths of its length (a castle's post may cross it), pale after.
+    int32_t firstGold = -1, lastGold = -1, unbuilt = 0;
+    for (int32_t x = from.x; x <= to.x; ++x) {
+        if (sites.Count(x, from.y - 4, x, from.y + 4, Gold) > 0) {
+            if (firstGold < 0) firstGold = x;
+            lastGold = x;
+        }
+        if (x > from.x + length * 2 / 3 && sites.Count(x, from.y - 4, x, from.y + 4, Unbuilt) > 0) ++unbuilt;
+    }
+    ASSERT_GE(firstGold, 0) << "no gold along the bar";
+    EXPECT_NEAR(firstGold, from.x, 4);
+    EXPECT_NEAR(lastGold - from.x, length * 59 / 100, 4) << "of " << length;
+    EXPECT_GT(unbuilt, length / 3 - 4);
 }
 
 }  // namespace

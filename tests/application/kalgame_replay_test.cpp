@@ -740,6 +740,83 @@ TEST_P(KalgameInputReplayGlTest, SetupRowsAreChosenOnTheirWholeWidthAndALoadedSa
         CountPixels(save, Located(located, "save_characters/character_list_entry#0/name"), IsChosenGold), 20);
 }
 
+// The setup screen with a bookmark's first character chosen, as a player reads it: every element of the
+// two panels stands inside its panel's frame (10 pixels of border), the three values' names stand apart,
+// the rows' marks clear of their portraits and names, the buttons along the lower edge apart, and no name
+// or text is cut short.
+TEST_P(KalgameInputReplayGlTest, TheSetupsElementsStandInsideTheirFramesApartAndWhole) {
+    const char* const panelParts[] = {"player_shield",
+                                      "character_portrait",
+                                      "selected_nation_label",
+                                      "selected_ruler",
+                                      "martial_label",
+                                      "diplomacy_label",
+                                      "intrigue_label",
+                                      "martial",
+                                      "diplomacy",
+                                      "intrigue"};
+    const char* const leftParts[] = {"newgame_tab", "savedgame_tab", "scenario_description"};
+    const char* const buttons[] = {"back_button",    "clan_button",      "daimyo_button", "character_button",
+                                   "terrain_button", "diplomacy_button", "play_button"};
+    const char* const rowParts[] = {"frame", "portrait", "shield", "name"};
+    std::string script =
+        "wait element single_player_button 600\n"
+        "click single_player_button\n"
+        "wait element bookmark#0 600\n"
+        "click bookmark#0\n"
+        "wait element bookmark_characters/frame#0 600\n"
+        "click bookmark_characters/frame#0\n"
+        "wait 10\n"
+        "locate singleplayer\nlocate left_window\n";
+    for (const char* part : panelParts) script += std::string("locate singleplayer/") + part + "\n";
+    for (const char* part : leftParts) script += std::string("locate left_window/") + part + "\n";
+    for (const char* button : buttons) script += std::string("locate ") + button + "\n";
+    for (const char* part : rowParts)
+        script += std::string("locate bookmark_characters/character_list_entry#1/") + part + "\n";
+    script += "quit\n";
+    ASSERT_EQ(RunWithSound(script), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = GameLog();
+    const auto located = ReadLocated(log);
+    auto inside = [](const SRect& part, const SRect& panel) {
+        const int32_t border = 10;
+        return part.width > 0 && part.x >= panel.x + border && part.y >= panel.y + border &&
+               part.x + part.width <= panel.x + panel.width - border &&
+               part.Bottom() <= panel.Bottom() - border;
+    };
+    auto apart = [](const SRect& a, const SRect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.Bottom() <= b.y || b.Bottom() <= a.y;
+    };
+    const SRect panel = Located(located, "singleplayer");
+    for (const char* part : panelParts)
+        EXPECT_TRUE(inside(Located(located, std::string("singleplayer/") + part), panel)) << part;
+    const SRect left = Located(located, "left_window");
+    for (const char* part : leftParts)
+        EXPECT_TRUE(inside(Located(located, std::string("left_window/") + part), left)) << part;
+    const char* const labels[] = {"martial_label", "diplomacy_label", "intrigue_label"};
+    for (size_t i = 0; i + 1 < 3; ++i)
+        EXPECT_TRUE(apart(Located(located, std::string("singleplayer/") + labels[i]),
+                          Located(located, std::string("singleplayer/") + labels[i + 1])))
+            << labels[i];
+    for (size_t i = 0; i < 7; ++i) {
+        for (size_t j = i + 1; j < 7; ++j)
+            EXPECT_TRUE(apart(Located(located, buttons[i]), Located(located, buttons[j])))
+                << buttons[i] << " and " << buttons[j];
+    }
+    const std::string row = "bookmark_characters/character_list_entry#1/";
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(apart(Located(located, row + "frame"), Located(located, row + rowParts[i])))
+            << rowParts[i];
+    // Every text is shown whole: no line ends in the mark of a cut.
+    const std::regex lines(R"re(Replay: element (\S+) at .* lines "([^"]*)")re");
+    int32_t texts = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), lines), end; it != end; ++it) {
+        ++texts;
+        EXPECT_EQ((*it)[2].str().find("..."), std::string::npos) << (*it)[1] << ": " << (*it)[2];
+    }
+    EXPECT_GE(texts, 8);
+}
+
 // In the game: Shift let go of gives a plain order again (held, it queues one), and the order goes where
 // the right-click was made though the cursor moved on in the same frame; an arrow key held pans the map
 // and the map stands once it is let go of; the console key opens the console, a line typed and confirmed

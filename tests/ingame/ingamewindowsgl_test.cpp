@@ -116,7 +116,7 @@ TEST(IngameWindowsGlTest, TheOpenMessageLogIsDrawnInTheLowerLeftCorner) {
             ASSERT_TRUE(shot.Load(file, false));
             ASSERT_EQ(shot.GetWidth(), kWidth);
             // The log's panel at its declared 392 x 188 from (8, 476), above the toolpane; the three rows'
-            // texts from (16, 484), 18 pixels apart, bright on the panel's dark lacquer, and none below them.
+            // texts from (22, 488), 18 pixels apart, bright on the panel's dark lacquer, and none below them.
             const int logTop = kHeight - 292;
             const auto bright = [&shot](int left, int top, int right, int bottom) {
                 int lit = 0, all = 0;
@@ -131,9 +131,9 @@ TEST(IngameWindowsGlTest, TheOpenMessageLogIsDrawnInTheLowerLeftCorner) {
             };
             EXPECT_GT(LitShare(shot, 10, logTop + 2, 398, logTop + 186), 0.95) << "the log's panel";
             for (int row = 0; row < 3; ++row)
-                EXPECT_GT(bright(140, logTop + 8 + 18 * row, 230, logTop + 26 + 18 * row), 0.02)
+                EXPECT_GT(bright(140, logTop + 12 + 18 * row, 230, logTop + 30 + 18 * row), 0.02)
                     << "row " << row;
-            EXPECT_EQ(bright(140, logTop + 8 + 18 * 3, 380, logTop + 172), 0.0) << "below the rows";
+            EXPECT_EQ(bright(140, logTop + 12 + 18 * 3, 380, logTop + 172), 0.0) << "below the rows";
             EXPECT_EQ(LitShare(shot, 0, 0, kWidth, logTop - 8), 0.0) << "above the log";
             EXPECT_EQ(LitShare(shot, 402, 0, kWidth, kHeight), 0.0) << "right of the log";
         }

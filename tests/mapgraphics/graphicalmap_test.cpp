@@ -342,6 +342,10 @@ TEST_F(GraphicalMapTest, AConstructionInProgressStandsOnTheMapWithItsBar) {
     EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][0], castle.x + 7.0f);
     EXPECT_FLOAT_EQ(record->model->GetInstance()->GetWorldMatrix().m[3][2], castle.z + 7.0f);
     EXPECT_FLOAT_EQ(record->bar->GetWorldMatrix().m[3][2], castle.z + 7.0f - 6.1f);
+    // Drawn, the bar takes its world matrix from its own place under the scene's root: it stays there.
+    record->bar->Draw(nullptr, nullptr, CMatrix44(), 0.0f, 0, 0);
+    EXPECT_FLOAT_EQ(record->bar->GetWorldMatrix().m[3][0], castle.x + 7.0f);
+    EXPECT_FLOAT_EQ(record->bar->GetWorldMatrix().m[3][2], castle.z + 7.0f - 6.1f);
 
     // The castle's anchor moves: the model goes with it (the slot reference reads the moved castle).
     CProvinceMapIcons* icons = map.GetProvinceIcons(1);

@@ -1,5 +1,6 @@
 // The 3D progress bar effect: the border quad and the bar quad in the scene, the bar split at
-// CurrentState along its width into the first and the second colour.
+// CurrentState along its width into the first and the second colour. Both quads are seen from either
+// side (an upright bar faces the south, a flat one the sky).
 @parameter mat4 WorldViewProjectionMatrix
 @parameter float CurrentState
 @parameter vec4 vFirstColor
@@ -9,6 +10,7 @@
 @state ALPHABLENDENABLE 1
 @state SRCBLEND 5
 @state DESTBLEND 6
+@state CULLMODE 1
 @vertex
 out vec2 uv;
 void main() {
