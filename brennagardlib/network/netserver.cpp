@@ -2,6 +2,7 @@
 #include "brennagardlib/network/netserver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <utility>
 
@@ -80,7 +81,28 @@ uint16_t CNetServer::GetBoundPort() const { return m_transport->GetBoundPort(); 
 
 bool CNetServer::Connect(bool /*rejoin*/, int32_t /*value*/) { return true; }
 
-void CNetServer::Disconnect(int32_t /*milliseconds*/) { m_transport->DropAll(); }
+void CNetServer::Disconnect(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        m_transport->DropAll();
+        return;
+    }
+    // With time to wait, every machine first receives what was sent to it, then the notice; what
+    // arrives meanwhile is no longer taken.
+    for (int32_t peer = 0; peer < m_transport->GetPeerCount(); ++peer) {
+        if (m_transport->IsInUse(peer)) m_transport->Disconnect(peer, true);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(milliseconds);
+    bool connected = true;
+    while (connected && std::chrono::steady_clock::now() - start < limit) {
+        SNetEvent event;
+        m_transport->Service(m_limits.serverServiceMs, event);
+        connected = false;
+        for (int32_t peer = 0; peer < m_transport->GetPeerCount(); ++peer)
+            connected |= m_transport->IsInUse(peer);
+    }
+    m_transport->DropAll();
+}
 
 void CNetServer::PostCommand(std::unique_ptr<CCommand> command) {
     if (!command) return;
@@ -134,6 +156,7 @@ void CNetServer::FlushCommands() {
             continue;
         }
         m_ready.push_back(std::move(copy));
+        if (m_packetObserver) m_packetObserver(packet.GetData(), packet.GetSize());
         SendToAdmitted(NET_CHANNEL_COMMANDS, packet.GetData(), packet.GetSize());
     }
 }
@@ -354,6 +377,7 @@ void CNetServer::HandleCommand(const SNetEvent& event) {
     WriteCommandPacket(*command, packet);
     NetLog(__LINE__) << "New Command to all: " << command->GetType() << std::endl;
     m_ready.push_back(std::move(command));
+    if (m_packetObserver) m_packetObserver(packet.GetData(), packet.GetSize());
     SendToAdmitted(NET_CHANNEL_COMMANDS, packet.GetData(), packet.GetSize());
 }
 
@@ -412,17 +436,21 @@ void CNetServer::AddClient(int32_t peer, uint32_t host, uint16_t port, int32_t m
     m_transport->SetMachine(peer, machineId);
 }
 
+void CNetServer::Admit(int32_t peer, uint32_t host, uint16_t port, int32_t machineId) {
+    AddClient(peer, host, port, machineId);
+    BroadcastControl(NETMSG_MACHINE_ADDED, machineId);
+    AnnounceBackupTo(machineId, host);
+    SendControl(peer, NETMSG_TICK_RESET, m_session->GetSessionTick(), "Failed to send tick to ");
+    m_transport->Flush();
+}
+
 void CNetServer::Accept(int32_t peer, uint32_t host, uint16_t port) {
     const int32_t machineId = m_session->AllocateMachineId();
     SendControl(peer, NETMSG_MACHINE_ID, machineId, "Failed to send machine id to ");
     for (int32_t machine : m_session->GetMachines()) {
         SendControl(peer, NETMSG_MACHINE_ADDED, machine, "Failed to send machine to ");
     }
-    AddClient(peer, host, port, machineId);
-    BroadcastControl(NETMSG_MACHINE_ADDED, machineId);
-    AnnounceBackupTo(machineId, host);
-    SendControl(peer, NETMSG_TICK_RESET, m_session->GetSessionTick(), "Failed to send tick to ");
-    m_transport->Flush();
+    Admit(peer, host, port, machineId);
     SendGameState(peer);
     // The commands released in this update before the machine was admitted were sent without it, and
     // run here only after this update, after the recorded commands of its game state: it gets them now,
@@ -444,11 +472,7 @@ void CNetServer::Rejoin(int32_t peer, uint32_t host, uint16_t port, int32_t mach
             SendControl(peer, NETMSG_MACHINE_ADDED, machine, "Failed to send machine to ");
         }
     }
-    AddClient(peer, host, port, machineId);
-    BroadcastControl(NETMSG_MACHINE_ADDED, machineId);
-    AnnounceBackupTo(machineId, host);
-    SendControl(peer, NETMSG_TICK_RESET, m_session->GetSessionTick(), "Failed to send tick to ");
-    m_transport->Flush();
+    Admit(peer, host, port, machineId);
     ++m_rejoined;
     NetLog(__LINE__) << "Machine " << machineId << " rejoined from " << FormatPeer(host, port) << std::endl;
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,7 +42,8 @@ public:
     void InitializeTransport() override;
     // True: the server is connected when it exists.
     bool Connect(bool rejoin, int32_t value) override;
-    // Drops every peer at once and flushes.
+    // Drops every peer at once (0 ms), or lets every machine receive what was sent to it before the
+    // notice, waiting at most the time given.
     void Disconnect(int32_t milliseconds) override;
     // Own commands: stamped with the session tick; ordered ones numbered and queued until the next
     // Update, targeted ones sent to their peer at once and not executed here.
@@ -73,6 +75,10 @@ public:
     size_t GetClientCount() const { return m_clients.size(); }
     // The waits and service time-outs (tests shorten them).
     void SetLimits(const SNetLimits& limits) { m_limits = limits; }
+    // Called with the packet of every ordered command as it is released to this machine and sent to
+    // the others, in their order (kalrun's command log); an empty function removes it.
+    typedef std::function<void(const uint8_t* data, size_t size)> PacketObserver;
+    void SetPacketObserver(PacketObserver observer) { m_packetObserver = std::move(observer); }
 
 private:
     struct SClient {
@@ -95,6 +101,8 @@ private:
     void Rejoin(int32_t peer, uint32_t host, uint16_t port, int32_t machineId);
     void AnnounceBackup(int32_t newMachineId, uint32_t newHost);
     void AddClient(int32_t peer, uint32_t host, uint16_t port, int32_t machineId);
+    // What joining and rejoining share: the entry, the news to all, the backup host and the tick.
+    void Admit(int32_t peer, uint32_t host, uint16_t port, int32_t machineId);
     // "a.b.c.d:port" of a peer.
     std::string PeerText(const SNetEvent& event) const;
 
@@ -109,4 +117,5 @@ private:
     tbb::concurrent_queue<CCommand*> m_queue;
     std::atomic<uint32_t> m_nextIdentity{1};
     SNetLimits m_limits;
+    PacketObserver m_packetObserver;
 };

@@ -160,6 +160,7 @@ bool CSession::ExecuteCommands() {
     }
     const bool randomLog = IsRandomLogEnabled();
     for (const std::unique_ptr<CCommand>& command : m_pass) {
+        if (m_observer) m_observer(*command);
         if (!command->IsValid()) {
             if (randomLog) {
                 Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,12 @@ public:
     const std::deque<int32_t>& GetExecutionHistory() const { return m_history; }
     // True while a command's Execute runs.
     bool IsExecuting() const { return m_executing; }
+    // Called with every command of the ordered stream as its turn comes, before its validity is checked
+    // (a host's log holds what every machine received, also what the host itself then refused); an empty
+    // function removes it.
+    void SetExecutionObserver(std::function<void(const CCommand&)> observer) {
+        m_observer = std::move(observer);
+    }
 
     // ---- State ----
 
@@ -307,4 +314,5 @@ private:
     std::string m_receivedText;
     int32_t m_textPeer = -1;
     int32_t m_lastJoinedPeer = -1;
+    std::function<void(const CCommand&)> m_observer;
 };

@@ -400,6 +400,19 @@ private:
     bool m_connected = false;
 };
 
+// Frames of the host, the raw peer serviced between them, until the condition holds.
+bool PumpWithRaw(CSession& host, CRawPeer& raw, const std::function<bool()>& condition) {
+    return PumpUntil({&host}, [&] {
+        raw.Service();
+        return condition();
+    });
+}
+
+// A raw peer connected to the host.
+void ConnectRaw(CSession& host, CRawPeer& raw) {
+    ASSERT_TRUE(PumpWithRaw(host, raw, [&] { return raw.IsConnected(); }));
+}
+
 std::vector<uint8_t> CommandBytes(const CCommand& command) {
     CByteBuffer packet;
     WriteCommandPacket(command, packet);
@@ -417,10 +430,7 @@ TEST_F(NetEndpointsTest, HostilePacketsAreLoggedWithTheirSenderAndDropped) {
             for (int32_t kind : raw.Service()) answers.push_back(kind);
         }
     };
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return raw.IsConnected();
-    }));
+    ConnectRaw(*host, raw);
 
     CTestCommand valid(ORDERED, 1);
     CTestCommand invalid(ORDERED, 66);
@@ -468,10 +478,7 @@ TEST_F(NetEndpointsTest, HostilePacketsAreLoggedWithTheirSenderAndDropped) {
             joined = true;
         }
         raw.Send(row.channel, row.bytes);
-        ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-            raw.Service();
-            return m_sink->Has(row.logged, "127.0.0.5:");
-        }));
+        ASSERT_TRUE(PumpWithRaw(*host, raw, [&] { return m_sink->Has(row.logged, "127.0.0.5:"); }));
     }
     frames(10);
     EXPECT_TRUE(ExecutedBy("Host").empty());
@@ -494,10 +501,7 @@ TEST_F(NetEndpointsTest, HostilePacketsAreLoggedWithTheirSenderAndDropped) {
         machine = command.GetMachineId();
     };
     raw.Send(NET_CHANNEL_COMMANDS, CommandBytes(valid));
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return ExecutedBy("Host").size() == 1;
-    }));
+    ASSERT_TRUE(PumpWithRaw(*host, raw, [&] { return ExecutedBy("Host").size() == 1; }));
     EXPECT_NE(sender, nullptr);
     EXPECT_EQ(machine, 2);
 }
@@ -507,21 +511,12 @@ TEST_F(NetEndpointsTest, AKickedPeerThatStaysIsDroppedAndItsCommandsAreRefused) 
     const int32_t port = 24200;
     auto host = MakeHost(port);
     CRawPeer raw(port);
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return raw.IsConnected();
-    }));
+    ConnectRaw(*host, raw);
     raw.Send(NET_CHANNEL_CONTROL, MakeControlPacket(NETMSG_JOIN, 0));
     auto* server = dynamic_cast<CNetServer*>(host->GetEndpoint());
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return server->GetClientCount() == 1;
-    }));
+    ASSERT_TRUE(PumpWithRaw(*host, raw, [&] { return server->GetClientCount() == 1; }));
     host->KickMachine(2);
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return server->GetClientCount() == 0;
-    }));
+    ASSERT_TRUE(PumpWithRaw(*host, raw, [&] { return server->GetClientCount() == 0; }));
     Executions().clear();
     raw.Send(NET_CHANNEL_COMMANDS, CommandBytes(CTestCommand(ORDERED, 4)));
     for (int frame = 0; frame < 50; ++frame) {
@@ -535,10 +530,7 @@ TEST_F(NetEndpointsTest, AMachineAdmittedInTheUpdateThatSentACommandStillGetsIt)
     const int32_t port = 24210;
     auto host = MakeHost(port);
     CRawPeer raw(port);
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return raw.IsConnected();
-    }));
+    ConnectRaw(*host, raw);
     // The join waits in the host's socket while the host posts: one update sends the command (to
     // nobody yet) and then admits the machine.
     raw.Send(NET_CHANNEL_CONTROL, MakeControlPacket(NETMSG_JOIN, 0));
@@ -548,10 +540,7 @@ TEST_F(NetEndpointsTest, AMachineAdmittedInTheUpdateThatSentACommandStillGetsIt)
     auto* server = dynamic_cast<CNetServer*>(host->GetEndpoint());
     ASSERT_EQ(server->GetClientCount(), 1u);
     ASSERT_EQ(ExecutedBy("Host").size(), 1u);
-    EXPECT_TRUE(PumpUntil({host.get()}, [&] {
-        raw.Service();
-        return raw.GetCommandCount() == 1;
-    }));
+    EXPECT_TRUE(PumpWithRaw(*host, raw, [&] { return raw.GetCommandCount() == 1; }));
 }
 
 TEST_F(NetEndpointsTest, TheLocalSearchListsAHostedGameOnceInBothForms) {
