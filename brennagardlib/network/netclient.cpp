@@ -359,7 +359,10 @@ void CNetClient::HandleControl(const SNetEvent& event) {
             m_lastPulse = m_session->GetSessionTick();
             return;
         case NETMSG_BACKUP_MACHINE:
-            if (control.value == m_session->GetMachineId()) m_session->SetBackup(true);
+            if (control.value == m_session->GetMachineId() && !m_session->IsBackup()) {
+                m_session->SetBackup(true);
+                NetLog(__LINE__) << "This machine is the backup host" << std::endl;
+            }
             return;
         case NETMSG_REJOIN_REFUSED:
             m_session->SetState(SESSION_STATE_REFUSED);

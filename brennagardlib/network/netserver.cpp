@@ -221,11 +221,18 @@ void CNetServer::HandleDisconnect(const SNetEvent& event, bool& clientLeft) {
     const auto client = m_clients.find(machineId);
     const uint32_t host = client != m_clients.end() ? client->second.host : event.host;
     const uint16_t port = client != m_clients.end() ? client->second.port : event.port;
-    const int32_t other = m_session->RemoveMachine(machineId);
+    m_session->RemoveMachine(machineId);
     m_session->AddDisconnectRecord(machineId, static_cast<int32_t>(host), port);
     if (machineId == m_backupMachineId) {
-        const auto replacement = m_clients.find(other);
-        if (other != 0 && replacement != m_clients.end()) AnnounceBackup(other, replacement->second.host);
+        // The first machine still listed that is a client takes over as backup. (Taking the first listed
+        // id as such would mostly find this server's own, which has no entry, and leave the game
+        // without a backup host for good.)
+        for (int32_t other : m_session->GetMachines()) {
+            const auto replacement = m_clients.find(other);
+            if (other == machineId || replacement == m_clients.end()) continue;
+            AnnounceBackup(other, replacement->second.host);
+            break;
+        }
     }
     BroadcastControl(NETMSG_MACHINE_REMOVED, machineId);
     if (client != m_clients.end()) m_clients.erase(client);

@@ -256,7 +256,14 @@ bool CGameRunner::RunClient(std::string& error) {
         HOST_SILENCE_SECONDS + m_options.days);
     m_summary.days = days;
     m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ended || days < m_options.days) {
+    if (!ended && m_hostLost == 0) {
+        // Stopped (or the host went silent): the host hears of it at once, not after its time-out.
+        session->Disconnect(FAREWELL_MS);
+        error = "stopped on " + state->GetDate().ToString() + " after " + std::to_string(days) +
+                " days; no save written";
+        return false;
+    }
+    if (days < m_options.days) {
         // Told once: the session reports the loss once, and the run ends here.
         error = "the host was lost on " + state->GetDate().ToString() + " after " + std::to_string(days) +
                 " of " + std::to_string(m_options.days) + " days";

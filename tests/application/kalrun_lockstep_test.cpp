@@ -205,4 +205,45 @@ TEST_F(KalrunLockstepTest, TheHostRefusesAClientsOrdersThatAreNotItsToGive) {
     EXPECT_EQ(Count(ReadFile(SaveFile("mp")), "Spoof"), 0u);
 }
 
+TEST_F(KalrunLockstepTest, WhenAClientStopsTheOthersGoOnAlikeUnderANewBackupHost) {
+    const int32_t port = BasePort() + 5;
+    const std::filesystem::path first = Machine("first");
+    const std::filesystem::path second = Machine("second");
+    const pid_t host = StartOn(m_folder, "127.0.0.2",
+                               {"host=" + Address(port), "players=3", "days=30", "commandlog=host.log"});
+    const pid_t backup = StartOn(first, "127.0.0.3", {"join=" + Address(port), "character=1", "days=30"});
+    // The first joins first and so is the backup host; the second waits a moment to join after it.
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(first / "logs" / "message.log") ||
+           Count(ReadFile(first / "logs" / "message.log"), "This machine is the backup host") == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const pid_t other =
+        StartOn(second, "127.0.0.4", {"join=" + Address(port), "character=5", "days=30", "save=mp"});
+    while (!std::filesystem::exists(second / "logs" / "game.log") ||
+           Count(ReadFile(second / "logs" / "game.log"), "set as primary local") == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(backup, SIGTERM);
+    const SKalrunResult stopped = Finish(first, backup);
+    EXPECT_EQ(stopped.exitCode, 1);
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult went = Finish(second, other);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(went.exitCode, 0) << went.errors;
+    EXPECT_EQ(went.summary.at("days"), "30");
+    EXPECT_EQ(Count(ReadFile(second / "logs" / "message.log"), "This machine is the backup host"), 1u);
+
+    const std::filesystem::path alone = Machine("alone");
+    std::filesystem::copy_file(m_folder / "host.log", alone / "host.log");
+    const SKalrunResult replayed = Run(alone, {"playlog=host.log", "save=mp"});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+    EXPECT_EQ(FirstDifferingLine(WithoutOwnPlayer(ReadFile(SaveFile(second, "mp"))),
+                                 WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")))),
+              "");
+}
+
 }  // namespace

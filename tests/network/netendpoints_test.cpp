@@ -276,6 +276,33 @@ TEST_F(NetEndpointsTest, AKickDropsThePeerAndABannedAddressIsRefused) {
     EXPECT_EQ(other->GetState(), SESSION_STATE_RUNNING);
 }
 
+TEST_F(NetEndpointsTest, WhenTheBackupHostLeavesTheNextMachineBecomesIt) {
+    const int32_t port = 24220;
+    auto host = MakeHost(port);
+    auto backup = MakeClient("Backup", "127.0.0.3", port);
+    auto next = MakeClient("Next", "127.0.0.4", port);
+    ASSERT_TRUE(Join(*host, *backup));
+    ASSERT_TRUE(Join(*host, *next));
+    ASSERT_TRUE(PumpUntil({host.get(), backup.get(), next.get()},
+                          [&] { return next->GetBackupHostAddress() == 0x7F000003u; }));
+    EXPECT_FALSE(next->IsBackup());
+
+    backup->Disconnect(1000);
+    backup.reset();
+    auto* server = dynamic_cast<CNetServer*>(host->GetEndpoint());
+    ASSERT_TRUE(PumpUntil({host.get(), next.get()}, [&] { return next->IsBackup(); }));
+    EXPECT_EQ(server->GetBackupMachineId(), 3);
+    EXPECT_EQ(host->GetBackupHostAddress(), 0x7F000004u);
+    ASSERT_TRUE(PumpUntil({host.get(), next.get()}, [&] {
+        return next->GetMachines() == std::vector<int32_t>{1, 3};
+    }));
+    EXPECT_EQ(next->GetBackupHostAddress(), 0x7F000004u);
+    // The departure is told to the host's listeners once.
+    std::vector<int32_t> departed;
+    host->TakeDepartedMachines(departed);
+    EXPECT_EQ(departed, (std::vector<int32_t>{2}));
+}
+
 TEST_F(NetEndpointsTest, ABackupHostTakesOverAndTheOtherMachineRejoinsUnderItsId) {
     const int32_t port = 24150;
     auto host = MakeHost(port);
