@@ -67,6 +67,17 @@ protected:
 
     std::string Address(int32_t port) const { return "127.0.0.2:" + std::to_string(port); }
 
+    // Waits (at most a minute) until the machine's log file holds the text.
+    static void WaitForLogLine(const std::filesystem::path& folder, const std::string& file,
+                               const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!std::filesystem::exists(folder / "logs" / file) ||
+               Count(ReadFile(folder / "logs" / file), text) == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
     std::vector<std::filesystem::path> m_machines;
 };
 
@@ -136,12 +147,7 @@ TEST_F(KalrunLockstepTest, AClientWhoseHostIsStoppedReportsItOnce) {
     const pid_t joiner =
         StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=100000", "save=mp"});
     // Let the game begin, then stop the host.
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(client / "logs" / "game.log") ||
-           Count(ReadFile(client / "logs" / "game.log"), "set as primary local") == 0) {
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitForLogLine(client, "game.log", "set as primary local");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(host, SIGTERM);
     const SKalrunResult hosted = Finish(m_folder, host);
@@ -213,19 +219,10 @@ TEST_F(KalrunLockstepTest, WhenAClientStopsTheOthersGoOnAlikeUnderANewBackupHost
                                {"host=" + Address(port), "players=3", "days=30", "commandlog=host.log"});
     const pid_t backup = StartOn(first, "127.0.0.3", {"join=" + Address(port), "character=1", "days=30"});
     // The first joins first and so is the backup host; the second waits a moment to join after it.
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(first / "logs" / "message.log") ||
-           Count(ReadFile(first / "logs" / "message.log"), "This machine is the backup host") == 0) {
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitForLogLine(first, "message.log", "This machine is the backup host");
     const pid_t other =
         StartOn(second, "127.0.0.4", {"join=" + Address(port), "character=5", "days=30", "save=mp"});
-    while (!std::filesystem::exists(second / "logs" / "game.log") ||
-           Count(ReadFile(second / "logs" / "game.log"), "set as primary local") == 0) {
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitForLogLine(second, "game.log", "set as primary local");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     kill(backup, SIGTERM);
     const SKalrunResult stopped = Finish(first, backup);
