@@ -379,9 +379,16 @@ void CNetServer::HandleCommand(const SNetEvent& event) {
                          << ", machine " << machineId << ")" << std::endl;
         return;
     }
+    // What goes out is written from a fresh reading of the packet: a validity check may prepare a
+    // command for its execution here (resolve and link what it refers to), and its form written after
+    // that need not read back as what the client sent.
+    std::unique_ptr<CCommand> relay =
+        ReadCommandPacket(event.data.data(), event.data.size(), m_session->GetName(), problem);
+    if (!relay) return;
     command->SetIdentity(m_nextIdentity.fetch_add(1));
+    relay->SetIdentity(command->GetIdentity());
     CByteBuffer packet;
-    WriteCommandPacket(*command, packet);
+    WriteCommandPacket(*relay, packet);
     NetLog(__LINE__) << "New Command to all: " << command->GetType() << std::endl;
     m_ready.push_back(std::move(command));
     if (m_packetObserver) m_packetObserver(packet.GetData(), packet.GetSize());

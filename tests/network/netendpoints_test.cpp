@@ -144,6 +144,37 @@ std::vector<std::pair<int32_t, uint32_t>> ExecutedBy(const std::string& name) {
 
 CCommand* Ordered(int32_t value) { return new CTestCommand(ORDERED, value); }
 
+// A command whose validity check prepares it for its execution here, changing what it would write: as
+// some game commands resolve and link what they refer to.
+class CPreparedCommand : public CCommand {
+public:
+    CPreparedCommand() : CCommand(TOKEN_DECREASE_GAME_SPEED) {}
+    void WriteFields(CWriter& writer) const override {
+        CCommand::WriteFields(writer);
+        writer.WriteInt(TOKEN_VALUE, m_value);
+    }
+    void ReadField(CParser& parser, int keyId) override {
+        if (keyId == TOKEN_VALUE) {
+            parser.ReadInt(m_value);
+            return;
+        }
+        CCommand::ReadField(parser, keyId);
+    }
+    bool IsValid() const override {
+        if (!m_prepared) m_value += 1000;
+        m_prepared = true;
+        return true;
+    }
+    void Execute() override {
+        Executions().push_back({GetType(), m_value, m_identity, m_tickstamp, m_name, -1});
+    }
+    int32_t GetType() const override { return TOKEN_DECREASE_GAME_SPEED; }
+    bool IsRecorded() const override { return false; }
+    CCommand* Clone(const std::string&) const override { return new CPreparedCommand(*this); }
+    mutable int32_t m_value = 0;
+    mutable bool m_prepared = false;
+};
+
 class NetEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,6 +244,24 @@ TEST_F(NetEndpointsTest, EveryMachineRunsEveryCommandInTheHostsOrder) {
     std::vector<uint32_t> identities;
     for (const auto& entry : order) identities.push_back(entry.second);
     EXPECT_EQ(identities, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(NetEndpointsTest, AClientsCommandIsRelayedAsItWasSentNotAsTheHostsCheckLeftIt) {
+    static const bool registered = (RegisterPrototype(new CPreparedCommand()), true);
+    (void)registered;
+    const int32_t port = 24230;
+    auto host = MakeHost(port);
+    auto sender = MakeClient("Sender", "127.0.0.3", port);
+    auto other = MakeClient("Other", "127.0.0.4", port);
+    ASSERT_TRUE(Join(*host, *sender));
+    ASSERT_TRUE(Join(*host, *other));
+    Executions().clear();
+    auto* command = new CPreparedCommand();
+    command->m_value = 42;
+    sender->PostCommand(command);
+    ASSERT_TRUE(PumpUntil({host.get(), sender.get(), other.get()}, [] { return Executions().size() == 3; }));
+    // Each machine checked (and so prepared) its own reading of what the sender wrote, once.
+    for (const SExecution& execution : Executions()) EXPECT_EQ(execution.value, 1042) << execution.name;
 }
 
 TEST_F(NetEndpointsTest, CommandsPostedWhileTheHostUpdatesAreRunThereAsWellAsSent) {
