@@ -21,6 +21,10 @@ void CChatBuffer::AddLine(const CChatRecord& line) { AddLine(std::unique_ptr<CCh
 
 void CChatBuffer::AddLine(std::unique_ptr<CChatRecord> line) {
     if (!line) return;
+    // Bounded: the lines of a setup chat that stays open for hours (or one flooded by a peer) would
+    // otherwise grow without end.
+    if (m_lines.size() >= KEPT_LINES)
+        m_lines.erase(m_lines.begin(), m_lines.begin() + (m_lines.size() - KEPT_LINES + 1));
     m_lines.push_back(std::move(line));
     const CChatRecord& kept = *m_lines.back();
     // A listener may remove itself or another while being told: the list is copied first.

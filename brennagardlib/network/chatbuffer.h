@@ -37,6 +37,8 @@ class CChatBuffer : public CIdHolder {
 public:
     // The most lines the output element keeps.
     static constexpr int32_t LINE_LIMIT = 250;
+    // The most line records the buffer keeps, as the lobby's chat window does; the oldest go first.
+    static constexpr size_t KEPT_LINES = 500;
 
     // The buffer of the output element (may be null), registered under the id; sets the element's line
     // limit.
@@ -45,7 +47,8 @@ public:
     CChatBuffer(const CChatBuffer&) = delete;
     CChatBuffer& operator=(const CChatBuffer&) = delete;
 
-    // Keeps a copy of the line and tells every listener of the copy, in the order they were added.
+    // Keeps a copy of the line (dropping the oldest beyond KEPT_LINES) and tells every listener of the
+    // copy, in the order they were added.
     void AddLine(const CChatRecord& line);
     // Keeps the line itself (null adds nothing) and tells every listener of it.
     void AddLine(std::unique_ptr<CChatRecord> line);

@@ -4,13 +4,21 @@
 #include <memory>
 
 #include "brennagardlib/network/localhost.h"
+#include "brennagardlib/network/netclient.h"
+#include "brennagardlib/network/netserver.h"
 #include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/session.h"
 
 namespace {
 
 std::unique_ptr<CNetHost> CreateLocalHost() { return std::make_unique<CLocalHost>(); }
+std::unique_ptr<CNetHost> CreateServer() { return std::make_unique<CNetServer>(); }
+std::unique_ptr<CNetHost> CreateClient() { return std::make_unique<CNetClient>(); }
 
 }  // namespace
 
-void RegisterNetworkEndpoints() { CNetHost::RegisterFactory(SESSION_MODE_SINGLE_PLAYER, &CreateLocalHost); }
+void RegisterNetworkEndpoints() {
+    CNetHost::RegisterFactory(SESSION_MODE_SINGLE_PLAYER, &CreateLocalHost);
+    CNetHost::RegisterFactory(SESSION_MODE_SERVER, &CreateServer);
+    CNetHost::RegisterFactory(SESSION_MODE_CLIENT, &CreateClient);
+}

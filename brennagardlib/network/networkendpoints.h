@@ -1,7 +1,7 @@
 // The registration of the network library's session endpoints.
 #pragma once
 
-// Registers with the session the factory of every endpoint this library builds (today the
-// single-player endpoint; server, client and lobby endpoints join it here). The program calls it once
+// Registers with the session the factory of every endpoint this library builds (single player,
+// server and client; the lobby endpoint joins them here). The program calls it once
 // at start-up, before the first session is made; calling it again changes nothing.
 void RegisterNetworkEndpoints();

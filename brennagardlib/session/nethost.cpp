@@ -45,13 +45,13 @@ void CNetHost::SendMessage(const void* /*data*/, size_t /*size*/, int32_t /*peer
 
 CNetHost::CommandList& CNetHost::GetReadyCommands() { return m_ready; }
 
-void CNetHost::FindLocalGames(std::vector<CSessionInfo>& /*games*/) const {}
+void CNetHost::FindLocalGames(std::vector<CSessionInfo>& /*games*/) {}
 
 void CNetHost::StartLocalSearch() {}
 
 void CNetHost::StopLocalSearch() {}
 
-const CNetHost::SessionInfoList& CNetHost::PollLocalGames() const { return m_localGames; }
+const CNetHost::SessionInfoList& CNetHost::PollLocalGames() { return m_localGames; }
 
 bool CNetHost::IsSearching() const { return false; }
 

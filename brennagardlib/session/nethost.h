@@ -68,11 +68,11 @@ public:
     // Looks for the host for at most the given time; the kind of session found (3: this machine hosts).
     virtual int32_t FindHost(double seconds) = 0;
     // Copies of the descriptions of the games found on the local network; the base finds none.
-    virtual void FindLocalGames(std::vector<CSessionInfo>& games) const;
-    // The search for games on the local network.
+    virtual void FindLocalGames(std::vector<CSessionInfo>& games);
+    // The search for games on the local network; PollLocalGames takes one step of it.
     virtual void StartLocalSearch();
     virtual void StopLocalSearch();
-    virtual const SessionInfoList& PollLocalGames() const;
+    virtual const SessionInfoList& PollLocalGames();
     virtual bool IsSearching() const;
     // Deletes every command of the ready list.
     virtual void ClearReadyCommands();

@@ -58,6 +58,8 @@ CSession::CSession(const CSessionInfo& description, const std::string& name)
       m_peerLimit(DESCRIPTION_PEER_LIMIT),
       m_gameDescription(new CSessionInfo(description)) {
     const int32_t mode = description.GetBasicType();
+    // A game hosted from a description answers probes with the description's type.
+    m_sessionType = description.GetType();
     m_address = (mode == SESSION_MODE_CLIENT || mode == SESSION_MODE_SERVER) ? description.GetAddressText()
                                                                              : description.GetAddress();
     Init(name, CNetHost::Create(mode), mode);
@@ -76,7 +78,10 @@ void CSession::Init(const std::string& name, std::unique_ptr<CNetHost> endpoint,
     m_machineId = 1;
     m_nextMachineId = 2;
     m_serverLost = false;
-    if (m_endpoint) m_endpoint->SetSession(this);
+    if (m_endpoint) {
+        m_endpoint->SetSession(this);
+        m_endpoint->InitializeTransport();
+    }
 
     if (!m_endpoint) {
         Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG) << "The network endpoint of session mode " << mode
@@ -155,6 +160,7 @@ bool CSession::ExecuteCommands() {
     }
     const bool randomLog = IsRandomLogEnabled();
     for (const std::unique_ptr<CCommand>& command : m_pass) {
+        if (m_observer) m_observer(*command);
         if (!command->IsValid()) {
             if (randomLog) {
                 Log("session", __LINE__, LOGCAT_MESSAGING_DEBUG)
@@ -330,6 +336,15 @@ void CSession::SetState(int32_t state) {
 
 void CSession::OnServerLost() { Notify(SESSION_EVENT_SERVER_LOST_HANDLED); }
 
+void CSession::SetEndpoint(std::unique_ptr<CNetHost> endpoint, bool host) {
+    m_endpoint = std::move(endpoint);
+    m_host = host;
+    if (m_endpoint) {
+        m_endpoint->SetSession(this);
+        m_endpoint->InitializeTransport();
+    }
+}
+
 // ---- Machines ----
 
 void CSession::AssignMachineId(int32_t id) {
@@ -415,8 +430,13 @@ bool CSession::IsLanSearchRunning() const { return m_endpoint ? m_endpoint->IsSe
 
 void CSession::GetLanGames(std::vector<CSessionInfo>& games) const {
     if (!m_endpoint) return;
+    // While a search runs, one step of it (one address tried a call); otherwise the blocking scan.
     std::vector<CSessionInfo> found;
-    m_endpoint->FindLocalGames(found);
+    if (m_endpoint->IsSearching()) {
+        found = m_endpoint->PollLocalGames();
+    } else {
+        m_endpoint->FindLocalGames(found);
+    }
     for (const CSessionInfo& game : found) {
         if (game.GetType() == m_lanFilter) games.push_back(game);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ enum : int32_t {
 // Session states (CSession::GetState).
 enum : int32_t {
     SESSION_STATE_NOT_CONNECTED = 0,
+    SESSION_STATE_CONNECTING = 2,  // a client's Connect is waiting for its machine id and tick
     SESSION_STATE_RUNNING = 4,
     SESSION_STATE_CONNECTED = 5,      // own machine id received, not yet synchronised
     SESSION_STATE_SYNCHRONISING = 6,  // the recorded commands have arrived and wait for Resynch
@@ -42,14 +44,15 @@ enum : int32_t {
 
 // Events sent to the listeners (CSessionListener::OnSessionEvent).
 enum : int32_t {
-    SESSION_EVENT_RUNNING = 0,        // the state became 4 or 11
-    SESSION_EVENT_REFUSED = 2,        // ExecuteCommands ran in state 7
-    SESSION_EVENT_SERVER_LOST = 3,    // the server-lost flag was found set
-    SESSION_EVENT_MACHINES_LOST = 5,  // machines were lost (their ids in the departed list)
-    SESSION_EVENT_SYNCHRONISING = 8,  // the state became 6
-    SESSION_EVENT_DROPPED = 9,        // the state was set to 8
+    SESSION_EVENT_RUNNING = 0,         // the state became 4 or 11
+    SESSION_EVENT_REFUSED = 2,         // ExecuteCommands ran in state 7
+    SESSION_EVENT_SERVER_LOST = 3,     // the server-lost flag was found set
+    SESSION_EVENT_MACHINES_LOST = 5,   // machines left (their ids in TakeDepartedMachines)
+    SESSION_EVENT_MACHINE_JOINED = 6,  // the server admitted a machine (GetLastJoinedPeer)
+    SESSION_EVENT_SYNCHRONISING = 8,   // the state became 6
+    SESSION_EVENT_DROPPED = 9,         // the state was set to 8
     SESSION_EVENT_SERVER_LOST_HANDLED = 11,
-    SESSION_EVENT_HOST_NOTICE = 12,  // sent by the client endpoint with the notices of states 11 and 13
+    SESSION_EVENT_HOST_NOTICE = 12,  // a client text reached the server, or a notice of states 11 and 13
     SESSION_EVENT_SUSPENDED = 13,    // the state became 13
 };
 
@@ -120,6 +123,12 @@ public:
     const std::deque<int32_t>& GetExecutionHistory() const { return m_history; }
     // True while a command's Execute runs.
     bool IsExecuting() const { return m_executing; }
+    // Called with every command of the ordered stream as its turn comes, before its validity is checked
+    // (a host's log holds what every machine received, also what the host itself then refused); an empty
+    // function removes it.
+    void SetExecutionObserver(std::function<void(const CCommand&)> observer) {
+        m_observer = std::move(observer);
+    }
 
     // ---- State ----
 
@@ -143,6 +152,36 @@ public:
     bool IsServerLost() const { return m_serverLost; }
     // The loss of the server has been handled: sends event 11.
     void OnServerLost();
+    // Sends the event to every listener, in registration order.
+    void Notify(int32_t event);
+    // Replaces the endpoint (a machine taking over as host, or rejoining the one that did); `host` says
+    // whether this machine now orders the commands.
+    void SetEndpoint(std::unique_ptr<CNetHost> endpoint, bool host);
+    // The value this machine answers when probed for its type: 3 for a game server, or the type of the
+    // description the session was built from.
+    int32_t GetSessionType() const { return m_sessionType; }
+    void SetSessionType(int32_t type) { m_sessionType = type; }
+    // The host the client endpoint joined, and the backup host the server named (IPv4, 0: none).
+    void SetServerAddress(uint32_t address) { m_serverAddress = address; }
+    uint32_t GetServerAddress() const { return m_serverAddress; }
+    void SetBackupHostAddress(uint32_t address) { m_backupHostAddress = address; }
+    uint32_t GetBackupHostAddress() const { return m_backupHostAddress; }
+    // Set when the server names this machine the backup host.
+    void SetBackup(bool backup) { m_backup = backup; }
+    bool IsBackup() const { return m_backup; }
+    // The flag of the host's notice of state 11 (cleared by that of state 13).
+    void SetNoticeFlag(bool flag) { m_noticeFlag = flag; }
+    bool GetNoticeFlag() const { return m_noticeFlag; }
+    // The last text a client sent the server, and the peer it came from.
+    void SetReceivedText(const std::string& text, int32_t peer) {
+        m_receivedText = text;
+        m_textPeer = peer;
+    }
+    const std::string& GetReceivedText() const { return m_receivedText; }
+    int32_t GetTextPeer() const { return m_textPeer; }
+    // The peer the server admitted last (-1: none yet).
+    void SetLastJoinedPeer(int32_t peer) { m_lastJoinedPeer = peer; }
+    int32_t GetLastJoinedPeer() const { return m_lastJoinedPeer; }
 
     // ---- Machines ----
 
@@ -152,6 +191,10 @@ public:
     void AssignMachineId(int32_t id);
     // Host side: the next free machine id, counting up from 2.
     int32_t AllocateMachineId();
+    // The id AllocateMachineId gives next; a client that learns of an id sets it past that id, so that
+    // it goes on numbering should it take over as host.
+    int32_t GetNextMachineId() const { return m_nextMachineId; }
+    void SetNextMachineId(int32_t id) { m_nextMachineId = id; }
     // Appends to the machine list.
     void AddMachine(int32_t id);
     // Removes every entry of the id, each appended to the departed list; returns the first remaining
@@ -223,8 +266,6 @@ public:
 private:
     // The work both constructors share: endpoint, state by mode, id registry entry.
     void Init(const std::string& name, std::unique_ptr<CNetHost> endpoint, int32_t mode);
-    // Sends the event to every listener.
-    void Notify(int32_t event);
     // Executes the command of the asynchronous path unless its identity was executed already.
     void ExecuteAsynchronous(CCommand& command);
     // Runs the asynchronous list once (state 6 and the end of every running pass).
@@ -269,4 +310,13 @@ private:
     int32_t m_lanFilter = 0;
     bool m_executing = false;
     bool m_serverLost = false;
+    int32_t m_sessionType = 3;
+    uint32_t m_serverAddress = 0;
+    uint32_t m_backupHostAddress = 0;
+    bool m_backup = false;
+    bool m_noticeFlag = false;
+    std::string m_receivedText;
+    int32_t m_textPeer = -1;
+    int32_t m_lastJoinedPeer = -1;
+    std::function<void(const CCommand&)> m_observer;
 };

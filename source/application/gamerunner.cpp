@@ -22,6 +22,7 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/lockstep.h"
 #include "source/application/messagewatch.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
@@ -93,6 +94,20 @@ bool CGameRunner::Run(std::string& error) {
         return false;
     }
     state->SetInterfaceState(m_interfaceState.get());
+    if (!m_options.orders.empty() && !ReadOrdersFile(m_options.orders, m_orders, error)) return false;
+    if (!m_options.join.empty()) return RunClient(error);
+    if (!m_options.playLog.empty()) return RunPlayLog(error);
+    // However the run ends, a host lets the other machines know.
+    struct SHostingEnd {
+        CGameRunner* runner;
+        ~SHostingEnd() {
+            if (runner) runner->FinishHosting();
+        }
+    } hostingEnd{nullptr};
+    if (!m_options.host.empty()) {
+        if (!SetUpHost(error)) return false;
+        hostingEnd.runner = this;
+    }
     if (!m_options.load.empty() && !Load(m_options.load, error)) return false;
     // The events fired by this run are counted and listed at its end.
     CEventManager::ClearStatistics();
@@ -116,6 +131,8 @@ bool CGameRunner::Run(std::string& error) {
     const auto start = std::chrono::steady_clock::now();
     for (int32_t day = 1; day <= m_options.days; ++day) {
         if (StoppedBySignal(error)) return false;
+        PostOrders(day);
+        if (!m_options.host.empty() && day > 1 && !WaitForClients(error)) return false;
         if (!PlayDay()) {
             error = "the day after " + GetGameState()->GetDate().ToString() + " did not come";
             return false;
@@ -138,7 +155,10 @@ bool CGameRunner::Run(std::string& error) {
     }
     if (StoppedBySignal(error)) return false;
     m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return FinishRun(error);
+}
 
+bool CGameRunner::FinishRun(std::string& error) {
     if (!m_options.save.empty()) {
         if (!Save(m_options.save)) {
             error = "could not write save game " + GetSaveGamePath(m_options.save) +
@@ -251,6 +271,13 @@ bool CGameRunner::StartThroughSetup(std::string& error) {
 }
 
 bool CGameRunner::RunConsoleFile(std::string& error) {
+    if (!RunConsoleLines(error)) return false;
+    // Commands the lines posted run now, before the first day.
+    ExecuteCommands();
+    return true;
+}
+
+bool CGameRunner::RunConsoleLines(std::string& error) {
     std::ifstream in(platform::DiscPath(m_options.console), std::ios::binary);
     if (!in) {
         error = "could not read console file " + m_options.console;
@@ -266,8 +293,6 @@ bool CGameRunner::RunConsoleFile(std::string& error) {
         console.Execute(line);
     }
     std::fflush(stdout);
-    // Commands the lines posted run now, before the first day.
-    ExecuteCommands();
     return true;
 }
 

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "source/application/runoptions.h"
 
 class CApplication;
+class CCommandLogWriter;
 class CIdler;
 class CMessageWatch;
 
@@ -85,6 +87,8 @@ private:
     // Runs the lines of the console file (console=) through a console without history file, printing
     // each line and its replies on standard output; false when the file cannot be read.
     bool RunConsoleFile(std::string& error);
+    // The lines of the console file alone, leaving what they posted queued.
+    bool RunConsoleLines(std::string& error);
     // Appends the date and the hash of the world's save text to the hash log.
     void WriteHashLine();
     // Opens the modifier log (modifierlog=) and writes the lines of the first day.
@@ -108,6 +112,28 @@ private:
     // Fills the world's counts and the generator's state into the summary.
     void Summarise();
 
+    // ---- Several machines (gamerunnernet.cpp) ----
+
+    // host=: the server session on the address, this machine's player, and the wait until every
+    // machine has joined and chosen its character; false with the reason.
+    bool SetUpHost(std::string& error);
+    // The host keeps its machines at most a day behind: before the next day it waits until each of
+    // them has reported the last one; false when one stays silent too long or left the game.
+    bool WaitForClients(std::string& error);
+    // Ends hosting: every machine receives what was sent to it, then the notice.
+    void FinishHosting();
+    // join=: joins the host, plays its days as they come and writes the save.
+    bool RunClient(std::string& error);
+    // playlog=: plays the host's command log alone and writes the save.
+    bool RunPlayLog(std::string& error);
+    // Posts this machine's orders of the day (orders=).
+    void PostOrders(int32_t day);
+    // Frames until the condition holds or the seconds pass; false then.
+    template <class Condition>
+    bool RunFramesUntil(Condition condition, double seconds);
+    // The end of a run that played `days` days: the final save and the summary.
+    bool FinishRun(std::string& error);
+
     CApplication& m_application;
     SRunOptions m_options;
     std::unique_ptr<CIdler> m_interfaceState;
@@ -115,4 +141,8 @@ private:
     std::unique_ptr<std::ofstream> m_hashLog;
     std::unique_ptr<std::ofstream> m_modifierLog;
     std::unique_ptr<CMessageWatch> m_watch;
+    std::multimap<int32_t, std::string> m_orders;
+    std::unique_ptr<CCommandLogWriter> m_commandLog;
+    // Times the session told that the host was lost.
+    int32_t m_hostLost = 0;
 };

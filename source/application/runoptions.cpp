@@ -97,6 +97,23 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
         } else if (key == "modifierlog") {
             ok = !value.empty();
             options.modifierLog = value;
+        } else if (key == "host") {
+            ok = !value.empty();
+            options.host = value;
+        } else if (key == "players") {
+            ok = ReadInteger(value, 1, 64, options.players);
+        } else if (key == "join") {
+            ok = !value.empty();
+            options.join = value;
+        } else if (key == "orders") {
+            ok = !value.empty();
+            options.orders = value;
+        } else if (key == "commandlog") {
+            ok = !value.empty();
+            options.commandLog = value;
+        } else if (key == "playlog") {
+            ok = !value.empty();
+            options.playLog = value;
         } else if (key == "threads") {
             ok = ReadInteger(value, 1, 1024, options.startup.threadCount);
         } else if (key == "parallel_min") {
@@ -116,6 +133,19 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, SRunOptions& opt
             return false;
         }
     }
+    const int modes = !options.host.empty() + !options.join.empty() + !options.playLog.empty();
+    if (modes > 1) {
+        error = "host=, join= and playlog= exclude one another";
+        return false;
+    }
+    if (!options.join.empty() && options.character == 0) {
+        error = "join= needs character=<id>";
+        return false;
+    }
+    if (!options.commandLog.empty() && options.host.empty()) {
+        error = "commandlog= is written by the host (host=)";
+        return false;
+    }
     return true;
 }
 
@@ -124,7 +154,8 @@ const char* GetRunUsage() {
            "[draws=<n>] [bookmark=<name>] [character=<id>] [check_every=<n>] [hashlog=<file>] "
            "[modifierlog=<file>] "
            "[console=<file>] [threads=<n>] [parallel_min=<n>] [watch=<character id>] "
-           "[randomlog] [timing] [noai]"
+           "[randomlog] [timing] [noai] [host=<addr:port> [players=<n>] [commandlog=<file>]] "
+           "[join=<addr:port> character=<id>] [orders=<file>] [playlog=<file>]"
            " [logprefix=<p>] [logpostfix=<p>] [settings=<file>] [-mod <name>]";
 }
 

@@ -55,6 +55,19 @@ struct SRunOptions {
     // where they were sent and no one proposes, builds or schemes of his own accord (the AI's answers to
     // offers still come). For runs that must show one mechanism alone.
     bool noAI = false;
+    // Multiplayer, headless. host=ADDR:PORT hosts the game there and waits for `players` machines in all
+    // (itself included) before it starts; join=ADDR:PORT joins such a game and plays `character` (its
+    // id, required). The game starts through the setup's commands (addplayer, set_controller,
+    // setrandom, startgame) and every machine runs the host's ordered commands.
+    std::string host;
+    int32_t players = 2;
+    std::string join;
+    // A file of orders this machine posts on given days (see lockstep.h). Empty: none.
+    std::string orders;
+    // host=: a file that receives every command the host executes, in order. Empty: none.
+    std::string commandLog;
+    // A command log to play alone, as a machine that joined the game would: no AI, no clock of its own.
+    std::string playLog;
     // The options the start-up shares with kalgame: threads=, randomlog, logprefix=, logpostfix=,
     // settings=; and parallel_min=, kalrun's alone.
     SStartupOptions startup;
@@ -63,7 +76,8 @@ struct SRunOptions {
 };
 
 // Reads the arguments (without the program path). Each is `key=value` or a switch, with or without one
-// leading "-": load=, bookmark=, character=, days=, save=, autosave=, seed=, draws=, check_every=, hashlog=,
+// leading "-": load=, bookmark=, character=, days=, save=, host=, players=, join=, orders=, commandlog=,
+// playlog=, autosave=, seed=, draws=, check_every=, hashlog=,
 // modifierlog=, console=, threads=, parallel_min=, logprefix=, logpostfix=, settings=, watch=, randomlog,
 // timing, noai;
 // "-mod <name>" takes every argument after it as the mod name. False, with a one-line reason in `error`, for

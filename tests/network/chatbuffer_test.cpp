@@ -85,6 +85,14 @@ TEST(ChatBufferTest, LinesAreCopiedAndEveryListenerIsToldInOrder) {
                                                "second: \xA7YAki\xA7!: hello"}));
 }
 
+TEST(ChatBufferTest, ItKeepsTheNewestFiveHundredLines) {
+    CChatBuffer buffer(nullptr, CHAT_ID);
+    for (int line = 0; line < 520; ++line) buffer.AddLine(CSystemMessage("line " + std::to_string(line)));
+    ASSERT_EQ(buffer.GetLines().size(), CChatBuffer::KEPT_LINES);
+    EXPECT_EQ(buffer.GetLines().front()->GetText(), "line 20");
+    EXPECT_EQ(buffer.GetLines().back()->GetText(), "line 519");
+}
+
 TEST(ChatMessageTest, ALineReachesTheNamedBufferThroughTheLocalEndpointOrIsSkipped) {
     RegisterTestPrototypes();
     SSessionParameters parameters;

@@ -332,7 +332,8 @@ TEST_F(SessionTest, ALostServerIsReportedOnceWithEventsThreeAndEleven) {
 }
 
 TEST_F(SessionTest, ModesWithoutAnEndpointInThisBuildAreRefused) {
-    for (int32_t mode : {0, 1, 3, 4}) {
+    // Single player, server and client are registered by the network library; the lobby modes not yet.
+    for (int32_t mode : {3, 4}) {
         SCOPED_TRACE(mode);
         m_lines.clear();
         SSessionParameters parameters = SinglePlayer("");
@@ -490,10 +491,14 @@ TEST_F(SessionTest, ASessionMadeFromADescriptionCopiesIt) {
     EXPECT_EQ(session.GetGameDescription().GetGameName(), "Evening Game");
 
     CSessionInfo client("", 2000, SESSION_MODE_CLIENT);
-    client.SetNumericAddress(0x0A000102);
-    CSession refused(client);
-    EXPECT_EQ(refused.GetAddress(), "10.0.1.2");
-    EXPECT_EQ(refused.GetState(), SESSION_STATE_REFUSED);
+    client.SetNumericAddress(0x7F000102);
+    client.SetType(5);
+    CSession joining(client);
+    EXPECT_EQ(joining.GetAddress(), "127.0.1.2");
+    EXPECT_EQ(joining.GetState(), SESSION_STATE_NOT_CONNECTED);
+    // A game hosted from a description answers probes with the description's type.
+    EXPECT_EQ(joining.GetSessionType(), 5);
+    EXPECT_EQ(session.GetSessionType(), 0);
 }
 
 }  // namespace

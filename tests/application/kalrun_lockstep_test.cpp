@@ -1,0 +1,246 @@
+// kalrun on several machines: one host and its clients, each its own process on its own 127.0.0.x,
+// play the same days; a client's save is the save of the host's command log played alone.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/application/kalruntest.h"
+
+namespace {
+
+// Each run of a test takes its own ports, so that runs of this test from other build trees keep apart.
+int32_t BasePort() { return 30000 + static_cast<int32_t>(getpid() % 3000) * 10; }
+
+// The lines of a save that name this machine's own player (its character and his realm): the one part
+// that differs between the machines of one game.
+std::string WithoutOwnPlayer(const std::string& save) {
+    std::istringstream in(save);
+    std::string out;
+    std::string line;
+    bool inPlayer = false;
+    while (std::getline(in, line)) {
+        if (line == "player=") {
+            inPlayer = true;
+            continue;
+        }
+        if (inPlayer) {
+            if (line == "}") inPlayer = false;
+            continue;
+        }
+        if (line.rfind("player_realm=", 0) == 0) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+class KalrunLockstepTest : public KalrunTest {
+protected:
+    void TearDown() override {
+        for (const std::filesystem::path& folder : m_machines) std::filesystem::remove_all(folder);
+        KalrunTest::TearDown();
+    }
+
+    // A copy of the sample world for one more machine.
+    std::filesystem::path Machine(const std::string& name) {
+        const std::filesystem::path folder = m_folder.string() + "_" + name;
+        std::filesystem::remove_all(folder);
+        CopySampleWorld(folder);
+        m_machines.push_back(folder);
+        return folder;
+    }
+
+    // kalrun in the folder on its own loopback address.
+    static pid_t StartOn(const std::filesystem::path& folder, const std::string& own,
+                         const std::vector<std::string>& arguments) {
+        setenv("BRENNAGARD_NET_BIND", own.c_str(), 1);
+        const pid_t pid = Start(folder, arguments);
+        unsetenv("BRENNAGARD_NET_BIND");
+        return pid;
+    }
+
+    std::string Address(int32_t port) const { return "127.0.0.2:" + std::to_string(port); }
+
+    // Waits (at most a minute) until the machine's log file holds the text.
+    static void WaitForLogLine(const std::filesystem::path& folder, const std::string& file,
+                               const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!std::filesystem::exists(folder / "logs" / file) ||
+               Count(ReadFile(folder / "logs" / file), text) == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::vector<std::filesystem::path> m_machines;
+};
+
+TEST_F(KalrunLockstepTest, TwoMachinesPlayAlikeAndTheHostsLogPlayedAloneEndsTheSame) {
+    const int32_t port = BasePort();
+    const std::filesystem::path client = Machine("client");
+    const std::filesystem::path alone = Machine("alone");
+    const pid_t host =
+        StartOn(m_folder, "127.0.0.2",
+                {"host=" + Address(port), "players=2", "days=8", "save=mp", "commandlog=host.log"});
+    const pid_t joiner =
+        StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=8", "save=mp"});
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult joined = Finish(client, joiner);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+    EXPECT_EQ(joined.summary.at("days"), "8");
+    EXPECT_EQ(joined.summary.at("date"), hosted.summary.at("date"));
+    EXPECT_EQ(joined.summary.at("draws"), hosted.summary.at("draws"));
+    EXPECT_EQ(joined.summary.at("characters"), hosted.summary.at("characters"));
+
+    std::filesystem::copy_file(m_folder / "host.log", alone / "host.log");
+    const SKalrunResult replayed = Run(alone, {"playlog=host.log", "save=mp"});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+    const std::string clientSave = ReadFile(SaveFile(client, "mp"));
+    ASSERT_FALSE(clientSave.empty());
+    EXPECT_EQ(
+        FirstDifferingLine(WithoutOwnPlayer(clientSave), WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")))),
+        "");
+}
+
+TEST_F(KalrunLockstepTest, FourMachinesPlayAlike) {
+    const int32_t port = BasePort() + 1;
+    const std::vector<std::pair<std::string, std::string>> clients = {
+        {"127.0.0.3", "1"}, {"127.0.0.4", "5"}, {"127.0.0.5", "16"}};
+    const pid_t host = StartOn(m_folder, "127.0.0.2",
+                               {"host=" + Address(port), "players=4", "days=6", "commandlog=host.log"});
+    std::vector<std::pair<std::filesystem::path, pid_t>> joiners;
+    for (const auto& [own, character] : clients) {
+        const std::filesystem::path folder = Machine("client" + character);
+        joiners.emplace_back(
+            folder,
+            StartOn(folder, own, {"join=" + Address(port), "character=" + character, "days=6", "save=mp"}));
+    }
+    const SKalrunResult hosted = Finish(m_folder, host);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    std::vector<std::string> saves;
+    for (const auto& [folder, pid] : joiners) {
+        const SKalrunResult joined = Finish(folder, pid);
+        ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+        EXPECT_EQ(joined.summary.at("draws"), hosted.summary.at("draws"));
+        saves.push_back(WithoutOwnPlayer(ReadFile(SaveFile(folder, "mp"))));
+        ASSERT_FALSE(saves.back().empty());
+    }
+    const std::filesystem::path alone = Machine("alone");
+    std::filesystem::copy_file(m_folder / "host.log", alone / "host.log");
+    const SKalrunResult replayed = Run(alone, {"playlog=host.log", "save=mp"});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+    const std::string expected = WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")));
+    for (const std::string& save : saves) EXPECT_EQ(FirstDifferingLine(save, expected), "");
+}
+
+TEST_F(KalrunLockstepTest, AClientWhoseHostIsStoppedReportsItOnce) {
+    const int32_t port = BasePort() + 2;
+    const std::filesystem::path client = Machine("client");
+    const pid_t host = StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=100000"});
+    const pid_t joiner =
+        StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=100000", "save=mp"});
+    // Let the game begin, then stop the host.
+    WaitForLogLine(client, "game.log", "set as primary local");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(host, SIGTERM);
+    const SKalrunResult hosted = Finish(m_folder, host);
+    EXPECT_EQ(hosted.exitCode, 1);
+    const SKalrunResult joined = Finish(client, joiner);
+    EXPECT_EQ(joined.exitCode, 1);
+    EXPECT_EQ(Count(joined.errors, "the host was lost"), 1u) << joined.errors;
+    EXPECT_NE(joined.LastErrorLine().find("kalrun: the host was lost on "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile(client, "mp")));
+}
+
+TEST_F(KalrunLockstepTest, AClientMadeToDifferByAConsoleLineReportsOutOfStep) {
+    const int32_t port = BasePort() + 3;
+    const std::filesystem::path client = Machine("client");
+    {
+        std::ofstream console(client / "differ.txt");
+        console << "kill 30\n";
+    }
+    const pid_t host =
+        StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=4", "save=mp"});
+    const pid_t joiner =
+        StartOn(client, "127.0.0.3",
+                {"join=" + Address(port), "character=1", "days=4", "save=mp", "console=differ.txt"});
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult joined = Finish(client, joiner);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+    const std::string errors = ReadFile(client / "logs" / "error.log");
+    EXPECT_GE(Count(errors, "Games out of synch:"), 1u);
+    EXPECT_EQ(Count(errors, "Out of synch reported, game paused"), 1u);
+    EXPECT_EQ(Count(ReadFile(m_folder / "logs" / "error.log"), "Games out of synch"), 0u);
+}
+
+TEST_F(KalrunLockstepTest, TheHostRefusesAClientsOrdersThatAreNotItsToGive) {
+    const int32_t port = BasePort() + 4;
+    const std::filesystem::path client = Machine("client");
+    {
+        std::ofstream orders(client / "orders.txt");
+        orders << "# a client may neither start the game nor speak for another machine\n"
+               << "1 startgame = { }\n"
+               << "2 addplayer = { name = \"Spoof\" machineid = 1 value = yes }\n"
+               << "2 not a command\n";
+    }
+    const pid_t host =
+        StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=5", "save=mp"});
+    const pid_t joiner =
+        StartOn(client, "127.0.0.3",
+                {"join=" + Address(port), "character=1", "days=5", "save=mp", "orders=orders.txt"});
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult joined = Finish(client, joiner);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+    const std::string hostErrors = ReadFile(m_folder / "logs" / "error.log");
+    EXPECT_EQ(Count(hostErrors, "Refused command startgame from machine 2: only the host may send it"), 1u)
+        << hostErrors;
+    EXPECT_EQ(Count(hostErrors, "Refused command addplayer from machine 2: it names machine 1"), 1u)
+        << hostErrors;
+    EXPECT_EQ(Count(ReadFile(client / "logs" / "error.log"), "line 4"), 1u);
+    // Refused, it reached no machine: the spoofed player is nowhere.
+    EXPECT_EQ(Count(ReadFile(SaveFile(client, "mp")), "Spoof"), 0u);
+    EXPECT_EQ(Count(ReadFile(SaveFile("mp")), "Spoof"), 0u);
+}
+
+TEST_F(KalrunLockstepTest, WhenAClientStopsTheOthersGoOnAlikeUnderANewBackupHost) {
+    const int32_t port = BasePort() + 5;
+    const std::filesystem::path first = Machine("first");
+    const std::filesystem::path second = Machine("second");
+    const pid_t host = StartOn(m_folder, "127.0.0.2",
+                               {"host=" + Address(port), "players=3", "days=30", "commandlog=host.log"});
+    const pid_t backup = StartOn(first, "127.0.0.3", {"join=" + Address(port), "character=1", "days=30"});
+    // The first joins first and so is the backup host; the second waits a moment to join after it.
+    WaitForLogLine(first, "message.log", "This machine is the backup host");
+    const pid_t other =
+        StartOn(second, "127.0.0.4", {"join=" + Address(port), "character=5", "days=30", "save=mp"});
+    WaitForLogLine(second, "game.log", "set as primary local");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(backup, SIGTERM);
+    const SKalrunResult stopped = Finish(first, backup);
+    EXPECT_EQ(stopped.exitCode, 1);
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult went = Finish(second, other);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(went.exitCode, 0) << went.errors;
+    EXPECT_EQ(went.summary.at("days"), "30");
+    EXPECT_EQ(Count(ReadFile(second / "logs" / "message.log"), "This machine is the backup host"), 1u);
+
+    const std::filesystem::path alone = Machine("alone");
+    std::filesystem::copy_file(m_folder / "host.log", alone / "host.log");
+    const SKalrunResult replayed = Run(alone, {"playlog=host.log", "save=mp"});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+    EXPECT_EQ(FirstDifferingLine(WithoutOwnPlayer(ReadFile(SaveFile(second, "mp"))),
+                                 WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")))),
+              "");
+}
+
+}  // namespace
