@@ -56,8 +56,13 @@ public:
         return true;
     }
     void Disconnect(int32_t /*milliseconds*/) override { ++EndpointScript().disconnects; }
-    void FindLocalGames(std::vector<CSessionInfo>& games) const override {
+    void FindLocalGames(std::vector<CSessionInfo>& games) override {
         games.insert(games.end(), EndpointScript().games.begin(), EndpointScript().games.end());
+    }
+    // While a search runs the session polls: the scripted games are what it has found so far.
+    const SessionInfoList& PollLocalGames() override {
+        m_found = EndpointScript().games;
+        return m_found;
     }
     void StartLocalSearch() override { m_searching = true; }
     void StopLocalSearch() override { m_searching = false; }
@@ -69,6 +74,7 @@ public:
 
 private:
     bool m_searching = false;
+    SessionInfoList m_found;
 };
 
 // Registers the scripted endpoint for the client and server modes for its lifetime, with a fresh script.
