@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
+#include "brennagardlib/session/order.h"
+
 class CCharacter;
 class CCommand;
 
 // The session as the world's rules see it. The world's owner implements it with the other world services
 // (worldservices.h); code below the owner asks GetSessionRole.
-class CSessionRole {
+// It answers the commands' sender check as well (CCommandSenders: the host flag, the machines' characters).
+class CSessionRole : public CCommandSenders {
 public:
-    virtual ~CSessionRole() = default;
+    ~CSessionRole() override = default;
 
-    // True on the machine that orders the commands and checks their senders (the host, or a game alone).
-    virtual bool IsHost() const = 0;
     // The valid character of the player at the machine, or null when it plays none.
     virtual CCharacter* GetMachineCharacter(int32_t machineId) const = 0;
     // True while posted commands reach a session.

@@ -27,6 +27,7 @@ CWorldServicesScope::~CWorldServicesScope() { Install(m_previousContext, m_previ
 CWorldServices* GetWorldServices() { return g_services; }
 const CWorldContext* GetWorldContext() { return g_context; }
 CSessionRole* GetSessionRole() { return g_services; }
+CCommandSenders* GetCommandSenders() { return g_services; }
 CWorldPlayers* GetWorldPlayers() { return g_services; }
 CIdCounters* GetIdCounters() { return g_services; }
 CWorldLists* GetWorldLists() { return g_services; }

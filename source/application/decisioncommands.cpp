@@ -64,13 +64,11 @@ void GiveReaction(CCharacter* character, CCharacter* ruler, const char* key) {
 
 // ---- The shared part ----
 
-bool CDecisionOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CDecisionOrder::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     CEventScope scope = m_scope;
     Prepare(scope);
     const CCharacter* ruler = GetRuler(scope);
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    if (player && ruler->IsValid() && player->GetCharacterId().GetId() == ruler->GetId()) return true;
+    if (ruler->IsValid() && sender.character == ruler->GetId()) return true;
     reason = "its player does not hold " +
              (ruler->IsValid() ? ruler->GetFullName() : std::string("the ruler")) + " (" + m_decision + ")";
     return false;

@@ -25,7 +25,7 @@ public:
 protected:
     explicit CDecisionOrder(int32_t typeId) : CControlCommand(typeId) {}
     CDecisionOrder(const CDecisionOrder& other) = default;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
     // The ruler the order acts for: the scope's valid character, else its title's holder (the null
     // character when neither).
     static CCharacter* GetRuler(const CEventScope& scope);

@@ -25,6 +25,15 @@ CCharacter* CGameWorldServices::GetMachineCharacter(int32_t machineId) const {
     return character && character->IsValid() ? character : nullptr;
 }
 
+CId CGameWorldServices::GetMachineCharacterId(int32_t machineId) const {
+    const CCharacter* character = GetMachineCharacter(machineId);
+    return character ? character->GetId() : CId();
+}
+
+std::string CGameWorldServices::GetCharacterName(const CId& character) const {
+    return GetCharacterById(character)->GetDisplayName();
+}
+
 bool CGameWorldServices::HasCommandSink() const { return CGameState::HasCommandSink(); }
 
 void CGameWorldServices::PostCommand(CCommand* command) { CGameState::PostCommand(command); }

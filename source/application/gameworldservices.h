@@ -15,6 +15,8 @@ public:
     // ---- Session role: the state's host flag, the machine's player record, the command poster ----
     bool IsHost() const override;
     CCharacter* GetMachineCharacter(int32_t machineId) const override;
+    CId GetMachineCharacterId(int32_t machineId) const override;
+    std::string GetCharacterName(const CId& character) const override;
     bool HasCommandSink() const override;
     void PostCommand(CCommand* command) override;
 

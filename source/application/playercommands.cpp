@@ -76,9 +76,9 @@ bool CSetControllerCommand::IsValidHere() const {
     return character && !character->IsRebel();
 }
 
-bool CSetControllerCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CSetControllerCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     const CGameState* state = GetGameState();
-    if (state && IsHeldByOtherMachine(*state, m_character.GetId(), machineId)) {
+    if (state && IsHeldByOtherMachine(*state, m_character.GetId(), sender.machineId)) {
         reason = "another player holds character " + std::to_string(m_character.GetId().GetId());
         return false;
     }
@@ -175,9 +175,9 @@ bool CClaimCommand::IsValidHere() const {
     return character && character->GetRealmSharePercent() >= NDefines::NCharacter::VICTORY_CONTROL_PERCENTAGE;
 }
 
-bool CClaimCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CClaimCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, sender.machineId) : nullptr;
     if (player && player->GetCharacterId().GetId() == m_character.GetId()) return true;
     reason = "its player does not hold character " + std::to_string(m_character.GetId().GetId());
     return false;

@@ -25,7 +25,7 @@ public:
 protected:
     bool IsValidHere() const override;
     int32_t GetNamedMachineId() const override { return m_playerMachineId; }
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     int32_t m_playerMachineId = 0;
@@ -53,7 +53,7 @@ public:
 protected:
     bool IsValidHere() const override;
     // Another machine may claim only for the character its player holds.
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     CNamedObjectRef m_character;

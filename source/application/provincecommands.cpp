@@ -11,6 +11,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
+#include "source/characters/characterorder.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/conditionblock.h"
@@ -29,14 +30,6 @@ namespace {
 
 bool HasProvince(const CPersistent& command) {
     return static_cast<const CBuildingOrder&>(command).GetProvinceId() > 0;
-}
-
-// The player's character of the sending machine, or null when it has none.
-const CCharacter* SenderCharacter(int32_t machineId) {
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    const CCharacter* character = player ? GetCharacterById(player->GetCharacterId().GetId()) : nullptr;
-    return character && character->IsValid() ? character : nullptr;
 }
 
 // The character the reference names, or null when it names none.
@@ -81,9 +74,9 @@ CBuilding* CBuildingOrder::GetBuilding() const {
 
 CProvince* CBuildingOrder::GetProvince() const { return FindWorldProvince(m_province); }
 
-bool CBuildingOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CBuildingOrder::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     const CProvince* province = GetProvince();
-    const CCharacter* character = SenderCharacter(machineId);
+    const CCharacter* character = SenderCharacter(sender);
     if (province && character && province->GetCastle().GetOwner() == character) return true;
     reason = "its player does not own province " + std::to_string(m_province);
     return false;
@@ -200,8 +193,8 @@ bool CCreateUnitCommand::IsValidHere() const {
                        [issued](int32_t number) { return number > 0 && number <= issued; });
 }
 
-bool CCreateUnitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CCharacter* character = SenderCharacter(machineId);
+bool CCreateUnitCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(sender);
     if (!character || character->GetId() != m_character.GetId()) {
         reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
         return false;
@@ -281,8 +274,8 @@ bool CRecruitCommand::IsValidHere() const {
     return band && band->GetProvince() && band->GetProvince()->GetOwner() == character;
 }
 
-bool CRecruitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CCharacter* character = SenderCharacter(machineId);
+bool CRecruitCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(sender);
     if (character && character->GetId() == m_character.GetId()) return true;
     reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
     return false;
@@ -320,9 +313,9 @@ CCancelRetinueCommand::CCancelRetinueCommand(int32_t retinueId, int32_t cavalry,
 
 bool CCancelRetinueCommand::IsValidHere() const { return FindQueuedRecruit(m_retinue) != nullptr; }
 
-bool CCancelRetinueCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CCancelRetinueCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     const CRetinueRecruit* recruit = FindQueuedRecruit(m_retinue);
-    const CCharacter* character = SenderCharacter(machineId);
+    const CCharacter* character = SenderCharacter(sender);
     if (recruit && character && recruit->GetOwner() == character) return true;
     reason = "its player owns no retinue " + std::to_string(m_retinue);
     return false;

@@ -36,7 +36,7 @@ protected:
     // Takes the index of the building type and the id of the settlement's province.
     void SetTarget(const CBuilding* building, const CSettlement* settlement);
     CBuildingOrder(const CBuildingOrder& other) = default;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
     int32_t m_building = 0;
     int32_t m_province = 0;
@@ -82,7 +82,7 @@ public:
 
 protected:
     bool IsValidHere() const override;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     CNamedObjectRef m_character;
@@ -106,7 +106,7 @@ public:
 
 protected:
     bool IsValidHere() const override;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     CNamedObjectRef m_character;
@@ -128,7 +128,7 @@ public:
 
 protected:
     bool IsValidHere() const override;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     int32_t m_retinue = -1;

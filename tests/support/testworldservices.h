@@ -51,6 +51,12 @@ public:
     // ---- Session role ----
     bool IsHost() const override { return m_host; }
     CCharacter* GetMachineCharacter(int32_t /*machineId*/) const override { return m_machineCharacter; }
+    CId GetMachineCharacterId(int32_t /*machineId*/) const override {
+        return m_machineCharacter && m_machineCharacter->IsValid() ? m_machineCharacter->GetId() : CId();
+    }
+    std::string GetCharacterName(const CId& character) const override {
+        return GetCharacterById(character)->GetDisplayName();
+    }
     bool HasCommandSink() const override { return m_commandSink; }
     void PostCommand(CCommand* command) override { m_posted.emplace_back(command); }
 
