@@ -58,6 +58,18 @@ void CCommand::SetSender(CNetConnection* sender) { m_sender = sender; }
 
 // ---- The sender check ----
 
+namespace {
+
+// "Refused <what> from <from>: <reason>" in the category; answers false.
+bool LogRefusal(const std::string& what, const std::string& from, const std::string& reason,
+                uint32_t category) {
+    Log("commands", __LINE__, category)
+        << "Refused " << what << " from " << from << ": " << reason << std::endl;
+    return false;
+}
+
+}  // namespace
+
 bool CCommand::IsValid() const { return IsSenderAllowed() && IsValidHere(); }
 
 bool CCommand::IsSenderAllowed() const {
@@ -89,9 +101,7 @@ bool CCommand::IsSenderAllowed() const {
     const std::string who = needs.namedInRefusal && senders && !sender.character.IsNull()
                                 ? " (" + senders->GetCharacterName(sender.character) + ")"
                                 : std::string();
-    Log("commands", __LINE__, LOGCAT_ERROR) << "Refused " << DescribeForRefusal() << " from machine "
-                                            << sender.machineId << who << ": " << reason << std::endl;
-    return false;
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine() + who, reason, LOGCAT_ERROR);
 }
 
 ESenderRule CCommand::GetSenderRule() const {
@@ -105,6 +115,18 @@ std::string CCommand::DescribeForRefusal() const { return "command " + GetTokenT
 
 std::string CCommand::NotActingFor(const CId& actor) {
     return "its character is not character " + std::to_string(actor.GetId());
+}
+
+std::string CCommand::DescribeSendingMachine() const {
+    return GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine");
+}
+
+bool CCommand::Refuse(const std::string& reason) const {
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine(), reason, LOGCAT_ERROR);
+}
+
+bool CCommand::RefuseInPlay(const std::string& reason) const {
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine(), reason, LOGCAT_GAME);
 }
 
 // ---- The prototype registry ----

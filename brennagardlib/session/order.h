@@ -137,6 +137,14 @@ protected:
     virtual std::string DescribeForRefusal() const;
     // The common reason of an order for another character than the sender's.
     static std::string NotActingFor(const CId& actor);
+    // Logs the refusal with the command's type, its sending machine (or this machine) and the reason as
+    // an error; answers false.
+    bool Refuse(const std::string& reason) const;
+    // The same as a game line, for a refusal that play brings about (an order the world has overtaken, or
+    // one its sender cannot pay for).
+    bool RefuseInPlay(const std::string& reason) const;
+    // "machine" and the sending machine's id, or "this machine" for a command made here.
+    std::string DescribeSendingMachine() const;
 
     int32_t m_type;
     int32_t m_factoryKey;

@@ -98,6 +98,8 @@ int32_t CGameWorldServices::TakeNextInteractionId() {
 
 int32_t CGameWorldServices::TakeNextRegimentId() { return m_state.TakeNextRegimentId(); }
 
+int32_t CGameWorldServices::GetLastRegimentId() const { return m_state.GetNextRegimentId(); }
+
 void CGameWorldServices::RaiseIdCounter(const CId& id) { m_state.RaiseUnitIdCounter(id); }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -151,6 +153,8 @@ CCombatManager* CGameWorldServices::GetCombatManager() const { return &m_state.G
 void CGameWorldServices::NewUnitArrived(CUnit* unit, CProvince* province) {
     m_state.GetCombatManager().NewUnitArrived(unit, province);
 }
+
+void CGameWorldServices::StartClaim(CCharacter* character) { m_state.StartClaim(character); }
 
 bool CGameWorldServices::IsClearing() const { return m_state.IsResetting(); }
 

@@ -22,6 +22,12 @@ CCharacter* SenderCharacter(const SCommandSender& sender) {
     return character && character->IsValid() ? character : nullptr;
 }
 
+SSenderNeeds CWorldCommand::GetSenderNeeds() const {
+    SSenderNeeds needs;
+    needs.world = true;
+    return needs;
+}
+
 SSenderNeeds CCharacterOrder::GetSenderNeeds() const {
     SSenderNeeds needs;
     needs.world = true;

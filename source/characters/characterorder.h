@@ -1,5 +1,5 @@
-// CCharacterOrder: the base of the commands a machine sends for its player's character, and the
-// character references the commands carry.
+// CWorldCommand and CCharacterOrder: the bases of the world's commands and of those a machine sends for
+// its player's character; and the character references the commands carry.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,15 @@ CNamedObjectRef CharacterRef(const CCharacter* character);
 CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference);
 // The valid character the sending machine's player plays, or null when it plays none.
 CCharacter* SenderCharacter(const SCommandSender& sender);
+
+// The base of the world's commands that check their sender themselves (IsAllowedFrom) beyond the
+// declared rule: refused from another machine while no world runs.
+class CWorldCommand : public CCommand {
+protected:
+    explicit CWorldCommand(int32_t typeId) : CCommand(typeId) {}
+    CWorldCommand(const CWorldCommand& other) = default;
+    SSenderNeeds GetSenderNeeds() const final;
+};
 
 // The sender check (CCommand::IsSenderAllowed) lets another machine send an order only when it plays a
 // valid character (named in a refusal) whom the type lets give it (IsAllowedFor); a type declared for

@@ -1,10 +1,8 @@
 // The orders on ambitions and plots.
 #include "source/characters/plotcommands.h"
 
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
@@ -143,12 +141,7 @@ void CExposePlotCommand::Execute() {
 
 // ---- assassinate_character_command, smear_character_command ----
 
-bool CUnperformedOrder::IsValidHere() const {
-    Log("plotcommands", __LINE__, LOGCAT_ERROR)
-        << "Refused command " << GetTokenText(GetType()) << " from machine " << GetMachineId()
-        << ": nothing carries this order out" << std::endl;
-    return false;
-}
+bool CUnperformedOrder::IsValidHere() const { return Refuse("nothing carries this order out"); }
 
 template <class TOrder>
 const SCommandDeclaration& CUnperformedOrder::DeclarationOf(int32_t type) {

@@ -1,6 +1,6 @@
 // The decision and law orders: their declarations, validity, the sender's right, messages and the
 // opinions of a changed succession law.
-#include "source/application/decisioncommands.h"
+#include "source/effects/decisioncommands.h"
 
 #include <algorithm>
 #include <ostream>
@@ -13,8 +13,6 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
-#include "source/application/gamestate.h"
-#include "source/application/playerinfo.h"
 #include "source/characters/character.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
