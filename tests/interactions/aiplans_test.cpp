@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -781,6 +783,20 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     m_state->SetDate(CDate(GetWorldDate().GetRaw() + CDate::HOURS_PER_DAY));
     EXPECT_EQ(ids(CAIDayTables::Current().GetClanProvinces(m_odaClan)), (std::vector<int32_t>{1, 7}));
     EXPECT_EQ(CAIDayTables::Current().GetOwnerClan(P(2)), m_takedaClan);
+}
+
+// A world installed where the last one stood, at its very address and on the same day, is gathered anew:
+// the tables never answer with the owners (or the provinces) of a world that has gone.
+TEST_F(MilitaryPlansTest, TheDayTablesOfAWorldInstalledAtTheAddressOfTheLastAreItsOwn) {
+    alignas(CTestWorldServices) unsigned char storage[sizeof(CTestWorldServices)];
+    CTestWorldServices* first = new (storage) CTestWorldServices();
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_oda);
+    first->~CTestWorldServices();
+    P(3)->GetCountyTitle()->AssignHolder(m_takeda);
+    CTestWorldServices* second = new (storage) CTestWorldServices();
+    ASSERT_EQ(static_cast<CWorldLists*>(second), static_cast<CWorldLists*>(first));
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_takeda);
+    second->~CTestWorldServices();
 }
 
 TEST_F(MilitaryPlansTest, ALeadArmyFleesAMuchStrongerArmyMarchingOnItsProvince) {
