@@ -57,7 +57,7 @@ CChatBuffer* CChatMessage::FindBuffer() const {
     return dynamic_cast<CChatBuffer*>(FindById(m_chatBuffer.GetId()));
 }
 
-bool CChatMessage::IsValid() const { return FindBuffer() != nullptr; }
+bool CChatMessage::IsValidHere() const { return FindBuffer() != nullptr; }
 
 void CChatMessage::Execute() {
     CChatBuffer* buffer = FindBuffer();

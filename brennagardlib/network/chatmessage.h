@@ -28,8 +28,12 @@ public:
     void WriteFields(CWriter& writer) const override;
     // `chatbuffer`, a line under a chat record keyword, or the base keys.
     void ReadField(CParser& parser, int keyId) override;
+
+protected:
     // The buffer exists on this machine.
-    bool IsValid() const override;
+    bool IsValidHere() const override;
+
+public:
     // Hands the line to the buffer, when both exist. The message is not recorded and runs once: the
     // buffer keeps the line itself rather than a copy, and the message is left without one.
     void Execute() override;

@@ -56,6 +56,79 @@ void CCommand::SetMachineId(uint16_t machineId) { m_machineId = machineId; }
 
 void CCommand::SetSender(CNetConnection* sender) { m_sender = sender; }
 
+// ---- The sender check ----
+
+namespace {
+
+// "Refused <what> from <from>: <reason>" in the category; answers false.
+bool LogRefusal(const std::string& what, const std::string& from, const std::string& reason,
+                uint32_t category) {
+    Log("commands", __LINE__, category)
+        << "Refused " << what << " from " << from << ": " << reason << std::endl;
+    return false;
+}
+
+}  // namespace
+
+bool CCommand::IsValid() const { return IsSenderAllowed() && IsValidHere(); }
+
+bool CCommand::IsSenderAllowed() const {
+    // Made on this machine: the player's own command or the AI's.
+    if (!GetSender()) return true;
+    const CCommandSenders* senders = GetCommandSenders();
+    // Only the host checks: every other machine runs the host's ordered stream, checked there.
+    if (senders && !senders->IsHost()) return true;
+    const SSenderNeeds needs = GetSenderNeeds();
+    if (!senders && !needs.world) return true;
+    const SCommandSender sender{GetMachineId(),
+                                senders ? senders->GetMachineCharacterId(GetMachineId()) : CId()};
+    const ESenderRule rule = GetSenderRule();
+    const CId acting = GetActingCharacterId();
+    std::string reason;
+    if (!senders) {
+        reason = "no game";
+    } else if (rule == SENDER_HOST) {
+        reason = "only the host may send it";
+    } else if (rule == SENDER_OWN_MACHINE && GetNamedMachineId() != sender.machineId) {
+        reason = "it names machine " + std::to_string(GetNamedMachineId());
+    } else if (needs.character && sender.character.IsNull()) {
+        reason = "its machine plays no character";
+    } else if (!acting.IsNull() && acting != sender.character) {
+        reason = NotActingFor(acting);
+    } else if (IsAllowedFrom(sender, reason)) {
+        return true;
+    }
+    const std::string who = needs.namedInRefusal && senders && !sender.character.IsNull()
+                                ? " (" + senders->GetCharacterName(sender.character) + ")"
+                                : std::string();
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine() + who, reason, LOGCAT_ERROR);
+}
+
+ESenderRule CCommand::GetSenderRule() const {
+    const SCommandDeclaration* declaration = GetDeclaration();
+    return declaration ? declaration->senderRule : SENDER_ANYONE;
+}
+
+bool CCommand::IsAllowedFrom(const SCommandSender& /*sender*/, std::string& /*reason*/) const { return true; }
+
+std::string CCommand::DescribeForRefusal() const { return "command " + GetTokenText(GetType()); }
+
+std::string CCommand::NotActingFor(const CId& actor) {
+    return "its character is not character " + std::to_string(actor.GetId());
+}
+
+std::string CCommand::DescribeSendingMachine() const {
+    return GetSender() ? "machine " + std::to_string(GetMachineId()) : std::string("this machine");
+}
+
+bool CCommand::Refuse(const std::string& reason) const {
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine(), reason, LOGCAT_ERROR);
+}
+
+bool CCommand::RefuseInPlay(const std::string& reason) const {
+    return LogRefusal(DescribeForRefusal(), DescribeSendingMachine(), reason, LOGCAT_GAME);
+}
+
 // ---- The prototype registry ----
 
 namespace {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/id.h"
 #include "brennagardlib/script/parsehandler.h"
 #include "brennagardlib/script/persistent.h"
+#include "brennagardlib/session/commanddeclaration.h"
 
 class CNetConnection;
 class CParser;
@@ -17,6 +19,38 @@ struct SRecordTable;
 
 // The tickstamp of a command that no ordering endpoint has stamped yet.
 constexpr uint16_t COMMAND_TICKSTAMP_UNSTAMPED = 0xFFFF;
+
+// What the sender check of the commands asks of the running session; the world's session role answers it.
+class CCommandSenders {
+public:
+    virtual ~CCommandSenders() = default;
+    // True on the machine that orders the commands and checks their senders (the host, or a game alone).
+    virtual bool IsHost() const = 0;
+    // The id of the valid character the player at the machine plays; an empty id when it plays none.
+    virtual CId GetMachineCharacterId(int32_t machineId) const = 0;
+    // The name a refusal gives the character.
+    virtual std::string GetCharacterName(const CId& character) const = 0;
+};
+
+// The installed senders (the running world's session role), or null while no world runs.
+CCommandSenders* GetCommandSenders();
+
+// The sending machine of a command, as the sender check found it.
+struct SCommandSender {
+    int32_t machineId;
+    // The valid character the machine's player plays (an empty id for none).
+    CId character;
+};
+
+// What a kind of command asks of its sender beyond the declared sender rule.
+struct SSenderNeeds {
+    // Refused while no world runs (the game's commands; the chat is bound to none).
+    bool world = false;
+    // The sending machine must play a valid character.
+    bool character = false;
+    // A refusal names that character.
+    bool namedInRefusal = false;
+};
 
 // A change of the world or a message between machines. It is posted to the session, ordered by the
 // session's endpoint and executed on every machine in the same order. In a stream a command is its
@@ -57,8 +91,18 @@ public:
     // A new command of the same type and field values (copy constructor); the copy's name is empty
     // whatever name is given, except for the types that take it.
     virtual CCommand* Clone(const std::string& name) const = 0;
-    // True when the command may be executed now on this machine.
-    virtual bool IsValid() const = 0;
+    // True when the command may be executed now on this machine: the sender check, then the type's own
+    // validity.
+    bool IsValid() const;
+    // The one sender check. A command made on this machine (no sender) may always run; so may every
+    // command on a machine that is not the host, which runs the host's ordered stream, checked there. On
+    // the host a command from another machine runs only when its declared rule lets that machine send it
+    // (SENDER_HOST: never; SENDER_OWN_MACHINE: only for itself), the machine plays a valid character when
+    // the kind needs one, that character is the one the command acts for (GetActingCharacterId), and the
+    // kind's own check of the sender passes. A refusal is logged with the type, the machine and why.
+    bool IsSenderAllowed() const;
+    // The sender rule of the type's declaration (anyone for a type without one).
+    ESenderRule GetSenderRule() const;
     // The declaration of a type declared once (TDeclaredCommand); null for a type written by hand.
     virtual const SCommandDeclaration* GetDeclaration() const { return nullptr; }
 
@@ -78,6 +122,30 @@ public:
     void SetIdentity(uint32_t identity) { m_identity = identity; }
 
 protected:
+    // The type's own validity on this machine.
+    virtual bool IsValidHere() const { return true; }
+    // What the kind asks of its sender beyond the declared rule.
+    virtual SSenderNeeds GetSenderNeeds() const { return SSenderNeeds(); }
+    // For SENDER_OWN_MACHINE: the machine the command speaks for.
+    virtual int32_t GetNamedMachineId() const { return -1; }
+    // The character the command acts for, whom the sending machine must play; an empty id for none.
+    virtual CId GetActingCharacterId() const { return CId(); }
+    // The kind's further check of what the sending machine may do with this command; `reason` says why
+    // not.
+    virtual bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const;
+    // What a refusal line calls the command ("command" and the type's keyword).
+    virtual std::string DescribeForRefusal() const;
+    // The common reason of an order for another character than the sender's.
+    static std::string NotActingFor(const CId& actor);
+    // Logs the refusal with the command's type, its sending machine (or this machine) and the reason as
+    // an error; answers false.
+    bool Refuse(const std::string& reason) const;
+    // The same as a game line, for a refusal that play brings about (an order the world has overtaken, or
+    // one its sender cannot pay for).
+    bool RefuseInPlay(const std::string& reason) const;
+    // "machine" and the sending machine's id, or "this machine" for a command made here.
+    std::string DescribeSendingMachine() const;
+
     int32_t m_type;
     int32_t m_factoryKey;
     std::string m_name;

@@ -1,22 +1,20 @@
-// CSessionRole: the running world's part in the session: host or not, the posting of commands and the
-// character each machine plays.
+// CSessionRole: the running world's part in the session: host or not, the character each machine plays
+// (for the commands' sender check) and the posting of commands.
 #pragma once
 
 #include <cstdint>
 
-class CCharacter;
+#include "brennagardlib/session/order.h"
+
 class CCommand;
 
 // The session as the world's rules see it. The world's owner implements it with the other world services
-// (worldservices.h); code below the owner asks GetSessionRole.
-class CSessionRole {
+// (worldservices.h); code below the owner asks GetSessionRole. It answers the commands' sender check
+// (CCommandSenders: the host flag, the machines' characters).
+class CSessionRole : public CCommandSenders {
 public:
-    virtual ~CSessionRole() = default;
+    ~CSessionRole() override = default;
 
-    // True on the machine that orders the commands and checks their senders (the host, or a game alone).
-    virtual bool IsHost() const = 0;
-    // The valid character of the player at the machine, or null when it plays none.
-    virtual CCharacter* GetMachineCharacter(int32_t machineId) const = 0;
     // True while posted commands reach a session.
     virtual bool HasCommandSink() const = 0;
     // Posts the command to the session, which takes it over (without a session it is deleted).

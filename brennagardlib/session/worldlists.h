@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CCharacter;
 class CCharacterManager;
 class CCombatManager;
 class CMission;
@@ -73,6 +74,10 @@ public:
     virtual void SetWesternInfluenceComplete(bool complete) = 0;
     // Sets the province's own western flag, then recounts the complete switch.
     virtual void SetProvinceWestern(CProvince* province, bool western) = 0;
+
+    // ---- The claim of victory ----
+    // Starts the character's claim of victory, unless a claim is under way.
+    virtual void StartClaim(CCharacter* character) = 0;
 
     // ---- Rebel factions ----
     // The first of the world's rebel factions of the type, or null.

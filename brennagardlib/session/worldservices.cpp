@@ -8,11 +8,14 @@ namespace {
 
 const CWorldContext* g_context = nullptr;
 CWorldServices* g_services = nullptr;
+// Counts the installations (GetWorldInstallation); a world's address alone may be taken again by the next.
+uint32_t g_installation = 0;
 
 void Install(const CWorldContext* context, CWorldServices* services) {
     CheckNotInParallelPass("the running world");
     g_context = context;
     g_services = services;
+    ++g_installation;
 }
 
 }  // namespace
@@ -25,8 +28,10 @@ CWorldServicesScope::CWorldServicesScope(const CWorldContext* context, CWorldSer
 CWorldServicesScope::~CWorldServicesScope() { Install(m_previousContext, m_previousServices); }
 
 CWorldServices* GetWorldServices() { return g_services; }
+uint32_t GetWorldInstallation() { return g_installation; }
 const CWorldContext* GetWorldContext() { return g_context; }
 CSessionRole* GetSessionRole() { return g_services; }
+CCommandSenders* GetCommandSenders() { return g_services; }
 CWorldPlayers* GetWorldPlayers() { return g_services; }
 CIdCounters* GetIdCounters() { return g_services; }
 CWorldLists* GetWorldLists() { return g_services; }

@@ -2,6 +2,8 @@
 // installation for the length of a scope.
 #pragma once
 
+#include <cstdint>
+
 #include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldlists.h"
@@ -29,6 +31,11 @@ private:
     const CWorldContext* m_previousContext;
     CWorldServices* m_previousServices;
 };
+
+// The number of the installation under way: it changes whenever a scope installs services or puts the
+// earlier ones back, so that a cache of the running world tells it from a world that replaced it, even
+// one made at the same address.
+uint32_t GetWorldInstallation();
 
 // The installed services as one object, or null while no world runs (for the scope's own checks and the
 // world's owner; other code asks for the one service it needs).

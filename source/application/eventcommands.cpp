@@ -176,7 +176,7 @@ bool CSelectEventOptionCommand::IsOfferedOption(const CEvent& event) const {
            event.IsOptionPossible(m_scope, m_option, false);
 }
 
-bool CSelectEventOptionCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CSelectEventOptionCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     Prepare();
     const CEvent* event = FindOwnEvent();
     if (!event) {
@@ -192,7 +192,7 @@ bool CSelectEventOptionCommand::IsAllowedFrom(int32_t machineId, std::string& re
         return false;
     }
     CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, sender.machineId) : nullptr;
     const CCharacter* recipient = RecipientOf(m_scope);
     if (!player || !recipient || player->GetCharacterId().GetId() != recipient->GetId()) {
         reason = "its player does not hold the event's recipient";

@@ -42,7 +42,7 @@ public:
 
 protected:
     bool IsValidHere() const override;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     // Resolves the characters of the scope and its copies and links the scope to the present copies

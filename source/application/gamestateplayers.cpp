@@ -8,15 +8,11 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "source/application/decisioncommands.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/playercommands.h"
-#include "source/application/provincecommands.h"
 #include "source/characters/character.h"
 #include "source/interactions/agent.h"
-#include "source/interactions/aiplanarmy.h"
-#include "source/interactions/aiplancourt.h"
 #include "source/interactions/aiplandefend.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
@@ -35,26 +31,6 @@ void CGameState::SetAIHolderHooks(const SAIHolderHooks& hooks) { AIHolderHooks()
 void InstallCharacterAIHooks() {
     CGameState::SetAIHolderHooks(GetCharacterAIHooks());
     InstallAgentEvents();
-    SetDecisionPoster([](const std::string& name, const CEventScope& scope) {
-        if (CSessionRole* role = GetSessionRole())
-            role->PostCommand(new CExecuteDecisionCommand(name, scope));
-    });
-    SCourtOrderPosters posters;
-    posters.m_construct = [](const CBuilding* building, const CProvince* province) {
-        CSessionRole* role = GetSessionRole();
-        if (role && province)
-            role->PostCommand(new CConstructBuildingCommand(building, &province->GetCastle()));
-    };
-    posters.m_claim = [](const CCharacter* character) {
-        if (CSessionRole* role = GetSessionRole())
-            role->PostCommand(new CClaimCommand(CObjectRef(const_cast<CCharacter*>(character))));
-    };
-    SetCourtOrderPosters(posters);
-    SetRecruitOrderPoster(
-        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
-            if (CSessionRole* role = GetSessionRole())
-                role->PostCommand(new CRecruitCommand(character, band, cavalry, infantry, arquebus));
-        });
 }
 
 void CGameState::DestroyAIHolders(bool detachLedgers) {

@@ -25,6 +25,15 @@ CCharacter* CGameWorldServices::GetMachineCharacter(int32_t machineId) const {
     return character && character->IsValid() ? character : nullptr;
 }
 
+CId CGameWorldServices::GetMachineCharacterId(int32_t machineId) const {
+    const CCharacter* character = GetMachineCharacter(machineId);
+    return character ? character->GetId() : CId();
+}
+
+std::string CGameWorldServices::GetCharacterName(const CId& character) const {
+    return GetCharacterById(character)->GetDisplayName();
+}
+
 bool CGameWorldServices::HasCommandSink() const { return CGameState::HasCommandSink(); }
 
 void CGameWorldServices::PostCommand(CCommand* command) { CGameState::PostCommand(command); }
@@ -89,6 +98,8 @@ int32_t CGameWorldServices::TakeNextInteractionId() {
 
 int32_t CGameWorldServices::TakeNextRegimentId() { return m_state.TakeNextRegimentId(); }
 
+int32_t CGameWorldServices::GetLastRegimentId() const { return m_state.GetNextRegimentId(); }
+
 void CGameWorldServices::RaiseIdCounter(const CId& id) { m_state.RaiseUnitIdCounter(id); }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -142,6 +153,8 @@ CCombatManager* CGameWorldServices::GetCombatManager() const { return &m_state.G
 void CGameWorldServices::NewUnitArrived(CUnit* unit, CProvince* province) {
     m_state.GetCombatManager().NewUnitArrived(unit, province);
 }
+
+void CGameWorldServices::StartClaim(CCharacter* character) { m_state.StartClaim(character); }
 
 bool CGameWorldServices::IsClearing() const { return m_state.IsResetting(); }
 

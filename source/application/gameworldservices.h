@@ -14,7 +14,8 @@ public:
 
     // ---- Session role: the state's host flag, the machine's player record, the command poster ----
     bool IsHost() const override;
-    CCharacter* GetMachineCharacter(int32_t machineId) const override;
+    CId GetMachineCharacterId(int32_t machineId) const override;
+    std::string GetCharacterName(const CId& character) const override;
     bool HasCommandSink() const override;
     void PostCommand(CCommand* command) override;
 
@@ -34,6 +35,7 @@ public:
     // ---- Id counters ----
     int32_t TakeNextUnitId() override;
     int32_t TakeNextRegimentId() override;
+    int32_t GetLastRegimentId() const override;
     void RaiseIdCounter(const CId& id) override;
     int32_t TakeNextInteractionId() override;
 
@@ -48,6 +50,8 @@ public:
     void SetWesternInfluenceActive(bool active) override;
     void SetWesternInfluenceComplete(bool complete) override;
     void SetProvinceWestern(CProvince* province, bool western) override;
+    // The game state's claim.
+    void StartClaim(CCharacter* character) override;
     CRebelFaction* FindRebelFaction(const CRebelType* type) const override;
     CRebelFaction* CreateRebelFaction(const CRebelType* type) override;
     CRebelFaction* FindRebelFactionOfUnit(const CUnit* unit) const override;
@@ -62,5 +66,8 @@ public:
     bool IsClearing() const override;
 
 private:
+    // The valid character the player of the machine's record plays, or null.
+    CCharacter* GetMachineCharacter(int32_t machineId) const;
+
     CGameState& m_state;
 };

@@ -50,10 +50,9 @@ bool CAddCharacterMessageInterestCommand::IsValidHere() const {
     return Resolve(m_character) && Resolve(m_actor);
 }
 
-bool CAddCharacterMessageInterestCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CSessionRole* role = GetSessionRole();
-    const CCharacter* player = role ? role->GetMachineCharacter(machineId) : nullptr;
-    if (player && player->GetId() == m_character.GetId()) return true;
+bool CAddCharacterMessageInterestCommand::IsAllowedFrom(const SCommandSender& sender,
+                                                        std::string& reason) const {
+    if (!sender.character.IsNull() && sender.character == m_character.GetId()) return true;
     reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
     return false;
 }

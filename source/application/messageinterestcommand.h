@@ -28,7 +28,7 @@ public:
 
 protected:
     bool IsValidHere() const override;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     CNamedObjectRef m_character;

@@ -79,9 +79,9 @@ bool CSetControllerCommand::IsValidHere() const {
     return character && !character->IsRebel();
 }
 
-bool CSetControllerCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CSetControllerCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     const CGameState* state = GetGameState();
-    if (state && IsHeldByOtherMachine(*state, m_character.GetId(), machineId)) {
+    if (state && IsHeldByOtherMachine(*state, m_character.GetId(), sender.machineId)) {
         reason = "another player holds character " + std::to_string(m_character.GetId().GetId());
         return false;
     }
@@ -156,40 +156,6 @@ const SCommandDeclaration& CClearAllControllersCommand::Declaration() {
 
 void CClearAllControllersCommand::Execute() {
     if (CGameState* state = GetGameState()) state->ResetPlayerCharacters();
-}
-
-// ---- claim ----
-
-const SCommandDeclaration& CClaimCommand::Declaration() {
-    static constexpr SRecordField FIELDS[] = {
-        RecordField<&CClaimCommand::m_character>(TOKEN_CHARACTER),
-    };
-    static constexpr SCommandDeclaration DECLARATION =
-        DeclareCommand(TOKEN_CLAIM, SENDER_ANYONE, COMMAND_RECORDED, FIELDS, COMMAND_OWN_KEYS_FIRST);
-    return DECLARATION;
-}
-
-CClaimCommand::CClaimCommand() : m_character(GetNullCharacter()) {}
-
-CClaimCommand::CClaimCommand(const CObjectRef& character) { m_character.SetId(character.GetId()); }
-
-bool CClaimCommand::IsValidHere() const {
-    const CCharacter* character = ResolveCharacter(m_character);
-    return character && character->GetRealmSharePercent() >= NDefines::NCharacter::VICTORY_CONTROL_PERCENTAGE;
-}
-
-bool CClaimCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    if (player && player->GetCharacterId().GetId() == m_character.GetId()) return true;
-    reason = "its player does not hold character " + std::to_string(m_character.GetId().GetId());
-    return false;
-}
-
-void CClaimCommand::Execute() {
-    CGameState* state = GetGameState();
-    CCharacter* character = ResolveCharacter(m_character);
-    if (state && character) state->StartClaim(character);
 }
 
 // ---- addplayer ----

@@ -25,7 +25,7 @@ public:
 protected:
     bool IsValidHere() const override;
     int32_t GetNamedMachineId() const override { return m_playerMachineId; }
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     int32_t m_playerMachineId = 0;
@@ -38,25 +38,6 @@ class CClearAllControllersCommand : public TDeclaredCommand<CClearAllControllers
 public:
     static const SCommandDeclaration& Declaration();
     void Execute() override;
-};
-
-// claim: a character claims the victory; valid while his realm holds the victory share. Its own key is
-// written before the base keys.
-class CClaimCommand : public TDeclaredCommand<CClaimCommand, CControlCommand> {
-public:
-    static const SCommandDeclaration& Declaration();
-    CClaimCommand();
-    explicit CClaimCommand(const CObjectRef& character);
-    void Execute() override;
-    const CNamedObjectRef& GetCharacter() const { return m_character; }
-
-protected:
-    bool IsValidHere() const override;
-    // Another machine may claim only for the character its player holds.
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
-
-private:
-    CNamedObjectRef m_character;
 };
 
 // addplayer: adds (value true) or removes (false) the player record of a machine.

@@ -5,15 +5,16 @@
 #include "brennagardlib/network/chatmessage.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
-#include "source/application/decisioncommands.h"
 #include "source/application/eventcommands.h"
 #include "source/application/messageinterestcommand.h"
-#include "source/application/provincecommands.h"
 #include "source/characters/changetechfocuscommand.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/plotcommands.h"
+#include "source/effects/decisioncommands.h"
 #include "source/interactions/hireninjacommand.h"
 #include "source/interactions/interactioncommand.h"
+#include "source/map/buildingcommands.h"
+#include "source/military/retinuecommands.h"
 #include "source/military/unitcommands.h"
 
 namespace {

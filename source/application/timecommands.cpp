@@ -52,14 +52,14 @@ const SCommandDeclaration& CPauseGameCommand::Declaration() {
     return DECLARATION;
 }
 
-bool CPauseGameCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CPauseGameCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     // The sender check runs on the host only: a sender is another machine, never the host itself.
     if (m_value) {
         reason = "only the host may force a pause";
         return false;
     }
     CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
+    const CPlayerInfo* player = state ? FindPlayerRecord(*state, sender.machineId) : nullptr;
     if (!player || player->GetName() != m_playerName) {
         reason = "it names player \"" + m_playerName + "\"";
         return false;

@@ -24,7 +24,7 @@ public:
 
 protected:
     // Another machine pauses only in its own player's name, and only the host forces a pause.
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 private:
     std::string m_playerName;

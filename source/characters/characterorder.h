@@ -1,5 +1,5 @@
-// CCharacterOrder: the base of the commands a machine sends for its player's character, with the check
-// of the sending machine's right, and the character references the commands carry.
+// CWorldCommand and CCharacterOrder: the bases of the world's commands and of those a machine sends for
+// its player's character; and the character references the commands carry.
 #pragma once
 
 #include <cstdint>
@@ -14,24 +14,27 @@ class CCharacter;
 CNamedObjectRef CharacterRef(const CCharacter* character);
 // The character the reference names, or null when it names none.
 CCharacter* ResolveCharacterRef(const CNamedObjectRef& reference);
+// The valid character the sending machine's player plays, or null when it plays none.
+CCharacter* SenderCharacter(const SCommandSender& sender);
 
-// A command made on this machine (the player's order, the AI's) may always run. One received from
-// another machine is checked on the host, which orders the commands: a type declared for the host alone
-// is refused; any other runs only when that machine plays a valid character and the type lets that
-// character give it (IsAllowedFor). A refusal is logged with the type, the machine and its character.
-// Other machines run what the host ordered, checked there.
+// The base of the world's commands that check their sender themselves (IsAllowedFrom) beyond the
+// declared rule: refused from another machine while no world runs.
+class CWorldCommand : public CCommand {
+protected:
+    explicit CWorldCommand(int32_t typeId) : CCommand(typeId) {}
+    CWorldCommand(const CWorldCommand& other) = default;
+    SSenderNeeds GetSenderNeeds() const final;
+};
+
+// The sender check (CCommand::IsSenderAllowed) lets another machine send an order only when it plays a
+// valid character (named in a refusal) whom the type lets give it (IsAllowedFor); a type declared for
+// the host alone is refused.
 class CCharacterOrder : public CCommand {
-public:
-    // The sender check, then the type's own validity.
-    bool IsValid() const final;
-    // The sender check alone (logs a refusal).
-    bool IsSenderAllowed() const;
-
 protected:
     explicit CCharacterOrder(int32_t typeId) : CCommand(typeId) {}
     CCharacterOrder(const CCharacterOrder& other) = default;
-    // The type's own validity on this machine.
-    virtual bool IsValidHere() const = 0;
+    SSenderNeeds GetSenderNeeds() const final;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const final;
     // Whether the sending machine's character (valid) may give this order; `reason` says why not.
     virtual bool IsAllowedFor(const CCharacter* character, std::string& reason) const = 0;
     // The common test: the order acts for the character the reference names.

@@ -1,26 +1,16 @@
 // The orders on ambitions and plots.
 #include "source/characters/plotcommands.h"
 
-#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/sessionrole.h"
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 
 namespace {
 
-const char* const SOURCE = "plotcommands";
-
 void Name(CNamedObjectRef& reference, const CCharacter* character) {
     reference.SetObject(const_cast<CCharacter*>(character));
-}
-
-void LogRefusal(int32_t type, int32_t machine, const std::string& reason) {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Refused command " << GetTokenText(type) << " from machine "
-                                        << machine << ": " << reason << std::endl;
 }
 
 }  // namespace
@@ -34,24 +24,11 @@ CCharacter* CPlotCommand::Resolve(const CNamedObjectRef& reference) {
 
 CCharacter* CPlotCommand::ResolveCharacter() const { return Resolve(m_character); }
 
-bool CPlotCommand::IsValid() const {
-    if (GetSender()) {
-        const CSessionRole* role = GetSessionRole();
-        // Only the host checks: the other machines run the host's ordered stream.
-        if (!role || role->IsHost()) {
-            const CCharacter* player = role ? role->GetMachineCharacter(GetMachineId()) : nullptr;
-            if (!player || !player->IsValid()) {
-                LogRefusal(GetType(), GetMachineId(), "its machine plays no character");
-                return false;
-            }
-            if (player->GetId() != m_character.GetId()) {
-                LogRefusal(GetType(), GetMachineId(),
-                           "its character is not character " + std::to_string(m_character.GetId().GetId()));
-                return false;
-            }
-        }
-    }
-    return IsValidHere();
+SSenderNeeds CPlotCommand::GetSenderNeeds() const {
+    SSenderNeeds needs;
+    needs.world = true;
+    needs.character = true;
+    return needs;
 }
 
 // ---- pick_objective ----
@@ -164,10 +141,7 @@ void CExposePlotCommand::Execute() {
 
 // ---- assassinate_character_command, smear_character_command ----
 
-bool CUnperformedOrder::IsValidHere() const {
-    LogRefusal(GetType(), GetMachineId(), "nothing carries this order out");
-    return false;
-}
+bool CUnperformedOrder::IsValidHere() const { return Refuse("nothing carries this order out"); }
 
 template <class TOrder>
 const SCommandDeclaration& CUnperformedOrder::DeclarationOf(int32_t type) {

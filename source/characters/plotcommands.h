@@ -11,18 +11,14 @@
 
 class CObjective;
 
-// The base of these orders (key `character`). One made on this machine may always run; one received
-// from another machine runs on the host only when that machine's player plays the command's character
-// (a refusal is logged with the type, the machine and why). No order acts on a character that is gone.
+// The base of these orders (key `character`). From another machine the sender check lets one run only
+// when that machine's player plays the command's character. No order acts on a character that is gone.
 class CPlotCommand : public CCommand {
-public:
-    bool IsValid() const final;
-
 protected:
     explicit CPlotCommand(int32_t typeId) : CCommand(typeId) {}
     CPlotCommand(const CPlotCommand& other) = default;
-    // The type's own validity.
-    virtual bool IsValidHere() const { return true; }
+    SSenderNeeds GetSenderNeeds() const final;
+    CId GetActingCharacterId() const final { return m_character.GetId(); }
     // The character the reference names (resolved again); null when he is gone.
     CCharacter* ResolveCharacter() const;
     // The other character the type names (leader or actor), resolved again; null when gone.

@@ -7,6 +7,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
+#include "brennagardlib/session/worldservices.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
@@ -38,6 +39,10 @@ const CAIDayTables& CAIDayTables::Current() {
     CWorldLists* lists = GetWorldLists();
     const int32_t slots = lists ? std::max(lists->GetProvinceSlotCount(), 0) : 0;
     const int32_t date = GetWorldDate().GetRaw();
+    // Another installation may be another world at the same address, with other provinces.
+    const uint32_t installation = GetWorldInstallation();
+    if (g_tables.m_installation != installation) g_tables.InvalidateMap();
+    g_tables.m_installation = installation;
     if (!g_tables.m_valid || g_tables.m_lists != lists || g_tables.m_slots != slots ||
         g_tables.m_date != date)
         g_tables.Gather(lists, slots, date);

@@ -69,7 +69,9 @@ private:
     // The province's id when it is the table's province of that id, else -1.
     int32_t IndexOf(const CProvince* province) const;
 
-    // What the tables were gathered for: the world, its province count and the day.
+    // What the tables were gathered for: the world's installation, the world, its province count and the
+    // day.
+    uint32_t m_installation = 0;
     CWorldLists* m_lists = nullptr;
     int32_t m_slots = 0;
     int32_t m_date = 0;

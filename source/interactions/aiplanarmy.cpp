@@ -21,6 +21,7 @@
 #include "source/military/militarytypes.h"
 #include "source/military/regimentcost.h"
 #include "source/military/retinue.h"
+#include "source/military/retinuecommands.h"
 #include "source/military/retinuemanager.h"
 #include "source/military/retinuerecruit.h"
 #include "source/military/settlementlevy.h"
@@ -80,11 +81,7 @@ bool HasForeignNeighbour(const CProvince* province, const CCharacter* character)
     return false;
 }
 
-RecruitOrderPoster g_recruitPoster = nullptr;
-
 }  // namespace
-
-void SetRecruitOrderPoster(RecruitOrderPoster poster) { g_recruitPoster = poster; }
 
 CUnit* GetLevyArmy(const CProvince* province) {
     if (!province) return nullptr;
@@ -313,7 +310,8 @@ void CAIPlanArmy::DisbandRetinue() {
 void CAIPlanArmy::RecruitRetinue() {
     CCharacter* x = m_character;
     const CRetinueManager* manager = GetWorldRetinueManager();
-    if (!g_recruitPoster || !manager || !x || !x->IsValid() || x->IsRebel()) return;
+    CSessionRole* role = GetSessionRole();
+    if (!role || !role->HasCommandSink() || !manager || !x || !x->IsValid() || x->IsRebel()) return;
     // A recruitment pays from a province of his own: without one the money would wait unspent.
     const CProvince* seat = x->GetDemesne().GetFirstProvince();
     if (!seat || seat->GetId() == 0) return;
@@ -365,7 +363,7 @@ void CAIPlanArmy::RecruitRetinue() {
     }
     if (bandIndex >= 0) {
         PayFromBudget(bandCost);
-        g_recruitPoster(x, bandIndex, 0, 0, 0);
+        role->PostCommand(new CRecruitCommand(x, bandIndex, 0, 0, 0));
         return;
     }
 
@@ -381,6 +379,7 @@ void CAIPlanArmy::RecruitRetinue() {
     const CFixedPoint price = RegimentCost(category);
     if (!affordable(price, upkeepOf(price))) return;
     PayFromBudget(price);
-    g_recruitPoster(x, -1, category == REGIMENT_CAVALRY ? 1 : 0, category == REGIMENT_INFANTRY ? 1 : 0,
-                    category == REGIMENT_ARQUEBUSIERS ? 1 : 0);
+    role->PostCommand(new CRecruitCommand(x, -1, category == REGIMENT_CAVALRY ? 1 : 0,
+                                          category == REGIMENT_INFANTRY ? 1 : 0,
+                                          category == REGIMENT_ARQUEBUSIERS ? 1 : 0));
 }

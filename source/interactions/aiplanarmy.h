@@ -10,13 +10,6 @@
 
 class CUnit;
 
-// Posts "recruit" for the character: a wandering band by its index in the retinue manager's list, or
-// (band -1) one regiment of the first category counted (cavalry, infantry, arquebus). The command
-// belongs to the game's own command set, made above this library, which installs the poster.
-typedef void (*RecruitOrderPoster)(const CCharacter* character, int32_t band, int32_t cavalry,
-                                   int32_t infantry, int32_t arquebus);
-void SetRecruitOrderPoster(RecruitOrderPoster poster);
-
 class CAIPlanArmy : public CAIPlan {
 public:
     using CAIPlan::CAIPlan;

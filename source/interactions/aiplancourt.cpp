@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
@@ -14,6 +15,7 @@
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
+#include "source/characters/claimcommand.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
@@ -22,6 +24,7 @@
 #include "source/interactions/officestep.h"
 #include "source/map/adjacency.h"
 #include "source/map/building.h"
+#include "source/map/buildingcommands.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/modifiertype.h"
@@ -32,8 +35,6 @@
 #include "source/titles/landedtitle.h"
 
 namespace {
-
-SCourtOrderPosters g_posters;
 
 const char* const SOURCE = "aiplancourt";
 
@@ -87,8 +88,6 @@ CFixedPoint ModifierSum(const CCharacterAction* action, int32_t type, int32_t at
 
 }  // namespace
 
-void SetCourtOrderPosters(const SCourtOrderPosters& posters) { g_posters = posters; }
-
 // ---------------------------------------------------------------------------------------------------------
 // Predicates
 
@@ -138,7 +137,9 @@ int64_t RateBuildingSite(const CCharacter* character, const CBuilding* building,
 }
 
 void PostConstructBuilding(const CBuilding* building, const CProvince* province) {
-    if (g_posters.m_construct) g_posters.m_construct(building, province);
+    CSessionRole* role = GetSessionRole();
+    if (role && role->HasCommandSink() && province)
+        role->PostCommand(new CConstructBuildingCommand(building, &province->GetCastle()));
 }
 
 bool HasRoomForTradePost(const CProvince* province) {
@@ -170,8 +171,9 @@ void CAIPlanCourt::Step() {
     const CWorldContext* world = GetWorldContext();
     const CCharacter* claimant = world ? world->GetClaimant() : nullptr;
     if (m_character->IsClanLeader() && !m_character->IsRebel() &&
-        m_character->GetRealmSharePercent() >= CLAIM_SHARE && claimant != m_character && g_posters.m_claim) {
-        g_posters.m_claim(m_character);
+        m_character->GetRealmSharePercent() >= CLAIM_SHARE && claimant != m_character) {
+        CSessionRole* role = GetSessionRole();
+        if (role && role->HasCommandSink()) role->PostCommand(new CClaimCommand(CObjectRef(m_character)));
     }
     m_claimCountdown = static_cast<int32_t>(DrawRandom() % 30) + 5;
 }

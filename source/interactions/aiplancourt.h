@@ -13,15 +13,6 @@ class CDemesne;
 class CJobTitle;
 class CLandedTitle;
 
-// The orders of the court plan that belong to the game's own command set (made above this library).
-struct SCourtOrderPosters {
-    // Posts "constructbuilding" for the building in the province.
-    void (*m_construct)(const CBuilding* building, const CProvince* province) = nullptr;
-    // Posts "claim" for the character.
-    void (*m_claim)(const CCharacter* character) = nullptr;
-};
-void SetCourtOrderPosters(const SCourtOrderPosters& posters);
-
 // The plan steps every 2 to 4 days; inside the step the offices, the building drive and the claim of
 // victory each run on a countdown of their own, the councillors' actions every step.
 class CAIPlanCourt : public CAIPlan {
@@ -113,7 +104,7 @@ void CountProvinceReligions(const CDemesne& demesne, int32_t counters[3]);
 // fort level, plus the building's value for it, plus its land neighbours of the character's clan, less
 // two per neighbour and one per neighbour whose owner's clan is at war with the character's.
 int64_t RateBuildingSite(const CCharacter* character, const CBuilding* building, const CProvince* province);
-// Posts "constructbuilding" for the building in the province (through the court's order posters).
+// Posts "constructbuilding" for the building in the province (while commands reach a session).
 void PostConstructBuilding(const CBuilding* building, const CProvince* province);
 // The free slot test for another trade post in the province's settlement.
 bool HasRoomForTradePost(const CProvince* province);

@@ -5,6 +5,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/prefetch.h"
+#include "brennagardlib/session/sessionrole.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
 #include "source/application/applicationtypes.h"
@@ -14,6 +15,7 @@
 #include "source/characters/objectivetype.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/decision.h"
+#include "source/effects/decisioncommands.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/eventscope.h"
 #include "source/interactions/aidaytables.h"
@@ -29,8 +31,6 @@
 #include "source/military/unitlist.h"
 
 namespace {
-
-void (*g_decisionPoster)(const std::string& name, const CEventScope& scope) = nullptr;
 
 // The best decision of the table for the scope: potential, allowed and of the greatest AI weight above
 // `best` (the first of equal weights stays). Laws are skipped when asked.
@@ -49,10 +49,6 @@ const CDecision* ScanDecisions(CDecisionDatabase::ETable table, const CEventScop
 }
 
 }  // namespace
-
-void SetDecisionPoster(void (*poster)(const std::string& name, const CEventScope& scope)) {
-    g_decisionPoster = poster;
-}
 
 CCharacterAI::CCharacterAI(CCharacter* owner) : CAIWishes(owner), m_owner(owner) {
     if (!owner) return;
@@ -329,7 +325,9 @@ void CCharacterAI::ChooseDecision() {
         chosen = ScanDecisions(CDecisionDatabase::TABLE_RELIGION, scope, false, best, chosen);
         chosen = ScanDecisions(CDecisionDatabase::TABLE_DECISIONS, scope, true, best, chosen);
     }
-    if (chosen && g_decisionPoster) g_decisionPoster(chosen->GetKey(), scope);
+    CSessionRole* role = GetSessionRole();
+    if (chosen && role && role->HasCommandSink())
+        role->PostCommand(new CExecuteDecisionCommand(chosen->GetKey(), scope));
 }
 
 SAIHolderHooks GetCharacterAIHooks() {

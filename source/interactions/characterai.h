@@ -231,10 +231,6 @@ private:
     std::unique_ptr<SMarriageSearch> m_marriage;
 };
 
-// Posts the order that takes the named decision on the scope (installed by the game state, which knows the
-// order; while none is installed nothing is posted).
-void SetDecisionPoster(void (*poster)(const std::string& name, const CEventScope& scope));
-
 // The hooks through which the game state makes, disables and destroys real holders.
 SAIHolderHooks GetCharacterAIHooks();
 // Installs GetCharacterAIHooks in the game state (the machine that orders the commands runs the AI).

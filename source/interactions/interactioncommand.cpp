@@ -39,11 +39,6 @@ void LogRandom(const std::string& text) {
     if (IsRandomLogEnabled()) Log(SOURCE, __LINE__, LOGCAT_RANDOM) << text << std::endl;
 }
 
-void LogRefusal(int32_t machine, const CCharacterInteraction& interaction, const std::string& reason) {
-    Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Refused interaction " << GetTokenText(interaction.GetType())
-                                        << " from machine " << machine << ": " << reason << std::endl;
-}
-
 // The interaction's block in the text form, without its state: two offers are the same offer with the
 // same fields whatever their answer.
 std::string FormWithoutState(const CCharacterInteraction& interaction) {
@@ -112,63 +107,66 @@ void CInteractionCommand::ReadField(CParser& parser, int keyId) {
 
 // ---- Validity ----
 
-bool CInteractionCommand::IsSentByRightfulMachine() const {
-    if (!GetSender()) return true;
-    const CSessionRole* role = GetSessionRole();
-    // Only the host checks: the other machines run the host's ordered stream.
-    if (role && !role->IsHost()) return true;
+SSenderNeeds CInteractionCommand::GetSenderNeeds() const {
+    SSenderNeeds needs;
+    needs.world = true;
+    // Without an interaction the command is invalid whoever sent it.
+    needs.character = m_interaction != nullptr;
+    return needs;
+}
+
+std::string CInteractionCommand::DescribeForRefusal() const {
+    return m_interaction ? "interaction " + GetTokenText(m_interaction->GetType())
+                         : TDeclaredCommand::DescribeForRefusal();
+}
+
+bool CInteractionCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    if (!m_interaction) return true;
     const CCharacterInteraction& interaction = *m_interaction;
-    const int32_t machine = GetMachineId();
-    const CCharacter* player = role ? role->GetMachineCharacter(machine) : nullptr;
+    const CCharacter* player = GetCharacterById(sender.character);
     CCharacter* actor = interaction.GetActor();
     CCharacter* recipient = interaction.GetRecipient();
     if (!IsValidCharacter(actor) || !IsValidCharacter(recipient)) {
-        LogRefusal(machine, interaction,
-                   "unknown character " + std::to_string(interaction.GetActorId().GetId()) + " or " +
-                       std::to_string(interaction.GetRecipientId().GetId()));
+        reason = "unknown character " + std::to_string(interaction.GetActorId().GetId()) + " or " +
+                 std::to_string(interaction.GetRecipientId().GetId());
         return false;
     }
     // The further characters a kind names (a marriage's two partners, a third party) must be known too.
     if (!interaction.AreFurtherCharactersKnown()) {
-        LogRefusal(machine, interaction, "a further character it names is unknown");
-        return false;
-    }
-    if (!IsValidCharacter(player)) {
-        LogRefusal(machine, interaction, "its machine plays no character");
+        reason = "a further character it names is unknown";
         return false;
     }
     // The kind's title must exist as well (its further characters are checked above).
     if (interaction.HasTitle() && !interaction.HasValidChosenTitle()) {
-        LogRefusal(machine, interaction, "an unknown title or character");
+        reason = "an unknown title or character";
         return false;
     }
     switch (interaction.GetAnswer()) {
         case CCharacterInteraction::ANSWER_NEW:
             if (player == actor) return true;
-            LogRefusal(machine, interaction, "a new offer not by its character");
+            reason = "a new offer not by its character";
             return false;
         case CCharacterInteraction::ANSWER_ACCEPTED:
         case CCharacterInteraction::ANSWER_DECLINED: {
             if (player != recipient) {
-                LogRefusal(machine, interaction, "an answer not by the recipient");
+                reason = "an answer not by the recipient";
                 return false;
             }
             const CCharacterInteraction* queued = QueuedOffer(*recipient, interaction);
             if (!queued || FormWithoutState(*queued) != FormWithoutState(interaction)) {
-                LogRefusal(machine, interaction, "an answer to no offer queued at the recipient");
+                reason = "an answer to no offer queued at the recipient";
                 return false;
             }
             return true;
         }
         default:
-            LogRefusal(machine, interaction, "state " + std::to_string(interaction.GetAnswer()));
+            reason = "state " + std::to_string(interaction.GetAnswer());
             return false;
     }
 }
 
-bool CInteractionCommand::IsValid() const {
+bool CInteractionCommand::IsValidHere() const {
     if (!m_interaction) return false;
-    if (!IsSentByRightfulMachine()) return false;
     const bool possible = m_interaction->IsPossible(false);
     if (IsRandomLogEnabled()) {
         std::string lines;

@@ -34,8 +34,6 @@ public:
     void ReadField(CParser& parser, int keyId) override;
     // Resolve with the cost paid.
     void Execute() override;
-    // An interaction is carried, the sender may send it, and it is possible.
-    bool IsValid() const override;
 
     // The resolution of the carried interaction by its state (nothing without one).
     void Resolve(bool payCost);
@@ -52,10 +50,18 @@ public:
     typedef void (*ResolvedListener)();
     static void SetResolvedListener(ResolvedListener listener);
 
+protected:
+    // An interaction is carried and it is possible.
+    bool IsValidHere() const override;
+    // The sending machine must play a character (when an interaction is carried).
+    SSenderNeeds GetSenderNeeds() const override;
+    // The sender's right to send the interaction: its characters and title known, and a new offer by the
+    // actor or an answer by the recipient to the offer queued at him.
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
+    // "interaction" and the kind's keyword.
+    std::string DescribeForRefusal() const override;
+
 private:
-    // The sender's right to send the interaction (only a command from another machine, on the host);
-    // a refusal is logged with the machine.
-    bool IsSentByRightfulMachine() const;
     // The parameter list of an answer: the local player's text keys, the kind's own keys, then ACTOR,
     // RECIPIENT and MESSAGE_HEAD_CHAN.
     void Answer(bool accepted, CTextParameterList& parameters);

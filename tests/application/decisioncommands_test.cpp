@@ -1,6 +1,6 @@
 // The decision and law orders: refusals with the sender named, the order of the tables, what executing
 // does (the law list, the effects on a restarted generator, the message) and the sender's right.
-#include "source/application/decisioncommands.h"
+#include "source/effects/decisioncommands.h"
 
 #include <gtest/gtest.h>
 

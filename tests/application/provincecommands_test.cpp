@@ -1,5 +1,6 @@
 // The province commands: validity, keys, effects and the sender's right.
-#include "source/application/provincecommands.h"
+#include "source/map/buildingcommands.h"
+#include "source/military/retinuecommands.h"
 
 #include <gtest/gtest.h>
 
@@ -304,7 +305,7 @@ TEST_F(ProvinceCommandsTest, AnotherMachinesCommandRunsOnlyForItsOwnCharacterAnd
     m_log.clear();
 
     struct SCase {
-        std::unique_ptr<CControlCommand> command;
+        std::unique_ptr<CWorldCommand> command;
         std::string refusal;  // empty: allowed
     };
     SCase cases[] = {

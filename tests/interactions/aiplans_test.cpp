@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
+#include "source/characters/characterorder.h"
+#include "source/characters/claimcommand.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivedatabase.h"
@@ -36,6 +39,7 @@
 #include "source/interactions/ninjamission.h"
 #include "source/map/adjacency.h"
 #include "source/map/building.h"
+#include "source/map/buildingcommands.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/map.h"
 #include "source/map/modifier.h"
@@ -46,6 +50,7 @@
 #include "source/military/army.h"
 #include "source/military/militarytypes.h"
 #include "source/military/retinue.h"
+#include "source/military/retinuecommands.h"
 #include "source/military/retinuemanager.h"
 #include "source/military/settlementlevy.h"
 #include "source/military/subunit.h"
@@ -55,6 +60,7 @@
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/scriptmemoryio.h"
+#include "tests/support/testworldservices.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -71,7 +77,14 @@ const char* const NINJAS =
     "ninja_mission = { type = burn_manufactory cost = 20 time = 100 }\n"
     "ninja_mission = { type = undermine_honor cost = 10 time = 100 }\n";
 
-std::vector<const CCharacter*> g_claims;
+// The claims of victory among the commands posted to the fake's session.
+size_t CountClaims(const std::vector<std::unique_ptr<CCommand>>& posted) {
+    size_t claims = 0;
+    for (const auto& command : posted) {
+        if (dynamic_cast<const CClaimCommand*>(command.get())) ++claims;
+    }
+    return claims;
+}
 
 class AIPlansTest : public worldtest::WorldTest {
 protected:
@@ -84,13 +97,8 @@ protected:
         m_lord->SetEmployer(m_lord);
         m_lord->SetHost(m_lord);
         m_lord->GetAIData().SetStatic(true);
-        g_claims.clear();
-        SCourtOrderPosters posters;
-        posters.m_claim = [](const CCharacter* character) { g_claims.push_back(character); };
-        SetCourtOrderPosters(posters);
     }
     void TearDown() override {
-        SetCourtOrderPosters(SCourtOrderPosters());
         m_king.reset();
         for (const auto& province : m_provinces) m_lord->GetDemesne().RemoveProvince(province.get());
         m_provinces.clear();
@@ -237,6 +245,8 @@ TEST_F(AIPlansTest, CourtClaimsVictoryOnlyAboveHalfTheLandAndOnlyOnce) {
     CCharacter* claimant = nullptr;
     CurrentWorld().GetServices().m_context.SetLandProvinceCount(100);
     CurrentWorld().GetServices().m_context.SetClaimSources(&technology, &claimant);
+    // The claims go to the session.
+    CurrentWorld().GetServices().m_commandSink = true;
     struct SCase {
         int32_t provinces;
         bool alreadyClaimant;
@@ -245,15 +255,17 @@ TEST_F(AIPlansTest, CourtClaimsVictoryOnlyAboveHalfTheLandAndOnlyOnce) {
     for (const SCase& c : {SCase{50, false, false}, SCase{51, false, true}, SCase{60, true, false}}) {
         GiveProvinces(c.provinces - static_cast<int32_t>(m_provinces.size()));
         claimant = c.alreadyClaimant ? m_lord : nullptr;
-        g_claims.clear();
+        CurrentWorld().GetServices().m_posted.clear();
         CAIPlanCourt* court = King().GetCourtPlan();
         court->SetClaimCountdown(1);
         court->Step();
-        EXPECT_EQ(g_claims.size(), c.claims ? 1u : 0u) << c.provinces;
+        EXPECT_EQ(CountClaims(CurrentWorld().GetServices().m_posted), c.claims ? 1u : 0u) << c.provinces;
         EXPECT_GE(court->GetClaimCountdown(), 5) << "the next review is 5 to 34 steps away";
         EXPECT_LE(court->GetClaimCountdown(), 34);
     }
     CurrentWorld().GetServices().m_context.SetClaimSources(nullptr, nullptr);
+    CurrentWorld().GetServices().m_commandSink = false;
+    CurrentWorld().GetServices().m_posted.clear();
 }
 
 TEST_F(AIPlansTest, CourtOfficeScoreTurnsAwayCourtiersWhoDoNotLiveAtTheirEmployersCourt) {
@@ -773,6 +785,20 @@ TEST_F(MilitaryPlansTest, TheDayTablesFollowOwnersByTheDay) {
     EXPECT_EQ(CAIDayTables::Current().GetOwnerClan(P(2)), m_takedaClan);
 }
 
+// A world installed where the last one stood, at its very address and on the same day, is gathered anew:
+// the tables never answer with the owners (or the provinces) of a world that has gone.
+TEST_F(MilitaryPlansTest, TheDayTablesOfAWorldInstalledAtTheAddressOfTheLastAreItsOwn) {
+    alignas(CTestWorldServices) unsigned char storage[sizeof(CTestWorldServices)];
+    CTestWorldServices* first = new (storage) CTestWorldServices();
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_oda);
+    first->~CTestWorldServices();
+    P(3)->GetCountyTitle()->AssignHolder(m_takeda);
+    CTestWorldServices* second = new (storage) CTestWorldServices();
+    ASSERT_EQ(static_cast<CWorldLists*>(second), static_cast<CWorldLists*>(first));
+    EXPECT_EQ(CAIDayTables::Current().GetOwner(P(3)), m_takeda);
+    second->~CTestWorldServices();
+}
+
 TEST_F(MilitaryPlansTest, ALeadArmyFleesAMuchStrongerArmyMarchingOnItsProvince) {
     War();
     CAIPlanDefend* plan = DefencePlan(1);
@@ -849,18 +875,19 @@ protected:
     void SetUp() override {
         MilitaryPlansTest::SetUp();
         CBuildingDatabase::GetInstance()->Read(*TextParser(TEMPLES));
-        SCourtOrderPosters posters;
-        posters.m_construct = [](const CBuilding* building, const CProvince* province) {
-            s_built.push_back({building->GetKey(), province->GetId()});
-        };
-        SetCourtOrderPosters(posters);
+        // The building orders posted are noted and dropped.
+        CGameState::SetCommandPoster([](CCommand* command) {
+            if (const auto* order = dynamic_cast<const CConstructBuildingCommand*>(command))
+                s_built.push_back({order->GetBuilding()->GetKey(), order->GetProvinceId()});
+            delete command;
+        });
         s_built.clear();
         m_king = std::make_unique<CAIKing>(m_oda);
         m_plan = std::make_unique<CAIPlanReligion>(m_king.get());
     }
     void TearDown() override {
         m_plan.reset();
-        SetCourtOrderPosters(SCourtOrderPosters());
+        CGameState::SetCommandPoster(nullptr);
         s_built.clear();
         CBuildingDatabase::DestroyInstance();
         MilitaryPlansTest::TearDown();
@@ -1217,10 +1244,14 @@ struct SRecruitOrder {
 std::vector<SRecruitOrder> g_recruitOrders;
 
 TEST_F(MilitaryPlansTest, ARichLordHiresTheLargestBandInHisLandThatFitsElseQueuesARegiment) {
-    SetRecruitOrderPoster(
-        [](const CCharacter* character, int32_t band, int32_t cavalry, int32_t infantry, int32_t arquebus) {
-            g_recruitOrders.push_back({character, band, cavalry, infantry, arquebus});
-        });
+    // The recruit orders posted are noted and dropped.
+    CGameState::SetCommandPoster([](CCommand* command) {
+        if (const auto* order = dynamic_cast<const CRecruitCommand*>(command)) {
+            g_recruitOrders.push_back({ResolveCharacterRef(order->GetCharacter()), order->GetRetinue(),
+                                       order->GetCavalry(), order->GetInfantry(), order->GetArquebus()});
+        }
+        delete command;
+    });
     struct SBand {
         int32_t province, infantry, cavalry;
     };
@@ -1279,7 +1310,7 @@ TEST_F(MilitaryPlansTest, ARichLordHiresTheLargestBandInHisLandThatFitsElseQueue
         EXPECT_EQ(plan.GetGrantedBudget(), CFixedPoint());
     }
     manager.Clear();
-    SetRecruitOrderPoster(nullptr);
+    CGameState::SetCommandPoster(nullptr);
 }
 
 // ---- The strength and wealth plan ----

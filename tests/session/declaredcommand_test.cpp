@@ -37,7 +37,7 @@ public:
 class CEveryKindCommand : public TDeclaredCommand<CEveryKindCommand> {
 public:
     static const SCommandDeclaration& Declaration();
-    bool IsValid() const override { return true; }
+    bool IsValidHere() const override { return true; }
 
     int32_t m_int = 0;
     bool m_bool = false;
@@ -76,7 +76,7 @@ const SCommandDeclaration& CEveryKindCommand::Declaration() {
 class CKeyFirstCommand : public TDeclaredCommand<CKeyFirstCommand> {
 public:
     static const SCommandDeclaration& Declaration();
-    bool IsValid() const override { return true; }
+    bool IsValidHere() const override { return true; }
     int32_t m_count = 0;
 };
 

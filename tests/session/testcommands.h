@@ -100,7 +100,7 @@ public:
         if (m_takesName) copy->SetName(name);
         return copy;
     }
-    bool IsValid() const override { return InvalidValues().count(m_value) == 0; }
+    bool IsValidHere() const override { return InvalidValues().count(m_value) == 0; }
 
     int32_t GetValue() const { return m_value; }
 

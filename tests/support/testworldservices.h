@@ -50,7 +50,12 @@ public:
 
     // ---- Session role ----
     bool IsHost() const override { return m_host; }
-    CCharacter* GetMachineCharacter(int32_t /*machineId*/) const override { return m_machineCharacter; }
+    CId GetMachineCharacterId(int32_t /*machineId*/) const override {
+        return m_machineCharacter && m_machineCharacter->IsValid() ? m_machineCharacter->GetId() : CId();
+    }
+    std::string GetCharacterName(const CId& character) const override {
+        return GetCharacterById(character)->GetDisplayName();
+    }
     bool HasCommandSink() const override { return m_commandSink; }
     void PostCommand(CCommand* command) override { m_posted.emplace_back(command); }
 
@@ -78,6 +83,7 @@ public:
     // ---- Id counters: they start high so that the ids do not meet those of other tests' holders ----
     int32_t TakeNextUnitId() override { return ++m_nextUnitId; }
     int32_t TakeNextRegimentId() override { return ++m_nextRegimentId; }
+    int32_t GetLastRegimentId() const override { return m_nextRegimentId; }
     void RaiseIdCounter(const CId& id) override { m_raisedIds.push_back(id); }
     int32_t TakeNextInteractionId() override { return m_nextInteractionId++; }
 
@@ -150,6 +156,11 @@ public:
         if (m_previous) return m_previous->SetWesternInfluenceComplete(complete);
         m_westernComplete = complete;
     }
+    // Over a running world its claim; alone, the claimant is kept.
+    void StartClaim(CCharacter* character) override {
+        if (m_previous) return m_previous->StartClaim(character);
+        m_claimant = character;
+    }
     // Sets the flag and recounts over the fake's provinces: complete above half of them.
     void SetProvinceWestern(CProvince* province, bool western) override {
         if (m_previous) return m_previous->SetProvinceWestern(province, western);
@@ -172,6 +183,7 @@ public:
     bool m_host = true;
     bool m_commandSink = false;
     CCharacter* m_machineCharacter = nullptr;
+    CCharacter* m_claimant = nullptr;
     CCharacter* m_localPlayer = nullptr;
     std::set<const CCharacter*> m_ai;
     CCharacterManager* m_characterManager = nullptr;

@@ -1,6 +1,6 @@
 // The decision and law orders: their declarations, validity, the sender's right, messages and the
 // opinions of a changed succession law.
-#include "source/application/decisioncommands.h"
+#include "source/effects/decisioncommands.h"
 
 #include <algorithm>
 #include <ostream>
@@ -13,8 +13,6 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldplayers.h"
-#include "source/application/gamestate.h"
-#include "source/application/playerinfo.h"
 #include "source/characters/character.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
@@ -64,13 +62,11 @@ void GiveReaction(CCharacter* character, CCharacter* ruler, const char* key) {
 
 // ---- The shared part ----
 
-bool CDecisionOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CDecisionOrder::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     CEventScope scope = m_scope;
     Prepare(scope);
     const CCharacter* ruler = GetRuler(scope);
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    if (player && ruler->IsValid() && player->GetCharacterId().GetId() == ruler->GetId()) return true;
+    if (ruler->IsValid() && sender.character == ruler->GetId()) return true;
     reason = "its player does not hold " +
              (ruler->IsValid() ? ruler->GetFullName() : std::string("the ruler")) + " (" + m_decision + ")";
     return false;

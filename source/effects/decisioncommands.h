@@ -6,7 +6,7 @@
 #include <string>
 
 #include "brennagardlib/session/declaredcommand.h"
-#include "source/application/controlcommand.h"
+#include "source/characters/characterorder.h"
 #include "source/effects/eventscope.h"
 
 class CCharacter;
@@ -17,15 +17,15 @@ class CLandedTitle;
 // (`scope`: the character taking the decision, or the title whose law changes). A refusal is logged with
 // the sending machine. Another machine may send them only for the character its player holds (the
 // ruler: the scope's character, else the holder of its title); the host answers for AI-run ones.
-class CDecisionOrder : public CControlCommand {
+class CDecisionOrder : public CWorldCommand {
 public:
     const std::string& GetDecisionName() const { return m_decision; }
     const CEventScope& GetScope() const { return m_scope; }
 
 protected:
-    explicit CDecisionOrder(int32_t typeId) : CControlCommand(typeId) {}
+    explicit CDecisionOrder(int32_t typeId) : CWorldCommand(typeId) {}
     CDecisionOrder(const CDecisionOrder& other) = default;
-    bool IsAllowedFrom(int32_t machineId, std::string& reason) const override;
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
     // The ruler the order acts for: the scope's valid character, else its title's holder (the null
     // character when neither).
     static CCharacter* GetRuler(const CEventScope& scope);

@@ -1,5 +1,6 @@
-// The province commands: their declarations, validity, the sender's right and effects.
-#include "source/application/provincecommands.h"
+// The commands that form armies and retinues: their declarations, validity, the sender's right and
+// effects.
+#include "source/military/retinuecommands.h"
 
 #include <algorithm>
 
@@ -8,15 +9,8 @@
 #include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/worldcontext.h"
 #include "brennagardlib/session/worldlists.h"
-#include "source/application/gamestate.h"
-#include "source/application/playerinfo.h"
 #include "source/characters/character.h"
-#include "source/map/building.h"
-#include "source/map/buildingdatabase.h"
-#include "source/map/conditionblock.h"
-#include "source/map/construction.h"
 #include "source/map/province.h"
-#include "source/map/settlement.h"
 #include "source/military/army.h"
 #include "source/military/retinue.h"
 #include "source/military/retinuemanager.h"
@@ -26,18 +20,6 @@
 #include "source/military/unitagentevents.h"
 
 namespace {
-
-bool HasProvince(const CPersistent& command) {
-    return static_cast<const CBuildingOrder&>(command).GetProvinceId() > 0;
-}
-
-// The player's character of the sending machine, or null when it has none.
-const CCharacter* SenderCharacter(int32_t machineId) {
-    CGameState* state = GetGameState();
-    const CPlayerInfo* player = state ? FindPlayerRecord(*state, machineId) : nullptr;
-    const CCharacter* character = player ? GetCharacterById(player->GetCharacterId().GetId()) : nullptr;
-    return character && character->IsValid() ? character : nullptr;
-}
 
 // The character the reference names, or null when it names none.
 CCharacter* ResolveCharacter(const CObjectRef& reference) {
@@ -67,110 +49,6 @@ CRetinueRecruit* FindQueuedRecruit(int32_t id) {
 
 }  // namespace
 
-// ---- The shared part ----
-
-void CBuildingOrder::SetTarget(const CBuilding* building, const CSettlement* settlement) {
-    m_building = building ? building->GetIndex() : 0;
-    const CProvince* province = settlement ? settlement->GetProvince() : nullptr;
-    m_province = province ? province->GetId() : 0;
-}
-
-CBuilding* CBuildingOrder::GetBuilding() const {
-    return CBuildingDatabase::GetInstance()->GetBuildingByIndex(m_building);
-}
-
-CProvince* CBuildingOrder::GetProvince() const { return FindWorldProvince(m_province); }
-
-bool CBuildingOrder::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CProvince* province = GetProvince();
-    const CCharacter* character = SenderCharacter(machineId);
-    if (province && character && province->GetCastle().GetOwner() == character) return true;
-    reason = "its player does not own province " + std::to_string(m_province);
-    return false;
-}
-
-// ---- constructbuilding ----
-
-const SCommandDeclaration& CConstructBuildingCommand::Declaration() {
-    static constexpr SRecordField FIELDS[] = {
-        RecordField<&CConstructBuildingCommand::m_building>(TOKEN_BUILDING),
-        RecordField<&CConstructBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
-    };
-    static constexpr SCommandDeclaration DECLARATION =
-        DeclareCommand(TOKEN_CONSTRUCTBUILDING, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
-    return DECLARATION;
-}
-
-CConstructBuildingCommand::CConstructBuildingCommand(const CBuilding* building,
-                                                     const CSettlement* settlement) {
-    SetTarget(building, settlement);
-}
-
-bool CConstructBuildingCommand::IsValidHere() const {
-    CProvince* province = GetProvince();
-    const CBuilding* building = GetBuilding();
-    if (!building->IsValid()) return Refuse("no building type of index " + std::to_string(m_building));
-    if (!province) return Refuse("no province " + std::to_string(m_province));
-    const std::string where = building->GetKey() + " in province " + std::to_string(m_province);
-    if (province->IsConstructing()) return RefuseInPlay(where + ": a construction is under way there");
-    // The owner pays: an order he cannot pay for (he may have spent the money since it was given) is
-    // refused, not run into debt.
-    const CCharacter* owner = province->GetOwner();
-    const CFixedPoint cost = building->GetBuildCost();
-    const CFixedPoint wealth = owner->IsValid() ? owner->GetWealth() : CFixedPoint();
-    if (wealth < cost) {
-        return RefuseInPlay(where + ": " + (owner->IsValid() ? owner->GetFullName() : std::string("nobody")) +
-                            " holds " + FixedToStringDecimals(wealth, 2) + " of its cost of " +
-                            FixedToStringDecimals(cost, 2));
-    }
-    // The building's trigger is asked on the province, with its owner (the builder) as FROM.
-    const CConditionBlock* trigger = building->GetTrigger();
-    if (trigger && !trigger->HoldsOnProvince(province, province->GetCastle().GetOwner(), GetWorldDate()))
-        return RefuseInPlay(where + ": its trigger does not hold");
-    return true;
-}
-
-void CConstructBuildingCommand::Execute() {
-    CProvince* province = GetProvince();
-    if (!province) return;
-    CSettlement& castle = province->GetCastle();
-    CBuilding* building = GetBuilding();
-    auto* construction = new CSettlementConstruction(&castle);
-    construction->SetBuilding(building);
-    const CDate today = GetWorldDate();
-    construction->Start(today, CDate(today.GetRaw() + building->GetBuildTime() * CDate::HOURS_PER_DAY));
-    // A stalled construction that the order replaces is deleted, not left behind.
-    castle.ReplaceConstruction(construction);
-    CCharacter* owner = province->GetOwner();
-    if (owner->IsValid()) owner->SpendMoney(building->GetBuildCost(), false);
-}
-
-// ---- destroybuilding ----
-
-const SCommandDeclaration& CDestroyBuildingCommand::Declaration() {
-    static constexpr SRecordField FIELDS[] = {
-        RecordField<&CDestroyBuildingCommand::m_building>(TOKEN_BUILDING),
-        RecordField<&CDestroyBuildingCommand::m_province>(TOKEN_PROVINCE, &HasProvince),
-    };
-    static constexpr SCommandDeclaration DECLARATION =
-        DeclareCommand(TOKEN_DESTROYBUILDING, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);
-    return DECLARATION;
-}
-
-CDestroyBuildingCommand::CDestroyBuildingCommand(const CBuilding* building, const CSettlement* settlement) {
-    SetTarget(building, settlement);
-}
-
-bool CDestroyBuildingCommand::IsValidHere() const {
-    const CProvince* province = GetProvince();
-    CBuilding* building = GetBuilding();
-    return building->IsValid() && province && province->GetCastle().HasBuilding(building);
-}
-
-void CDestroyBuildingCommand::Execute() {
-    if (CProvince* province = GetProvince()) province->GetCastle().RemoveBuilding(GetBuilding(), true, true);
-}
-
 // ---- create_unit ----
 
 const SCommandDeclaration& CCreateUnitCommand::Declaration() {
@@ -194,14 +72,14 @@ CCreateUnitCommand::CCreateUnitCommand(const CCharacter* character, int32_t prov
 bool CCreateUnitCommand::IsValidHere() const {
     if (!ResolveCharacter(m_character) || !FindWorldProvince(m_province)) return false;
     // A number the world never handed out is no regiment of this game.
-    const CGameState* state = GetGameState();
-    const int32_t issued = state ? state->GetNextRegimentId() : 0;
+    const CIdCounters* counters = GetIdCounters();
+    const int32_t issued = counters ? counters->GetLastRegimentId() : 0;
     return std::all_of(m_regiments.begin(), m_regiments.end(),
                        [issued](int32_t number) { return number > 0 && number <= issued; });
 }
 
-bool CCreateUnitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CCharacter* character = SenderCharacter(machineId);
+bool CCreateUnitCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(sender);
     if (!character || character->GetId() != m_character.GetId()) {
         reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
         return false;
@@ -281,8 +159,8 @@ bool CRecruitCommand::IsValidHere() const {
     return band && band->GetProvince() && band->GetProvince()->GetOwner() == character;
 }
 
-bool CRecruitCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
-    const CCharacter* character = SenderCharacter(machineId);
+bool CRecruitCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    const CCharacter* character = SenderCharacter(sender);
     if (character && character->GetId() == m_character.GetId()) return true;
     reason = "its player is not character " + std::to_string(m_character.GetId().GetId());
     return false;
@@ -320,9 +198,9 @@ CCancelRetinueCommand::CCancelRetinueCommand(int32_t retinueId, int32_t cavalry,
 
 bool CCancelRetinueCommand::IsValidHere() const { return FindQueuedRecruit(m_retinue) != nullptr; }
 
-bool CCancelRetinueCommand::IsAllowedFrom(int32_t machineId, std::string& reason) const {
+bool CCancelRetinueCommand::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
     const CRetinueRecruit* recruit = FindQueuedRecruit(m_retinue);
-    const CCharacter* character = SenderCharacter(machineId);
+    const CCharacter* character = SenderCharacter(sender);
     if (recruit && character && recruit->GetOwner() == character) return true;
     reason = "its player owns no retinue " + std::to_string(m_retinue);
     return false;
