@@ -65,7 +65,7 @@ public:
     int32_t GetType() const override { return TOKEN_INCREASE_GAME_SPEED; }
     bool IsRecorded() const override { return false; }
     CCommand* Clone(const std::string&) const override { return new CBenchCommand(*this); }
-    bool IsValid() const override { return true; }
+    bool IsValidHere() const override { return true; }
     int32_t m_value = 0;
 };
 

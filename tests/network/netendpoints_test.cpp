@@ -160,7 +160,7 @@ public:
         }
         CCommand::ReadField(parser, keyId);
     }
-    bool IsValid() const override {
+    bool IsValidHere() const override {
         if (!m_prepared) m_value += 1000;
         m_prepared = true;
         return true;
