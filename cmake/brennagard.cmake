@@ -65,13 +65,81 @@ function(brennagard_tests name)
   endif()
 endfunction()
 
+# brennagard_test_flags(<target>): the definitions every test file is compiled with, and its compiler
+# launcher. ccache caches a file compiled with a precompiled header only where it may overlook what it
+# cannot see through one (__DATE__ and __TIME__, and the #defines before the header: the tests use
+# neither) and the header's being newer than the files (it is made in the same build): the test files
+# are compiled through ccache with that sloppiness, the others keep the strict checks.
+find_program(ENV_PROGRAM env)
+function(brennagard_test_flags target)
+  target_compile_definitions(${target} PRIVATE
+    BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    BRENNAGARD_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # A test file is mostly the bodies of its cases, which run once: at -O2 they take about two fifths
+  # longer to compile than at -O1, for no gain. The code under test is in the libraries, compiled as
+  # the programs are.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(CCACHE_PROGRAM AND ENV_PROGRAM AND "${CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "${CCACHE_PROGRAM}")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      "${ENV_PROGRAM}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# The test programs' precompiled headers. Every test file begins with GoogleTest, whose headers take
+# about a second to compile, and most with the same few standard headers; the tests of the world's
+# directories also with the world fixture and the world's headers under it, and those of the whole game
+# with the game state besides. Each set is compiled once, in an object library of its own
+# (brennagard_test_pch, in tests/), and every test program reuses the one of its layer (REUSE_FROM: all
+# test files are compiled with the same flags). A program of a layer between (the map's graphics) takes
+# GoogleTest's: its files use few of the world's headers, and a larger header costs each file more to
+# load than it saves. The headers are named in angle brackets, so that the generated header that
+# includes them names no path of the checkout. ccache keeps a test file per build folder (its flags name
+# the folder, BRENNAGARD_BINARY_DIR): a clean rebuild of the folder finds every file in the cache, the
+# precompiled headers first, which it restores byte for byte, so that the files compiled with them hit.
+# Building without the precompiled headers (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON) shows a test file
+# that misses an include of its own.
+set(BRENNAGARD_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <cstdint> <filesystem> <fstream> <functional> <memory> <sstream> <string>
+  <vector>)
+set(BRENNAGARD_WORLD_TEST_PCH_HEADERS ${BRENNAGARD_TEST_PCH_HEADERS} <tests/support/worldfixture.h>)
+set(BRENNAGARD_GAME_TEST_PCH_HEADERS ${BRENNAGARD_WORLD_TEST_PCH_HEADERS} <tests/support/gameworld.h>)
+# The libraries whose test programs take the world's header, and the game's.
+set(BRENNAGARD_WORLD_TEST_LIBRARIES kal_world kal_interactions kal_history)
+set(BRENNAGARD_GAME_TEST_LIBRARIES kal_ingame kal_frontend kal_application kal_game)
+
+# brennagard_test_pch(<target> <libraries> <headers...>): an object library that compiles the headers
+# into a precompiled header for the test programs to reuse, with their flags and the libraries' include
+# folders.
+function(brennagard_test_pch target libraries)
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own file: it has nothing else.\n")
+  add_library(${target} OBJECT "${source}")
+  target_link_libraries(${target} PRIVATE ${libraries} GTest::gtest)
+  brennagard_test_flags(${target})
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  # Clang writes the time into a precompiled header unless told not to, which ccache would see as a
+  # new header every build.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # brennagard_test_executable(<name> <sources> <libraries>): one GoogleTest executable registered with CTest.
 function(brennagard_test_executable name sources libraries)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    BRENNAGARD_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  brennagard_test_flags(${name})
+  set(pch brennagard_test_pch)
+  foreach(library IN LISTS libraries)
+    if(library IN_LIST BRENNAGARD_GAME_TEST_LIBRARIES)
+      set(pch brennagard_game_test_pch)
+      break()
+    elseif(library IN_LIST BRENNAGARD_WORLD_TEST_LIBRARIES)
+      set(pch brennagard_world_test_pch)
+    endif()
+  endforeach()
+  target_precompile_headers(${name} REUSE_FROM ${pch})
   # Each build tree has a temporary folder of its own, so test runs of two trees never share the
   # fixed folder names the tests make there.
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/tmp")
