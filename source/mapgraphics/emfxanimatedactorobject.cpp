@@ -72,7 +72,15 @@ CEMFXAnimatedActorObject::CEMFXAnimatedActorObject(CGraphics* graphics, CEMFXAct
 CEMFXAnimatedActorObject::~CEMFXAnimatedActorObject() {
     if (m_actorType != nullptr) RemoveAnimatedActorFromBatch(m_actorType->GetBatchIndex(), this);
     if (m_shown && m_actorType != nullptr) m_actorType->Release();
-    for (CEMFXAnimatedActorObject* other : m_attachedInstances) other->m_attached = false;
+    // A weapon may go before the figure it hangs on, or after it: neither keeps the other's address.
+    if (m_attachedTo) {
+        auto& list = m_attachedTo->m_attachedInstances;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (CEMFXAnimatedActorObject* other : m_attachedInstances) {
+        other->m_attached = false;
+        other->m_attachedTo = nullptr;
+    }
     if (CKitActorManager* manager = KitGetActorManager()) manager->Remove(m_instance.get());
     m_instance->SetOwner(nullptr);
 }
@@ -154,6 +162,7 @@ void CEMFXAnimatedActorObject::Attach(CEMFXAnimatedActorObject& other, const std
     const int32_t node = m_instance->GetActor().FindNode(nodeName);
     if (node < 0 || !m_instance->Attach(*other.m_instance, static_cast<uint32_t>(node))) return;
     other.m_attached = true;
+    other.m_attachedTo = this;
     m_attachedInstances.push_back(&other);
 }
 

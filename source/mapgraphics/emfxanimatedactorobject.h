@@ -85,6 +85,8 @@ public:
     float GetFow() const { return m_fow; }
     void SetFow(float fow) { m_fow = fow; }
     bool IsAttached() const { return m_attached; }
+    // The objects hung on this one (Attach), in the order they came.
+    const std::vector<CEMFXAnimatedActorObject*>& GetAttachedObjects() const { return m_attachedInstances; }
     const SKitBox& GetBox() const { return m_box; }
 
 private:
@@ -103,6 +105,8 @@ private:
     std::vector<int32_t> m_textureOverrides;
     float m_fow = 1.0f;
     bool m_attached = false;
+    // The object this one hangs on (null: none); each side leaves the other when it goes first.
+    CEMFXAnimatedActorObject* m_attachedTo = nullptr;
     std::vector<CEMFXAnimatedActorObject*> m_attachedInstances;
     SKitBox m_box;
 };

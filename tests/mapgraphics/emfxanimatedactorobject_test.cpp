@@ -83,6 +83,26 @@ TEST_F(EMFXAnimatedActorTest, StartsIdleAndSwitchesOnlyToMotionsTheTypeHas) {
     EXPECT_EQ(empty.CreateObject(), nullptr);
 }
 
+// A weapon hung on a figure may be destroyed before the figure (the map's icons free the weapons first)
+// or after it; neither may keep the other's address.
+TEST_F(EMFXAnimatedActorTest, AnAttachedObjectLeavesTheFigureWhicheverGoesFirst) {
+    CEMFXActorType& type = Soldier();
+    const std::string node = type.GetActor()->m_nodes.at(0).m_name;
+    auto figure = Animated(type);
+    auto weapon = Animated(type);
+    figure->Attach(*weapon, node);
+    ASSERT_EQ(figure->GetAttachedObjects().size(), 1u);
+    ASSERT_TRUE(weapon->IsAttached());
+    weapon.reset();
+    EXPECT_TRUE(figure->GetAttachedObjects().empty());
+    EXPECT_TRUE(figure->SetAnimation("attack", 0));
+
+    weapon = Animated(type);
+    figure->Attach(*weapon, node);
+    figure.reset();
+    EXPECT_FALSE(weapon->IsAttached());
+}
+
 TEST_F(EMFXAnimatedActorTest, ColourEntriesGrowOnlyWhenAskedAndOverridesFillWithZeros) {
     auto soldier = Animated(Soldier());
     ASSERT_EQ(soldier->GetColors().size(), 2u);
