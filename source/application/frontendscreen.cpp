@@ -8,10 +8,14 @@
 
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/maprenderingoptions.h"
+#include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
+#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/platform/process.h"
@@ -32,8 +36,15 @@
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/guifrontendview.h"
+#include "source/map/province.h"
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/graphicalmap.h"
+#include "source/mapgraphics/mapiconrules.h"
+#include "source/mapgraphics/mapmodesubject.h"
+#include "source/mapgraphics/mapviewstate.h"
+#include "source/mapgraphics/provincecoloring.h"
+#include "source/mapgraphics/provincemapicons.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -66,6 +77,35 @@ SBookmarkView ViewOf(const CBookmarkRecord& bookmark) {
         view.characters.push_back(CharacterIdOf(character));
     return view;
 }
+
+// How far short of a province's point the camera looks when it is centred on the province.
+constexpr float PROVINCE_VIEW_SHORT = 20.0f;
+// The lowest tier of a daimyo.
+constexpr int32_t DAIMYO_TIER = 3;
+
+uint8_t ColorByte(float component) {
+    const float value = component * 255.0f;
+    if (!(value > 0.0f)) return 0;
+    return value >= 255.0f ? 255 : static_cast<uint8_t>(value);
+}
+
+// The daimyos view: a province takes the colour of its owner's primary title, or of his liege's when he
+// is below a daimyo; white when that lord is nobody.
+class CDaimyoViewColoring : public CMapModeSubject {
+public:
+    void ColorProvince(const CProvince& province, uint8_t* bgr) override {
+        const CCharacter* lord = province.GetOwner();
+        if (IsValidCharacter(lord) && lord->GetHighestTier() < DAIMYO_TIER) lord = lord->GetLiege();
+        if (!IsValidCharacter(lord)) {
+            bgr[0] = bgr[1] = bgr[2] = 255;
+            return;
+        }
+        const CColor& color = lord->GetDemesne().GetPrimaryTitle()->GetColor();
+        bgr[0] = ColorByte(color.GetBlue());
+        bgr[1] = ColorByte(color.GetGreen());
+        bgr[2] = ColorByte(color.GetRed());
+    }
+};
 
 }  // namespace
 
@@ -137,6 +177,7 @@ private:
 class CFrontEndScreenHost : public CFrontEndHost {
 public:
     explicit CFrontEndScreenHost(CApplication& application) : m_application(application) {}
+    ~CFrontEndScreenHost() override { ReleaseMapView(); }
 
     void SetFrontEnd(CFrontEndScreenState* frontEnd) { m_frontEnd = frontEnd; }
     std::function<void(bool)> m_launch;
@@ -196,19 +237,113 @@ public:
         // The addresses are the program's own constants; a failure to open one is ignored.
         platform::SpawnShellCommand("xdg-open '" + address + "' >/dev/null 2>&1");
     }
-    void RenderFrame(bool /*drawMap*/) override {
+    void RenderFrame(bool drawMap) override {
+        // The map is drawn only behind the game setup; the other menus stand on black.
+        if (drawMap && m_mapView) m_mapView->UpdateMap(m_mapSeconds);
+        if (DrawFrame(drawMap)) CGraphics::GetInstance()->Present();
+    }
+    // The frame into the back buffer, not shown: the map (when asked), then the windows. False when
+    // the device cannot draw.
+    bool DrawFrame(bool drawMap) {
         CGraphics* graphics = CGraphics::GetInstance();
-        if (!graphics || !graphics->CheckDevice()) return;
-        graphics->BeginScene(true);
+        if (!graphics || !graphics->CheckDevice()) return false;
+        if (drawMap && m_mapView) {
+            m_mapView->DrawMap();
+        } else {
+            graphics->BeginScene(true);
+        }
         graphics->RenderGui(false);
         graphics->EndScene();
-        graphics->Present();
+        return true;
     }
     void ApplyMapView(const SMapViewSettings& settings) override {
         CGraphicalMap* map = m_application.GetGraphicalMap();
         if (!map) return;
         if (settings.mapMode >= 0) map->SetMapMode(settings.mapMode);
-        if (settings.provinceColors >= 0) map->RefreshProvinceColors(settings.provinceColors);
+        // The subject and the reference character first: the recolouring below reads them.
+        if (settings.subject == SUBJECT_DAIMYOS) map->SetMapModeSubject(&m_daimyoColoring);
+        if (settings.subject == SUBJECT_CHOSEN_CHARACTER) {
+            CCharacter* chosen = FindCharacterById(settings.subjectCharacter);
+            CProvinceColoring::SetReferenceCharacter(IsValidCharacter(chosen) ? chosen : nullptr);
+        }
+        // The terrain view recolours nothing: the plain terrain shows, the colours are kept.
+        if (settings.provinceColors >= 0) {
+            map->RefreshProvinceColors(settings.provinceColors);
+        } else {
+            map->ShowTerrain();
+        }
+        if (CGameSettings* options = CGameSettings::GetInstance()) {
+            CMapRenderingOptions& rendering = options->GetMapRenderingOptions();
+            rendering.SetMask(settings.drawMask);
+            rendering.SetMode(settings.renderMode);
+        }
+    }
+
+    // ---- The map behind the setup ----
+    // Makes the map view on the application's graphical map (none without graphics) and hands the map
+    // its camera; the menus' icon frame shows no armies.
+    void CreateMapView(CMouseDevice* mouse, CKeyboardDevice* keyboard) {
+        CGraphics* graphics = m_application.GetGraphics();
+        CGraphicalMap* map = m_application.GetGraphicalMap();
+        if (!graphics || !map) return;
+        if (!m_mapView) {
+            m_mapView = std::make_unique<CMapViewState>(*graphics, *map);
+            m_mapView->SetGui(m_application.GetGui());
+        }
+        m_mouse = mouse;
+        m_mapView->SetInputDevices(mouse, keyboard);
+        m_mapView->Init();
+        SMapIconFrame frame;
+        frame.showArmies = false;
+        map->SetIconFrame(frame);
+        map->SetSelectedProvince(-1);
+    }
+    // Gives the map's camera back (the next screen takes the map over).
+    // The colouring subject and the reference character are the menus' and go with them.
+    void ReleaseMapView() {
+        if (m_mapView) {
+            m_mapView->Deactivate();
+            m_mapView->GetGraphicalMap().SetMapModeSubject(nullptr);
+        }
+        ForgetReferenceCharacter();
+    }
+    CMapViewState* GetMapView() const { return m_mapView.get(); }
+    void UpdateMapCamera(const std::vector<CInputEvent>& input) override {
+        if (!m_mapView) return;
+        if (m_frontEnd && m_frontEnd->GetCurrentPanel() == PANEL_GAME_SETUP) {
+            for (const CInputEvent& record : input) m_mapView->QueueInputEvent(record);
+            // The mouse's frame: its wheel steps last one frame.
+            if (m_mouse) m_mouse->Update();
+        }
+        m_mapSeconds = m_mapView->BeginFrame();
+    }
+    // The menus' view looks at the middle of the map from the camera's height.
+    void ResetCamera() override {
+        if (!m_mapView) return;
+        const CGraphicalMap& map = m_mapView->GetGraphicalMap();
+        CMapCameraControl& camera = m_mapView->GetCameraControl();
+        camera.SetInputLocked(true);
+        camera.JumpTo(CVector3(static_cast<float>(map.GetMapWidth()) / 2.0f, camera.GetPosition().y,
+                               static_cast<float>(map.GetMapHeight()) / 2.0f));
+    }
+    void UnlockMapCamera() override {
+        if (m_mapView) m_mapView->GetCameraControl().SetInputLocked(false);
+    }
+    void CenterOnCharacter(int32_t characterId) override {
+        const CCharacter* character = FindCharacterById(characterId);
+        const CProvince* first =
+            IsValidCharacter(character) ? character->GetDemesne().GetFirstProvince() : nullptr;
+        if (!first || !m_mapView) return;
+        const CProvinceMapIcons* icons = m_mapView->GetGraphicalMap().GetProvinceIcons(first->GetId());
+        if (!icons) return;
+        CMapCameraControl& camera = m_mapView->GetCameraControl();
+        const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+        camera.CenterOnPoint(CVector3(at.x, camera.GetPosition().y, at.z - PROVINCE_VIEW_SHORT));
+    }
+    CProvince* PickProvinceAtMouse() const override {
+        if (!m_mapView || !m_mouse) return nullptr;
+        const CPoint at = m_mouse->GetPosition();
+        return m_mapView->GetGraphicalMap().GetProvinceAt(at.m_x, at.m_y);
     }
     std::string GetVersionText() const override { return m_application.GetChecksum().ToString(); }
 
@@ -274,6 +409,7 @@ public:
         CGameState* state = GetGameState();
         if (!state) return;
         if (state->GetDate() != date) {
+            ForgetReferenceCharacter();
             state->SetDate(date);
             m_application.ResetWorld(false, false);
         }
@@ -290,6 +426,7 @@ public:
         return IsValidCharacter(saved) ? CharacterIdOf(state->GetSavedPlayer()) : 0;
     }
     void ResetGameState(bool clear) override {
+        ForgetReferenceCharacter();
         m_application.ResetWorld(clear, true);
         if (CGameState* state = GetGameState()) {
             state->SetGameStarted(false);
@@ -314,6 +451,7 @@ public:
     }
     bool LoadSave(const std::string& path, std::string& error) override {
         if (CGameState* state = GetGameState()) state->ResetPlayerCharacters();
+        ForgetReferenceCharacter();
         const bool loaded = LoadSaveGameFile(path);
         // A load makes a fresh world the global one: the menus stay its interface state.
         if (CGameState* state = GetGameState()) state->SetInterfaceState(m_frontEnd);
@@ -322,8 +460,18 @@ public:
     }
 
 private:
+    // A reset or a load may delete the character the diplomacy view compares against.
+    static void ForgetReferenceCharacter() { CProvinceColoring::SetReferenceCharacter(nullptr); }
+    // The subjects of SMapViewSettings.
+    static constexpr int32_t SUBJECT_DAIMYOS = 1;
+    static constexpr int32_t SUBJECT_CHOSEN_CHARACTER = 3;
+
     CApplication& m_application;
     CFrontEndScreenState* m_frontEnd = nullptr;
+    std::unique_ptr<CMapViewState> m_mapView;
+    CMouseDevice* m_mouse = nullptr;
+    float m_mapSeconds = 0.0f;
+    CDaimyoViewColoring m_daimyoColoring;
 };
 
 CFrontEndScreenParts::CFrontEndScreenParts(CApplication& application, CFrontEndView* view)
@@ -367,14 +515,23 @@ void CFrontEndScreenState::Init() {
     if (CGameState* state = GetGameState()) state->SetInterfaceState(this);
     // The setup's hooks answer the commands while the menus are current.
     if (!m_hooks) m_hooks = std::make_unique<CGameSetupHooks>(*this);
+    // The map behind the setup, before the panels put its camera at the menus' view.
+    m_hostPart->CreateMapView(GetMouse(), GetKeyboard());
     CFrontEnd::Init();
 }
 
 void CFrontEndScreenState::Deactivate() {
     CFrontEnd::Deactivate();
+    m_hostPart->ReleaseMapView();
     m_hooks.reset();
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
+}
+
+CMapViewState* CFrontEndScreenState::GetMapView() const { return m_hostPart->GetMapView(); }
+
+bool CFrontEndScreenState::DrawFrame() {
+    return m_hostPart->DrawFrame(GetCurrentPanel() == PANEL_GAME_SETUP);
 }
 
 void CFrontEndScreenState::OnSelectBookmark(const CBookmarkRecord& bookmark) {

@@ -13,6 +13,7 @@
 class CApplication;
 class CFrontEndScreenHost;
 class CGameSetupHooks;
+class CMapViewState;
 
 // Owns what the state needs before its CFrontEnd base is built: the host and the view.
 class CFrontEndScreenParts {
@@ -38,6 +39,11 @@ public:
 
     void Init() override;
     void Deactivate() override;
+    // The map drawn behind the game setup (null without graphics).
+    CMapViewState* GetMapView() const;
+    // Draws the frame as the last one was drawn (the map behind the setup, the windows) into the back
+    // buffer without showing it; false when the device cannot draw.
+    bool DrawFrame();
 
     // ---- CControlCommandHandler ----
     void OnStartGameCommand() override { CFrontEnd::OnStartGame(); }

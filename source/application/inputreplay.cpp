@@ -53,6 +53,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const SOURCE = "inputreplay";
+
+// The map view of the current screen: the in-game screen's, or the one behind the game setup; null when
+// the screen draws no map.
+CMapViewState* ShownMapView(CApplication& application) {
+    CIdler* idler = application.GetCurrentIdler();
+    if (auto* game = dynamic_cast<CGameScreenState*>(idler)) return game->GetMapView();
+    if (auto* menus = dynamic_cast<CFrontEndScreenState*>(idler))
+        return menus->GetCurrentPanel() == PANEL_GAME_SETUP ? menus->GetMapView() : nullptr;
+    return nullptr;
+}
 // The frames a condition wait lasts at most unless the line says otherwise.
 constexpr int32_t DEFAULT_WAIT_LIMIT = 3000;
 // How far from the window's edges the replay puts the cursor on the map: nearer, the camera scrolls.
@@ -502,13 +512,20 @@ void CInputReplay::OnFrame(bool afterUpdate) {
         m_state->pictureWanted = false;
         CGraphics* graphics = CGraphics::GetInstance();
         const SStep& step = m_steps[m_next];
-        if (!graphics || !graphics->CheckDevice()) {
+        auto* menus = dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler());
+        bool drawn = false;
+        if (menus) {
+            drawn = menus->DrawFrame();
+        } else if (graphics && graphics->CheckDevice()) {
+            graphics->BeginScene(true);
+            graphics->RenderGui(false);
+            graphics->EndScene();
+            drawn = true;
+        }
+        if (!graphics || !drawn) {
             Fail(step, "no device to take the picture from");
             return;
         }
-        graphics->BeginScene(true);
-        graphics->RenderGui(false);
-        graphics->EndScene();
         std::error_code ignored;
         fs::create_directories(PICTURE_DIRECTORY, ignored);
         const std::string path = std::string(PICTURE_DIRECTORY) + "/" + step.arguments[0] + ".bmp";
@@ -659,8 +676,7 @@ bool CInputReplay::RunStep(const SStep& step) {
 void CInputReplay::Report(const std::string& what) {
     std::ostringstream line;
     if (what == "camera") {
-        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        CMapViewState* view = ShownMapView(m_application);
         if (view) {
             const CVector3& at = view->GetCameraControl().GetPosition();
             line << "camera at " << at.x << " " << at.y << " " << at.z;
@@ -723,8 +739,7 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
     }
     if (state.phase == 3) {
         // The camera was moved over the province: it glides there, and a frame draws the map there.
-        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        CMapViewState* view = ShownMapView(m_application);
         const CVector3 at = view ? view->GetCameraControl().GetPosition() : CVector3();
         const CVector3 to = view ? view->GetCameraControl().GetTargetPosition() : CVector3();
         const bool arrived = std::fabs(at.x - to.x) + std::fabs(at.z - to.z) < 0.5f;
@@ -741,8 +756,7 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
         state.y = std::atoi(a[2].c_str());
         found = true;
     } else if (a[0] == "province" || a[0] == "army") {
-        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        CMapViewState* view = ShownMapView(m_application);
         const CGameState* world = GetGameState();
         const int32_t id = std::atoi(a[1].c_str());
         const CProvince* province = world ? world->GetProvince(id) : nullptr;
@@ -888,8 +902,7 @@ bool CInputReplay::RunWait(const SStep& step) {
     } else if (a[0] == "camera") {
         // Still for a few frames in a row. The camera's own moving flag does not tell: a zoom whose target
         // lies below the lowest height leaves it set while the camera stands at that height.
-        auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-        CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+        CMapViewState* view = ShownMapView(m_application);
         if (view) {
             const CMapCameraControl& camera = view->GetCameraControl();
             const CVector3& at = camera.GetPosition();
@@ -991,8 +1004,7 @@ bool CInputReplay::RunDrag(const SStep& step, bool hold) {
         case 0: {
             if (a[0] == "army") {
                 // A box around the army's icon, as a player draws it to select the army.
-                auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-                CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+                CMapViewState* view = ShownMapView(m_application);
                 const CGameState* world = GetGameState();
                 const CProvince* province = world ? world->GetProvince(std::atoi(a[1].c_str())) : nullptr;
                 const CUnit* army = nullptr;
@@ -1068,8 +1080,7 @@ bool CInputReplay::RunWheel(const SStep& step) {
 void CInputReplay::RunLocateOnMap(const SStep& step) {
     const std::string& what = step.arguments[0];
     const int32_t id = std::atoi(step.arguments[1].c_str());
-    auto* screen = dynamic_cast<CGameScreenState*>(m_application.GetCurrentIdler());
-    CMapViewState* view = screen ? screen->GetMapView() : nullptr;
+    CMapViewState* view = ShownMapView(m_application);
     const CGameState* world = GetGameState();
     const CProvince* province = world ? world->GetProvince(id) : nullptr;
     const std::string subject = what + " of province " + step.arguments[1];

@@ -114,6 +114,8 @@ void CFrontEnd::SwitchPanel(int32_t index) {
         m_randomSeeded = false;
     }
     if (CMenuPanel* current = GetPanel(m_currentPanel)) current->Hide();
+    // After the hide: leaving the setup puts the camera back and locks it.
+    if (index == PANEL_GAME_SETUP) m_host.UnlockMapCamera();
     m_currentPanel = index;
     target->Activate();
     target->Show();
@@ -189,6 +191,9 @@ void CFrontEnd::Update(bool /*executeCommands*/) {
     m_frameDelta = m_lastFrameTime > 0.0 ? static_cast<float>(now - m_lastFrameTime) : 0.0f;
     m_lastFrameTime = now;
     m_host.ExecuteCommands();
+    // Over the setup's map the camera reads the held arrow keys, unless an element (a focused edit
+    // line) takes the record.
+    if (m_currentPanel == PANEL_GAME_SETUP) m_input.emplace_back(CKeyInput());
     // The windows take the input; their clicks come back through OnElementClicked.
     m_view.Update(m_input, GetMouse(), GetKeyboard());
     // Keys let go of are no longer held once the windows have had the frame's records.
@@ -197,6 +202,7 @@ void CFrontEnd::Update(bool /*executeCommands*/) {
         m_input.clear();
         return;
     }
+    m_host.UpdateMapCamera(m_input);
     // Left clicks the windows did not take go to the map.
     for (const CInputEvent& event : m_input) {
         if (event.GetKind() != CInputEvent::KIND_BUTTON_DOWN || event.GetButton() != CInputEvent::BUTTON_LEFT)

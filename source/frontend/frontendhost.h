@@ -8,6 +8,7 @@
 
 #include "brennagardlib/core/checksum.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/session/inputevent.h"
 
 class CCommand;
 class CProvince;
@@ -85,8 +86,13 @@ public:
     virtual void RenderFrame(bool /*drawMap*/) {}
     // Moves the map camera over the character's first province.
     virtual void CenterOnCharacter(int32_t /*characterId*/) {}
-    // Puts the map camera back to the menus' view.
+    // Puts the map camera back to the menus' view and locks it against the player's input.
     virtual void ResetCamera() {}
+    // Lets the player's input move the map camera again (the game setup is shown).
+    virtual void UnlockMapCamera() {}
+    // The frame's camera step: the input the windows left moves the map camera (while it is unlocked),
+    // and the view the map is drawn and picked through takes its matrices.
+    virtual void UpdateMapCamera(const std::vector<CInputEvent>& /*input*/) {}
     // The province under the mouse on the map; null when none (or no map).
     virtual CProvince* PickProvinceAtMouse() const { return nullptr; }
     // Colours the map under the setup.

@@ -423,4 +423,91 @@ TEST_F(KalgameScreenGlTest, TextsAreLaidOutAtWordsAndAPausedGameSaysSo) {
     }
 }
 
+// The middle of the window, where the setup leaves the map uncovered: the panels stand at the sides.
+SLocated MapMiddle(const SPicture& picture) {
+    SLocated at;
+    at.x = picture.width * 2 / 5;
+    at.y = picture.height * 2 / 5;
+    at.width = picture.width / 4;
+    at.height = picture.height / 5;
+    at.found = true;
+    return at;
+}
+
+double Brightness(const SPicture& picture, const SLocated& at) {
+    double mean[3];
+    picture.Mean(at.x, at.y, at.width, at.height, mean);
+    return (mean[0] + mean[1] + mean[2]) / 3.0;
+}
+
+// The game setup shows the map behind its panels (the main menu stays on black, before and after), a
+// map-view button recolours it, and a click on a province in the characters view chooses its lord:
+// province 5 is Kiriya Tadaoki's (character 5) at the first scenario, whose diplomacy view then shows
+// his allies on white.
+TEST_F(KalgameScreenGlTest, TheSetupShowsTheMapInTheChosenViewAndAClickChoosesTheLord) {
+    for (const SScreen& screen : SCREENS) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        if (screen.width == 1920) AskForWindow(1920, 1080);
+        const std::string script =
+            "wait element single_player_button 600\n"
+            "wait 5\n"
+            "screenshot menu\n"
+            "click single_player_button\n"
+            "wait element play_button 600\n"
+            "wait 10\n"
+            "screenshot terrain\n"
+            "click bookmark#0\n"
+            "wait element bookmark_characters/frame#0 600\n"
+            "wait 10\n"
+            "screenshot clans\n"
+            "click daimyo_button\n"
+            "wait 10\n"
+            "screenshot daimyos\n"
+            "click character_button\n"
+            "wait 10\n"
+            "click province 5\n"
+            "wait camera\n"
+            "wait 5\n"
+            "report player\n"
+            "screenshot chosen\n"
+            "click diplomacy_button\n"
+            "wait 10\n"
+            "screenshot diplomacy\n"
+            "click back_button\n"
+            "wait element single_player_button 600\n"
+            "wait 5\n"
+            "screenshot menu_again\n"
+            "quit\n";
+        ASSERT_EQ(Run(screen, script), 0) << ReadText(folder / "stderr.txt");
+        EXPECT_EQ(ReplayErrors(), "");
+        Keep("terrain", screen);
+        Keep("diplomacy", screen);
+        const SPicture menu = Picture("menu");
+        const SPicture terrain = Picture("terrain");
+        const SPicture clans = Picture("clans");
+        const SPicture daimyos = Picture("daimyos");
+        const SPicture chosen = Picture("chosen");
+        const SPicture diplomacy = Picture("diplomacy");
+        const SPicture menuAgain = Picture("menu_again");
+        const SLocated middle = MapMiddle(terrain);
+        const int32_t area = middle.width * middle.height;
+        // The menu's black around its window, before the setup and after it.
+        SLocated corner = middle;
+        corner.x = menu.width * 3 / 4;
+        corner.y = menu.height * 3 / 5;
+        EXPECT_LT(Brightness(menu, corner), 2.0);
+        EXPECT_LT(Brightness(menuAgain, corner), 2.0);
+        EXPECT_LE(menuAgain.CountChanged(menu, middle.x, middle.y, middle.width, middle.height), area / 50)
+            << "the main menu is drawn otherwise after the setup";
+        // The map's land and sea behind the setup: bright, and no flat colour.
+        EXPECT_GT(Brightness(terrain, middle), 30.0);
+        EXPECT_GT(terrain.CountChanged(menu, middle.x, middle.y, middle.width, middle.height), area / 2);
+        // The scenario opens on the clans view, and each view colours the land otherwise.
+        EXPECT_GT(clans.CountChanged(terrain, middle.x, middle.y, middle.width, middle.height), area / 5);
+        EXPECT_GT(daimyos.CountChanged(clans, middle.x, middle.y, middle.width, middle.height), area / 10);
+        EXPECT_GT(diplomacy.CountChanged(chosen, middle.x, middle.y, middle.width, middle.height), area / 5);
+        EXPECT_NE(GameLog().find("Replay: player 5 "), std::string::npos) << GameLog();
+    }
+}
+
 }  // namespace
