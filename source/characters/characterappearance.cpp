@@ -1,6 +1,7 @@
 // CCharacter: effective attributes and their growth, the dna inherited through the family and the
 // portrait properties; the character manager's sweep that fills in missing codes.
 #include <algorithm>
+#include <limits>
 
 #include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/core/random.h"
@@ -31,20 +32,24 @@ int32_t WholePoints(const CModifier& modifier, int32_t type) {
 int32_t CCharacter::GetEffectiveAttribute(int32_t attribute) const {
     const int32_t type = AttributeKindToIndex(attribute);
     const CCharacter* regent = GetRegent();
-    int32_t effective;
+    // Summed wide: a mod's effects may raise a base or a modifier near the 32-bit limit, and the sum
+    // of the parts must not wrap round to a small or negative value.
+    int64_t effective;
     if (regent && regent->IsValid()) {
         // The regent's own attributes and modifiers stand in for the ruler's.
-        effective = std::max(
-            WholePoints(regent->GetModifierTotal(), type) + regent->m_attributes.GetBase(attribute), 0);
+        effective = std::max<int64_t>(
+            int64_t{WholePoints(regent->GetModifierTotal(), type)} + regent->m_attributes.GetBase(attribute),
+            0);
         if (GetCurrentSpouse() == regent) effective += WholePoints(GetSpouseModifier(), type);
     } else {
-        effective = std::max(WholePoints(GetModifierTotal(), type) + m_attributes.GetBase(attribute), 0);
+        effective = std::max<int64_t>(
+            int64_t{WholePoints(GetModifierTotal(), type)} + m_attributes.GetBase(attribute), 0);
         // A spouse in office lends nothing to the attribute the office draws on.
         if (IsMarried() && GetCurrentSpouse()->GetJobTitle()->GetAttribute() != attribute)
             effective += WholePoints(GetSpouseModifier(), type);
     }
     effective += WholePoints(GetCouncillorsModifier(), type);
-    return std::max(effective, 0);
+    return static_cast<int32_t>(std::clamp<int64_t>(effective, 0, std::numeric_limits<int32_t>::max()));
 }
 
 void CCharacter::GrowAttribute(int32_t attributeDraw, int32_t amountDraw) {

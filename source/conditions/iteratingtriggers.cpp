@@ -2,9 +2,11 @@
 // header lines and the AI requests they carry to their candidates.
 #include "source/conditions/iteratingtriggers.h"
 
+#include <atomic>
 #include <unordered_set>
 #include <vector>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/worldlists.h"
@@ -231,14 +233,30 @@ bool CCharacterIteratorTrigger::Evaluate(const CEventScope& scope) const {
     const CCharacter* subject = scope.GetCharacterField();
     if (!m_row || !m_row->m_walks) return false;
     if (m_row->m_requiresValid && !IsValidCharacter(subject)) return false;
+    // A walk over every character of the world inside another costs the square of the world, a third
+    // its cube: a mod's condition nested so deep would freeze the game. The deeper walk holds for no one
+    // and is logged once.
+    static thread_local int worldWalks = 0;
+    const bool overWorld = m_row->m_set == EWalkSet::ALL_CHARACTERS;
+    if (overWorld && worldWalks >= MAX_NESTED_WORLD_WALKS) {
+        static std::atomic<bool> logged{false};
+        if (!logged.exchange(true))
+            Log("iteratingtriggers", __LINE__, LOGCAT_ERROR)
+                << "A condition walks every character inside " << MAX_NESTED_WORLD_WALKS
+                << " other such walks; the deeper walk holds for no one" << std::endl;
+        return false;
+    }
+    if (overWorld) ++worldWalks;
     CCharacterWalk walk(m_row->m_set, subject);
     if (m_row->m_skipsPrev) walk.Skip(scope.GetPrev().GetCharacterField());
     if (m_row->m_onlyLiving) walk.OnlyLiving();
     CEventScope child = ChildOf(scope);
-    return walk.FindFirst([&](CCharacter* candidate) {
+    const bool found = walk.FindFirst([&](CCharacter* candidate) {
         child.SetCharacter(candidate);
         return EvaluateAll(child);
     });
+    if (overWorld) --worldWalks;
+    return found;
 }
 
 std::string CCharacterIteratorTrigger::Describe(const CEventScope&, bool, int) const { return std::string(); }

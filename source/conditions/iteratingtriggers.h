@@ -18,6 +18,9 @@ struct SPlaceIteratorRow;
 // them. Three keywords without a set (any_rival, any_friend, any_clan_member) are always false.
 class CCharacterIteratorTrigger : public CTrigger {
 public:
+    // How many walks over every character of the world may stand inside one another.
+    static constexpr int MAX_NESTED_WORLD_WALKS = 2;
+
     explicit CCharacterIteratorTrigger(int token);
     // The maker of the family's keywords.
     static std::unique_ptr<CTrigger> Make(int token);

@@ -51,6 +51,17 @@ TEST_F(IteratingTriggersTest, EachIteratorHoldsWhenItsChildrenHoldForOneOfItsCan
     for (const SRow& row : rows) EXPECT_EQ(Holds(row.m_text, row.m_scope), row.m_truth) << row.m_text;
 }
 
+// Walks over the whole world inside one another cost its size to the power of their depth: two stand,
+// a third holds for no one and is logged (a mod's condition nested deeper would freeze the game).
+TEST_F(IteratingTriggersTest, AThirdWalkOverEveryCharacterInsideTwoOthersHoldsForNoOne) {
+    EXPECT_TRUE(Holds("any_character = { any_character = { holder = P4 } }", On(m_lord)));
+    EXPECT_FALSE(
+        Holds("any_character = { any_character = { any_character = { holder = P4 } } }", On(m_lord)));
+    EXPECT_TRUE(Logged("inside 2 other such walks"));
+    // Smaller sets nest freely, and the count is back to none once a walk ends.
+    EXPECT_TRUE(Holds("any_character = { any_courtier = { any_character = { holder = P4 } } }", On(m_son)));
+}
+
 TEST_F(IteratingTriggersTest, InsideAScopeKeyTheCourtWalkSkipsTheAskingCharacterNotTheNewSubject) {
     EXPECT_FALSE(Holds("father = { any_courtier = { holder = P3 } }", On(m_son)));
     EXPECT_TRUE(Holds("father = { any_courtier = { holder = P5 } }", On(m_son)));
