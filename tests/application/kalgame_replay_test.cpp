@@ -970,7 +970,8 @@ TEST_P(KalgameInputReplayGlTest, TheMultiplayerMenuJoinsByAddressAndLogsTheHosts
     const size_t connecting = log.find("Multiplayer: CONNECTING");
     ASSERT_NE(connecting, std::string::npos) << log;
     EXPECT_NE(log.find("Multiplayer: GAME_NOT_FOUND", connecting), std::string::npos) << log;
-    const SNote* back = FindNote(ReadNotes(log), "main menu");
+    const std::vector<SNote> notes = ReadNotes(log);
+    const SNote* back = FindNote(notes, "main menu");
     ASSERT_TRUE(back) << log;
     EXPECT_EQ(back->screen, "frontend");
 
