@@ -21,6 +21,9 @@ class CClock;
 class CCourtView;
 class CDate;
 class CDialog;
+class CEvent;
+class CEventScope;
+class CPopup;
 class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
@@ -355,10 +358,12 @@ public:
     static void ResetPictureCooldowns();
 
     // ---- Popups and the leaving questions ----
-    // Takes the dialog; it is polled every frame and deleted once finished.
-    void AddPopup(CDialog* dialog);
+    // Takes the popup (a dialog, an event window); it is polled every frame and deleted once finished.
+    void AddPopup(CPopup* popup);
     int32_t GetPopupCount() const { return static_cast<int32_t>(m_popups.size()); }
-    CDialog* GetPopup(int32_t index) const { return m_popups[static_cast<size_t>(index)]; }
+    CPopup* GetPopupAt(int32_t index) const { return m_popups[static_cast<size_t>(index)]; }
+    // The popup of the index when it is a dialog, else null.
+    CDialog* GetPopup(int32_t index) const;
     // Polls the popups, deleting the finished ones.
     void UpdatePopups();
     // The game menu's quit and resign buttons: the "QUIT" and "RESIGN" questions.
@@ -460,6 +465,9 @@ public:
     void SetGui(CGui* gui) { m_gui = gui; }
     // Deletes the views and makes the nine anew (none shown).
     void CreateTabViews();
+    // Puts the view in the place of view index (after CreateTabViews; nothing out of range): a test's
+    // recording view, or a mod's own.
+    void ReplaceTabView(int32_t index, std::unique_ptr<CView> view);
     // Opens view index, or closes it when it is the one shown.
     void OpenView(int32_t index);
     // Closes the shown view, or opens the current one again.
@@ -482,8 +490,17 @@ public:
     // Where the chat list was last put (x, y).
     int16_t GetChatListX() const { return m_chatX; }
     int16_t GetChatListY() const { return m_chatY; }
-    // The first non-empty tooltip of the shown views for the element, else an empty one.
+    // The tooltip of the view whose owner tag the element carries; for an element without one, the first
+    // non-empty tooltip of the shown views in index order; else an empty one.
     CTooltip GetViewTooltip(const CGuiElement* element) const;
+    // Asks for the current view to be closed and shown again in the next frame (shown or not).
+    void RequestViewRefresh() { m_viewRefreshRequested = true; }
+    bool IsViewRefreshRequested() const { return m_viewRefreshRequested; }
+    // Sets the refresh-requested flag of view index while it is shown; nothing for a hidden view.
+    void SetViewRefreshRequested(int32_t index);
+    // The per-frame step of the views: a requested refresh of the current view, then every shown
+    // view's Update.
+    void UpdateTabViews();
     bool IsAnyTabViewShown() const;
     // View index, null when out of range or before CreateTabViews.
     CView* GetView(int32_t index) const;
@@ -568,7 +585,7 @@ private:
     int32_t m_mapPictureRequest = 0;
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;
-    std::vector<CDialog*> m_popups;
+    std::vector<CPopup*> m_popups;
     // The save list's `game` buttons with their shown names, and the callback bound to them.
     std::vector<std::pair<CGuiElement*, std::string>> m_saveEntries;
     CMemberCallback<CGameIdler> m_saveEntryCallback;
@@ -588,6 +605,7 @@ private:
     CGui* m_gui = nullptr;
     std::vector<std::unique_ptr<CView>> m_views;
     int32_t m_currentView = 0;
+    bool m_viewRefreshRequested = false;
     CGuiWindow* m_chatList = nullptr;
     int16_t m_chatHomeX = 0;
     int16_t m_chatHomeY = 0;
