@@ -186,6 +186,8 @@ public:
     virtual CCharacter* GetLeadingRival() const { return nullptr; }
     // Plays the named interface sound unless it is playing already.
     virtual void PlayInterfaceSound(const std::string& /*name*/) {}
+    // Posts select_event_option for the option of the event on the scope (the player's answer).
+    virtual void PostEventOption(const CEvent& /*event*/, const CEventScope& /*scope*/, int32_t /*option*/) {}
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -512,6 +514,30 @@ public:
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;
 
+    // ---- Event windows (gameidlerevents.cpp) ----
+    // The player's window for an event that fired for him: nothing while a window of the event is
+    // open; else the sound "historical_event" and a new event window among the popups.
+    void OpenEventWindow(const CEvent& event, const CEventScope& scope, bool directRecipient);
+    // The pending events: one entry {event, copy of the scope} per open event window.
+    void AddPendingEvent(const CEvent& event, const CEventScope& scope);
+    // Removes the first entry of the event.
+    void RemovePendingEvent(const CEvent& event);
+    bool IsEventPending(const CEvent& event) const;
+    int32_t GetPendingEventCount() const { return static_cast<int32_t>(m_pendingEvents.size()); }
+    // The scope of the event's entry; null when the event is not pending.
+    const CEventScope* GetPendingEventScope(const CEvent& event) const;
+    // The tooltip of an event window's element: an option button's effects (for the scope of its
+    // event's entry), a portrait's character; empty for any other element.
+    CTooltip GetEventTooltip(const CGuiElement* element) const;
+    // What the event windows use of the screen: the clock's seconds, the game's date, the interface's
+    // sounds and the command that answers an event.
+    double GetClockSeconds() const;
+    CDate GetGameDate() const;
+    void PlayInterfaceSound(const std::string& name) { m_host.PlayInterfaceSound(name); }
+    void PostEventOption(const CEvent& event, const CEventScope& scope, int32_t option) {
+        m_host.PostEventOption(event, scope, option);
+    }
+
     // ---- Screen operations for views and windows (gameidlerviews.cpp) ----
     // The character view on the character: opened when hidden, refreshed (and kept open) when shown.
     void ShowCharacter(CCharacter* character);
@@ -606,6 +632,11 @@ private:
     std::vector<std::unique_ptr<CView>> m_views;
     int32_t m_currentView = 0;
     bool m_viewRefreshRequested = false;
+    struct SPendingEvent {
+        const CEvent* event;
+        std::unique_ptr<CEventScope> scope;
+    };
+    std::vector<SPendingEvent> m_pendingEvents;
     CGuiWindow* m_chatList = nullptr;
     int16_t m_chatHomeX = 0;
     int16_t m_chatHomeY = 0;
