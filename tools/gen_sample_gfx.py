@@ -627,6 +627,77 @@ objectTypes = {
 """
 
 
+# ---- The event window's pictures and buttons ----
+
+EVENT_PICTURES = ("court", "harvest", "quarrel", "comet", "envoy")
+
+
+def event_picture(kind, width=400, height=160):
+    """One event's picture: a sky, the land, and the scene of the kind, in a thin gold frame."""
+    canvas = art.Canvas(width, height)
+    night = kind == "comet"
+    top, low = ((12, 16, 40), (40, 44, 80)) if night else ((120, 160, 200), (236, 214, 170))
+    canvas.paint(lambda x, y: art.mix(top, low, y / height))
+    ground = (34, 40, 30) if night else (96, 120, 64)
+    canvas.fill(art.polygon([(0, 118), (90, 100), (200, 112), (300, 96), (400, 110), (400, 160), (0, 160)]), ground)
+    fill = canvas.fill
+    if kind == "court":
+        fill(art.polygon([(110, 62), (200, 30), (290, 62)]), art.INK, (100, 25, 300, 70))
+        fill(art.rect(124, 62, 276, 118), art.LACQUER_RED, (120, 60, 280, 120))
+        for px in (136, 172, 228, 264):
+            fill(art.rect(px - 4, 66, px + 4, 118), art.GOLD_DARK, (px - 5, 64, px + 5, 120))
+        for lx in (190, 210):
+            fill(art.disc(lx, 86, 6), art.GOLD_LIGHT, (lx - 7, 79, lx + 7, 93))
+    elif kind == "harvest":
+        fill(art.disc(330, 40, 22), (250, 200, 90), (305, 15, 355, 65))
+        for row in range(6):
+            y = 118 + row * 7
+            fill(art.rect(0, y, 400, y + 3), (214, 180, 70), (0, y, 400, y + 4))
+        for sx in (80, 150, 220):
+            fill(art.polygon([(sx - 10, 130), (sx, 92), (sx + 10, 130)]), art.GOLD, (sx - 11, 90, sx + 11, 131))
+    elif kind == "quarrel":
+        fill(art.rect(0, 118, 400, 160), (170, 150, 120), (0, 118, 400, 160))
+        for (ax, ay), (bx, by) in (((140, 130), (260, 40)), ((260, 130), (140, 40))):
+            fill(art.stroke([(ax, ay), (bx, by)], 5), (220, 224, 230), (130, 35, 270, 135))
+            fill(art.stroke([(ax, ay), (ax + (bx - ax) * 0.12, ay + (by - ay) * 0.12)], 9), art.LACQUER, (130, 100, 270, 135))
+    elif kind == "comet":
+        for i in range(40):
+            sx, sy = (i * 97) % width, (i * 53) % 100
+            fill(art.disc(sx + 0.5, sy + 0.5, 1.1), (230, 230, 250), (sx - 2, sy - 2, sx + 3, sy + 3))
+        fill(art.stroke([(300, 30), (120, 90)], 10), (150, 170, 230), (110, 20, 310, 100), alpha=0.45)
+        fill(art.disc(300, 30, 9), (250, 250, 255), (290, 20, 310, 40))
+    elif kind == "envoy":
+        for px in (150, 250):
+            fill(art.rect(px - 6, 46, px + 6, 124), art.VERMILION, (px - 7, 44, px + 7, 125))
+        fill(art.rect(126, 40, 274, 50), art.VERMILION, (125, 39, 275, 51))
+        fill(art.rect(136, 60, 264, 66), art.VERMILION, (135, 59, 265, 67))
+        fill(art.polygon([(190, 132), (200, 96), (210, 132)]), art.LACQUER, (188, 94, 212, 133))
+        fill(art.disc(200, 90, 7), art.PAPER, (192, 82, 208, 98))
+        fill(art.rect(212, 114, 226, 128), art.GOLD, (211, 113, 227, 129))
+    frame = lambda x, y: x < 3 or y < 3 or x > width - 3 or y > height - 3
+    fill(frame, art.GOLD)
+    return canvas.image()
+
+
+def event_window_art():
+    """The event window's pictures (GFX_evt_<kind>), its option button and the strip behind an option's
+    portraits, with their sprite types in interface/event_window.gfx."""
+    gfx = ["# The event window's pictures and buttons, written by tools/gen_sample_gfx.py.", "spriteTypes = {"]
+    for kind in EVENT_PICTURES:
+        texture = "gfx/event_pictures/%s.dds" % kind
+        write(texture, dxt1(event_picture(kind), 400, 160))
+        gfx.append('	spriteType = {\n\t\tname = "GFX_evt_%s"\n\t\ttextureFile = "%s"\n\t\tloadType = "INGAME"\n\t}'
+                   % (kind, texture))
+    write("gfx/interface/ui_event_option.dds", dxt5(art.text_button(400, 36).image(), 1600, 36))
+    gfx.append('\tspriteType = {\n\t\tname = "GFX_event_option"\n\t\ttextureFile = '
+               '"gfx/interface/ui_event_option.dds"\n\t\tnoOfFrames = 4\n\t\tclicksound = "click"\n\t}')
+    write("gfx/interface/ui_event_strip.dds",
+          dxt5(lambda x, y: (30, 21, 18, 200) if 0 < x < 95 and 0 < y < 35 else (138, 98, 42, 255), 96, 36))
+    gfx.append('\tspriteType = {\n\t\tname = "GFX_event_strip"\n\t\ttextureFile = '
+               '"gfx/interface/ui_event_strip.dds"\n\t}')
+    write("interface/event_window.gfx", "\n".join(gfx) + "\n}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -655,6 +726,7 @@ def main():
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)
+    event_window_art()
 
 
 if __name__ == "__main__":

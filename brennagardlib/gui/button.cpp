@@ -200,6 +200,7 @@ void CButton::Close() {
 }
 
 void CButton::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
 }

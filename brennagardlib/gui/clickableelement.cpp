@@ -42,6 +42,10 @@ void CClickableElement::HandleInput(CInputEvent& event, CMouseDevice* /*input*/)
             m_rightPressed = false;
             NotifyRightClick();
             event.MarkConsumed();
+        } else if (button == CInputEvent::BUTTON_WHEEL) {
+            // Told but not taken: the window or list under the element still scrolls.
+            CMouseDevice* device = event.GetDevice();
+            NotifyWheel(device ? device->GetWheelDelta() : 0);
         }
     } else if (event.IsKeyEvent() && !m_shortcut.IsEmpty() && !event.GetKeyInput().IsEmpty() && m_gui &&
                m_gui->AreShortcutsEnabled()) {
@@ -107,11 +111,6 @@ void CClickableElement::SetShortcut(const std::string& keyName) {
     m_shortcut = gui ? gui->KeyFromName(keyName) : CKeyInput();
 }
 
-void CClickableElement::HideAndMark() {
-    Hide();
-    m_hiddenByOwner = true;
-}
-
 void CClickableElement::NotifyClick() {
     m_callbacks.Notify([this](CGuiCallback& callback) { callback.OnClick(this); });
 }
@@ -138,6 +137,9 @@ void CClickableElement::NotifyBeforeDoubleClick() {
 }
 void CClickableElement::NotifyRightClick() {
     m_callbacks.Notify([this](CGuiCallback& callback) { callback.OnRightClick(this); });
+}
+void CClickableElement::NotifyWheel(int32_t steps) {
+    m_callbacks.Notify([this, steps](CGuiCallback& callback) { callback.OnWheel(this, steps); });
 }
 
 bool CClickableElement::IsLeftHeld(CMouseDevice* input) const { return input && input->IsLeftDown(); }

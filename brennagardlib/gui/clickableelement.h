@@ -48,9 +48,6 @@ public:
     // The shortcut: the key record the global GUI's keyboard gives for the key name ("F1", "ESCAPE",
     // "a"); an unknown name leaves no shortcut.
     virtual void SetShortcut(const std::string& keyName);
-    // Hides the element and sets the hidden-by-owner mark.
-    virtual void HideAndMark();
-    virtual void ClearMark() { m_hiddenByOwner = false; }
     // The hover transitions against the held buttons, ending in UpdateVisual; the GUI does not call it
     // (icon elements run it at the end of their own update).
     virtual void UpdateHover(CMouseDevice* input);
@@ -62,7 +59,6 @@ public:
     int32_t GetState() const { return m_state; }
     const CKeyInput& GetShortcut() const { return m_shortcut; }
     bool AcceptsClicks() const { return m_acceptsClicks; }
-    bool IsHiddenByOwner() const { return m_hiddenByOwner; }
     bool IsRightPressed() const { return m_rightPressed; }
     // While sticky, the per-frame update does not fall back from over or pressed to normal.
     void SetSticky(bool sticky) { m_sticky = sticky; }
@@ -82,12 +78,13 @@ protected:
     void NotifyDoubleClick();
     void NotifyBeforeDoubleClick();
     void NotifyRightClick();
+    // The wheel turned by the steps over the element.
+    void NotifyWheel(int32_t steps);
     // The input state's buttons; none held without an input state.
     bool IsLeftHeld(CMouseDevice* input) const;
     bool IsRightHeld(CMouseDevice* input) const;
     bool IsAnyButtonHeld(CMouseDevice* input) const;
 
-    bool m_hiddenByOwner = false;
     bool m_blockWhenDisabled = false;
     int32_t m_state = STATE_NORMAL;
     int32_t m_value = 0;

@@ -203,6 +203,7 @@ void CDragButton::Close() {
 }
 
 void CDragButton::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
 }

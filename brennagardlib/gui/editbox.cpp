@@ -233,6 +233,7 @@ void CEditBox::ProcessStoredKey(CMouseDevice* input) {
 }
 
 void CEditBox::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
     if (m_focused) {

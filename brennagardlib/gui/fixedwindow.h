@@ -101,7 +101,12 @@ public:
 
     // Keeps the device and takes its cursor as the drag's last position.
     void SetDragDevice(CMouseDevice* device);
-    void SetName(const std::string& name) { m_ownName = name; }
+    // How far (pixels) the window may leave the screen at each edge while it is dragged; 0 by default.
+    void SetDragMargin(int16_t margin) { m_dragMargin = margin; }
+    int16_t GetDragMargin() const { return m_dragMargin; }
+    // Switches the window's own show and hide sounds, its sub-windows' included.
+    void SetSoundsEnabled(bool enabled);
+    bool AreSoundsEnabled() const { return m_soundsEnabled; }
     void SetPositionXY(int32_t x, int32_t y);
     // The node becomes the GUI root's first child (drawn under the others).
     void SendToBack();
@@ -214,7 +219,7 @@ private:
     int32_t m_height = 0;
     std::string m_openSound;
     std::string m_closeSound;
-    std::string m_ownName;
+    bool m_soundsEnabled = true;
     int32_t m_referenceWidth;
     int32_t m_referenceHeight;
 };

@@ -49,7 +49,9 @@ void CGuiWindow::RemoveListener(CGuiListener* listener) {
     if (found != m_listeners.end()) m_listeners.erase(found);
 }
 
-std::string CFixedWindow::GetName() const { return m_ownName.empty() ? m_windowType.GetName() : m_ownName; }
+std::string CFixedWindow::GetName() const {
+    return GetOwnName().empty() ? m_windowType.GetName() : GetOwnName();
+}
 
 template <class Function>
 void CFixedWindow::ForEachChild(Function function) const {
@@ -106,11 +108,12 @@ CGuiWindow* CFixedWindow::FindSubWindow(const std::string& name) const {
 }
 
 void CFixedWindow::Show() {
+    if (m_hiddenForever) return;
     if (!m_listeners.empty()) m_node->Show();
     m_shown = true;
     if (m_background) m_background->Show();
     ForEachChild([](CGuiElement* child) { child->Show(); });
-    if (m_enabled) PlaySound(m_openSound);
+    if (m_enabled && m_soundsEnabled) PlaySound(m_openSound);
     // The node's enable flag lets the 2D pass descend into it even while the node itself stays
     // invisible (a window without listeners): the children draw.
     m_node->SetStateFlag(true);
@@ -122,11 +125,17 @@ void CFixedWindow::Hide() {
     for (CGuiListener* listener : m_listeners) listener->OnWindowHidden();
     if (m_background) m_background->Hide();
     ForEachChild([](CGuiElement* child) { child->Hide(); });
-    if (m_enabled) PlaySound(m_closeSound);
+    if (m_enabled && m_soundsEnabled) PlaySound(m_closeSound);
     m_node->SetStateFlag(false);
 }
 
+void CFixedWindow::SetSoundsEnabled(bool enabled) {
+    m_soundsEnabled = enabled;
+    for (const auto& window : m_subWindows) window.second->SetSoundsEnabled(enabled);
+}
+
 void CFixedWindow::ShowFrame() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_background) m_background->Show();
     m_node->SetStateFlag(true);

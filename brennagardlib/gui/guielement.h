@@ -106,6 +106,22 @@ public:
     virtual void SetTagB(int32_t /*tag*/) {}
     virtual int32_t GetTagB() const { return 0; }
 
+    // ---- Hiding for good, the own name, the sounds ----
+    // Hides the element and marks it: every later Show does nothing, also when its window is shown,
+    // until ClearHideForever (which shows nothing by itself).
+    void HideForever() {
+        m_hiddenForever = true;
+        Hide();
+    }
+    void ClearHideForever() { m_hiddenForever = false; }
+    bool IsHiddenForever() const { return m_hiddenForever; }
+    // The element's own name, set by its screen (an event window's option buttons carry the option in
+    // it); empty unless set. Windows answer it from GetName in place of their type's name.
+    void SetName(const std::string& name) { m_ownName = name; }
+    const std::string& GetOwnName() const { return m_ownName; }
+    // The owner tag a screen stamped on the element with its window (SetViewName); empty when none.
+    const std::string& GetOwnerTag() const { return m_viewName; }
+
     // ---- The focus protocol ----
     void RequestFocus() { m_focusRequest = true; }
     // Requests the focus and, once it has it, keeps it against other elements' requests.
@@ -160,4 +176,6 @@ protected:
     bool m_shown = false;
     bool m_selected = false;
     int32_t m_hitIndex = -1;
+    bool m_hiddenForever = false;
+    std::string m_ownName;
 };

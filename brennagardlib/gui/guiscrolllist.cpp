@@ -123,6 +123,7 @@ void CGuiScrollList::SetItemRange() {
 }
 
 void CGuiScrollList::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_background) m_background->Show();
     for (CGuiEntry* item : m_items) {

@@ -62,6 +62,7 @@ void CGuiStackList::AttachTo(CSceneObject* node) {
 }
 
 void CGuiStackList::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     m_node->Show();
     m_node->SetStateFlag(true);

@@ -106,6 +106,7 @@ void CHoldButton::Close() {
 }
 
 void CHoldButton::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
 }

@@ -133,7 +133,7 @@ void CIcon::Close() {
 }
 
 void CIcon::Show() {
-    if (m_locked) return;
+    if (m_hiddenForever) return;
     // Showing a shown icon again (a screen that shows its lists every frame) must not end a press on it.
     if (m_state != STATE_DISABLED && !m_shown) m_state = STATE_NORMAL;
     m_shown = true;
@@ -144,11 +144,6 @@ void CIcon::Hide() {
     m_shown = false;
     if (m_state != STATE_DISABLED) m_state = STATE_NORMAL;
     if (m_object) m_object->Hide();
-}
-
-void CIcon::HideAndLock() {
-    Hide();
-    m_locked = true;
 }
 
 void CIcon::SetNodeTag(uint16_t tag) {

@@ -28,7 +28,8 @@ struct SIconPlacement {
 };
 
 // It reacts to the mouse as the clickable base does; its visual shows no press states. With a tint set
-// it is drawn in the tint, and white while the mouse is over it. While locked, Show leaves it hidden.
+// it is drawn in the tint, and white while the mouse is over it. Hidden for good (HideForever), Show leaves
+// it hidden.
 class CIcon : public CClickableElement {
 public:
     // The visual of the named sprite type under the parent node (2D) or of the named object type in the
@@ -68,9 +69,6 @@ public:
     void SetAnchorArea(int32_t width, int32_t height) override;
     void Set3DPosition(float x, float y, float z);
     void SetScale(float scale);
-    void HideAndLock();
-    void Unlock() { m_locked = false; }
-    bool IsLocked() const { return m_locked; }
     // Draws white whatever the hover (true) or the tint again (false); only with a tint set.
     void SetForcedWhite(bool white) { m_forcedWhite = white; }
     // A frame value kept by the icon; the sprite shows the frame value + 1.
@@ -111,6 +109,5 @@ private:
     bool m_hoverHighlight = false;
     bool m_forcedWhite = false;
     CColor m_tint;
-    bool m_locked = false;
     int32_t m_frameValue = 0;
 };

@@ -36,7 +36,7 @@ void CInstantTextBox::SetText(const std::string& text, bool wrap) {
 }
 
 void CInstantTextBox::Show() {
-    if (m_locked) return;
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
 }
@@ -52,11 +52,6 @@ void CInstantTextBox::Close() {
         m_sprite->Hide();
     }
     CGuiElement::Close();
-}
-
-void CInstantTextBox::HideAndLock() {
-    Hide();
-    m_locked = true;
 }
 
 uint32_t CInstantTextBox::GetVisualPosition() const {

@@ -13,7 +13,7 @@ class CInstantTextBoxType;
 class CSceneObject;
 
 // Holds its type's values and forwards them to its text sprite; it never takes input. Created hidden;
-// while locked (HideAndLock) Show does nothing.
+// while hidden for good (HideForever) Show does nothing.
 class CInstantTextBox : public CGuiElement {
 public:
     // The sprite hangs under the parent node, or under the GUI root without one; it is the element's
@@ -38,8 +38,6 @@ public:
     void SetText(const std::string& text, bool wrap = false);
     const std::string& GetCurrentText() const { return m_text; }
     const std::string& GetFontName() const { return m_fontName; }
-    void HideAndLock();
-    void Unlock() { m_locked = false; }
     void DetachFromParent();
     void SetPosition(int32_t x, int32_t y);
     void BringToFront();
@@ -59,5 +57,4 @@ private:
     CGuiTextSprite* m_sprite = nullptr;
     std::string m_text;
     int32_t m_format;
-    bool m_locked = false;
 };

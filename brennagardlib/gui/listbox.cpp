@@ -226,6 +226,7 @@ void CListBox::SetDepth(float depth) {
 }
 
 void CListBox::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_background) m_background->Show();
     for (SChild& child : m_children) child.m_element->Show();

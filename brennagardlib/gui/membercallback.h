@@ -3,7 +3,7 @@
 
 #include "brennagardlib/gui/guicallback.h"
 
-// Binds an owner and up to nine handlers, member functions of the owner; a notification calls its
+// Binds an owner and up to ten handlers, member functions of the owner; a notification calls its
 // handler on the owner with the element's argument, or does nothing when the handler is empty.
 // Screens embed it as a member and bind it to their elements; copying copies owner and handlers (list
 // entries copy a view's callbacks).
@@ -12,6 +12,7 @@ class CMemberCallback : public CGuiCallback {
 public:
     using Plain = void (Owner::*)();
     using WithElement = void (Owner::*)(CGuiElement*);
+    using WithSteps = void (Owner::*)(CGuiElement*, int32_t);
 
     // The handlers, each empty unless set; fields in the order of their notifications.
     struct Handlers {
@@ -24,6 +25,7 @@ public:
         WithElement onClick = nullptr;
         WithElement onRightClick = nullptr;
         WithElement onDoubleClick = nullptr;
+        WithSteps onWheel = nullptr;
     };
 
     CMemberCallback(Owner* owner, const Handlers& handlers) : m_owner(owner), m_handlers(handlers) {}
@@ -39,6 +41,9 @@ public:
     void OnDoubleClick(CGuiElement* element) override { Call(m_handlers.onDoubleClick, element); }
     void OnBeforeDoubleClick() override { Call(m_handlers.onBeforeDoubleClick); }
     void OnRightClick(CGuiElement* element) override { Call(m_handlers.onRightClick, element); }
+    void OnWheel(CGuiElement* element, int32_t steps) override {
+        if (m_handlers.onWheel && m_owner) (m_owner->*m_handlers.onWheel)(element, steps);
+    }
 
     Owner* GetOwner() const { return m_owner; }
 

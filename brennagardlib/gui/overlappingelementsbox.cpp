@@ -140,6 +140,7 @@ void COverlappingElementsBox::Close() {
 }
 
 void COverlappingElementsBox::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     for (CGuiEntry* item : GetItems()) item->Show();
     m_node->Show();

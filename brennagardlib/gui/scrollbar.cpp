@@ -166,6 +166,7 @@ void CScrollbar::Close() {
 }
 
 void CScrollbar::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     ForEachPart([](CGuiElement* part) { part->Show(); });
     UpdateLimitIcons();

@@ -48,6 +48,7 @@ void CSpriteButton::Close() {
 }
 
 void CSpriteButton::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_visual) m_visual->Show();
 }

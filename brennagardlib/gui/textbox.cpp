@@ -81,6 +81,7 @@ void CTextBox::SetPosition(uint32_t position) {
 }
 
 void CTextBox::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_sprite) m_sprite->Show();
 }

@@ -48,6 +48,7 @@ void C3DButton::Close() {
 }
 
 void C3DButton::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_object) m_object->Show();
 }

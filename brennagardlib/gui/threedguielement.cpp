@@ -49,6 +49,7 @@ void C3DGuiElement::HandleInput(CInputEvent& event, CMouseDevice* input) {
 }
 
 void C3DGuiElement::Show() {
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_object) m_object->Show();
 }

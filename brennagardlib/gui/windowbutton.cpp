@@ -99,7 +99,7 @@ void CWindowButton::Close() {
 }
 
 void CWindowButton::Show() {
-    if (m_hiddenByOwner) return;
+    if (m_hiddenForever) return;
     m_shown = true;
     if (m_visual) m_visual->Show();
     if (m_tooltip->GetBox()) m_tooltip->GetBox()->BringToTop();

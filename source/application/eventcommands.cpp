@@ -240,7 +240,7 @@ void CGameEventHost::PostOptionOrder(const CEvent& event, const CEventScope& sco
 }
 
 void CGameEventHost::OpenEventWindow(const CEvent& event, const CEventScope& scope, bool isFirstRecipient) {
-    // The sound "historical_event" and the window join here with the in-game interface.
+    // The in-game screen installs its window (with its sounds) here; a headless run only logs.
     if (WindowHandlerSlot()) {
         WindowHandlerSlot()(event, scope, isFirstRecipient);
         return;

@@ -70,9 +70,9 @@ private:
 // The game state's side of the event manager: installed while the application runs.
 class CGameEventHost : public CEventHost {
 public:
-    // What the player's window does until the in-game interface exists: called with the event, scope
-    // and first-recipient flag; a test or player answers by posting the option order
-    // (CSelectEventOptionCommand). Null: the window is logged and nothing else happens.
+    // The player's event window: the in-game screen installs its own while it is current; a test may
+    // install one that answers by posting the option order (CSelectEventOptionCommand). Null (a
+    // headless run): the window is logged and nothing else happens.
     typedef std::function<void(const CEvent&, const CEventScope&, bool)> WindowHandler;
     static void SetWindowHandler(WindowHandler handler);
     // The one host of the application.

@@ -25,6 +25,7 @@
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
 #include "source/application/consolewindow.h"
+#include "source/application/eventcommands.h"
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
@@ -53,6 +54,10 @@
 namespace {
 
 const char* const SOURCE = "gamescreen";
+
+// The screen whose event windows the event host opens: a screen going away takes its handler along only
+// while the handler is still its own.
+CGameScreenState* g_eventWindowScreen = nullptr;
 
 // The node of the GUI's 2D tree the map's army and battle panels hang in: the first under the GUI root,
 // so that every window of the screen (the top bar, the minimap, the views) draws over them. One node
@@ -194,6 +199,9 @@ public:
         return state ? state->GetSpeed() : 0;
     }
     void PostIncreaseSpeed() override { CGameState::PostCommand(new CIncreaseGameSpeedCommand()); }
+    void PostEventOption(const CEvent& event, const CEventScope& scope, int32_t option) override {
+        CGameEventHost::GetInstance()->PostOptionOrder(event, scope, option);
+    }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
@@ -307,6 +315,11 @@ CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, 
 }
 
 CGameScreenState::~CGameScreenState() {
+    // The event windows were this screen's: later events of a headless run are only logged.
+    if (g_eventWindowScreen == this) {
+        CGameEventHost::SetWindowHandler(nullptr);
+        g_eventWindowScreen = nullptr;
+    }
     SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
@@ -326,6 +339,11 @@ void CGameScreenState::Init() {
     CGameState* state = GetGameState();
     if (!state) return;
     state->SetInterfaceState(this);
+    // The player's events open their windows over this screen.
+    g_eventWindowScreen = this;
+    CGameEventHost::SetWindowHandler([this](const CEvent& event, const CEventScope& scope, bool direct) {
+        OpenEventWindow(event, scope, direct);
+    });
     // The top bar, the minimap and the game menu, for a new game and a loaded one alike.
     BindMainInterface();
     CreateConsole();

@@ -109,6 +109,8 @@ public:
     std::string GetOptionTooltip(CEventScope& scope, int32_t index) const;
 
     // ---- Options ----
+    // The immediate block, as an option without name or condition.
+    const CEventOption& GetImmediate() const { return *m_immediate; }
     const Options& GetOptions() const { return m_options; }
     int32_t GetOptionCount() const { return static_cast<int32_t>(m_options.size()); }
     // The option with the index, null outside 0 .. count - 1.

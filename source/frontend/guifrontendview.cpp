@@ -231,10 +231,8 @@ void CGuiFrontEndView::SetClosed(const std::string& path, bool closed) {
     // A closed element stays hidden when its window is shown again; opening it leaves the showing to
     // the window.
     CGuiElement* element = Find(path);
-    if (auto* icon = dynamic_cast<CIcon*>(element)) {
-        closed ? icon->HideAndLock() : icon->Unlock();
-    } else if (auto* clickable = dynamic_cast<CClickableElement*>(element)) {
-        closed ? clickable->HideAndMark() : clickable->ClearMark();
+    if (dynamic_cast<CClickableElement*>(element)) {
+        closed ? element->HideForever() : element->ClearHideForever();
     } else if (element && closed) {
         element->Hide();
     }

@@ -11,7 +11,7 @@
 class CCharacterBrowserView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_characters";
-    explicit CCharacterBrowserView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CCharacterBrowserView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "characters_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "CHARACTERS"; }

@@ -11,7 +11,7 @@
 class CCourtView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_court";
-    explicit CCourtView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CCourtView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "court_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "GOVERNMENT"; }

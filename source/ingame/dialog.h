@@ -8,25 +8,24 @@
 
 #include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/gui/tooltip.h"
+#include "source/ingame/popup.h"
 
 class CDialogWindow;
 class CGameIdler;
 class CGuiElement;
 class CWindowButton;
 
-class CDialog {
+class CDialog : public CPopup {
 public:
     // The window of the named dialog type made through the screen's GUI and shown, its `AgreeButton`
     // bound to OnAgree and its `DeclineButton` to OnDecline (each when present). Without the GUI or the
     // type the dialog has no window (logged) and is finished at its first poll.
     CDialog(CGameIdler& idler, const std::string& windowType);
     // Unbinds the buttons and closes the window with its shields.
-    virtual ~CDialog();
-    CDialog(const CDialog&) = delete;
-    CDialog& operator=(const CDialog&) = delete;
+    ~CDialog() override;
 
     // The poll of every frame: false (finished) once done or no longer valid.
-    virtual bool Update();
+    bool Update() override;
     // The agree and decline buttons' handlers: both close the dialog in the base.
     virtual void OnAgree();
     virtual void OnDecline();

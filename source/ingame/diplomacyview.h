@@ -14,7 +14,7 @@ class CCharacterInteraction;
 class CDiplomacyView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_diplomacy";
-    explicit CDiplomacyView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CDiplomacyView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "diplomacy_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "DIPLOMACY"; }

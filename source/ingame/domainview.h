@@ -13,7 +13,7 @@ class CCharacter;
 class CDomainView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_domain";
-    explicit CDomainView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CDomainView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "domain_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "DOMAIN"; }

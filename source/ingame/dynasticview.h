@@ -13,7 +13,7 @@ class CCharacter;
 class CDynasticView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "dynastic_view";
-    explicit CDynasticView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CDynasticView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "dynastic_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "DYNASTIC"; }

@@ -12,6 +12,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/effects/eventscope.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/ingamemessages.h"
@@ -55,7 +56,7 @@ void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host 
 
 CGameIdler::~CGameIdler() {
     DestroySelectionBox();
-    for (CDialog* popup : m_popups) delete popup;
+    for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
     m_windows.reset();
     m_messages.reset();
@@ -80,7 +81,7 @@ void CGameIdler::Deactivate() {
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
-    for (CDialog* popup : m_popups) delete popup;
+    for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
     m_messages->Uninstall();
     m_windows.reset();
@@ -141,6 +142,7 @@ void CGameIdler::Update(bool executeCommands) {
     ServeSelectionQueues();
     UpdatePauseDisplay();
     UpdateTopBar();
+    UpdateTabViews();
     HandleInput(IsReleaseQueued());
     m_input.clear();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift

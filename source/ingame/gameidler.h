@@ -21,6 +21,9 @@ class CClock;
 class CCourtView;
 class CDate;
 class CDialog;
+class CEvent;
+class CEventScope;
+class CPopup;
 class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
@@ -183,6 +186,8 @@ public:
     virtual CCharacter* GetLeadingRival() const { return nullptr; }
     // Plays the named interface sound unless it is playing already.
     virtual void PlayInterfaceSound(const std::string& /*name*/) {}
+    // Posts select_event_option for the option of the event on the scope (the player's answer).
+    virtual void PostEventOption(const CEvent& /*event*/, const CEventScope& /*scope*/, int32_t /*option*/) {}
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -355,10 +360,12 @@ public:
     static void ResetPictureCooldowns();
 
     // ---- Popups and the leaving questions ----
-    // Takes the dialog; it is polled every frame and deleted once finished.
-    void AddPopup(CDialog* dialog);
+    // Takes the popup (a dialog, an event window); it is polled every frame and deleted once finished.
+    void AddPopup(CPopup* popup);
     int32_t GetPopupCount() const { return static_cast<int32_t>(m_popups.size()); }
-    CDialog* GetPopup(int32_t index) const { return m_popups[static_cast<size_t>(index)]; }
+    CPopup* GetPopupAt(int32_t index) const { return m_popups[static_cast<size_t>(index)]; }
+    // The popup of the index when it is a dialog, else null.
+    CDialog* GetPopup(int32_t index) const;
     // Polls the popups, deleting the finished ones.
     void UpdatePopups();
     // The game menu's quit and resign buttons: the "QUIT" and "RESIGN" questions.
@@ -460,6 +467,9 @@ public:
     void SetGui(CGui* gui) { m_gui = gui; }
     // Deletes the views and makes the nine anew (none shown).
     void CreateTabViews();
+    // Puts the view in the place of view index (after CreateTabViews; nothing out of range): a test's
+    // recording view, or a mod's own.
+    void ReplaceTabView(int32_t index, std::unique_ptr<CView> view);
     // Opens view index, or closes it when it is the one shown.
     void OpenView(int32_t index);
     // Closes the shown view, or opens the current one again.
@@ -482,8 +492,17 @@ public:
     // Where the chat list was last put (x, y).
     int16_t GetChatListX() const { return m_chatX; }
     int16_t GetChatListY() const { return m_chatY; }
-    // The first non-empty tooltip of the shown views for the element, else an empty one.
+    // The tooltip of the view whose owner tag the element carries; for an element without one, the first
+    // non-empty tooltip of the shown views in index order; else an empty one.
     CTooltip GetViewTooltip(const CGuiElement* element) const;
+    // Asks for the current view to be closed and shown again in the next frame (shown or not).
+    void RequestViewRefresh() { m_viewRefreshRequested = true; }
+    bool IsViewRefreshRequested() const { return m_viewRefreshRequested; }
+    // Sets the refresh-requested flag of view index while it is shown; nothing for a hidden view.
+    void SetViewRefreshRequested(int32_t index);
+    // The per-frame step of the views: a requested refresh of the current view, then every shown
+    // view's Update.
+    void UpdateTabViews();
     bool IsAnyTabViewShown() const;
     // View index, null when out of range or before CreateTabViews.
     CView* GetView(int32_t index) const;
@@ -494,6 +513,30 @@ public:
     CMilitaryView* GetMilitaryView() const;
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;
+
+    // ---- Event windows (gameidlerevents.cpp) ----
+    // The player's window for an event that fired for him: nothing while a window of the event is
+    // open; else the sound "historical_event" and a new event window among the popups.
+    void OpenEventWindow(const CEvent& event, const CEventScope& scope, bool directRecipient);
+    // The pending events: one entry {event, copy of the scope} per open event window.
+    void AddPendingEvent(const CEvent& event, const CEventScope& scope);
+    // Removes the first entry of the event.
+    void RemovePendingEvent(const CEvent& event);
+    bool IsEventPending(const CEvent& event) const;
+    int32_t GetPendingEventCount() const { return static_cast<int32_t>(m_pendingEvents.size()); }
+    // The scope of the event's entry; null when the event is not pending.
+    const CEventScope* GetPendingEventScope(const CEvent& event) const;
+    // The tooltip of an event window's element: an option button's effects (for the scope of its
+    // event's entry), a portrait's character; empty for any other element.
+    CTooltip GetEventTooltip(const CGuiElement* element) const;
+    // What the event windows use of the screen: the clock's seconds, the game's date, the interface's
+    // sounds and the command that answers an event.
+    double GetClockSeconds() const;
+    CDate GetGameDate() const;
+    void PlayInterfaceSound(const std::string& name) { m_host.PlayInterfaceSound(name); }
+    void PostEventOption(const CEvent& event, const CEventScope& scope, int32_t option) {
+        m_host.PostEventOption(event, scope, option);
+    }
 
     // ---- Screen operations for views and windows (gameidlerviews.cpp) ----
     // The character view on the character: opened when hidden, refreshed (and kept open) when shown.
@@ -568,7 +611,7 @@ private:
     int32_t m_mapPictureRequest = 0;
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;
-    std::vector<CDialog*> m_popups;
+    std::vector<CPopup*> m_popups;
     // The save list's `game` buttons with their shown names, and the callback bound to them.
     std::vector<std::pair<CGuiElement*, std::string>> m_saveEntries;
     CMemberCallback<CGameIdler> m_saveEntryCallback;
@@ -588,6 +631,12 @@ private:
     CGui* m_gui = nullptr;
     std::vector<std::unique_ptr<CView>> m_views;
     int32_t m_currentView = 0;
+    bool m_viewRefreshRequested = false;
+    struct SPendingEvent {
+        const CEvent* event;
+        std::unique_ptr<CEventScope> scope;
+    };
+    std::vector<SPendingEvent> m_pendingEvents;
     CGuiWindow* m_chatList = nullptr;
     int16_t m_chatHomeX = 0;
     int16_t m_chatHomeY = 0;

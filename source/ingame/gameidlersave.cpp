@@ -343,14 +343,16 @@ void CGameIdler::SaveMapPicture() {
 
 // ---- Popups and the leaving questions ----
 
-void CGameIdler::AddPopup(CDialog* dialog) {
-    if (dialog) m_popups.push_back(dialog);
+void CGameIdler::AddPopup(CPopup* popup) {
+    if (popup) m_popups.push_back(popup);
 }
+
+CDialog* CGameIdler::GetPopup(int32_t index) const { return dynamic_cast<CDialog*>(GetPopupAt(index)); }
 
 void CGameIdler::UpdatePopups() {
     // A popup's poll may open another one: the list is walked by index and the new one is polled too.
     for (size_t i = 0; i < m_popups.size();) {
-        CDialog* popup = m_popups[i];
+        CPopup* popup = m_popups[i];
         if (popup->Update()) {
             ++i;
             continue;

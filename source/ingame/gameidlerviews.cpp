@@ -43,6 +43,11 @@ void CGameIdler::CreateTabViews() {
     m_views.push_back(std::make_unique<CNinjaView>(*this));
 }
 
+void CGameIdler::ReplaceTabView(int32_t index, std::unique_ptr<CView> view) {
+    if (index < 0 || index >= static_cast<int32_t>(m_views.size()) || !view) return;
+    m_views[static_cast<size_t>(index)] = std::move(view);
+}
+
 CView* CGameIdler::GetView(int32_t index) const {
     return index >= 0 && index < static_cast<int32_t>(m_views.size()) ? m_views[index].get() : nullptr;
 }
@@ -195,7 +200,31 @@ void CGameIdler::MoveChatList(int16_t x, int16_t y) {
     if (m_chatList) m_chatList->SetPosition(PackGuiPoint(x, y));
 }
 
+void CGameIdler::SetViewRefreshRequested(int32_t index) {
+    CView* view = GetView(index);
+    if (view && view->IsShown()) view->SetRefreshRequested(true);
+}
+
+void CGameIdler::UpdateTabViews() {
+    if (m_viewRefreshRequested) {
+        m_viewRefreshRequested = false;
+        if (CView* current = GetView(m_currentView)) {
+            CloseView(*current);
+            current->Show();
+        }
+    }
+    for (const auto& view : m_views) {
+        if (view->IsShown()) view->Update();
+    }
+}
+
 CTooltip CGameIdler::GetViewTooltip(const CGuiElement* element) const {
+    const std::string& tag = element ? element->GetOwnerTag() : std::string();
+    if (!tag.empty()) {
+        for (const auto& view : m_views) {
+            if (view->GetOwnerTag() == tag) return view->GetTooltip(element);
+        }
+    }
     for (const auto& view : m_views) {
         if (!view->IsShown()) continue;
         CTooltip tooltip = view->GetTooltip(element);

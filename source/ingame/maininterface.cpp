@@ -23,6 +23,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/view.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mapviewstate.h"
 #include "source/mapgraphics/portraitobject.h"
@@ -458,5 +459,7 @@ void CGameIdler::OnSpeedDownButton() {
 }
 
 void CGameIdler::ShowEndGameProgress() {
+    // The views' daily hook comes first, for the current view whether shown or not.
+    if (CView* current = GetView(m_currentView)) current->DailyUpdate();
     if (m_mainInterface) m_mainInterface->ShowEndGameProgress();
 }

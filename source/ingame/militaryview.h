@@ -11,7 +11,7 @@
 class CMilitaryView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_military";
-    explicit CMilitaryView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CMilitaryView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "military_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "MILITARY"; }

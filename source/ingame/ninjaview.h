@@ -11,7 +11,7 @@
 class CNinjaView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_ninja";
-    explicit CNinjaView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CNinjaView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "ninja_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "NINJA"; }

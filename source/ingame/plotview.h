@@ -11,7 +11,7 @@
 class CPlotView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_plots";
-    explicit CPlotView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CPlotView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "plot_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "PLOTS"; }

@@ -11,7 +11,7 @@
 class CReligionView : public CView {
 public:
     static constexpr const char* WINDOW_TYPE = "domestic_religion";
-    explicit CReligionView(CGameIdler& screen) : CView(WINDOW_TYPE, screen) {}
+    explicit CReligionView(CGameIdler& screen) : CView(WINDOW_TYPE, screen, "religion_view") {}
 
     void Update() override {}
     std::string GetName() const override { return "RELIGION"; }

@@ -3,7 +3,7 @@
 // script takes are read where the map puts its names, figures, rings, arrows and panels (the script logs
 // their places on the screen): names upright, the figure at its province and gone with its army, the ring
 // of a selected army, the arrow of its new order, the box being drawn, the chosen map mode, a selected
-// province's border and the siege bar's progress.
+// province's border and the siege bar's progress; and an event's window, answered by a click.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -430,5 +430,122 @@ TEST_F(KalgameMapReplayGlTest, ABuildingSitesBarShowsHowFarTheBuildingHasCome) {
     EXPECT_NEAR(lastGold - from.x, length * 59 / 100, 4) << "of " << length;
     EXPECT_GT(unbuilt, length / 3 - 4);
 }
+
+// A window of the screen's size: the copied settings' window size set to it.
+struct SEventScreen {
+    int32_t width;
+    int32_t height;
+};
+
+class KalgameEventReplayGlTest : public KalgameMapReplayGlTest,
+                                 public ::testing::WithParamInterface<SEventScreen> {
+protected:
+    void SetUp() override {
+        KalgameMapReplayGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const fs::path path = m_folder / "settings.txt";
+        std::ofstream(path, std::ios::binary)
+            << std::regex_replace(FileText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+                                  "size=\n{\n\tx=" + std::to_string(GetParam().width) +
+                                      "\n\ty=" + std::to_string(GetParam().height) + "\n}");
+    }
+};
+
+// The event save started from the menu as the lord of Asahara: the first day brings the envoy's event;
+// its window shows the title, the picture and the three options (the fourth slot stays empty), the
+// second option clicked once its lock has passed answers it, and the game saved from the game menu
+// keeps the answer.
+TEST_P(KalgameEventReplayGlTest, TheEnvoysEventIsAnsweredByItsSecondOptionAndTheAnswerSaved) {
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_event.kdv",
+                  m_folder / "save games" / "akitsu_event.kdv");
+    std::string script =
+        "wait element single_player_button 600\nclick single_player_button\n"
+        "wait element savedgame_tab 600\nclick savedgame_tab\n"
+        "wait element save_games_list/save_game#0 600\nclick save_games_list/save_game#0\n"
+        "wait element save_characters/frame#0 600\nclick save_characters/frame#0\n"
+        "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n"
+        // The day runs until the window comes, then the game is held again.
+        "key Pause\nwait element EventOptionButton2 1200\nkey Pause\nnote opened\n"
+        "locate Title\nlocate EventOptionButton1_text\nlocate EventOptionButton2\nlocate "
+        "EventOptionButton2_text\n"
+        "locate EventOptionButton3_text\nlocate EventOptionButton4\nlocate event_picture\n"
+        "locate extension_bg_2\n"
+        "move at 30 700\nwait 2\nscreenshot event\n"
+        // The click waits out the lock of the first second.
+        "click EventOptionButton2\nwait 10\nnote answered\nlocate EventOptionButton2\n"
+        "move at 30 700\nwait 2\nscreenshot answered\n"
+        "click minimap_menu\nwait element menu_save_button 300\nclick menu_save_button\n"
+        "wait element game_name 300\nclick game_name\n";
+    for (int i = 0; i < 64; ++i) script += "key Backspace\n";
+    script += "type envoy\nclick menu_save/save\nwait file save games/envoy.kdv\nwait 5\n";
+    ASSERT_EQ(Run(script), 0) << FileText(m_folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string log = Log();
+    const CPlaces places(log);
+    EXPECT_NE(places.Line("element Title").find("lines \"An envoy at the gate\""), std::string::npos)
+        << places.Line("element Title");
+    EXPECT_NE(places.Line("element EventOptionButton2_text").find("Hear him out and keep the gifts."),
+              std::string::npos)
+        << places.Line("element EventOptionButton2_text");
+    EXPECT_EQ(places.Line("element EventOptionButton3_text").find("is not shown"), std::string::npos);
+    // Three options: the fourth slot is not offered.
+    EXPECT_NE(places.Line("element EventOptionButton4").find("is not shown"), std::string::npos)
+        << places.Line("element EventOptionButton4");
+
+    const CShot event = Shot("event");
+    ASSERT_TRUE(event.IsRead());
+    const auto bright = [](const int32_t* c) { return c[0] + c[1] + c[2] > 420; };
+    // The texts are drawn (bright glyphs on the dark panel) where the window puts them.
+    for (const char* text : {"element Title", "element EventOptionButton1_text",
+                             "element EventOptionButton2_text", "element EventOptionButton3_text"}) {
+        SCOPED_TRACE(text);
+        SPoint at, size;
+        ASSERT_TRUE(places.Point(text, "at", at)) << places.Line(text);
+        ASSERT_TRUE(places.Size(text, size));
+        EXPECT_GT(event.Count(at.x, at.y, at.x + size.x, at.y + size.y, bright), 20);
+    }
+    // The envoy's picture: its vermilion gate.
+    SPoint picture, pictureSize;
+    ASSERT_TRUE(places.Point("element event_picture", "at", picture)) << places.Line("element event_picture");
+    ASSERT_TRUE(places.Size("element event_picture", pictureSize));
+    const auto vermilion = [](const int32_t* c) { return c[0] > 120 && c[1] < 70 && c[2] < 60; };
+    EXPECT_GT(
+        event.Count(picture.x, picture.y, picture.x + pictureSize.x, picture.y + pictureSize.y, vermilion),
+        500);
+    // The second option concerns the envoy's lord: his portrait stands in its strip, which is gone with
+    // the window.
+    SPoint strip, stripSize;
+    ASSERT_TRUE(places.Point("element extension_bg_2", "at", strip)) << places.Line("element extension_bg_2");
+    ASSERT_TRUE(places.Size("element extension_bg_2", stripSize));
+    const CShot answered = Shot("answered");
+    ASSERT_TRUE(answered.IsRead());
+    EXPECT_GT(event.Changed(answered, strip.x, strip.y, strip.x + stripSize.x, strip.y + stripSize.y), 100);
+    // Answered: the window has gone (the last place asked of the button), the option ran once, and the
+    // saved lord keeps the answer.
+    const size_t last = log.rfind("Replay: element EventOptionButton2 ");
+    ASSERT_NE(last, std::string::npos);
+    const std::string gone = "Replay: element EventOptionButton2 is not shown\n";
+    EXPECT_EQ(log.compare(last, gone.size(), gone), 0) << log.substr(last, 80);
+    EXPECT_LT(
+        answered.Count(picture.x, picture.y, picture.x + pictureSize.x, picture.y + pictureSize.y, vermilion),
+        50);
+    EXPECT_NE(log.find("Event #19011 option 1 (EVT_OPTB_19011)"), std::string::npos) << log;
+    const std::string saved = FileText(m_folder / "save games" / "envoy.kdv");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved.find("envoy_answer=2.000"), std::string::npos);
+    EXPECT_EQ(saved.find("envoy_answer=1.000"), std::string::npos);
+    EXPECT_EQ(saved.find("delayed_event=\n\t\t{\n\t\t\tevent=19011"), std::string::npos);
+    // No line of the error log about the window or its elements.
+    const std::string errors = FileText(m_folder / "logs" / "error.log");
+    for (const char* word : {"EventWindow", "EventOption", "eventwindow", "event_picture", "character_33"})
+        EXPECT_EQ(errors.find(word), std::string::npos) << word << "\n" << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KalgameEventReplayGlTest,
+                         ::testing::Values(SEventScreen{1280, 720}, SEventScreen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<SEventScreen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace

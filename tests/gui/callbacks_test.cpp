@@ -26,6 +26,7 @@ struct Screen {
     void Click(CGuiElement* element) { Log("click", element); }
     void RightClick(CGuiElement* element) { Log("rightClick", element); }
     void DoubleClick(CGuiElement* element) { Log("doubleClick", element); }
+    void Wheel(CGuiElement* element, int32_t steps) { Log(steps == -3 ? "wheel" : "wheel?", element); }
     void Log(const char* name, CGuiElement* element) {
         calls.push_back(name);
         lastElement = element;
@@ -46,6 +47,7 @@ const std::vector<std::pair<std::string, std::function<void(CGuiCallback&)>>>& A
         {"doubleClick", [](CGuiCallback& c) { c.OnDoubleClick(ELEMENT); }},
         {"beforeDoubleClick", [](CGuiCallback& c) { c.OnBeforeDoubleClick(); }},
         {"rightClick", [](CGuiCallback& c) { c.OnRightClick(ELEMENT); }},
+        {"wheel", [](CGuiCallback& c) { c.OnWheel(ELEMENT, -3); }},
     };
     return all;
 }
@@ -61,6 +63,7 @@ CMemberCallback<Screen>::Handlers AllHandlers() {
     handlers.onClick = &Screen::Click;
     handlers.onRightClick = &Screen::RightClick;
     handlers.onDoubleClick = &Screen::DoubleClick;
+    handlers.onWheel = &Screen::Wheel;
     return handlers;
 }
 
@@ -73,7 +76,7 @@ TEST(MemberCallbackTest, EachNotificationReachesItsOwnHandler) {
         screen.lastElement = nullptr;
         notify(callback);
         ASSERT_EQ(screen.calls, std::vector<std::string>{name});
-        if (name == "click" || name == "rightClick" || name == "doubleClick") {
+        if (name == "click" || name == "rightClick" || name == "doubleClick" || name == "wheel") {
             EXPECT_EQ(screen.lastElement, ELEMENT);
         }
     }

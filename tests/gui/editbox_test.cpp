@@ -200,10 +200,10 @@ TEST_F(EditBoxTest, InstantAndPlainTextBoxesInAWindow) {
     label->SetFormat(1);
     EXPECT_EQ(label->GetVisualPosition(), PackGuiPoint(110, 20));
     // Locked, it stays hidden when its window shows.
-    label->HideAndLock();
+    label->HideForever();
     m_window->Show();
     EXPECT_FALSE(label->IsShown());
-    label->Unlock();
+    label->ClearHideForever();
     m_window->Show();
     EXPECT_TRUE(label->IsShown());
     // The instant text box never takes input.

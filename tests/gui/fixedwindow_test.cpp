@@ -453,3 +453,124 @@ TEST_F(WindowTest, APanelsFrameSpansItsSizeAndItsChildrenAreClippedToIt) {
 
 }  // namespace
 }  // namespace windowtest
+
+namespace windowtest {
+namespace {
+
+TEST_F(WindowTest, AChildHiddenForGoodStaysHiddenWhenItsWindowShowsUntilTheMarkIsCleared) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    auto* inner = dynamic_cast<CFixedWindow*>(window->FindSubWindow("Inner"));
+    ASSERT_NE(inner, nullptr);
+    // A button and a nested window (whose own children stay hidden with it): each hidden for good
+    // before and after the window was first shown.
+    struct SCase {
+        const char* name;
+        CGuiElement* element;
+        CGuiElement* innerChild;
+    };
+    const std::vector<SCase> cases = {{"button", window->GetButton("last"), nullptr},
+                                      {"nested window", inner, inner->GetButton("inner_button")}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.element->HideForever();
+        window->Show();
+        EXPECT_FALSE(c.element->IsShown());
+        if (c.innerChild) {
+            EXPECT_FALSE(c.innerChild->IsShown());
+        }
+        // The others show as always.
+        EXPECT_TRUE(window->GetButton("mixed_case")->IsShown());
+        window->Hide();
+        window->Show();
+        c.element->Show();
+        EXPECT_FALSE(c.element->IsShown());
+        c.element->ClearHideForever();
+        EXPECT_FALSE(c.element->IsShown());
+        window->Show();
+        EXPECT_TRUE(c.element->IsShown());
+        if (c.innerChild) {
+            EXPECT_TRUE(c.innerChild->IsShown());
+        }
+        window->Hide();
+    }
+    // The window itself: neither Show nor ShowFrame brings it back.
+    window->HideForever();
+    window->Show();
+    window->ShowFrame();
+    EXPECT_FALSE(window->IsShown());
+}
+
+TEST_F(WindowTest, TheDragMarginLetsAWindowLeaveTheScreenByThatMuch) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    EXPECT_EQ(window->GetDragMargin(), 0);
+    window->SetDragMargin(50);
+    window->Show();
+    window->SetPosition(PackGuiPoint(-45, -45));
+    // A point of the background clear of the buttons and the nested window.
+    MoveTo(50, 5);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    // Up and left: stopped 50 pixels beyond the top left corner.
+    MoveTo(40, 0);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(-50, -50));
+    // Far right: 1024 - 200 + 50.
+    MoveTo(1023, 0);
+    EXPECT_EQ(GuiPointX(window->GetPosition()), 874);
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+    // Without the margin the same drag stops at the edge.
+    window->SetDragMargin(0);
+    window->SetPosition(PackGuiPoint(0, 0));
+    MoveTo(95, 50);
+    Mouse(CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_LEFT);
+    MoveTo(40, 0);
+    EXPECT_EQ(window->GetPosition(), PackGuiPoint(0, 0));
+    Mouse(CInputEvent::KIND_BUTTON_UP, CInputEvent::BUTTON_LEFT);
+}
+
+TEST_F(WindowTest, TheSoundSwitchSilencesTheWindowAndItsNestedWindows) {
+    ReadGui(R"(guitypes = {
+        windowType = { name = "outer" size = { x = 100 y = 100 } upsound = "open" downsound = "close"
+            windowType = { name = "nested" size = { x = 50 y = 50 } upsound = "nested_open" } }
+    })");
+    CFixedWindow* window = m_gui->CreateTopWindow("outer");
+    auto* nested = dynamic_cast<CFixedWindow*>(window->FindSubWindow("nested"));
+    ASSERT_NE(nested, nullptr);
+    window->SetSoundsEnabled(false);
+    EXPECT_FALSE(nested->AreSoundsEnabled());
+    window->Show();
+    window->Hide();
+    EXPECT_TRUE(m_sounds.empty());
+    window->SetSoundsEnabled(true);
+    window->Show();
+    EXPECT_EQ(m_sounds, CJournal({"sound nested_open", "sound open"}));
+}
+
+TEST_F(WindowTest, TheWheelOverAButtonReachesItsCallbacksWithTheSteps) {
+    ReadGui(PANEL);
+    CFixedWindow* window = m_gui->CreateTopWindow("panel");
+    window->Show();
+    CJournal heard;
+    CRecordingCallback callback(&heard);
+    window->GetButton("last")->AddCallback(&callback);
+    const auto wheel = [&](int32_t steps) {
+        heard.clear();
+        m_mouse.m_wheel = steps;
+        m_queue.Push(CInputEvent(&m_mouse, CInputEvent::KIND_BUTTON_DOWN, CInputEvent::BUTTON_WHEEL));
+        Frame();
+        m_mouse.m_wheel = 0;
+        CJournal wheels;
+        for (const std::string& line : heard)
+            if (line.rfind("wheel", 0) == 0) wheels.push_back(line);
+        return wheels;
+    };
+    MoveTo(255, 95);
+    EXPECT_EQ(wheel(-2), CJournal({"wheel -2"}));
+    EXPECT_EQ(wheel(3), CJournal({"wheel 3"}));
+    // Away from the button it hears nothing.
+    MoveTo(105, 125);
+    EXPECT_EQ(wheel(1), CJournal());
+}
+
+}  // namespace
+}  // namespace windowtest

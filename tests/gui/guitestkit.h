@@ -151,6 +151,9 @@ public:
     void OnDoubleClick(CGuiElement*) override { m_journal->push_back("doubleclick"); }
     void OnBeforeDoubleClick() override { m_journal->push_back("beforedoubleclick"); }
     void OnRightClick(CGuiElement*) override { m_journal->push_back("rightclick"); }
+    void OnWheel(CGuiElement*, int32_t steps) override {
+        m_journal->push_back("wheel " + std::to_string(steps));
+    }
 
 private:
     CJournal* m_journal;

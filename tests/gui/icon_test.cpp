@@ -116,11 +116,11 @@ TEST_F(IconTest, CallbacksAreFoundOnceAddedAndALockedIconStaysHiddenUntilUnlocke
     icon->RemoveCallback(&callback);
     EXPECT_FALSE(icon->HasCallback(&callback));
     icon->Show();
-    icon->HideAndLock();
+    icon->HideForever();
     icon->Show();
     EXPECT_FALSE(icon->IsShown());
     EXPECT_FALSE(icon->GetVisual()->IsShown());
-    icon->Unlock();
+    icon->ClearHideForever();
     icon->Show();
     EXPECT_TRUE(icon->IsShown());
     EXPECT_TRUE(icon->GetVisual()->IsShown());

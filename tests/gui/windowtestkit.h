@@ -81,6 +81,19 @@ private:
     CJournal* m_journal;
 };
 
+// A graphics object on the null back end for a 1024 by 768 screen, its settings read into `settings`
+// (which it keeps), with the rectangle sprite "GFX_button" of 16 x 16.
+inline std::unique_ptr<CGraphics> NullGraphics(CGraphicsSettings& settings) {
+    settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no"));
+    platform::CNullRenderSystem probed;
+    settings.DetectAdapter(&probed);
+    auto graphics = std::make_unique<CGraphics>(nullptr, settings, new platform::CNullRenderSystem());
+    graphics->SetLossPause(0);
+    graphics->GetGfxTypes().GetSpriteTypes().Register(
+        std::make_unique<CRectSpriteType>("GFX_button", 16, 16));
+    return graphics;
+}
+
 // A GUI over a 1024 by 768 null graphics object with 16 x 16 button sprites ("GFX_button") and panel
 // sprites that take their window's size ("GFX_panel").
 class WindowTest : public ::testing::Test {
@@ -90,13 +103,7 @@ protected:
         testclock::g_now = 100.0;
         CSystem::SetInstance(new testclock::CStopwatchSystem);
         CSoundSystem::SetInstance(new CRecordingSounds(&m_sounds));
-        m_settings.Read(*TextParser("size={ x=1024 y=768 } fullScreen=no"));
-        platform::CNullRenderSystem probed;
-        m_settings.DetectAdapter(&probed);
-        m_graphics = std::make_unique<CGraphics>(nullptr, m_settings, new platform::CNullRenderSystem());
-        m_graphics->SetLossPause(0);
-        m_graphics->GetGfxTypes().GetSpriteTypes().Register(
-            std::make_unique<CRectSpriteType>("GFX_button", 16, 16));
+        m_graphics = NullGraphics(m_settings);
         m_graphics->GetGfxTypes().GetSpriteTypes().Register(
             std::make_unique<CRectSpriteType>("GFX_panel", 1, 1));
         m_gui = std::make_unique<CGui>(m_graphics.get());
