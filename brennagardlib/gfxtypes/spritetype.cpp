@@ -92,7 +92,9 @@ void CSpriteType::Unload(CGraphics& graphics) {
 
 void CSpriteType::AddRef() {
     if (m_noRefCount || m_graphics == nullptr) return;
-    const int32_t slot = m_graphics->GetTextureHandler().LoadTexture(m_textureFile, true, false);
+    // A type drawing only textures of its own keys (a shield's mask and overlay) asks the cache for none.
+    const int32_t slot =
+        m_textureFile.empty() ? -1 : m_graphics->GetTextureHandler().LoadTexture(m_textureFile, true, false);
     CGfxType::AddRef();
     if (m_refCount == 1) TakeTexture(slot);
 }

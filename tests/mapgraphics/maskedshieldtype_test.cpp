@@ -16,6 +16,7 @@
 #include "source/mapgraphics/gamegraphics.h"
 #include "source/mapgraphics/maskedshieldobject.h"
 #include "tests/mapgraphics/cachedimage.h"
+#include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -109,3 +110,16 @@ TEST_F(MaskedShieldTypeTest, InstancesShowAnAtlasCellOrAWholeTexture) {
 }
 
 }  // namespace
+
+// A shield has no texture under the sprite key: showing one asks the texture cache for no file (the
+// empty name was reported missing once per run).
+TEST_F(MaskedShieldTypeTest, ShowingAnInstanceAsksTheCacheForNoTextureOfItsOwn) {
+    std::vector<std::string> lines;
+    SetLogSink(new CRecordingLogSink(&lines));
+    m_type.AddRef();
+    m_type.Release();
+    SetLogSink(nullptr);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("Couldn't find texture"), std::string::npos) << line;
+    EXPECT_EQ(m_graphics.GetTextureHandler().GetSlot(""), -1);
+}
