@@ -419,10 +419,12 @@ void CGameState::StartAI() {
     // saved marks.
     const bool loaded = m_readAIState != nullptr;
     SetArmyMarksKept(loaded);
+    std::vector<int32_t> players;
     for (CCharacter* character : m_characterManager.GetLivingCharacters()) {
         if (!character->IsPlayable()) continue;
         const int32_t controller = GetController(character->GetId().GetId());
         if (controller != CONTROLLER_AI) {
+            players.push_back(character->GetId().GetId());
             Log("gamestate", __LINE__, LOGCAT_AI)
                 << "Human takes control of " << character->GetFullName() << std::endl;
         } else {
@@ -432,7 +434,7 @@ void CGameState::StartAI() {
         }
     }
     if (m_readAIState) {
-        m_readAIState->Apply(m_aiHolders);
+        m_readAIState->Apply(m_aiHolders, players);
         m_readAIState.reset();
     }
     SetArmyMarksKept(false);

@@ -257,7 +257,7 @@ void CAIStateBlock::ReadField(CParser& parser, int keyId) {
     parser.ReadObject(block);
 }
 
-void CAIStateBlock::Apply(const AIHolderTable& holders) const {
+void CAIStateBlock::Apply(const AIHolderTable& holders, const std::vector<int32_t>& players) const {
     if (m_generatorRead) {
         if (CAIGenerator* generator = GetAIGenerator()) generator->Restore(m_seed, m_count);
     }
@@ -265,6 +265,12 @@ void CAIStateBlock::Apply(const AIHolderTable& holders) const {
         const auto found = FindAIHolderSlot(holders, entry.first);
         const bool held = found != holders.end() && found->first == entry.first && found->second;
         CAIKing* king = held ? found->second->GetKing() : nullptr;
+        if (!king && std::find(players.begin(), players.end(), entry.first) != players.end()) {
+            // A save the AI played, loaded by a player as one of its characters: his AI stays unmade.
+            Log("aistate", __LINE__, LOGCAT_AI)
+                << "Saved AI of character " << entry.first << " left: a player holds him now" << std::endl;
+            continue;
+        }
         if (!king) {
             Log("aistate", __LINE__, LOGCAT_ERROR)
                 << "Saved AI of character " << entry.first << " who has no AI, in file " << m_fileName

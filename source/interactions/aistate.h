@@ -30,8 +30,9 @@ public:
     void ReadField(CParser& parser, int keyId) override;
 
     // Puts the state read back: the generator, the counter, and each holder's agents. Entries naming a
-    // character without a holder, or armies that are not the character's, are logged and skipped.
-    void Apply(const AIHolderTable& holders) const;
+    // character without a holder, or armies that are not the character's, are logged and skipped; the
+    // entry of a character a player took over (`players`, in any order) is passed over as expected.
+    void Apply(const AIHolderTable& holders, const std::vector<int32_t>& players = {}) const;
     bool HasGenerator() const { return m_generatorRead; }
 
     struct SPlan {

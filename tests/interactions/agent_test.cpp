@@ -664,4 +664,23 @@ TEST_F(AgentTest, ASavedAIStateNamingAnUnknownArmyOrProvinceIsLoggedWithFileAndL
     (void)kept;
 }
 
+// A save the AI played, loaded with one of its characters taken by a player: his saved AI is passed
+// over without an error; an entry naming a character neither a holder nor a player's stays an error.
+TEST_F(AgentTest, TheSavedAIOfACharacterAPlayerTookIsPassedOverWithoutAnError) {
+    const AIHolderTable none;
+    const struct {
+        const char* m_name;
+        std::vector<int32_t> m_players;
+        size_t m_errors;
+    } cases[] = {{"taken by a player", {3, 1}, 0}, {"nobody's", {3}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_log.clear();
+        CAIStateBlock read;
+        TextParser("1 = {\nvalue = 0\n}\n")->ReadObject(read);
+        read.Apply(none, c.m_players);
+        EXPECT_EQ(TextsOfCategory(m_log, LOGCAT_ERROR).size(), c.m_errors);
+    }
+}
+
 }  // namespace
