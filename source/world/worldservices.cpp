@@ -1,8 +1,8 @@
 // CWorldServicesScope, the installed world services and the province table and realm flag of the lists.
-#include "brennagardlib/session/worldservices.h"
+#include "source/world/worldservices.h"
 
 #include "brennagardlib/core/parallelpassmark.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 
@@ -15,6 +15,7 @@ void Install(const CWorldContext* context, CWorldServices* services) {
     CheckNotInParallelPass("the running world");
     g_context = context;
     g_services = services;
+    InstallSessionWorld(context, services);
     ++g_installation;
 }
 
@@ -30,8 +31,6 @@ CWorldServicesScope::~CWorldServicesScope() { Install(m_previousContext, m_previ
 CWorldServices* GetWorldServices() { return g_services; }
 uint32_t GetWorldInstallation() { return g_installation; }
 const CWorldContext* GetWorldContext() { return g_context; }
-CSessionRole* GetSessionRole() { return g_services; }
-CCommandSenders* GetCommandSenders() { return g_services; }
 CWorldPlayers* GetWorldPlayers() { return g_services; }
 CIdCounters* GetIdCounters() { return g_services; }
 CWorldLists* GetWorldLists() { return g_services; }
