@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/session/chronicle.h"
 #include "source/application/applicationtypes.h"

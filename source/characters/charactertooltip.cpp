@@ -7,7 +7,7 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"

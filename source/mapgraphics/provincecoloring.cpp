@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/culture.h"
