@@ -9,6 +9,7 @@ namespace {
 // The running world as the session sees it, installed by the game's world services scope: the session
 // serves one world at a time.
 const CWorldClock* g_clock = nullptr;
+// The role installed with the clock, for the commands' sender check (see above).
 CSessionRole* g_role = nullptr;
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 namespace {
 
+// The running world's context and services: one world runs at a time, and the code below its owner
+// reaches it without the owner's header (CWorldServicesScope installs and restores them).
 const CWorldContext* g_context = nullptr;
+// The services installed with the context (see above).
 CWorldServices* g_services = nullptr;
 // Counts the installations (GetWorldInstallation); a world's address alone may be taken again by the next.
 uint32_t g_installation = 0;
