@@ -14,7 +14,6 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
@@ -22,6 +21,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/testworldservices.h"
 

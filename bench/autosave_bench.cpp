@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/benchstartedgame.h"
-#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/core/bitmap.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/characters/charactermanager.h"

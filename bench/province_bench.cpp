@@ -24,7 +24,6 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
@@ -35,6 +34,7 @@
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/settlementlevy.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/testworldservices.h"
 

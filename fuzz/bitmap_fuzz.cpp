@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/graphics/bitmap.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "fuzz/fuzzsupport.h"
 
 namespace {

@@ -11,13 +11,13 @@
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/session/order.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/fuzzworld.h"
 #include "source/application/gamestate.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
-#include "brennagardlib/graphics/color.h"
 
 // An arrow type (key arrowType). It draws nothing itself: the map reads its fields and draws the arrow.
 // Load takes the head and body textures from the texture cache and the effect from the effect cache.

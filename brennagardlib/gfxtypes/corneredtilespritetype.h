@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/texturedquad.h"
-#include "brennagardlib/graphics/color.h"
 
 class CMatrix44;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 
 class CChartType;

@@ -2,9 +2,9 @@
 // fixed-function and effect draws of its subset.
 #include "brennagardlib/gfxtypes/meshmaterial.h"
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/graphics/camera.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneconstants.h"
 #include "brennagardlib/graphics/texturehandler.h"

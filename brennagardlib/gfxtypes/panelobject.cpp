@@ -1,7 +1,7 @@
 // CPanelObject: building the square and its strip, drawing them and the ray test.
 #include "brennagardlib/gfxtypes/panelobject.h"
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/gfxtypes/texturedquad.h"
-#include "brennagardlib/graphics/color.h"
 
 // A bar above a unit or a building: the bar quad in front of a black border quad, upright (in the x-y
 // plane) or lying flat (in the x-z plane), 50 pixels of its size to one world unit. The effect's "tec0"

@@ -1,8 +1,8 @@
 // CProgressBarObject: the instance of a 2D progress bar type.
 #pragma once
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/rotatedobject2d.h"
-#include "brennagardlib/graphics/color.h"
 
 class CProgressBarType;
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
 #include "brennagardlib/gfxtypes/texturedquad.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/matrix44.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfx2dtype.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/primitivescontainer.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/script/persistent.h"
 
 // The colour, font, text, box (position and size) and format (0 left, 1 right, 2 centre) of a text.

@@ -2,10 +2,10 @@
 #include <ostream>
 #include <vector>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/platform/renderdevice.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/graphics/matrix44.h"
 
 class CCamera;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/core/memorymeter.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/ddsreader.h"
 #include "brennagardlib/graphics/s3tc.h"
 #include "brennagardlib/graphics/tgareader.h"

@@ -1,7 +1,7 @@
 // CGuiElement: the live count, hover by pick level and the defaults that need the type or the GUI.
 #include "brennagardlib/gui/guielement.h"
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guitype.h"
 

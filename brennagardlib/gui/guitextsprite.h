@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 
 class CFontTypeBase;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gui/clickableelement.h"
 
 class CGraphics;

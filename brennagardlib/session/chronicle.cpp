@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldclock.h"
 
 namespace {
 
@@ -47,6 +47,6 @@ CChronicle* GetChronicle() { return g_chronicle; }
 void SetChronicle(CChronicle* chronicle) { g_chronicle = chronicle; }
 
 void CountInChronicle(CChronicle::EEntry entry) {
-    const CWorldContext* world = GetWorldContext();
+    const CWorldClock* world = GetWorldClock();
     if (g_chronicle && world && world->IsGameStarted()) g_chronicle->Add(entry);
 }

@@ -5,7 +5,7 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/messagehandler.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "brennagardlib/session/worldclock.h"
 
 namespace {
 

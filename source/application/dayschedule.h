@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
 
 class CGameState;
 class CDayRun;

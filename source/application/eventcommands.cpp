@@ -7,8 +7,6 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
 #include "source/characters/character.h"
@@ -16,6 +14,8 @@
 #include "source/effects/eventoption.h"
 #include "source/effects/eventtext.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/gamesettings.h"
@@ -15,7 +16,6 @@
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/platform/process.h"

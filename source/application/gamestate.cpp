@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "brennagardlib/core/persistentlist.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/gameworldservices.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
@@ -26,6 +25,7 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

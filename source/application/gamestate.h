@@ -9,16 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/applicationtypes.h"
 #include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
@@ -30,6 +29,7 @@
 #include "source/map/maptypes.h"
 #include "source/military/militarytypes.h"
 #include "source/titles/titlestypes.h"
+#include "source/world/worldcontext.h"
 
 class CBorderingClanCache;
 class CCommand;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/controlcommandhandlers.h"
 #include "source/application/dayschedule.h"
 #include "source/application/gamestate.h"
@@ -29,6 +28,7 @@
 #include "source/military/rebelfaction.h"
 #include "source/military/retinuemanager.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/controlcommandhandlers.h"
 #include "source/application/controlcommands.h"
 #include "source/application/dayschedule.h"
@@ -53,6 +52,7 @@
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // counters, the world's lists).
 #pragma once
 
-#include "brennagardlib/session/worldservices.h"
+#include "source/world/worldservices.h"
 
 class CGameState;
 

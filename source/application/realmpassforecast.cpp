@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/gamestatepasses.h"
 #include "source/application/realmprefetch.h"
 #include "source/characters/character.h"
+#include "source/world/worldcontext.h"
 
 const int32_t CRealmPassForecast::BUSY = CCharacter::REALM_PASS_BUSY;
 const int32_t CRealmPassForecast::SKIPPED = CCharacter::REALM_PASS_SKIPPED;

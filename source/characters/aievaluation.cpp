@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
@@ -24,6 +21,9 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

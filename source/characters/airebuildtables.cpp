@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
 #include "source/characters/incomingaction.h"
@@ -26,6 +24,8 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/aimemoryrecords.h"
 #include "source/characters/airebuildtables.h"
 #include "source/characters/character.h"
@@ -18,6 +16,8 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/messagerecipient.h"
@@ -25,6 +23,8 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
@@ -23,6 +20,9 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

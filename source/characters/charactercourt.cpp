@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
@@ -14,6 +13,7 @@
 #include "source/military/diplomaticrelation.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 void CCharacter::SetEmployer(CCharacter* employer) {
     // The households of both employers may count him differently now.

@@ -2,7 +2,6 @@
 // Every draw comes from the shared game generator in the order written here; peers replay it exactly.
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
@@ -11,6 +10,7 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/modifiertype.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

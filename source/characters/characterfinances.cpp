@@ -7,7 +7,6 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"
 #include "source/map/modifier.h"
@@ -19,6 +18,7 @@
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

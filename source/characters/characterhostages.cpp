@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"
 #include "source/characters/textscopecontext.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/onactionmanager.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

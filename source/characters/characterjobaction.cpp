@@ -3,12 +3,12 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 const CCharacterAction* CCharacter::GetJobAction() const {
     return m_jobAction ? m_jobAction : GetNullCharacterAction();

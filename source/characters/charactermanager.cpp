@@ -12,9 +12,9 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/portraitoptions.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // CCharacterManager: the transfer of a character to another court and his arrival there.
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/messagerecipient.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/messageinterest.h"
 #include "source/characters/messagerecipient.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterpool.h"
@@ -22,6 +21,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
+#include "source/world/worldcontext.h"
 
 // The sets the total adds besides the data's own modifiers: each is a scaled copy of a static modifier
 // (or, for the spouse and councillors, a set of its own), kept so that the total's source list can point

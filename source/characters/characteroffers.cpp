@@ -13,14 +13,14 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
 #include "source/characters/rejectedaction.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"

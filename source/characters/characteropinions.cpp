@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "brennagardlib/core/parallelpassmark.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // it is handed, so that no per-character call decomposes the date again.
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/effects/onactionmanager.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/courtplacement.h"
 #include "source/characters/objective.h"
@@ -21,6 +20,7 @@
 #include "source/military/revoltmanager.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/messagerecipient.h"
 #include "source/effects/effectmessage.h"
@@ -13,6 +11,8 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/modifier.h"
@@ -13,6 +12,7 @@
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/trait.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

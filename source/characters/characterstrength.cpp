@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -18,6 +17,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

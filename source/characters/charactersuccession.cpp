@@ -8,8 +8,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/titlehandover.h"
@@ -24,6 +22,8 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

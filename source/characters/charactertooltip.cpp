@@ -7,9 +7,8 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -21,6 +20,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/messagerecipient.h"
 #include "source/effects/effectmessage.h"
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/localisedtext.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

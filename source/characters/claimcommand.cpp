@@ -3,8 +3,8 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
+#include "source/world/worldlists.h"
 
 const SCommandDeclaration& CClaimCommand::Declaration() {
     static constexpr SRecordField FIELDS[] = {

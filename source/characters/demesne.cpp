@@ -13,8 +13,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/province.h"
@@ -23,6 +21,8 @@
 #include "source/military/unitagentevents.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "brennagardlib/core/list.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/borderingclancache.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

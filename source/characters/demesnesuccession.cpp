@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

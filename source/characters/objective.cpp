@@ -13,7 +13,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
@@ -27,6 +26,7 @@
 #include "source/effects/eventtext.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/effects/effectmessage.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

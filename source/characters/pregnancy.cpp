@@ -6,9 +6,9 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/script/persistent.h"
 
 class CStatisticsSeries : public CPersistent {

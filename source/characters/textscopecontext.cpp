@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
 

@@ -5,8 +5,6 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/charactertext.h"
@@ -22,6 +20,8 @@
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

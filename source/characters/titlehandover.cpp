@@ -6,14 +6,14 @@
 #include <tuple>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/charactervoting.h"
 #include "source/map/timedmodifier.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

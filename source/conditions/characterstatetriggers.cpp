@@ -4,13 +4,13 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 // The property a row asks about.
 enum class EStateProperty : uint8_t {

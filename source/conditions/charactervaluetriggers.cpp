@@ -5,11 +5,11 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
+#include "source/world/worldcontext.h"
 
 enum class EValueQuantity : uint8_t {
     AGE,

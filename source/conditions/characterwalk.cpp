@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
 #include "source/titles/dynasty.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

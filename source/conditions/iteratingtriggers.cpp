@@ -9,7 +9,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
@@ -21,6 +20,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 // What the header of an iterator names in parentheses after its text.
 enum class EHeaderName : uint8_t {

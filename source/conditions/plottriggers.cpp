@@ -7,8 +7,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
@@ -16,6 +14,8 @@
 #include "source/characters/objectivetype.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 struct SPlotValueRow {
     int32_t m_token;

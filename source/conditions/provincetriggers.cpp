@@ -6,7 +6,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/aiwishes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -26,6 +25,7 @@
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/unit.h"
+#include "source/world/worldlists.h"
 
 // The property a yes/no row asks about.
 enum class EProvinceState : uint8_t {

@@ -1,10 +1,10 @@
 // The province sets of the script's province iterators.
 #include "source/conditions/provincewalk.h"
 
-#include "brennagardlib/session/worldlists.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 CLandedTitle* FindKuniOf(int32_t provinceId) {
     const CProvince* province = FindWorldProvince(provinceId);

@@ -4,7 +4,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/aiwishes.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
@@ -20,6 +19,7 @@
 #include "source/titles/lawtable.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldlists.h"
 
 // What a kind row asks about.
 enum class ETitleKind : uint8_t { PRIMARY_HOLDER, PRIMARY_TYPE, LANDLESS_TYPE, GOVERNMENT };

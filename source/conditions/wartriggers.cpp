@@ -4,7 +4,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/provincetriggers.h"
@@ -17,6 +16,7 @@
 #include "source/military/rebeltype.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include "source/effects/charactereffects.h"
 
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/eventscope.h"
 #include "source/map/province.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

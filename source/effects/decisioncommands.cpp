@@ -11,13 +11,13 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
 #include "source/effects/effectmessage.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
@@ -12,6 +10,8 @@
 #include "source/effects/eventtext.h"
 #include "source/effects/pendingevent.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 void CEventEffect::ReadField(CParser& parser, int keyId) {
     typedef CEventEffect E;

@@ -12,9 +12,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/event.h"
@@ -25,6 +22,9 @@
 #include "source/effects/meantimetohappen.h"
 #include "source/effects/pendingevent.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

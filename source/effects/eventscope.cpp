@@ -8,8 +8,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
@@ -21,6 +19,8 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/textscopecontext.h"
 #include "source/effects/eventscope.h"
@@ -13,6 +11,8 @@
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/conditions/characterwalk.h"
@@ -17,6 +16,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

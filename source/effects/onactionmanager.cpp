@@ -12,11 +12,11 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
 #include "source/effects/eventscope.h"
 #include "source/map/settlement.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
@@ -20,6 +19,7 @@
 #include "source/titles/lawtable.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

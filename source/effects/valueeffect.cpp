@@ -7,14 +7,14 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/conditions/valueplace.h"
 #include "source/effects/eventscope.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
-#include "brennagardlib/session/idcounters.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
@@ -33,6 +31,8 @@
 #include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

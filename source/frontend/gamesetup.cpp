@@ -18,7 +18,6 @@
 #include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/session.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/characterstypes.h"
@@ -29,6 +28,7 @@
 #include "source/frontend/networkmode.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/history/history.h"
@@ -17,6 +16,7 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/history/historydatabase.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

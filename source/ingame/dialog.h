@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/membercallback.h"
-#include "brennagardlib/gui/tooltip.h"
 #include "source/ingame/popup.h"
 
 class CDialogWindow;

@@ -11,7 +11,6 @@
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/overlappingelementsbox.h"
 #include "brennagardlib/gui/windowbutton.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/effects/effect.h"
@@ -21,6 +20,7 @@
 #include "source/ingame/gameidler.h"
 #include "source/ingame/maininterface.h"
 #include "source/map/province.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/gfxtypes/fonttypebase.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/lineobject.h"
 #include "brennagardlib/graphics/matrix44.h"

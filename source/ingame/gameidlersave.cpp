@@ -4,10 +4,10 @@
 #include <memory>
 #include <ostream>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guientry.h"

@@ -2,9 +2,9 @@
 // their tooltips, and the operations other windows call to bring a view to the player.
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/objectref.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/guielement.h"
 #include "brennagardlib/gui/guiwindow.h"
-#include "brennagardlib/gui/tooltip.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/ingame/characterbrowserview.h"

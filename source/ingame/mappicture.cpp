@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
+#include "brennagardlib/core/bitmap.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/bitmap.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"

@@ -1,10 +1,10 @@
 // CView: the window of a tab view, its shown flag and its rebuild on a reload.
 #include "source/ingame/view.h"
 
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guitype.h"
-#include "brennagardlib/gui/tooltip.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "source/ingame/gameidler.h"
 

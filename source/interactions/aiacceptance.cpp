@@ -13,8 +13,6 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/demesne.h"
@@ -35,6 +33,8 @@
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

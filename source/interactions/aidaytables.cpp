@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "brennagardlib/core/gregoriandate.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldservices.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldservices.h"
 
 namespace {
 

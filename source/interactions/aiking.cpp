@@ -12,8 +12,6 @@
 #include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/core/taskoutbox.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
@@ -34,6 +32,8 @@
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/interactions/aiking.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

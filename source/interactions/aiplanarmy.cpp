@@ -8,7 +8,6 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
@@ -32,6 +31,7 @@
 #include "source/military/unitcommands.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

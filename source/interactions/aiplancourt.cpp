@@ -8,8 +8,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
@@ -33,6 +31,8 @@
 #include "source/map/settlement.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

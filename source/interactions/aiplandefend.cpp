@@ -10,8 +10,6 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/demesne.h"
@@ -27,6 +25,8 @@
 #include "source/military/unitcommands.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

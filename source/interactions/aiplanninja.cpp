@@ -2,8 +2,6 @@
 #include "source/interactions/aiplanninja.h"
 
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
@@ -24,6 +22,8 @@
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/demesne.h"
@@ -21,6 +20,7 @@
 #include "source/titles/nomination.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

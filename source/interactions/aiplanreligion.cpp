@@ -7,7 +7,6 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/charactercommands.h"
@@ -19,6 +18,7 @@
 #include "source/map/settlement.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/agent.h"
@@ -24,6 +23,7 @@
 #include "source/interactions/aiplanstrengthwealth.h"
 #include "source/interactions/characterai.h"
 #include "source/military/unit.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/prefetch.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/application/applicationtypes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -29,6 +27,8 @@
 #include "source/map/province.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

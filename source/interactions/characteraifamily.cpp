@@ -13,7 +13,6 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraidata.h"
 #include "source/characters/characterinteraction.h"
@@ -47,6 +46,7 @@
 #include "source/titles/titlerelations.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

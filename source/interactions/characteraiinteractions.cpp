@@ -9,7 +9,6 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/incomingaction.h"
@@ -28,6 +27,7 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

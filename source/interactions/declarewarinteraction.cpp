@@ -9,9 +9,6 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/localisedtext.h"
@@ -21,6 +18,9 @@
 #include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

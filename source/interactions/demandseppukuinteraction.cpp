@@ -5,10 +5,10 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/localisedtext.h"
 #include "source/interactions/interactiontext.h"
+#include "source/world/worldcontext.h"
 
 CDemandSeppukuInteraction::CDemandSeppukuInteraction(CCharacter* actor, CCharacter* recipient)
     : CCharacterInteraction(actor, recipient) {}

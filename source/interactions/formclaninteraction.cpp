@@ -5,13 +5,13 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/effects/effectmessage.h"
 #include "source/interactions/clanambitions.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

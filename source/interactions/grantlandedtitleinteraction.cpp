@@ -10,13 +10,13 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/textscopecontext.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/onactionmanager.h"
 #include "source/interactions/clanambitions.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/interactions/ninjaclan.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/interactions/ninjamission.h"
 #include "source/map/province.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

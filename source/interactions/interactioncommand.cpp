@@ -17,8 +17,6 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
@@ -27,6 +25,8 @@
 #include "source/interactions/interactionwindow.h"
 #include "source/interactions/offerpeaceinteraction.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

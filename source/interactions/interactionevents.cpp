@@ -1,9 +1,9 @@
 // The on-actions the interactions fire outside the answer's own.
 #include "source/interactions/interactionevents.h"
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/onactionmanager.h"
+#include "source/world/worldcontext.h"
 
 void FireOnActionWithFrom(const char* name, CCharacter* character, CCharacter* other) {
     COnActionManager* manager = COnActionManager::GetExisting();

@@ -14,13 +14,13 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/interactions/ninjamission.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -18,9 +18,6 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/effects/effectmessage.h"
@@ -33,6 +30,9 @@
 #include "source/map/religion.h"
 #include "source/map/settlement.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

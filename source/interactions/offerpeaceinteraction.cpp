@@ -14,7 +14,6 @@
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/characters/characterhostages.h"
 #include "source/characters/characterstypes.h"
@@ -27,6 +26,7 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

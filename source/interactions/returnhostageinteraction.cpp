@@ -2,10 +2,10 @@
 #include "source/interactions/returnhostageinteraction.h"
 
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/localisedtext.h"
@@ -17,6 +15,8 @@
 #include "source/interactions/interactiontext.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

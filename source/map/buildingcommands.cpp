@@ -3,8 +3,6 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
@@ -12,6 +10,8 @@
 #include "source/map/construction.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/building.h"
@@ -23,6 +22,7 @@
 #include "source/map/province.h"
 #include "source/map/selectionlist.h"
 #include "source/map/settlement.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

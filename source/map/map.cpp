@@ -11,7 +11,7 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"

@@ -6,8 +6,8 @@
 
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/fieldreader.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/fieldreader.h"
 #include "brennagardlib/platform/byteorder.h"
 #include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/platform/replacefile.h"

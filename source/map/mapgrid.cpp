@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "brennagardlib/core/discfile.h"
+#include "brennagardlib/core/fieldreader.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/fieldreader.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "source/map/map.h"
 #include "source/map/provincetemplate.h"
 

@@ -15,7 +15,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/building.h"
@@ -30,6 +29,7 @@
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

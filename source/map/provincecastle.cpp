@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

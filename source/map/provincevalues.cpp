@@ -6,7 +6,6 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/culture.h"
 #include "source/map/map.h"
@@ -19,6 +18,7 @@
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/revoltmanager.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/list.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 
 class CParser;

@@ -16,7 +16,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/building.h"
@@ -27,6 +26,7 @@
 #include "source/map/staticmodifiermanager.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

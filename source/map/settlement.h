@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gregoriandate.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/map/modifier.h"
 #include "source/military/settlementlevy.h"

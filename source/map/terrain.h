@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/graphics/color.h"
 #include "source/map/modifier.h"
 
 class CParser;

@@ -9,7 +9,7 @@
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"

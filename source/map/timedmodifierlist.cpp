@@ -7,10 +7,10 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/map/timedmodifier.h"
+#include "source/world/worldcontext.h"
 
 CTimedModifierList::CTimedModifierList() = default;
 

@@ -2,7 +2,7 @@
 #include "source/map/triggeredmodifier.h"
 
 #include "brennagardlib/script/keytable.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "source/world/worldcontext.h"
 
 CTriggeredModifier::CTriggeredModifier(const std::string& tag)
     : CNamedModifier(tag), m_potential(CreateConditionBlock()), m_trigger(CreateConditionBlock()) {}

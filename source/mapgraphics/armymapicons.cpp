@@ -21,7 +21,6 @@
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/windowbutton.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/mapgraphics/emfxanimatedactorobject.h"
@@ -37,6 +36,7 @@
 #include "source/military/rebeltype.h"
 #include "source/military/siege.h"
 #include "source/military/unit.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

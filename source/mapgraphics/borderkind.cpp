@@ -1,7 +1,7 @@
 // The border source of a map, and ClassifyBorder: land flags, then the owners' clan leaders and clans.
 #include "source/mapgraphics/borderkind.h"
 
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"

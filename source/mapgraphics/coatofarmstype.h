@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/spriteobject.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 
 class CFlagTextureMap;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "brennagardlib/animkit/animkittypes.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfxobject3d.h"
-#include "brennagardlib/graphics/color.h"
 
 class CEMFXActorType;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/renderdevice.h"

@@ -10,7 +10,7 @@
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "source/map/map.h"
 #include "source/map/terrain.h"
 #include "source/map/terraindefinition.h"

@@ -1,13 +1,13 @@
 // The political groups of the label map modes: keys, connected provinces and label entries.
 #include "source/mapgraphics/mapgrouplabels.h"
 
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

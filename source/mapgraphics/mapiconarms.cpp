@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/gfxobjecttype.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
 #include "brennagardlib/graphics/camera.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/vector3.h"
 #include "source/characters/character.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/spriteobject.h"
-#include "brennagardlib/graphics/color.h"
 
 class CCharacterDna;
 class CCharacterProperties;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/spritetype.h"
-#include "brennagardlib/graphics/color.h"
 
 class CPortraitObject;
 

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brennagardlib/graphics/color.h"
-#include "brennagardlib/session/worldplayers.h"
+#include "brennagardlib/core/color.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/culture.h"
@@ -16,6 +15,7 @@
 #include "source/mapgraphics/mapmodesubject.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "source/map/map.h"
 #include "source/map/terrainmaps.h"
 

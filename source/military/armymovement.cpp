@@ -9,9 +9,6 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -30,6 +27,9 @@
 #include "source/military/unitagentevents.h"
 #include "source/military/unitlist.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

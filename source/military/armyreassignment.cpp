@@ -5,7 +5,6 @@
 
 #include "brennagardlib/core/parallelpassmark.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/map/province.h"
@@ -15,6 +14,7 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/idcounters.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 CBattleResult::CBattleResult() = default;
 

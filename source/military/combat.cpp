@@ -13,8 +13,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -27,6 +25,8 @@
 #include "source/military/siege.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "brennagardlib/session/chronicle.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/onactionmanager.h"
@@ -24,6 +22,8 @@
 #include "source/military/unit.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/provincetemplate.h"
@@ -18,6 +17,7 @@
 #include "source/military/siege.h"
 #include "source/military/siegedefenderside.h"
 #include "source/military/unit.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
@@ -25,6 +23,8 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

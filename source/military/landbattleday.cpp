@@ -8,7 +8,6 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/modifier.h"
@@ -23,6 +22,7 @@
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -14,6 +13,7 @@
 #include "source/military/binaryheap.h"
 #include "source/military/unit.h"
 #include "source/military/unitagentevents.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/meantimetohappen.h"
 #include "source/map/province.h"
 #include "source/titles/dynasty.h"
+#include "source/world/worldcontext.h"
 
 CRebelType::CRebelType(const std::string& key, int32_t index)
     : m_key(key),

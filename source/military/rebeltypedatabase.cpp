@@ -8,8 +8,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/definitionreader.h"
@@ -17,6 +15,8 @@
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/province.h"
@@ -17,6 +16,7 @@
 #include "source/military/regimentcost.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -6,9 +6,6 @@
 
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/idcounters.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
@@ -18,6 +15,9 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitagentevents.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

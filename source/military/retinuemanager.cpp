@@ -11,9 +11,6 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/idcounters.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
@@ -26,6 +23,9 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
 #include "source/titles/dynastydatabase.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
@@ -22,6 +21,7 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/titles/dynasty.h"
+#include "source/world/idcounters.h"
 
 namespace {
 

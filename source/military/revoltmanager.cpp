@@ -9,14 +9,14 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltype.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/idcounters.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
@@ -24,6 +22,8 @@
 #include "source/military/subunittype.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

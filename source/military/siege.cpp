@@ -15,7 +15,6 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -25,6 +24,7 @@
 #include "source/military/subunittype.h"
 #include "source/military/unit.h"
 #include "source/military/unitlist.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

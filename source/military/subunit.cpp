@@ -13,13 +13,13 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/idcounters.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unit.h"
+#include "source/world/idcounters.h"
 
 namespace {
 

@@ -13,9 +13,6 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/idcounters.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -34,6 +31,9 @@
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/title.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

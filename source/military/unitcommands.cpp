@@ -8,8 +8,6 @@
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -20,6 +18,8 @@
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
 #include "source/military/unitcommandsupport.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 
 // ---- One army ----
 

@@ -7,13 +7,13 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/characterorder.h"
 #include "source/map/province.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldplayers.h"
 
 namespace unitorders {
 

@@ -5,7 +5,6 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
@@ -14,6 +13,7 @@
 #include "source/military/unitcommands.h"
 #include "source/military/unitcommandsupport.h"
 #include "source/military/unitlist.h"
+#include "source/world/worldlists.h"
 
 namespace {
 

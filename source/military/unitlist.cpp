@@ -1,6 +1,6 @@
 // CUnitList: sums and tests over a list of armies.
 #include "source/military/unitlist.h"
-#include "brennagardlib/session/worldlists.h"
+#include "source/world/worldlists.h"
 
 #include <vector>
 

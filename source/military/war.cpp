@@ -12,9 +12,6 @@
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/battleresult.h"
@@ -23,6 +20,9 @@
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 namespace {
 

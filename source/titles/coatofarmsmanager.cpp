@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
 #include "source/titles/coatofarmsatlas.h"
@@ -227,14 +226,6 @@ void CCoatOfArmsManager::ReadCoatsOfArmsFile(CParser& parser) {
                                             << missing << ": no coat of arms is generated" << std::endl;
     }
     if (m_atlas) m_atlas->Create();
-}
-
-void CCoatOfArmsManager::LoadTextures(CTextureHandler& textures) {
-    for (CCoatOfArmsTexture& texture : m_textures) {
-        if (!texture.m_file.empty())
-            texture.m_textureSlot = textures.LoadTexture(texture.m_file, true, false);
-    }
-    if (!m_emblemFile.empty()) m_emblemSlot = textures.LoadTexture(m_emblemFile, true, false);
 }
 
 const CColor* CCoatOfArmsManager::FindColor(int32_t index) const {

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/script/persistent.h"
 #include "source/titles/coatofarms.h"
 
 class CCoatOfArmsAtlas;
-class CTextureHandler;
 
 // One entry of the texture table: a texture of frames laid out in columns and rows.
 class CCoatOfArmsTexture : public CPersistent {
@@ -55,8 +54,16 @@ public:
     // Reads the whole file from the parser, then initializes the atlas, whether or not the file had
     // errors. A file that lacks what generation needs is logged.
     void ReadCoatsOfArmsFile(CParser& parser);
-    // Loads the texture of every entry with a file, then the emblem texture, into the cache.
-    void LoadTextures(CTextureHandler& textures);
+    // Loads the texture of every entry with a file, then the emblem texture, into the cache (the
+    // graphics' texture handler: a template, so that the titles need not link the graphics).
+    template <typename TextureCache>
+    void LoadTextures(TextureCache& textures) {
+        for (CCoatOfArmsTexture& texture : m_textures) {
+            if (!texture.m_file.empty())
+                texture.m_textureSlot = textures.LoadTexture(texture.m_file, true, false);
+        }
+        if (!m_emblemFile.empty()) m_emblemSlot = textures.LoadTexture(m_emblemFile, true, false);
+    }
 
     // New arms registered under the id: a texture drawn by weight, a frame, the colours of the id and an
     // emblem (the forced one when above 0); the draws come from the manager's generator seeded with the id.

@@ -15,7 +15,6 @@
 #include "brennagardlib/script/recordregistry.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/culture.h"
@@ -24,6 +23,7 @@
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/objectref.h"
-#include "brennagardlib/graphics/color.h"
 #include "source/characters/characterstypes.h"
 #include "source/titles/coatofarms.h"
 #include "source/titles/titlestypes.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/objectref.h"
-#include "brennagardlib/graphics/color.h"
 #include "source/characters/characterstypes.h"
 #include "source/map/modifier.h"
 #include "source/titles/nomination.h"

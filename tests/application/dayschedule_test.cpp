@@ -12,7 +12,6 @@
 
 #include "bench/benchdatabases.h"
 #include "brennagardlib/session/order.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/application/dayschedule.h"
 #include "source/application/gamestate.h"
 #include "source/application/realmpassforecast.h"
@@ -20,6 +19,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/generatedcharacterworld.h"
 
 namespace {

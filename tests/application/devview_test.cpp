@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "source/application/runoptions.h"
 #include "tests/support/sampleworld.h"
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "brennagardlib/session/worldservices.h"
 #include "source/application/gameworldservices.h"
 #include "source/map/culturedatabase.h"
 #include "source/map/province.h"
@@ -13,6 +12,7 @@
 #include "source/military/rebelfaction.h"
 #include "source/military/rebeltypedatabase.h"
 #include "source/military/unit.h"
+#include "source/world/worldservices.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/testworldservices.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/worldfixture.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
@@ -17,6 +16,7 @@
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/world/worldcontext.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/scriptmemoryio.h"

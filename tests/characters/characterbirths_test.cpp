@@ -9,7 +9,6 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/pregnancy.h"
 #include "source/titles/dynasty.h"
@@ -17,6 +16,7 @@
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/worldfixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "source/map/modifiertype.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/titles/jobtitle.h"

@@ -10,7 +10,6 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/core/random.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
 #include "source/map/modifiertype.h"
 #include "source/map/staticmodifiermanager.h"
@@ -18,6 +17,7 @@
 #include "source/military/army.h"
 #include "source/military/diplomaticrelation.h"
 #include "source/military/subunit.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/gameworld.h"
 #include "tests/support/testpendingrecord.h"
 

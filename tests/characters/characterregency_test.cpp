@@ -8,13 +8,13 @@
 
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/messageinterest.h"
 #include "source/titles/dynastydatabase.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/traitdatabase.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/testworldservices.h"
 #include "tests/support/worldfixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/titles/landedtitle.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/charactermanager.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
+#include "source/world/worldcontext.h"
 #include "tests/characters/demesneworld.h"
 
 namespace {

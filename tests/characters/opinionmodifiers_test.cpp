@@ -2,12 +2,12 @@
 // expiry and the save form of one target's list.
 #include <gtest/gtest.h>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/characters/opinionmodifierentrylist.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "source/titles/opinionmodifierentry.h"
+#include "source/world/worldcontext.h"
 #include "tests/support/worldfixture.h"
 
 namespace {

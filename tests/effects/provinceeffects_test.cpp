@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/effects/eventscope.h"
 #include "source/map/building.h"
@@ -18,6 +17,7 @@
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/map/staticmodifiermanager.h"
+#include "source/world/worldcontext.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/effects/effectdoubles.h"
 #include "tests/support/englishtexts.h"

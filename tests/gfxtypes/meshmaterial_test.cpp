@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/graphics/effecthandler.h"
 #include "brennagardlib/graphics/sceneconstants.h"
 #include "brennagardlib/graphics/texturehandler.h"

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gfxtypes/panelobject.h"
 #include "brennagardlib/gfxtypes/primitiveobject.h"
 #include "brennagardlib/gfxtypes/primitivetype.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "tests/gfxtypes/typetestgraphics.h"

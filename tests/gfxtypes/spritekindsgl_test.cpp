@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/list.h"
@@ -22,7 +23,6 @@
 #include "brennagardlib/gfxtypes/linechartobject.h"
 #include "brennagardlib/gfxtypes/linecharttype.h"
 #include "brennagardlib/gfxtypes/progressbartype.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/effecthandler.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"

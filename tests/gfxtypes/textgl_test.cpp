@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/bitmapfont.h"
 #include "brennagardlib/gfxtypes/textspriteobject.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <memory>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "tests/graphics/nullgraphics.h"
 #include "tests/support/bytes.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/guicallbacklist.h"
 #include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/gui/membernotifier.h"
-#include "brennagardlib/gui/tooltip.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/buttontooltip.h"
 #include "brennagardlib/gui/dragbutton.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/keyboarddevice.h"
@@ -17,7 +18,6 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/dragbutton.h"

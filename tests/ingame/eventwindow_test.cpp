@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brennagardlib/core/soundsystem.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
@@ -18,7 +19,6 @@
 #include "brennagardlib/gui/guityperegistry.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/overlappingelementsbox.h"
-#include "brennagardlib/gui/tooltip.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/script/parser.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/musicplayer.h"
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/session/inputevent.h"
 #include "source/ingame/courtview.h"
 #include "source/ingame/diplomacyview.h"

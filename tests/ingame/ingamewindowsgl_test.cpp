@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/keyboarddevice.h"
@@ -18,7 +19,6 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/bitmap.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
-#include "brennagardlib/graphics/bitmap.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/platform/discpath.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/mappicture.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/graphicssettings.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/platform/nullrendersystem.h"
 #include "brennagardlib/session/inputevent.h"

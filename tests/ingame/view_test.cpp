@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brennagardlib/gui/tooltip.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "source/ingame/gameidler.h"
 #include "tests/gui/windowtestkit.h"

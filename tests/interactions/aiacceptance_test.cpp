@@ -9,11 +9,11 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/chronicle.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/incomingaction.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/characterai.h"
+#include "source/world/worldcontext.h"
 #include "tests/characters/clanworld.h"
 #include "tests/support/testinteraction.h"
 

@@ -9,7 +9,6 @@
 
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/attributes.h"
 #include "source/interactions/agent.h"
 #include "source/interactions/aidaytables.h"
@@ -17,6 +16,7 @@
 #include "source/interactions/characterai.h"
 #include "source/interactions/offermarrigeinteraction.h"
 #include "source/interactions/transfervassalinteraction.h"
+#include "source/world/worldcontext.h"
 #include "tests/characters/clanworld.h"
 #include "tests/interactions/familyfixture.h"
 #include "tests/interactions/fixedrecords.h"

@@ -10,7 +10,6 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/incomingaction.h"
 #include "source/effects/effect.h"
 #include "source/effects/eventscope.h"
@@ -24,6 +23,7 @@
 #include "source/military/diplomaticrelation.h"
 #include "source/military/war.h"
 #include "source/titles/opinionmodifierdatabase.h"
+#include "source/world/worldlists.h"
 #include "tests/characters/clanworld.h"
 #include "tests/support/scriptmemoryio.h"
 

@@ -8,7 +8,7 @@
 
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/system.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/testclock.h"
 

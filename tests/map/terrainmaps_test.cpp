@@ -13,7 +13,7 @@
 #include "brennagardlib/core/file.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "brennagardlib/script/parser.h"
 #include "source/map/modifiertype.h"
 #include "source/map/provincetemplate.h"

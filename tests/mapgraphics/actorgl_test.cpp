@@ -13,10 +13,10 @@
 
 #include "brennagardlib/animkit/kitactor.h"
 #include "brennagardlib/animkit/kitactorinstance.h"
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/gfxmath.h"
 #include "brennagardlib/graphics/scene.h"
 #include "brennagardlib/graphics/viewport.h"

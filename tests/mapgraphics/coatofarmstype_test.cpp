@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/graphicssettings.h"
-#include "brennagardlib/graphics/color.h"
 #include "brennagardlib/graphics/matrix44.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/platform/nullrenderdevice.h"

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/discfile.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/graphicssettings.h"
@@ -25,7 +26,6 @@
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/gfxtypes/gfxtype.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/viewport.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/objectref.h"
-#include "brennagardlib/graphics/color.h"
 #include "source/characters/demesne.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "brennagardlib/core/bitmap.h"
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/core/winsystem.h"
-#include "brennagardlib/graphics/bitmap.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/texturehandler.h"
 #include "brennagardlib/platform/renderdevice.h"

@@ -13,7 +13,6 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -25,6 +24,7 @@
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/war.h"
+#include "source/world/worldlists.h"
 #include "tests/map/mapfolder.h"
 #include "tests/support/gameworld.h"
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
-#include "brennagardlib/session/worldcontext.h"
 #include "source/characters/character.h"
 #include "source/map/adjacency.h"
 #include "source/map/map.h"
@@ -22,6 +21,7 @@
 #include "source/map/provincetemplate.h"
 #include "source/military/army.h"
 #include "source/military/subunit.h"
+#include "source/world/worldcontext.h"
 #include "tests/map/mapfolder.h"
 #include "tests/military/linkedheap.h"
 

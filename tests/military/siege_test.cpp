@@ -15,8 +15,6 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldlists.h"
 #include "source/characters/character.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/modifiertype.h"
@@ -28,6 +26,8 @@
 #include "source/military/subunittypedatabase.h"
 #include "source/military/tactic.h"
 #include "source/titles/landedtitle.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldlists.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/support/englishtexts.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/core/bitmap.h"
 
 // The share of the rectangle's pixels (left and top included, right and bottom not) of a 24-bit picture
 // that are not black; 0 for an empty rectangle.

@@ -11,13 +11,13 @@
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/session/order.h"
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldservices.h"
 #include "source/characters/character.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/unit.h"
 #include "source/military/war.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldservices.h"
 
 class CTestWorldServices : public CWorldServices {
 public:

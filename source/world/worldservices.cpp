@@ -1,12 +1,15 @@
 // CWorldServicesScope, the installed world services and the province table and realm flag of the lists.
-#include "brennagardlib/session/worldservices.h"
+#include "source/world/worldservices.h"
 
 #include "brennagardlib/core/parallelpassmark.h"
-#include "brennagardlib/session/worldcontext.h"
+#include "source/world/worldcontext.h"
 
 namespace {
 
+// The running world's context and services: one world runs at a time, and the code below its owner
+// reaches it without the owner's header (CWorldServicesScope installs and restores them).
 const CWorldContext* g_context = nullptr;
+// The services installed with the context (see above).
 CWorldServices* g_services = nullptr;
 // Counts the installations (GetWorldInstallation); a world's address alone may be taken again by the next.
 uint32_t g_installation = 0;
@@ -15,6 +18,7 @@ void Install(const CWorldContext* context, CWorldServices* services) {
     CheckNotInParallelPass("the running world");
     g_context = context;
     g_services = services;
+    InstallSessionWorld(context, services);
     ++g_installation;
 }
 
@@ -30,8 +34,6 @@ CWorldServicesScope::~CWorldServicesScope() { Install(m_previousContext, m_previ
 CWorldServices* GetWorldServices() { return g_services; }
 uint32_t GetWorldInstallation() { return g_installation; }
 const CWorldContext* GetWorldContext() { return g_context; }
-CSessionRole* GetSessionRole() { return g_services; }
-CCommandSenders* GetCommandSenders() { return g_services; }
 CWorldPlayers* GetWorldPlayers() { return g_services; }
 CIdCounters* GetIdCounters() { return g_services; }
 CWorldLists* GetWorldLists() { return g_services; }

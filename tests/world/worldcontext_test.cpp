@@ -1,7 +1,7 @@
 // Tests of the world context (the running world's date, flags and counts) and the day context built from
 // it once a day.
-#include "brennagardlib/session/worldcontext.h"
-#include "brennagardlib/session/worldservices.h"
+#include "source/world/worldcontext.h"
+#include "source/world/worldservices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CBitmap and CTarnBitmap: reading and writing BMP files through a file object.
-#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/core/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/memoryfile.h"
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 #include "tests/support/bytes.h"
 #include "tests/support/recordinglogsink.h"
 

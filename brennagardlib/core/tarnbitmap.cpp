@@ -1,5 +1,5 @@
 // CTarnBitmap: the loader of the map's BMP files, rows kept exactly as stored in the file.
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 
 #include <algorithm>
 #include <cstring>

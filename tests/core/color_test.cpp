@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/script/writer.h"
 #include "tests/support/scriptmemoryio.h"
 

@@ -1,5 +1,5 @@
 // CBitmap: an uncompressed BMP image held in memory, loaded from and saved to an open file.
-#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/core/bitmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,28 +1,13 @@
 // CWorldContext and CDayContext: the running world's narrow view and the daily update's day.
-#include "brennagardlib/session/worldcontext.h"
+#include "source/world/worldcontext.h"
 
 #include <utility>
 
 #include "brennagardlib/core/parallelpassmark.h"
 
-void CWorldContext::SetDate(CDate date) {
-    CheckNotInParallelPass("the world's date");
-    m_date = date;
-}
-
-void CWorldContext::SetGameStarted(bool started) {
-    CheckNotInParallelPass("the game-started flag");
-    m_gameStarted = started;
-}
-
 void CWorldContext::SetLandProvinceCount(int32_t count) {
     CheckNotInParallelPass("the land-province count");
     m_landProvinceCount = count;
-}
-
-CDate GetWorldDate() {
-    const CWorldContext* world = GetWorldContext();
-    return world ? world->GetDate() : CDate();
 }
 
 CDayContext::CDayContext(CDate date, bool gameStarted, int32_t landProvinceCount, std::vector<int32_t> draws)

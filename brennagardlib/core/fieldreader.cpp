@@ -1,5 +1,5 @@
 // CFieldReader: reads ";"-separated text fields from an open file.
-#include "brennagardlib/graphics/fieldreader.h"
+#include "brennagardlib/core/fieldreader.h"
 
 #include "brennagardlib/core/file.h"
 

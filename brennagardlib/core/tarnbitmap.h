@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "brennagardlib/graphics/bitmap.h"
+#include "brennagardlib/core/bitmap.h"
 
 class CFile;
 

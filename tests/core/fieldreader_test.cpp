@@ -1,5 +1,5 @@
 // CFieldReader: ";"-separated fields, line ends and the leading-number conversion.
-#include "brennagardlib/graphics/fieldreader.h"
+#include "brennagardlib/core/fieldreader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "brennagardlib/session/idcounters.h"
 #include "brennagardlib/session/sessionrole.h"
-#include "brennagardlib/session/worldlists.h"
-#include "brennagardlib/session/worldplayers.h"
+#include "source/world/idcounters.h"
+#include "source/world/worldlists.h"
+#include "source/world/worldplayers.h"
 
 class CWorldContext;
 

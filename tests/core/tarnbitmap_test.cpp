@@ -1,5 +1,5 @@
 // CTarnBitmap: a 1-bit picture narrower than 8 pixels keeps every row it reports.
-#include "brennagardlib/graphics/tarnbitmap.h"
+#include "brennagardlib/core/tarnbitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/session/worldclock.h"
 
 class CBorderingClanCache;
 class CCharacter;
@@ -15,17 +16,12 @@ class CCharacter;
 // current and installs it with its world services (worldservices.h) while it is the running world, so
 // that code below the game state needs neither the game state's header nor its instance. The world's
 // lists, players and counters are services of their own.
-class CWorldContext {
+// The date and the started flag are the session's clock (worldclock.h), which dates its messages.
+class CWorldContext : public CWorldClock {
 public:
-    // The world's date.
-    CDate GetDate() const { return m_date; }
-    void SetDate(CDate date);
     // The date the game ends (the default date until a start date and its end are chosen).
     CDate GetEndDate() const { return m_endDate; }
     void SetEndDate(CDate date) { m_endDate = date; }
-    // True once the game has started (set at the start of play).
-    bool IsGameStarted() const { return m_gameStarted; }
-    void SetGameStarted(bool started);
     // The number of land provinces of the map.
     int32_t GetLandProvinceCount() const { return m_landProvinceCount; }
     void SetLandProvinceCount(int32_t count);
@@ -52,9 +48,7 @@ public:
     void SetLeadingRulerSource(CCharacter* const* ruler) { m_leadingRuler = ruler; }
 
 private:
-    CDate m_date;
     CDate m_endDate;
-    bool m_gameStarted = false;
     int32_t m_landProvinceCount = 0;
     const bool* m_westernActive = nullptr;
     const bool* m_westernComplete = nullptr;
@@ -66,8 +60,6 @@ private:
 // The context of the running world, or null while no world runs (installed with the world's services by
 // CWorldServicesScope).
 const CWorldContext* GetWorldContext();
-// The running world's date; year 1, January 1 while no world runs.
-CDate GetWorldDate();
 
 // One day of the daily update, computed once before its per-character passes: the date and its parts,
 // the started flag, the land-province count and the day's table of shared draws. The passes read the

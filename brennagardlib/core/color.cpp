@@ -1,5 +1,5 @@
 // CColor: construction, the list reader and packing.
-#include "brennagardlib/graphics/color.h"
+#include "brennagardlib/core/color.h"
 
 #include <cmath>
 
