@@ -32,6 +32,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
+#include "source/application/playerlosthook.h"
 #include "source/application/qz_application.h"
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
@@ -307,6 +308,7 @@ CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, 
 }
 
 CGameScreenState::~CGameScreenState() {
+    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
     SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
@@ -319,6 +321,8 @@ void CGameScreenState::Init() {
         graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
     }
     CGameIdler::Init();
+    if (IsMultiplayer() && m_application.GetSession())
+        m_playerLostHook = std::make_unique<CPlayerLostHook>(*m_application.GetSession());
     if (m_mapView) {
         m_mapView->SetInputDevices(GetMouse(), GetKeyboard());
         m_mapView->Init();
@@ -387,6 +391,8 @@ void CGameScreenState::OnStartGameCommand() {
 }
 
 void CGameScreenState::Deactivate() {
+    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
+    m_playerLostHook.reset();
     m_inputHost->SetConsole(nullptr);
     m_consoleWindow.reset();
     CGameIdler::Deactivate();
