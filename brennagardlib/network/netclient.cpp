@@ -344,6 +344,14 @@ void CNetClient::HandleControl(const SNetEvent& event) {
         return;
     }
     const uint8_t* payload = event.data.data() + NET_CONTROL_HEADER_SIZE;
+    const bool namesMachine = control.kind == NETMSG_MACHINE_ID || control.kind == NETMSG_MACHINE_ADDED;
+    const bool tellsTick = control.kind == NETMSG_TICK_RESET || control.kind == NETMSG_TICK;
+    if ((namesMachine && (control.value < 1 || control.value > NET_MAX_MACHINE_ID)) ||
+        (tellsTick && (control.value < 0 || control.value > NET_MAX_TICK))) {
+        NetLog(__LINE__) << "Kind " << control.kind << " with the value " << control.value
+                         << " out of range from " << from << " dropped" << std::endl;
+        return;
+    }
     switch (control.kind) {
         case NETMSG_MACHINE_ID:
             m_session->AssignMachineId(control.value);
