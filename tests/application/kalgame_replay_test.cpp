@@ -1079,8 +1079,9 @@ protected:
     }
     // The error log's lines but those the run may write: the setup's line for the server's news of a
     // joining machine (a notification the setup has no reaction to), and two of the menus' graphics
-    // that every run of the menus writes today (an unnamed texture, the map's shield drawn before its
-    // phase is loaded).
+    // that runs of the menus started by hand were seen to write, outside this work (a texture without
+    // a name asked for at start-up, the map's small shield drawn on a joining machine before its load
+    // phase).
     static std::string Unexpected(const std::string& errors) {
         std::istringstream in(errors);
         std::string line, found;
