@@ -2,8 +2,8 @@
 """Writes the seed corpora of the fuzz targets to fuzz/corpus/<target>/: a few small files per target,
 taken from the project's own fixtures and sample world or drawn here.
 
-The command, interaction and map-data seeds and the binary common-data seeds are written by those targets themselves
-(COMMAND_FUZZ_SEEDS, INTERACTION_FUZZ_SEEDS and MAPDATA_FUZZ_SEEDS), and the save-block targets take their frames and seeds from saves that the build's
+The command, interaction, network and map-data seeds and the binary common-data seeds are written by those targets themselves
+(COMMAND_FUZZ_SEEDS, INTERACTION_FUZZ_SEEDS, NET_FUZZ_SEEDS and MAPDATA_FUZZ_SEEDS), and the save-block targets take their frames and seeds from saves that the build's
 kalrun plays from the battle fixture (mid-battle and after it), so a fuzz build must exist first:
 
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRENNAGARD_FUZZ=ON -DBRENNAGARD_TESTS=OFF
@@ -690,6 +690,7 @@ def main():
     from_target(build, "command_fuzz", "COMMAND_FUZZ_SEEDS")
     from_target(build, "mapdata_fuzz", "MAPDATA_FUZZ_SEEDS")
     from_target(build, "interaction_fuzz", "INTERACTION_FUZZ_SEEDS")
+    from_target(build, "net_fuzz", "NET_FUZZ_SEEDS")
     # The binary forms of the common data seeds written above.
     from_target(build, "commondata_fuzz", "COMMONDATA_FUZZ_SEEDS")
 

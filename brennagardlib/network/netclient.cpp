@@ -70,13 +70,16 @@ void CNetClient::InitializeTransport() {
             NetLog(__LINE__) << "Could not resolve \"" << m_addressText << "\"" << std::endl;
         }
     }
-    uint32_t bind = 0;
-    const bool bound = platform::GetBindOverride(bind);
-    const uint32_t incoming = static_cast<uint32_t>(std::max(m_session->GetIncomingBandwidth(), 0));
-    const uint32_t outgoing = static_cast<uint32_t>(std::max(m_session->GetOutgoingBandwidth(), 0));
-    if (!m_transport->Create(bound ? &bind : nullptr, 0, NET_FALLBACK_PEERS, incoming, outgoing,
-                             NET_CLIENT_PACKET_CAP)) {
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not create the network host" << std::endl;
+    // A detached client (Detach) has its transport already.
+    if (!m_detached) {
+        uint32_t bind = 0;
+        const bool bound = platform::GetBindOverride(bind);
+        const uint32_t incoming = static_cast<uint32_t>(std::max(m_session->GetIncomingBandwidth(), 0));
+        const uint32_t outgoing = static_cast<uint32_t>(std::max(m_session->GetOutgoingBandwidth(), 0));
+        if (!m_transport->Create(bound ? &bind : nullptr, 0, NET_FALLBACK_PEERS, incoming, outgoing,
+                                 NET_CLIENT_PACKET_CAP)) {
+            Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not create the network host" << std::endl;
+        }
     }
     m_updateTimer = Clock::now();
 }
@@ -236,29 +239,7 @@ void CNetClient::Update(bool /*hold*/) {
     int result = 0;
     while (m_session->GetState() != SESSION_STATE_BANNED &&
            (result = m_transport->Service(m_limits.clientServiceMs, event, &oversized)) > 0) {
-        if (event.type == SNetEvent::DISCONNECT) {
-            if (event.peer != m_serverPeer) continue;
-            NetLog(__LINE__) << "Server lost!" << std::endl;
-            m_session->SetServerLost();
-            m_transport->SetMachine(event.peer, -1);
-            m_serverPeer = -1;
-            return;
-        }
-        if (event.type != SNetEvent::RECEIVE) continue;
-        const std::string from = FormatPeer(event.host, event.port);
-        if (event.peer != m_serverPeer) {
-            NetLog(__LINE__) << "Packet from " << from << ", which is not the server, dropped" << std::endl;
-        } else if (oversized > 0) {
-            NetLog(__LINE__) << "Oversized packet of " << oversized << " bytes from " << from << " dropped"
-                             << std::endl;
-        } else if (event.channel == NET_CHANNEL_COMMANDS) {
-            HandleCommand(event);
-        } else if (event.channel == NET_CHANNEL_CONTROL) {
-            HandleControl(event);
-        } else {
-            NetLog(__LINE__) << "Packet on unknown channel " << static_cast<int>(event.channel) << " from "
-                             << from << " dropped" << std::endl;
-        }
+        if (!HandleEvent(event, oversized)) return;
     }
     if (result < 0) NetLog(__LINE__) << "Error while updating" << std::endl;
     FlushCommands();
@@ -268,6 +249,43 @@ void CNetClient::Update(bool /*hold*/) {
         m_transport->Flush();
     }
     m_updateTimer = Clock::now();
+}
+
+bool CNetClient::HandleEvent(const SNetEvent& event, size_t oversized) {
+    if (event.type == SNetEvent::DISCONNECT) {
+        if (event.peer != m_serverPeer) return true;
+        NetLog(__LINE__) << "Server lost!" << std::endl;
+        m_session->SetServerLost();
+        m_transport->SetMachine(event.peer, -1);
+        m_serverPeer = -1;
+        return false;
+    }
+    if (event.type != SNetEvent::RECEIVE) return true;
+    const std::string from = FormatPeer(event.host, event.port);
+    if (event.peer != m_serverPeer) {
+        NetLog(__LINE__) << "Packet from " << from << ", which is not the server, dropped" << std::endl;
+    } else if (oversized > 0) {
+        NetLog(__LINE__) << "Oversized packet of " << oversized << " bytes from " << from << " dropped"
+                         << std::endl;
+    } else if (event.channel == NET_CHANNEL_COMMANDS) {
+        HandleCommand(event);
+    } else if (event.channel == NET_CHANNEL_CONTROL) {
+        HandleControl(event);
+    } else {
+        NetLog(__LINE__) << "Packet on unknown channel " << static_cast<int>(event.channel) << " from "
+                         << from << " dropped" << std::endl;
+    }
+    return true;
+}
+
+void CNetClient::Detach() {
+    m_detached = true;
+    m_transport->CreateDetached(NET_FALLBACK_PEERS, NET_CLIENT_PACKET_CAP);
+    m_serverPeer = 0;
+}
+
+bool CNetClient::FeedEvent(const SNetEvent& event, size_t oversized) {
+    return m_session ? HandleEvent(event, oversized) : true;
 }
 
 void CNetClient::HandleCommand(const SNetEvent& event) {
@@ -326,6 +344,14 @@ void CNetClient::HandleControl(const SNetEvent& event) {
         return;
     }
     const uint8_t* payload = event.data.data() + NET_CONTROL_HEADER_SIZE;
+    const bool namesMachine = control.kind == NETMSG_MACHINE_ID || control.kind == NETMSG_MACHINE_ADDED;
+    const bool tellsTick = control.kind == NETMSG_TICK_RESET || control.kind == NETMSG_TICK;
+    if ((namesMachine && (control.value < 1 || control.value > NET_MAX_MACHINE_ID)) ||
+        (tellsTick && (control.value < 0 || control.value > NET_MAX_TICK))) {
+        NetLog(__LINE__) << "Kind " << control.kind << " with the value " << control.value
+                         << " out of range from " << from << " dropped" << std::endl;
+        return;
+    }
     switch (control.kind) {
         case NETMSG_MACHINE_ID:
             m_session->AssignMachineId(control.value);

@@ -57,6 +57,13 @@ public:
     void SetLimits(const SNetLimits& limits) { m_limits = limits; }
     // Sends a text to the server (kind 14).
     bool SendText(const std::string& text);
+    // Makes this a client without a socket, before its session initialises it: peer 0 stands for the
+    // server, nothing is sent, and FeedEvent hands the client what a network would (the network fuzz
+    // target).
+    void Detach();
+    // Handles one transport event as Update does (a packet above the cap given by its size); false
+    // when it was the loss of the server.
+    bool FeedEvent(const SNetEvent& event, size_t oversized);
     // True once a kind 19 naming this machine arrived.
     bool WasKicked() const { return m_kicked; }
 
@@ -68,6 +75,7 @@ private:
     };
     typedef std::chrono::steady_clock Clock;
 
+    bool HandleEvent(const SNetEvent& event, size_t oversized);
     void HandleControl(const SNetEvent& event);
     void HandleCommand(const SNetEvent& event);
     void SendControl(int32_t kind, int32_t value);
@@ -79,6 +87,7 @@ private:
 
     std::unique_ptr<CNetTransport> m_transport;
     bool m_hasServerAddress = false;
+    bool m_detached = false;
     uint32_t m_serverAddress = 0;
     std::string m_addressText;
     int32_t m_serverPeer = -1;

@@ -72,6 +72,10 @@ constexpr int32_t NET_SESSION_TYPE_LOBBY = 4;
 constexpr int32_t NET_PULSE_PERIOD = 10;
 // Stamps above this tick are sent as 0.
 constexpr int32_t NET_MAX_STAMP_TICK = 0x7FFF;
+// The machine ids a server hands out and names (1 and up; commands carry them in 16 bits), and the
+// ticks it tells (from 0; a client counts on from them). A client drops control messages naming others.
+constexpr int32_t NET_MAX_MACHINE_ID = 0xFFFF;
+constexpr int32_t NET_MAX_TICK = 0x3FFFFFFF;
 
 // How long the endpoints wait. The blocking waits are kept as the protocol has them; tests shorten them.
 struct SNetLimits {

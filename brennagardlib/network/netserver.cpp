@@ -42,6 +42,7 @@ CNetServer::~CNetServer() {
 void CNetServer::InitializeTransport() {
     if (!m_session) return;
     m_port = static_cast<uint16_t>(m_session->GetGameDescription().GetPort());
+    if (m_detached) return;
     const uint16_t port = static_cast<uint16_t>(m_port + platform::GetPortOffset());
     uint32_t address = 0;  // any local address
     if (m_hasBindAddress) {
@@ -73,6 +74,18 @@ void CNetServer::InitializeTransport() {
             Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not create the network host" << std::endl;
         }
     }
+}
+
+void CNetServer::Detach(int32_t peers) {
+    m_detached = true;
+    m_transport->CreateDetached(peers, NET_SERVER_PACKET_CAP);
+}
+
+void CNetServer::FeedEvent(const SNetEvent& event, size_t oversized, bool hold) {
+    if (!m_session) return;
+    bool clientLeft = false;
+    HandleEvent(event, oversized, hold, clientLeft);
+    if (clientLeft) m_session->Notify(SESSION_EVENT_MACHINES_LOST);
 }
 
 bool CNetServer::IsOpen() const { return m_transport->IsOpen(); }

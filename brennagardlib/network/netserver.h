@@ -62,6 +62,13 @@ public:
     // The machine's own IPv4 address.
     int32_t GetHostAddress() const override;
 
+    // Makes this a server without a socket, before its session initialises it: the transport keeps
+    // `peers` peers and sends nothing, and FeedEvent hands the server what a network would (the
+    // network fuzz target).
+    void Detach(int32_t peers);
+    // Handles one transport event as Update does (a packet above the cap given by its size).
+    void FeedEvent(const SNetEvent& event, size_t oversized, bool hold);
+
     // Sends the recorded commands (kind 18) to the peer.
     void SendGameState(int32_t peer);
     // The backup host's machine id (0: none) and the count of machines that rejoined.
@@ -108,6 +115,7 @@ private:
 
     std::unique_ptr<CNetTransport> m_transport;
     bool m_hasBindAddress = false;
+    bool m_detached = false;
     uint32_t m_bindAddress = 0;
     std::map<int32_t, SClient> m_clients;
     std::vector<std::unique_ptr<CNetConnection>> m_connections;

@@ -49,6 +49,14 @@ bool CNetTransport::Create(const uint32_t* bindAddress, uint16_t port, int32_t p
     return true;
 }
 
+void CNetTransport::CreateDetached(int32_t peers, size_t packetCap) {
+    Destroy();
+    const size_t count = static_cast<size_t>(std::clamp<int32_t>(peers, 1, NET_MAX_PEERS));
+    m_packetCap = packetCap;
+    m_machines.assign(count, -1);
+    m_marks.assign(count, -1);
+}
+
 void CNetTransport::Destroy() {
     if (m_host) enet_host_destroy(m_host);
     m_host = nullptr;

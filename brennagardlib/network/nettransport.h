@@ -36,6 +36,9 @@ public:
     // reported and dropped. False when the host cannot be created.
     bool Create(const uint32_t* bindAddress, uint16_t port, int32_t peers, uint32_t incoming,
                 uint32_t outgoing, size_t packetCap);
+    // A host without a socket: it keeps the machine ids and marks of `peers` peers, sends and receives
+    // nothing (endpoints fed their events by hand, as the network fuzz target does).
+    void CreateDetached(int32_t peers, size_t packetCap);
     bool IsOpen() const { return m_host != nullptr; }
     // Destroys the host (peers are dropped without notice).
     void Destroy();

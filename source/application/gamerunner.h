@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/application/runoptions.h"
 
@@ -145,4 +146,7 @@ private:
     std::unique_ptr<CCommandLogWriter> m_commandLog;
     // Times the session told that the host was lost.
     int32_t m_hostLost = 0;
+    // The host's machines when the game started: only they are waited for (a machine that joins the
+    // running game replays its setup, not the days played before it came).
+    std::vector<int32_t> m_startMachines;
 };

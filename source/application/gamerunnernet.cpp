@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "brennagardlib/core/log.h"
@@ -61,6 +62,17 @@ private:
 };
 
 void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+// The game's players as a log line tells them: "NAME (machine M, character C)", in the game's order.
+std::string DescribePlayers(const CGameState& state) {
+    std::string text;
+    for (const CPlayerInfo& player : state.GetPlayers()) {
+        if (!text.empty()) text += ", ";
+        text += player.GetName() + " (machine " + std::to_string(player.GetMachineId()) + ", character " +
+                std::to_string(player.GetCharacterId().GetId().GetId()) + ")";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -140,6 +152,8 @@ bool CGameRunner::SetUpHost(std::string& error) {
         return false;
     }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Every player is here: the game starts" << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_GAME) << "Players at the start: " << DescribePlayers(*state) << std::endl;
+    m_startMachines = session->GetMachines();
     return true;
 }
 
@@ -150,12 +164,15 @@ bool CGameRunner::WaitForClients(std::string& error) {
     // A machine reports the day it ended when it runs the next day's tick: before this machine's
     // first tick there is nothing to report.
     const CDate today = state->GetDate();
-    const auto caughtUp = [session, state, today] {
+    const std::vector<int32_t>& started = m_startMachines;
+    const auto caughtUp = [session, state, today, &started] {
         for (const CPlayerInfo& player : state->GetPlayers()) {
             const int32_t machine = player.GetMachineId();
             if (machine == session->GetMachineId() || machine < 0) continue;
             const std::vector<int32_t>& machines = session->GetMachines();
             if (std::find(machines.begin(), machines.end(), machine) == machines.end()) continue;
+            // A machine that came after the start is days behind for good: the game does not wait.
+            if (std::find(started.begin(), started.end(), machine) == started.end()) continue;
             if (player.GetLastReportedDate().GetDayNumber() + 1 < today.GetDayNumber()) return false;
         }
         return true;
@@ -244,6 +261,9 @@ bool CGameRunner::RunClient(std::string& error) {
         error = consoleError;
         return false;
     }
+    // A machine that joins a running game finds it set up as the host started it, and its own player.
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "Players when the game was found started: " << DescribePlayers(*state) << std::endl;
 
     // The days come with the host's daily ticks (counted as they run: several may run in one frame);
     // the run ends when the host says farewell.

@@ -33,6 +33,7 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/application/playerinfo.h"
+#include "source/application/playerlosthook.h"
 #include "source/application/qz_application.h"
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
@@ -320,6 +321,7 @@ CGameScreenState::~CGameScreenState() {
         CGameEventHost::SetWindowHandler(nullptr);
         g_eventWindowScreen = nullptr;
     }
+    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
     SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
@@ -332,6 +334,8 @@ void CGameScreenState::Init() {
         graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
     }
     CGameIdler::Init();
+    if (IsMultiplayer() && m_application.GetSession())
+        m_playerLostHook = std::make_unique<CPlayerLostHook>(*m_application.GetSession());
     if (m_mapView) {
         m_mapView->SetInputDevices(GetMouse(), GetKeyboard());
         m_mapView->Init();
@@ -405,6 +409,8 @@ void CGameScreenState::OnStartGameCommand() {
 }
 
 void CGameScreenState::Deactivate() {
+    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
+    m_playerLostHook.reset();
     m_inputHost->SetConsole(nullptr);
     m_consoleWindow.reset();
     CGameIdler::Deactivate();

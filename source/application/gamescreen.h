@@ -19,6 +19,7 @@ class CGameMapView;
 class CGameScreenHost;
 class CGameScreenInput;
 class CMapViewState;
+class CPlayerLostHook;
 
 // Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
 class CGameScreenParts {
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<CGameScreenInput> m_inputHost;
     std::unique_ptr<CConsole> m_console;
     std::unique_ptr<CConsoleWindow> m_consoleWindow;
+    // A multiplayer game's reports of lost players and of the lost host (while the screen is current).
+    std::unique_ptr<CPlayerLostHook> m_playerLostHook;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
     bool m_shotBeforeEnd = false;

@@ -1,6 +1,7 @@
 // CInputReplay: the script reader and the steps, played through synthetic window-system events.
 #include "source/application/inputreplay.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,8 @@ CMapViewState* ShownMapView(CApplication& application) {
 }
 // The frames a condition wait lasts at most unless the line says otherwise.
 constexpr int32_t DEFAULT_WAIT_LIMIT = 3000;
+// The seconds a wait for another machine's file gives it.
+constexpr int32_t MACHINE_WAIT_SECONDS = 120;
 // How far from the window's edges the replay puts the cursor on the map: nearer, the camera scrolls.
 constexpr int32_t EDGE_CLEARANCE = 40;
 // The frames a picture taken by the in-game picture key may take to appear.
@@ -193,7 +196,7 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         if (a.size() >= 2 && a[0] == "screen" && (a[1] == "frontend" || a[1] == "ingame") &&
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
-        if (a.size() >= 2 && a[0] == "file") return std::string();
+        if (a.size() >= 2 && (a[0] == "file" || a[0] == "machine")) return std::string();
         if (!a.empty() && a[0] == "camera" &&
             (a.size() == 1 || (a.size() == 2 && ReadCount(a[1], 1, number))))
             return std::string();
@@ -204,7 +207,7 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         return "'wait' needs frames, 'date', 'camera', 'empty PROVINCE', 'screen frontend|ingame' or "
-               "'element PATH' (each with an optional frame limit), or 'file PATH'";
+               "'element PATH' (each with an optional frame limit), 'file PATH' or 'machine PATH'";
     }
     if (step.command == "screenshot") {
         if (a.size() != 1 || !IsPictureName(a[0]))
@@ -439,6 +442,8 @@ struct CInputReplay::SState {
     CDate date{0};
     std::set<std::string> pictures;
     bool pictureWanted = false;
+    // When the step began (wait machine).
+    std::chrono::steady_clock::time_point started;
 };
 
 CInputReplay::CInputReplay(CApplication& application)
@@ -884,7 +889,19 @@ bool CInputReplay::RunWait(const SStep& step) {
     SState& state = *m_state;
     const CGameState* world = GetGameState();
     if (state.phase == 0 && world) state.date = world->GetDate();
+    if (state.phase == 0) state.started = std::chrono::steady_clock::now();
     state.phase = 1;
+    if (a[0] == "machine") {
+        // Another program's file: its pace is its own, so the wait is bounded by the clock, not by the
+        // frames of this one (which may run hundreds a second, or none while a connection is made).
+        std::error_code ignored;
+        if (fs::exists(step.rest.substr(step.rest.find_first_not_of(" \t", 7)), ignored)) return true;
+        if (std::chrono::steady_clock::now() - state.started >= std::chrono::seconds(MACHINE_WAIT_SECONDS)) {
+            Fail(step, "the wait gave up after " + std::to_string(MACHINE_WAIT_SECONDS) + " seconds");
+            return true;
+        }
+        return false;
+    }
     if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file" && a[0] != "camera" &&
         a[0] != "empty")
         return state.frames++ >= std::atoi(a[0].c_str());

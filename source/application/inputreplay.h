@@ -44,6 +44,9 @@ class CApplication;
 //   wait screen frontend|ingame [FRAMES]
 //   wait element PATH [FRAMES]        until the element is shown
 //   wait file PATH                    until the file exists (the path is the rest of the line)
+//   wait machine PATH                 until another program's file exists (another machine's picture,
+//                                     the path the rest of the line): at most 120 seconds, however
+//                                     many frames pass
 //   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
 //   locate PATH                       a line in "game.log": the element's place and size (and a

@@ -104,7 +104,9 @@ void CFrontEnd::SwitchPanel(int32_t index) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR) << "No menu panel " << index << " to switch to." << std::endl;
         return;
     }
-    if (index == PANEL_GAME_SETUP && !m_randomSeeded) {
+    // Only the host seeds the game: a joining machine took the host's seed with the game's recorded
+    // commands, and a seed of its own would set its generator apart from everyone else's.
+    if (index == PANEL_GAME_SETUP && !m_randomSeeded && m_host.IsHost()) {
         const auto seed = static_cast<int32_t>(m_host.GetClockSeconds());
         SetGameRandomSeed(seed);
         SetGameRandomCount(0);

@@ -373,6 +373,8 @@ void CGameSetup::OnBookmarkClicked(int32_t index) {
 
 void CGameSetup::OnBackClicked() {
     m_leavePending = false;
+    if (IsMultiplayerMode())
+        TellLobby(m_host.IsHost() ? LOBBY_GAME_REMOVED : LOBBY_PLAYER_LEFT, m_localPlayer.name);
     m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), false);
     m_localPlayer.characterId = 0;
     m_host.ExecuteCommands();
@@ -395,9 +397,11 @@ void CGameSetup::SelectBookmark(const SBookmarkView& bookmark) {
     m_bookmarkName = bookmark.name;
     m_mapView = MAP_VIEW_CLANS;
     SetMapView(MAP_VIEW_CLANS);
+    // The hook runs on every machine; the dates are the host's to give (everyone runs his command).
     const CDate definesEnd = m_host.GetDefinesEndDate();
-    m_host.PostSetHistoricalDate(bookmark.date,
-                                 definesEnd > bookmark.endDate ? definesEnd : bookmark.endDate);
+    if (m_host.IsHost())
+        m_host.PostSetHistoricalDate(bookmark.date,
+                                     definesEnd > bookmark.endDate ? definesEnd : bookmark.endDate);
     if (!IsMultiplayerMode()) m_owner.GetView().SetText(DESCRIPTION, bookmark.description);
     m_bookmarkCharacters = bookmark.characters;
     m_bookmarkDate = bookmark.date;
@@ -647,6 +651,10 @@ void CGameSetup::Update() {
         return;
     }
     if (IsMultiplayerMode()) {
+        if (m_host.GetClockSeconds() - m_lastKeepalive >= LOBBY_KEEPALIVE_SECONDS) {
+            m_lastKeepalive = m_host.GetClockSeconds();
+            TellLobby(LOBBY_KEEPALIVE, std::string());
+        }
         // Written when it changes: a text box draws its text afresh on every write.
         const std::string count = std::to_string(m_rows.size()) + " " + LocalizeKey("FE_PLAYERS");
         if (count != m_playerCountText) m_owner.GetView().SetText(TABS + "/list_label", count);
@@ -684,13 +692,14 @@ bool CGameSetup::CanPlay() const {
             if (a.machineId != b.machineId && a.characterId == b.characterId) return false;
         }
     }
-    return !IsMultiplayerMode() || players.size() >= 2;
+    return !IsMultiplayerMode() || (players.size() >= 2 && IsMultiplayerLaunchReady());
 }
 
 std::string CGameSetup::GetCanPlayText() const {
     std::string text;
     const std::vector<SPlayerView> players = m_host.GetPlayers();
     if (IsMultiplayerMode() && players.size() < 2) text += LocalizeKey("MP_FEW_PLAYERS") + "\n";
+    if (IsMultiplayerMode() && !IsMultiplayerLaunchReady()) text += LocalizeKey("MP_LAUNCH_LATER") + "\n";
     if (std::any_of(players.begin(), players.end(),
                     [](const SPlayerView& player) { return !FindCharacter(player.characterId); }))
         text += LocalizeKey("NOT_SELECT") + "\n";
@@ -731,6 +740,7 @@ void CGameSetup::StartGame() {
 
 void CGameSetup::OnPlayClicked() {
     if (!CanPlay() || !m_host.IsHost()) return;
+    if (IsMultiplayerMode()) TellLobby(LOBBY_LAUNCH, std::string());
     StartGame();
 }
 
@@ -901,6 +911,7 @@ void CGameSetup::PlayerAdded(const SPlayerView& player) {
     view.SetShield(PLAYER_LIST + "/" + std::to_string(m_rows.size() - 1) + "/player_shield", 0);
     if (!view.IsShown(PLAYER_LIST)) view.SetShown(PLAYER_LIST, true);
     AddNameNotice("PLR_CONNECT", player.name);
+    if (own && !m_host.IsHost()) TellLobby(LOBBY_PLAYER_JOINED, player.name);
     if (own && m_connected) {
         const CGameSettings* settings = CGameSettings::GetInstance();
         const int32_t difficulty = settings ? settings->GetDifficulty() : 0;
@@ -960,6 +971,14 @@ void CGameSetup::BanPlayer(const SPlayerView& player) {
     }
     m_host.PostAddPlayer(banned.name, banned.machineId, false);
     PostChatText(LocalizeKeyWithArgs("PLAYER_BANNED", "NAME", banned.name, std::string(), std::string()));
+}
+
+void CGameSetup::TellLobby(ELobbyNotice notice, const std::string& playerName) {
+    if (!m_host.HasLobbySession() || m_lobbyNoticeLogged) return;
+    m_lobbyNoticeLogged = true;
+    Log(SOURCE, __LINE__, LOGCAT_GAME)
+        << "The lobby server is not told of the setup yet (notice " << notice
+        << (playerName.empty() ? std::string() : ", " + playerName) << ")" << std::endl;
 }
 
 void CGameSetup::PostChatText(const std::string& text) {
@@ -1025,6 +1044,7 @@ void CGameSetup::OnSessionEvent(int32_t event) {
         case SESSION_EVENT_DROPPED: {
             AddNotice("YOUKICKED");
             m_connected = false;
+            TellLobby(LOBBY_PLAYER_LEFT, m_localPlayer.name);
             const CSession* session = m_host.GetSession();
             const bool banned = session && session->GetState() == SESSION_STATE_BANNED;
             // The way back is the back button's, taken once the player has read the notice (or, without
@@ -1039,6 +1059,7 @@ void CGameSetup::OnSessionEvent(int32_t event) {
             if (!m_connected) break;
             AddNotice("SERVER_LOST");
             m_connected = false;
+            TellLobby(LOBBY_PLAYER_LEFT, m_localPlayer.name);
             break;
         default:
             // Said once a session: some come every frame.

@@ -141,6 +141,26 @@ public:
     // The fixed id of the setup's chat buffer, the same on every machine.
     static const CId CHAT_BUFFER_ID;
 
+    // ---- Hooks that later work fills ----
+    // What the setup of a game announced on the lobby server tells that server: a keep-alive every ten
+    // seconds, this machine's player entering (a client's) or leaving (going back, removed, the host
+    // lost), the host withdrawing the game, the host's launch. Without
+    // a lobby session nobody is told; the messages come with the lobby's games (the issue "Lobby games
+    // and the ladder"), which fills TellLobby.
+    enum ELobbyNotice {
+        LOBBY_KEEPALIVE,
+        LOBBY_PLAYER_JOINED,
+        LOBBY_PLAYER_LEFT,
+        LOBBY_GAME_REMOVED,
+        LOBBY_LAUNCH
+    };
+    void TellLobby(ELobbyNotice notice, const std::string& playerName);
+    // False until a launched multiplayer game has the in-game lobby to open in (the issue "The in-game
+    // lobby"): until then CanPlay refuses a multiplayer launch and the play button's tooltip says why.
+    static bool IsMultiplayerLaunchReady() { return false; }
+    // The seconds between two keep-alives.
+    static constexpr double LOBBY_KEEPALIVE_SECONDS = 10.0;
+
     // ---- Queries ----
     const std::vector<int32_t>& GetBookmarkCharacters() const { return m_bookmarkCharacters; }
     // The characters listed in "bookmark_characters" (after the world reached the bookmark's date).
@@ -221,4 +241,8 @@ private:
     std::set<int32_t> m_unhandledEvents;
     // This machine was removed: the setup is left at the next frame.
     bool m_leavePending = false;
+    // When the last keep-alive went to the lobby (the host's clock), and whether TellLobby said once
+    // that it has no messages yet.
+    double m_lastKeepalive = 0.0;
+    bool m_lobbyNoticeLogged = false;
 };

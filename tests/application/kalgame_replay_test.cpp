@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "source/application/inputreplay.h"
@@ -61,11 +64,12 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "press lobby/play_button\n"
         "release\n"
         "resize 1200 650\n"
+        "wait machine /tmp/the other/Screenshots/ready.bmp\n"
         "quit\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 32u);
+    ASSERT_EQ(steps.size(), 33u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
@@ -73,6 +77,7 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
     EXPECT_EQ(steps[25].arguments[0], "menu_1");
     EXPECT_EQ(steps[26].rest, "the date runs");
     EXPECT_EQ(steps[28].arguments[0], "lobby/play_button");
+    EXPECT_EQ(steps[31].rest, "machine /tmp/the other/Screenshots/ready.bmp");
 }
 
 TEST(InputReplayScriptTest, BadLinesAreSkipped) {
@@ -91,6 +96,7 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"wait", "'wait' needs"},
         {"wait -3", "'wait' needs"},
         {"wait screen lobby", "'wait' needs"},
+        {"wait machine", "'wait' needs"},
         {"screenshot ../outside", "'screenshot' needs a name"},
         {"screenshot a/b", "'screenshot' needs a name"},
         {"type", "'type' needs a text"},
@@ -1011,6 +1017,261 @@ TEST_P(KalgameInputReplayGlTest, TheMultiplayerMenuJoinsByAddressAndLogsTheHosts
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameInputReplayGlTest,
+                         ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<SScreen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// ---- Two machines: one hosts a game through the menus, the other joins it ----
+
+// Two copies of the sample world, each run by kalgame on its own loopback address: the host's at
+// 127.0.0.2, the joining machine's at 127.0.0.3, both on ports moved by an offset of this run. The
+// scripts wait for each other by the pictures the other machine takes (wait machine).
+class KalgameMultiplayerGlTest : public ::testing::Test, public ::testing::WithParamInterface<SScreen> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+            GTEST_SKIP() << "no display";
+        }
+        const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+        for (SReplayFolder* machine : {&m_host, &m_client}) {
+            const std::string name = machine == &m_host ? "host" : "client";
+            machine->folder = fs::temp_directory_path() / ("kalgame_multiplayer_" + size + "_" + name);
+            fs::remove_all(machine->folder);
+            CopySampleWorld(machine->folder);
+            // The window's size, and each player's own name (a second player of the same name is refused).
+            const fs::path path = machine->folder / "settings.txt";
+            std::string settings =
+                std::regex_replace(ReadText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+                                   "size=\n{\n\tx=" + std::to_string(GetParam().width) +
+                                       "\n\ty=" + std::to_string(GetParam().height) + "\n}");
+            settings =
+                std::regex_replace(settings, std::regex(R"(lastplayer="")"),
+                                   machine == &m_host ? "lastplayer=\"Tadashi\"" : "lastplayer=\"Kenji\"");
+            std::ofstream(path, std::ios::binary) << settings;
+        }
+    }
+    void TearDown() override {
+        if (HasFailure()) return;
+        fs::remove_all(m_host.folder);
+        fs::remove_all(m_client.folder);
+    }
+    // A picture the other machine takes, for a script to wait for.
+    static std::string Picture(const SReplayFolder& machine, const std::string& name) {
+        return (machine.folder / "Screenshots" / (name + ".bmp")).string();
+    }
+    // Runs both scripts at once; their exit codes.
+    std::pair<int, int> RunBoth(const std::string& host, const std::string& client) {
+        // Runs of other build trees and of the other screen size keep to their own ports.
+        const int32_t offset =
+            20000 + static_cast<int32_t>(getpid() % 4000) * 2 + (GetParam().width > 1280 ? 1 : 0);
+        const auto launcher = [offset](const char* own) {
+            return std::string("env BRENNAGARD_NET_BIND=") + own +
+                   " BRENNAGARD_NET_PORT_OFFSET=" + std::to_string(offset) + " SDL_AUDIODRIVER=dummy";
+        };
+        int hosted = -1;
+        std::thread hosting([&] { hosted = m_host.RunKalgame(launcher("127.0.0.2"), host, ""); });
+        const int joined = m_client.RunKalgame(launcher("127.0.0.3"), client, "");
+        hosting.join();
+        return {hosted, joined};
+    }
+    // The error log's lines but those the run may write: the setup's line for the server's news of a
+    // joining machine (a notification the setup has no reaction to), and two of the menus' graphics
+    // that runs of the menus started by hand were seen to write, outside this work (a texture without
+    // a name asked for at start-up, the map's small shield drawn on a joining machine before its load
+    // phase).
+    static std::string Unexpected(const std::string& errors) {
+        std::istringstream in(errors);
+        std::string line, found;
+        while (std::getline(in, line)) {
+            if (line.find("Unhandled network notification 6") != std::string::npos ||
+                line.find("Couldn't find texture file: .") != std::string::npos ||
+                line.find("Sprite type GFX_shield_small of load phase") != std::string::npos)
+                continue;
+            found += line + "\n";
+        }
+        return found;
+    }
+
+    SReplayFolder m_host;
+    SReplayFolder m_client;
+};
+
+// The host hosts "Castle" from the main menu and takes a character; the other machine joins by its
+// address: both list both players, and the host's chat line reaches the other. The host kicks him: he
+// is told so in a dialog and goes back to the main menu; he finds the game by the search and joins it
+// from the list; the host bans him: told again, his next try by address is answered "banned".
+TEST_P(KalgameMultiplayerGlTest, AGameIsHostedJoinedByAddressAndFromTheSearchKickedAndBanned) {
+    const std::string host =
+        "wait element single_player_button 600\n"
+        "click multi_player_button\n"
+        "wait element multiplayer_menu/host 600\n"
+        "click multiplayer_menu/host\n"
+        "wait element naming_window/edit 600\n"
+        "type Castle\n"
+        "click naming_window/ok_host_button\n"
+        "wait element lobby/play_button 900\n"
+        "wait element bookmarks_list/bookmark_entry#1 600\n"
+        "click bookmarks_list/bookmark_entry#1 right\n"
+        "wait element bookmark_characters/character_list_entry#0 600\n"
+        "click bookmark_characters/character_list_entry#0 right\n"
+        "wait 10\n"
+        "screenshot hosted\n"
+        "wait machine " +
+        Picture(m_client, "joined") +
+        "\n"
+        "click multiplayer_tabs/list_tab\n"
+        "wait element multiplayer_list/multiplayer_entry_server#0 600\n"
+        "click lobby_chat_edit\n"
+        "type Good evening from the castle\n"
+        "key Return\n"
+        "wait 30\n"
+        "screenshot chatted\n"
+        "locate multiplayer_list/multiplayer_entry#0/name\n"
+        "locate multiplayer_list/multiplayer_entry_server#0/name\n"
+        "locate multiplayer_list/multiplayer_entry_server#0/button_kick\n"
+        "locate chatlog\n"
+        "wait machine " +
+        Picture(m_client, "chatseen") +
+        "\n"
+        "click multiplayer_list/multiplayer_entry_server#0/button_kick\n"
+        "wait 30\n"
+        "note kicked\n"
+        "locate multiplayer_list/multiplayer_entry_server#0\n"
+        "screenshot kicked\n"
+        "wait machine " +
+        Picture(m_client, "rejoined") +
+        "\n"
+        "wait element multiplayer_list/multiplayer_entry_server#0 600\n"
+        "click multiplayer_list/multiplayer_entry_server#0/button_ban\n"
+        "wait 30\n"
+        "screenshot banned\n"
+        "wait machine " +
+        Picture(m_client, "refused") +
+        "\n"
+        "quit\n";
+    const std::string client =
+        "wait element single_player_button 600\n"
+        "wait machine " +
+        Picture(m_host, "hosted") +
+        "\n"
+        "click multi_player_button\n"
+        "wait element multiplayer_menu/join_direct 600\n"
+        "click multiplayer_menu/join_direct\n"
+        "wait element naming_window/edit 600\n"
+        "type 127.0.0.2\n"
+        "click naming_window/ok_host_button\n"
+        "wait element lobby/back_button 3000\n"
+        "click multiplayer_tabs/list_tab\n"
+        "wait element multiplayer_list/multiplayer_entry#1 600\n"
+        "wait 5\n"
+        "screenshot joined\n"
+        "wait machine " +
+        Picture(m_host, "chatted") +
+        "\n"
+        "wait 30\n"
+        "screenshot chatseen\n"
+        "locate multiplayer_list/multiplayer_entry#0/name\n"
+        "locate multiplayer_list/multiplayer_entry#1/name\n"
+        "locate chatlog\n"
+        "wait machine " +
+        Picture(m_host, "kicked") +
+        "\n"
+        "wait element DefaultInfoDialog/AgreeButton 600\n"
+        "wait 5\n"
+        "screenshot kickdialog\n"
+        "locate DefaultInfoDialog\n"
+        "click DefaultInfoDialog/AgreeButton\n"
+        "wait element multi_player_button 600\n"
+        "note main menu\n"
+        "click multi_player_button\n"
+        "wait element multiplayer_menu/scan 600\n"
+        "click multiplayer_menu/scan\n"
+        "wait element games/local_game_entry#0 3000\n"
+        "wait 5\n"
+        "screenshot found\n"
+        "locate games/local_game_entry#0\n"
+        "click games/local_game_entry#0\n"
+        "wait 3\n"
+        "click multiplayer_menu/join\n"
+        "wait element lobby/back_button 3000\n"
+        "click multiplayer_tabs/list_tab\n"
+        "wait element multiplayer_list/multiplayer_entry#1 600\n"
+        "wait 5\n"
+        "screenshot rejoined\n"
+        "wait machine " +
+        Picture(m_host, "banned") +
+        "\n"
+        "wait element DefaultInfoDialog/AgreeButton 600\n"
+        "click DefaultInfoDialog/AgreeButton\n"
+        "wait element multi_player_button 600\n"
+        "click multi_player_button\n"
+        "wait element multiplayer_menu/join_direct 600\n"
+        "click multiplayer_menu/join_direct\n"
+        "wait element naming_window/edit 600\n"
+        "click naming_window/ok_host_button\n"
+        "wait element multiplayer_connect_menu/info_list/connection_log_text#1 900\n"
+        "wait 5\n"
+        "screenshot refused\n"
+        "locate multiplayer_connect_menu/info_list/connection_log_text#1/text\n"
+        "quit\n";
+    const std::pair<int, int> codes = RunBoth(host, client);
+    ASSERT_EQ(codes.first, 0) << ReadText(m_host.folder / "stderr.txt");
+    ASSERT_EQ(codes.second, 0) << ReadText(m_client.folder / "stderr.txt");
+    EXPECT_EQ(m_host.ReplayErrors(), "");
+    EXPECT_EQ(m_client.ReplayErrors(), "");
+    EXPECT_EQ(Unexpected(m_host.ErrorLog()), "");
+    EXPECT_EQ(Unexpected(m_client.ErrorLog()), "");
+
+    // Both machines list both players, each name written in white on its own row, and show the chat line.
+    const auto hostPlaces = ReadLocated(m_host.GameLog());
+    const auto clientPlaces = ReadLocated(m_client.GameLog());
+    const SPicture chatted = m_host.Picture("chatted");
+    const SPicture seen = m_client.Picture("chatseen");
+    const SPicture before = m_client.Picture("joined");
+    for (const char* row :
+         {"multiplayer_list/multiplayer_entry#0/name", "multiplayer_list/multiplayer_entry_server#0/name"})
+        EXPECT_GT(CountPixels(chatted, Located(hostPlaces, row), IsWhite), 20) << row;
+    EXPECT_GT(Located(hostPlaces, "multiplayer_list/multiplayer_entry_server#0/button_kick").width, 0);
+    const SRect clientFirst = Located(clientPlaces, "multiplayer_list/multiplayer_entry#0/name");
+    const SRect clientSecond = Located(clientPlaces, "multiplayer_list/multiplayer_entry#1/name");
+    EXPECT_GE(clientSecond.y, clientFirst.Bottom());
+    EXPECT_GT(CountPixels(seen, clientFirst, IsWhite), 20);
+    EXPECT_GT(CountPixels(seen, clientSecond, IsWhite), 20);
+    // The chat line came: the log's last row, empty before it, holds letters now.
+    const SRect chat = Located(clientPlaces, "chatlog");
+    ASSERT_GT(chat.height, 40);
+    const SRect lastRow{chat.x, chat.Bottom() - 30, chat.width - 20, 26};
+    EXPECT_GT(CountPixels(seen, lastRow, IsWhite), CountPixels(before, lastRow, IsWhite) + 50);
+    EXPECT_GT(CountPixels(chatted, Located(hostPlaces, "chatlog"), IsWhite), 100);
+
+    // The kick: the row went on the host, the dialog told the other machine, which went back to the menu.
+    EXPECT_EQ(Located(hostPlaces, "multiplayer_list/multiplayer_entry_server#0").width, 0);
+    const SRect dialog = Located(clientPlaces, "DefaultInfoDialog");
+    ASSERT_GT(dialog.width, 0);
+    EXPECT_GT(CountPixels(m_client.Picture("kickdialog"), dialog, IsWhite), 100);
+    const SNote* back = FindNote(ReadNotes(m_client.GameLog()), "main menu");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->screen, "frontend");
+    // The search listed the game, by its name and address.
+    EXPECT_GT(
+        CountPixels(m_client.Picture("found"), Located(clientPlaces, "games/local_game_entry#0"), IsWhite),
+        50);
+    // Banned, the next try by address is told so.
+    const std::string clientLog = m_client.GameLog();
+    const size_t retry = clientLog.rfind("Multiplayer: CONNECTING");
+    ASSERT_NE(retry, std::string::npos);
+    EXPECT_NE(clientLog.find("Multiplayer: BANNED", retry), std::string::npos) << clientLog;
+    EXPECT_GT(
+        CountPixels(m_client.Picture("refused"),
+                    Located(clientPlaces, "multiplayer_connect_menu/info_list/connection_log_text#1/text"),
+                    IsWhite),
+        50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KalgameMultiplayerGlTest,
                          ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
                          [](const ::testing::TestParamInfo<SScreen>& info) {
                              return std::to_string(info.param.width) + "x" +

@@ -40,6 +40,43 @@ std::string WithoutOwnPlayer(const std::string& save) {
     return out;
 }
 
+// A save without what only the host holds, as it has the AI: the "ai" block, the armies' "home" and
+// "heading" (where the AI sends them) and the pending character actions' "ai_will_do" and "date" (the
+// AI's answer and the day it gives it). Every other line is the same on every machine.
+std::string WithoutAiData(const std::string& save) {
+    std::istringstream in(save);
+    std::string out;
+    std::string line;
+    std::string previous;
+    // The keys of the blocks the line stands in, outermost first ("" for a block without a key).
+    std::vector<std::string> blocks;
+    const auto startsWith = [](const std::string& text, const char* start) {
+        return text.rfind(start, 0) == 0;
+    };
+    while (std::getline(in, line)) {
+        const size_t first = line.find_first_not_of('\t');
+        const std::string text = first == std::string::npos ? std::string() : line.substr(first);
+        bool drop = !blocks.empty() && blocks.front() == "ai=";
+        if (text == "{") {
+            blocks.push_back(!previous.empty() && previous.back() == '=' ? previous : std::string());
+            drop = drop || blocks.front() == "ai=";
+        } else if (blocks.empty() && text == "ai=") {
+            drop = true;
+        } else if (!blocks.empty() && blocks.back() == "army=") {
+            drop = drop || startsWith(text, "home=") || startsWith(text, "heading=");
+        } else if (blocks.size() >= 2 && blocks.back().empty() &&
+                   blocks[blocks.size() - 2] == "character_action=") {
+            drop = drop || startsWith(text, "ai_will_do=") || startsWith(text, "date=");
+        }
+        for (const char c : text) {
+            if (c == '}' && !blocks.empty()) blocks.pop_back();
+        }
+        previous = text;
+        if (!drop) out += line + "\n";
+    }
+    return out;
+}
+
 class KalrunLockstepTest : public KalrunTest {
 protected:
     void TearDown() override {
@@ -107,6 +144,12 @@ TEST_F(KalrunLockstepTest, TwoMachinesPlayAlikeAndTheHostsLogPlayedAloneEndsTheS
     EXPECT_EQ(
         FirstDifferingLine(WithoutOwnPlayer(clientSave), WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")))),
         "");
+    // The host's save is the clients' but for what its AI alone holds.
+    const std::string hostSave = ReadFile(SaveFile(m_folder, "mp"));
+    ASSERT_NE(hostSave.find("\nai=\n"), std::string::npos);
+    EXPECT_EQ(FirstDifferingLine(WithoutAiData(WithoutOwnPlayer(clientSave)),
+                                 WithoutAiData(WithoutOwnPlayer(hostSave))),
+              "");
 }
 
 TEST_F(KalrunLockstepTest, FourMachinesPlayAlike) {
@@ -240,6 +283,44 @@ TEST_F(KalrunLockstepTest, WhenAClientStopsTheOthersGoOnAlikeUnderANewBackupHost
     ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
     EXPECT_EQ(FirstDifferingLine(WithoutOwnPlayer(ReadFile(SaveFile(second, "mp"))),
                                  WithoutOwnPlayer(ReadFile(SaveFile(alone, "mp")))),
+              "");
+}
+
+// The text after the first line holding the start, up to the line's end ("" when none does).
+std::string AfterLine(const std::string& log, const std::string& start) {
+    const size_t at = log.find(start);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + start.size();
+    return log.substr(from, log.find('\n', from) - from);
+}
+
+// A machine that joins after the game started replays the game's setup: the same players on the same
+// machines with the same characters as the host started with. It cannot make up the days played before
+// it came, and the game goes on without waiting for it: host and client play every day alike.
+TEST_F(KalrunLockstepTest, ALateJoinerReplaysIntoTheSameSetupAndTheGameGoesOn) {
+    const int32_t port = BasePort() + 6;
+    const std::filesystem::path client = Machine("client");
+    const std::filesystem::path late = Machine("late");
+    const pid_t host =
+        StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=12", "save=mp"});
+    const pid_t joiner =
+        StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=12", "save=mp"});
+    WaitForLogLine(m_folder, "game.log", "Players at the start: ");
+    const pid_t latecomer =
+        StartOn(late, "127.0.0.4", {"join=" + Address(port), "character=5", "days=1", "save=mp"});
+    const SKalrunResult came = Finish(late, latecomer);
+    const SKalrunResult hosted = Finish(m_folder, host);
+    const SKalrunResult joined = Finish(client, joiner);
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
+    ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+    ASSERT_EQ(came.exitCode, 0) << came.errors;
+    EXPECT_EQ(joined.summary.at("days"), "12");
+    const std::string setup = AfterLine(ReadFile(m_folder / "logs" / "game.log"), "Players at the start: ");
+    EXPECT_NE(setup.find("(machine 2, character 1)"), std::string::npos) << setup;
+    EXPECT_EQ(AfterLine(ReadFile(late / "logs" / "game.log"), "Players when the game was found started: "),
+              setup);
+    EXPECT_EQ(FirstDifferingLine(WithoutAiData(WithoutOwnPlayer(ReadFile(SaveFile(client, "mp")))),
+                                 WithoutAiData(WithoutOwnPlayer(ReadFile(SaveFile(m_folder, "mp"))))),
               "");
 }
 

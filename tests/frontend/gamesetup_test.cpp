@@ -97,6 +97,25 @@ TEST_F(GameSetupTest, SelectBookmarkPostsTheLaterEndDate) {
     EXPECT_EQ(m_view.texts["lobby/left_window/scenario_description"], "Two clans and a strait.");
 }
 
+// A joining machine gives neither the seed nor the bookmark's dates: the host's commands bring both, and
+// a client's own would be refused by the host (and its seed would set its generator apart).
+TEST_F(GameSetupTest, AClientPostsNeitherTheSeedNorTheBookmarksDates) {
+    for (const bool host : {true, false}) {
+        m_frontEnd->SwitchPanel(PANEL_MAIN_MENU);
+        SetNetworkMode(host ? NETWORK_HOST : NETWORK_CLIENT);
+        m_host.host = host;
+        m_host.posts.clear();
+        m_frontEnd->SwitchPanel(PANEL_GAME_SETUP);
+        m_frontEnd->OnSelectBookmark(m_host.bookmarks[0]);
+        const auto given = [this](const char* type) {
+            return std::count_if(m_host.posts.begin(), m_host.posts.end(),
+                                 [type](const std::string& post) { return post.rfind(type, 0) == 0; });
+        };
+        EXPECT_EQ(given("setrandom "), host ? 1 : 0) << (host ? "host" : "client");
+        EXPECT_EQ(given("sethistoricaldate "), host ? 1 : 0) << (host ? "host" : "client");
+    }
+}
+
 TEST_F(GameSetupTest, TheCharactersAreListedOnceTheWorldReachesTheBookmarkDate) {
     m_frontEnd->OnSelectBookmark(m_host.bookmarks[0]);
     m_frontEnd->Update(true);
@@ -178,13 +197,17 @@ TEST_F(GameSetupTest, CanPlayAndItsText) {
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 0}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 999}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 101}}, true, ""},
-        {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\n"},
-        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, true, ""},
-        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 101}}, false, "NOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
+        // A multiplayer game is not launched from here until the in-game lobby exists.
+        {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\nMP_LAUNCH_LATER\n"},
+        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, false, "MP_LAUNCH_LATER\n"},
+        {NETWORK_HOST,
+         {{"Ken", 1, 101}, {"Aya", 2, 101}},
+         false,
+         "MP_LAUNCH_LATER\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
         {NETWORK_HOST,
          {{"Ken", 1, 0}, {"Aya", 2, 101}, {"Jo", 3, 101}},
          false,
-         "NOT_SELECT\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
+         "MP_LAUNCH_LATER\nNOT_SELECT\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
     };
     for (const SCase& test : cases) {
         SetNetworkMode(test.mode);
