@@ -225,8 +225,10 @@ void CCharacterSelectionView::BindWindow() {
         }
     }
     if (auto* panel = dynamic_cast<CFixedWindow*>(window->GetSubWindow("previous_character"))) {
-        const auto* position = dynamic_cast<const CPositionType*>(
-            panel->GetWindowType().GetChildType("previous_character_entry"));
+        // The panel's own position type of the name, else the interface's.
+        const CGuiTypeBase* named = panel->GetWindowType().GetChildType("previous_character_entry");
+        if (!named) named = m_owner.GetGui()->GetType("previous_character_entry");
+        const auto* position = dynamic_cast<const CPositionType*>(named);
         m_previousEntry->AttachToNode(panel->GetSceneNode());
         if (position) m_previousEntry->SetPosition(PackGuiPoint(position->GetX(), position->GetY()));
         if (CWindowButton* fire = panel->GetButton("character_fire_button"))

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/reloadablegui.h"
 #include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
@@ -40,6 +41,7 @@ namespace {
 // A list of three rows of 30 pixels, its sort buttons in a row at the top, the previous-character panel
 // with its fire button, the close button and the bar; a copy of it without the panel.
 const char* const kGui = R"(guitypes = {
+    positionType = { name = "previous_character_entry" position = { x = 4 y = 5 } }
     windowType = {
         name = "character_selection"
         position = { x = 100 y = 50 }
@@ -62,7 +64,6 @@ const char* const kGui = R"(guitypes = {
             name = "previous_character"
             position = { x = 0 y = 30 }
             size = { x = 400 y = 40 }
-            positionType = { name = "previous_character_entry" position = { x = 4 y = 5 } }
             guiButtonType = { name = "character_fire_button" position = { x = 360 y = 10 } spriteType = "GFX_button" }
         }
         windowType = {
@@ -102,6 +103,7 @@ const char* const kGui = R"(guitypes = {
         size = { x = 300 y = 30 }
         iconType = { name = "portrait_button" position = { x = 2 y = 2 } spriteType = "GFX_button" }
         iconType = { name = "ai_accept_icon" position = { x = 200 y = 2 } spriteType = "GFX_button" }
+        listBoxType = { name = "traits" position = { x = 100 y = 10 } size = { x = 90 y = 16 } horizontal = yes spacing = 2 }
     }
     windowType = {
         name = "character_traits_entry"
@@ -330,6 +332,8 @@ TEST_F(CharacterSelectionTest, APortraitPicksItsRowTheFireButtonNobodyAndCloseNo
     list.Show();
     ASSERT_NE(list.GetPreviousEntry(), nullptr);
     EXPECT_EQ(list.GetPreviousEntry()->GetCharacter(), holder);
+    // Placed in the panel at the interface's position of that name.
+    EXPECT_EQ(list.GetPreviousEntry()->GetWindow()->GetPosition(), PackGuiPoint(4, 5));
     EXPECT_TRUE(list.GetPreviousEntry()->IsShown());
     // The second row's portrait: list at (100, 150), row 1 at y 30, portrait at (2, 2).
     ClickAt(102, 182);
@@ -407,8 +411,9 @@ TEST_F(CharacterSelectionTest, AReloadRebuildsTheWindowHiddenWithItsRows) {
 TEST_F(CharacterSelectionTest, AMissingTraitIconIsLoggedOnceAndAnotherTraitStillShowsItsOwn) {
     m_graphics->GetGfxTypes().GetSpriteTypes().Register(
         std::make_unique<guitest::CRectSpriteType>("GFX_trait_brave", 16, 16));
-    CTrait brave("brave", 1);
-    CTrait shy("shy", 2);
+    GetTraitDatabase()->ReadTraitsFile(*TextParser("brave = { }\nshy = { }\n"));
+    CTrait& brave = *GetTraitDatabase()->GetTrait("brave");
+    CTrait& shy = *GetTraitDatabase()->GetTrait("shy");
     const auto missing = [this] {
         int32_t count = 0;
         for (const SLogLine& line : m_lines)
@@ -424,6 +429,24 @@ TEST_F(CharacterSelectionTest, AMissingTraitIconIsLoggedOnceAndAnotherTraitStill
     EXPECT_TRUE(icon->IsShown());
     ASSERT_NE(icon->GetSprite(), nullptr);
     EXPECT_EQ(first.GetTooltip(nullptr).GetTitle(), shy.GetName());
+
+    // A row lists its character's traits in his order, and their tooltips answer for them.
+    CCharacter* abe = Add("Abe");
+    abe->AddTrait(&brave, false);
+    abe->AddTrait(&shy, false);
+    CGivenSelectionView& list = List({abe});
+    list.Show();
+    CListBoxElement* traits = list.GetEntries()[0]->GetWindow()->GetListBox("traits");
+    ASSERT_NE(traits, nullptr);
+    ASSERT_EQ(traits->GetItemCount(), 2u);
+    EXPECT_TRUE(traits->IsShown());
+    const auto* listed = dynamic_cast<const CTraitEntry*>(traits->GetItems()[1]);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->GetTrait(), &shy);
+    EXPECT_TRUE(traits->GetItems()[1]->IsShown());
+    const CGuiElement* shyIcon = listed->GetWindow()->GetIcon("trait_icon");
+    EXPECT_EQ(list.GetTooltip(shyIcon).GetTitle(), shy.GetName());
+    EXPECT_EQ(missing(), 1);
 }
 
 // ---- The configured lists ----
