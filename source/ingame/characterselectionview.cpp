@@ -17,6 +17,7 @@
 #include "brennagardlib/gui/scrollrange.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -425,9 +426,28 @@ void CCharacterSelectionView::SetMissionInfo(const std::string& text) const {
     if (info && info->GetCurrentText() != text) info->SetText(text);
 }
 
-void CCharacterSelectionView::SetFireButtonLabel(const std::string& text) const {
+CWindowButton* CCharacterSelectionView::GetFireButton() const {
     CFixedWindow* window = GetWindow();
     auto* panel = window ? dynamic_cast<CFixedWindow*>(window->GetSubWindow("previous_character")) : nullptr;
-    CWindowButton* fire = panel ? panel->GetButton("character_fire_button") : nullptr;
+    return panel ? panel->GetButton("character_fire_button") : nullptr;
+}
+
+void CCharacterSelectionView::SetFireButtonLabel(const std::string& text) const {
+    CWindowButton* fire = GetFireButton();
     if (fire && fire->GetButtonText() != text) fire->SetText(text);
+}
+
+void CCharacterSelectionView::ShowWithCloseButton() {
+    SetFireButtonLabel(LocalizeKey("CLOSE"));
+    ShowBase();
+}
+
+bool CCharacterSelectionView::IsFireButton(const CGuiElement* element) const {
+    return element && element == GetFireButton();
+}
+
+CTooltip CCharacterSelectionView::CloseTooltip() {
+    CTooltip tooltip;
+    tooltip.GetTitle() = LocalizeKey("CLOSE");
+    return tooltip;
 }

@@ -20,6 +20,7 @@ class CGameIdler;
 class CGuiElement;
 class CGuiWindow;
 class CScrollbar;
+class CWindowButton;
 
 // Told of the player's pick; the list never owns it.
 class CCharacterSelectCallback {
@@ -119,6 +120,8 @@ protected:
     void SetMissionInfo(const std::string& text) const;
     // The label of the panel's fire button.
     void SetFireButtonLabel(const std::string& text) const;
+    // The panel's fire button, or null.
+    CWindowButton* GetFireButton() const;
     // The row entry (or the panel entry) holding the element, or null.
     CCharacterSelectEntry* FindEntry(const CGuiElement* element) const;
     // Whether the element is the named child of the entry's window.
@@ -126,6 +129,12 @@ protected:
                              const char* name);
     // The base steps of Show, for variants that add their own first.
     void ShowBase();
+    // The lists that only ever close from their panel: the fire button labelled "CLOSE", then ShowBase.
+    void ShowWithCloseButton();
+    // Whether the element is the panel's fire button.
+    bool IsFireButton(const CGuiElement* element) const;
+    // The fire button's tooltip in the lists that label it "CLOSE".
+    static CTooltip CloseTooltip();
 
 private:
     class CWheelListener : public CGuiListener {

@@ -124,10 +124,7 @@ void CMarriagePersonSelectionView::ShowPersonCandidates(CCharacter* subject, CCh
     if (IsValidCharacter(heir) && !Contains(candidates, heir)) candidates.push_back(heir);
 }
 
-void CMarriagePersonSelectionView::Show() {
-    SetFireButtonLabel(LocalizeKey("CLOSE"));
-    ShowBase();
-}
+void CMarriagePersonSelectionView::Show() { ShowWithCloseButton(); }
 
 bool CMarriagePersonSelectionView::IsSelectable(CCharacter* character) const {
     if (!IsValidCharacter(character) || !IsValidCharacter(m_principal)) return false;
@@ -140,11 +137,7 @@ bool CMarriagePersonSelectionView::IsSelectable(CCharacter* character) const {
 
 CTooltip CMarriagePersonSelectionView::GetTooltip(const CGuiElement* element) const {
     const CCharacterSelectEntry* entry = FindEntry(element);
-    if (entry && IsEntryChild(*entry, element, "character_fire_button")) {
-        CTooltip tooltip;
-        tooltip.GetTitle() = LocalizeKey("CLOSE");
-        return tooltip;
-    }
+    if (IsFireButton(element)) return CloseTooltip();
     CTooltip tooltip = CCharacterSelectionView::GetTooltip(element);
     if (entry && IsEntryChild(*entry, element, "portrait_button") && IsValidCharacter(m_principal) &&
         entry->GetCharacter()->GetFather() == m_principal) {
@@ -179,18 +172,10 @@ void CThirdCharacterSelectionView::ShowThirdCharacterCandidates(CCharacter* subj
     }
 }
 
-void CThirdCharacterSelectionView::Show() {
-    SetFireButtonLabel(LocalizeKey("CLOSE"));
-    ShowBase();
-}
+void CThirdCharacterSelectionView::Show() { ShowWithCloseButton(); }
 
 CTooltip CThirdCharacterSelectionView::GetTooltip(const CGuiElement* element) const {
-    const CCharacterSelectEntry* entry = FindEntry(element);
-    if (entry && IsEntryChild(*entry, element, "character_fire_button")) {
-        CTooltip tooltip;
-        tooltip.GetTitle() = LocalizeKey("CLOSE");
-        return tooltip;
-    }
+    if (IsFireButton(element)) return CloseTooltip();
     return CCharacterSelectionView::GetTooltip(element);
 }
 
@@ -215,10 +200,7 @@ CArrangeMarriageSelectionView::CArrangeMarriageSelectionView(CGameIdler& owner, 
     }
 }
 
-void CArrangeMarriageSelectionView::Show() {
-    SetFireButtonLabel(LocalizeKey("CLOSE"));
-    ShowBase();
-}
+void CArrangeMarriageSelectionView::Show() { ShowWithCloseButton(); }
 
 bool CArrangeMarriageSelectionView::IsSelectable(CCharacter* character) const {
     CCharacter* subject = GetSubject();
@@ -245,11 +227,7 @@ CTooltip CArrangeMarriageSelectionView::GetTooltip(const CGuiElement* element) c
         if (!offer.IsPossible(false)) return CTooltip();
         return AnswerTooltip(offer.GetRecipient(), offer);
     }
-    if (entry && IsEntryChild(*entry, element, "character_fire_button")) {
-        CTooltip tooltip;
-        tooltip.GetTitle() = LocalizeKey("CLOSE");
-        return tooltip;
-    }
+    if (IsFireButton(element)) return CloseTooltip();
     return CCharacterSelectionView::GetTooltip(element);
 }
 

@@ -15,6 +15,7 @@
 #include "brennagardlib/gui/reloadablegui.h"
 #include "brennagardlib/gui/scrollbar.h"
 #include "brennagardlib/gui/windowbutton.h"
+#include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/ingame/characterselectentry.h"
@@ -533,6 +534,14 @@ TEST_F(CharacterSelectionTest, TheMarriagePersonListSkipsMarriedDaughtersButNotM
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"Girl", "Lord", "Son"}));
     EXPECT_FALSE(list.IsSelectable(stranger));
+
+    // The panel's button only closes this list: labelled and explained so.
+    auto* panel = dynamic_cast<CFixedWindow*>(list.GetWindow()->GetSubWindow("previous_character"));
+    ASSERT_NE(panel, nullptr);
+    CWindowButton* fire = panel->GetButton("character_fire_button");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->GetButtonText(), LocalizeKey("CLOSE"));
+    EXPECT_EQ(list.GetTooltip(fire).GetTitle(), LocalizeKey("CLOSE"));
 }
 
 TEST_F(CharacterSelectionTest, ListsWithoutTheirContextListNobodyAndStillOpen) {
