@@ -13,6 +13,9 @@
   tools/gen_bitmap_font makes;
 - data/interface/main.gfx and its textures: the in-game screen's top bar strips (speed, end-game progress),
   the portrait types by age and sex, and the debug overlay's font;
+- data/interface/selection.gfx and its textures: the trait icons of the character rows ("GFX_trait_" and
+  the trait's key; "kinslayer" is left without one, which the rows cope with), the four frames of the
+  icon that tells the AI's answer and the three title badges;
 - data/mod/yamabuki: a sample mod that extends the interface directory and replaces one ".gfx" file.
 
 Run from the repository root: python3 tools/gen_sample_gfx.py
@@ -626,6 +629,77 @@ objectTypes = {
 }
 """
 
+# ---- The character rows' icons ----
+
+# The trait icons: key -> (pictogram, disc colour). Education blue, personality gold and red, health
+# green, the rest grey. "kinslayer" has none: the rows show the ".gui" type's own picture for it.
+TRAIT_ICONS = {
+    "untaught": ("scroll", (84, 84, 92)),
+    "scholar_of_the_court": ("scroll", (40, 70, 130)),
+    "student_of_the_sword": ("spears", (40, 70, 130)),
+    "pupil_of_the_shadows": ("dagger", (40, 70, 130)),
+    "brave": ("banner", (150, 36, 24)),
+    "craven": ("minus", (96, 90, 70)),
+    "patient": ("blossom", (150, 120, 40)),
+    "wrathful": ("fan", (170, 50, 20)),
+    "poet": ("letter", (150, 120, 40)),
+    "hunter": ("spears", (90, 110, 50)),
+    "strong": ("mountain", (150, 120, 40)),
+    "inbred": ("crest", (70, 100, 60)),
+    "ill": ("heart", (60, 110, 70)),
+    "blind": ("magnifier", (60, 110, 70)),
+    "monk": ("torii", (84, 84, 92)),
+}
+TRAIT_ICON_SIZE = 24
+
+
+def trait_icon(pictogram, colour):
+    """A trait's roundel: a gilded ring around a coloured disc with the pictogram in paper white."""
+    size = TRAIT_ICON_SIZE
+    canvas = art.Canvas(size, size)
+    centre = size / 2.0
+    canvas.fill(art.disc(centre, centre, centre - 0.3), art.GOLD_DARK)
+    canvas.fill(art.disc(centre, centre, centre - 1.8), colour)
+    art.draw_glyph(canvas, getattr(art, "glyph_" + pictogram)(), art.PAPER, 4, 4, size - 8)
+    return canvas
+
+
+def answer_frames():
+    """The four frames of the AI's answer, 16 pixels each: none (empty), yes (a green disc with a tick),
+    no (a red disc with a bar) and maybe (an amber disc with a dot)."""
+    canvas = art.Canvas(64, 16)
+    yes, no, maybe = (60, 150, 60), (170, 40, 30), (210, 150, 40)
+    for frame, colour in ((1, yes), (2, no), (3, maybe)):
+        x = frame * 16
+        canvas.fill(art.disc(x + 8, 8, 7.2), art.INK)
+        canvas.fill(art.disc(x + 8, 8, 6.2), colour)
+    canvas.fill(art.stroke([(16 + 4.5, 8.5), (16 + 7, 11), (16 + 11.5, 5)], 1.6), art.PAPER)
+    canvas.fill(art.rect(32 + 4, 7, 32 + 12, 9), art.PAPER)
+    canvas.fill(art.disc(48 + 8, 8, 1.8), art.PAPER)
+    return canvas
+
+
+def title_badges():
+    """The three title badges of 16 pixels: clan leader (a gold star), daimyo (a gold keep), kokujin (a
+    silver keep)."""
+    canvas = art.Canvas(48, 16)
+    canvas.fill(art.star(8, 8.5, 7.5, 3.2), art.GOLD)
+    art.draw_glyph(canvas, art.glyph_keep(), art.GOLD, 16, 0, 16)
+    art.draw_glyph(canvas, art.glyph_keep(), (200, 200, 206), 32, 0, 16)
+    return canvas
+
+
+def selection_gfx():
+    lines = ["# The character rows' icons, written by tools/gen_sample_gfx.py.", "spriteTypes = {"]
+    for key in TRAIT_ICONS:
+        lines += ["\tspriteType = {", '\t\tname = "GFX_trait_%s"' % key,
+                  '\t\ttextureFile = "gfx/interface/trait_%s.dds"' % key, "\t}"]
+    for name, texture, frames in (("GFX_ai_answer", "ai_answer", 4), ("GFX_title_badges", "title_badges", 3)):
+        lines += ["\tspriteType = {", '\t\tname = "%s"' % name, '\t\ttextureFile = "gfx/interface/%s.dds"' % texture,
+                  "\t\tnoOfFrames = %d" % frames, "\t\tnorefcount = yes", "\t}"]
+    return "\n".join(lines + ["}"]) + "\n"
+
+
 
 # ---- The event window's pictures and buttons ----
 
@@ -723,6 +797,12 @@ def main():
     write("gfx/interface/main_speed_strip.dds", argb32(speed_strip, 96, 16))
     write("gfx/interface/main_progress.dds", dxt1(progress_strip, 2020, 8))
     write("interface/main.gfx", MAIN_GFX)
+    for key, (pictogram, colour) in TRAIT_ICONS.items():
+        write("gfx/interface/trait_%s.dds" % key,
+              argb32(trait_icon(pictogram, colour).image(), TRAIT_ICON_SIZE, TRAIT_ICON_SIZE))
+    write("gfx/interface/ai_answer.dds", argb32(answer_frames().image(), 64, 16))
+    write("gfx/interface/title_badges.dds", argb32(title_badges().image(), 48, 16))
+    write("interface/selection.gfx", selection_gfx())
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

@@ -92,6 +92,19 @@ public:
         return node;
     }
 
+    // Puts a new node holding a copy of the value before the node (at the end for none) and returns it.
+    Node* InsertBefore(Node* position, const T& value) {
+        if (!position) return AddTail(value);
+        if (position == m_head) return AddHead(value);
+        Node* node = new Node(value);
+        node->m_previous = position->m_previous;
+        node->m_next = position;
+        position->m_previous->m_next = node;
+        position->m_previous = node;
+        ++m_count;
+        return node;
+    }
+
     // Appends every value of the other list, in order.
     void AddAll(const CList& other) {
         // Counted, so that adding a list to itself ends.

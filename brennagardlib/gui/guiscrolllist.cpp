@@ -82,7 +82,7 @@ void CGuiScrollList::AddItem(CGuiEntry* item, bool relayout) {
         if (m_maxCount >= 0 && static_cast<int32_t>(m_items.size()) > m_maxCount && !m_items.empty())
             RemoveItem(m_items.front(), false);
     } else {
-        UpdateRange(GuiPointY(item->GetSize()));
+        UpdateRange(IsHorizontal() ? GuiPointX(item->GetSize()) : GuiPointY(item->GetSize()));
     }
     item->AttachToNode(m_node);
     Listen(item);
@@ -110,9 +110,13 @@ void CGuiScrollList::Clear() {
     CGuiStackList::Clear();
 }
 
+bool CGuiScrollList::IsHorizontal() const { return m_listType && m_listType->IsHorizontal(); }
+
 void CGuiScrollList::UpdateRange(int32_t itemHeight) {
     // An item without height fits any number of times: every item counts as fitting (no division by 0).
-    m_fitting = itemHeight > 0 ? static_cast<int32_t>(static_cast<float>(GetHeight()) / itemHeight) : m_count;
+    // A list that runs across fits its items into its width.
+    const int32_t room = IsHorizontal() ? GetWidth() : GetHeight();
+    m_fitting = itemHeight > 0 ? static_cast<int32_t>(static_cast<float>(room) / itemHeight) : m_count;
     SetItemRange();
 }
 
@@ -172,7 +176,9 @@ void CGuiScrollList::LayoutItems() {
     }
     const int32_t first =
         m_scrollbar && m_scrollbar->IsShown() ? static_cast<int32_t>(m_scrollbar->GetValue()) : 0;
-    const int32_t height = GuiPointY(m_items.front()->GetSize());
+    const bool across = IsHorizontal();
+    const int32_t height =
+        across ? GuiPointX(m_items.front()->GetSize()) : GuiPointY(m_items.front()->GetSize());
     if (m_shown) {
         int32_t y = m_margin;
         // Items already hidden stay so without being told again: scrolling costs the shown items only.
@@ -183,7 +189,7 @@ void CGuiScrollList::LayoutItems() {
                 if (item->IsShown()) item->Hide();
                 continue;
             }
-            item->SetPosition(PackGuiPoint(m_margin, y));
+            item->SetPosition(across ? PackGuiPoint(y, m_margin) : PackGuiPoint(m_margin, y));
             y += height;
             ShowItem(item);
         }

@@ -47,6 +47,9 @@ public:
     void SetPosition(uint32_t position) override;
 
     CScrollbar* GetScrollbar() const { return m_scrollbar; }
+    // Whether the items run across (the type's `horizontal`): laid out left to right, as many as the
+    // width holds; otherwise top to bottom.
+    bool IsHorizontal() const;
     // The number of whole items that fit the list's height (item mode).
     int32_t GetFittingCount() const { return m_fitting; }
     // Pixel mode takes the bar's range from its type; item mode sets it from the items.

@@ -86,3 +86,14 @@ CCharacter* CCharacterInteractionWindow::GetBoundCharacter() {
 float CCharacterInteractionWindow::GetLayoutScale() const {
     return static_cast<float>(static_cast<int16_t>(m_anchorSize & 0xFFFFu)) / 150.0f;
 }
+
+bool CCharacterInteractionWindow::IsShown() const { return m_window && m_window->IsShown(); }
+
+void CCharacterInteractionWindow::SetParameters(CCharacter* first, int32_t firstValue, CCharacter* second,
+                                                int32_t secondValue, int32_t thirdValue) {
+    m_firstCharacter = first;
+    m_firstValue = firstValue;
+    m_secondCharacter = second;
+    m_secondValue = secondValue;
+    m_thirdValue = thirdValue;
+}

@@ -39,6 +39,17 @@ public:
     // What a button then does is the in-game screen's; the answer is the button's name when known.
     std::string OnButtonClicked(const std::string& button);
 
+    // The shown flag of the GUI window (false without one).
+    bool IsShown() const;
+    // Stores the five values the next showing uses: two characters, a value for each, and a third value.
+    void SetParameters(CCharacter* first, int32_t firstValue, CCharacter* second, int32_t secondValue,
+                       int32_t thirdValue);
+    CCharacter* GetFirstParameter() const { return m_firstCharacter; }
+    CCharacter* GetSecondParameter() const { return m_secondCharacter; }
+    int32_t GetFirstValue() const { return m_firstValue; }
+    int32_t GetSecondValue() const { return m_secondValue; }
+    int32_t GetThirdValue() const { return m_thirdValue; }
+
     const CNamedObjectRef& GetCharacter() const { return m_character; }
     // The bound character through the id registry; the null character when it names none.
     CCharacter* GetBoundCharacter();
@@ -58,4 +69,9 @@ private:
     float m_expansion = 0.0f;
     float m_displayTime = 0.0f;
     uint32_t m_anchorSize = 0;
+    CCharacter* m_firstCharacter = nullptr;
+    CCharacter* m_secondCharacter = nullptr;
+    int32_t m_firstValue = 0;
+    int32_t m_secondValue = 0;
+    int32_t m_thirdValue = 0;
 };

@@ -373,6 +373,8 @@ public:
     void OnResignButton();
     // The GUI attached by the screen, else the host's.
     CGui* GetGui() const { return m_gui ? m_gui : m_host.GetGui(); }
+    // The player's character (the host's; null when the player has none).
+    CCharacter* GetPlayerCharacter() const { return m_host.GetPlayerCharacter(); }
     // The spectator mode of the console's "debug spectator": the end of the game neither pauses nor
     // shows the end screen for a player's death.
     void SetSpectatorMode(bool on) { m_spectator = on; }

@@ -413,3 +413,24 @@ void CNinjaMission::LogOutcome(const CCharacter* defender, bool success, bool ca
     line << (success ? ": won" : ": failed") << (captured ? ", agent captured" : ", agent escaped")
          << std::endl;
 }
+
+std::string GetNinjaMissionKey(int32_t type) { return GetNinjaMissionTypeName(type); }
+
+bool IsNinjaMissionTarget(int32_t type, const CCharacter* missionOwner, const CCharacter* candidate,
+                          const CProvince* province) {
+    if (type < 0 || type > NINJA_UNDERMINE_HONOR) return false;
+    if (type != NINJA_KIDNAP && type != NINJA_FREE_HOSTAGE && type != NINJA_ASSASSINATE &&
+        type != NINJA_UNDERMINE_HONOR)
+        return true;
+    const CCharacter* owner = province ? province->GetOwner() : nullptr;
+    if (!IsValidCharacter(candidate) || !candidate->IsLiving() || !IsValidCharacter(owner) ||
+        candidate->GetHost() != owner)
+        return false;
+    if (type == NINJA_KIDNAP) {
+        const CCharacter* ownerLeader =
+            IsValidCharacter(missionOwner) ? missionOwner->GetClanLeader() : nullptr;
+        return candidate->GetClanLeader() != ownerLeader && candidate->GetEmployer() != candidate;
+    }
+    if (type == NINJA_FREE_HOSTAGE) return candidate->IsHostage();
+    return true;
+}

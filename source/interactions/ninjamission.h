@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "brennagardlib/script/persistent.h"
 
@@ -90,3 +91,11 @@ bool NinjaGuardCatches(int32_t a, int32_t b, int32_t stealth, int32_t discovery,
 // His intrigue as the ninja rolls count it: the base value plus the intrigue modifier in whole units
 // (truncated toward zero), without a floor.
 int32_t GetNinjaIntrigue(const CCharacter* character);
+// The key of a mission type (its table name; empty for a number outside 0..8).
+std::string GetNinjaMissionKey(int32_t type);
+// Whether the candidate may be the target of a mission of the type in the province: none for types
+// above 8; for types 1 and 8 a living, valid courtier of the province's owner; type 3 as those and of
+// another clan than the mission owner's, not his own employer; type 4 as types 1 and 8 and a hostage;
+// every other type anyone.
+bool IsNinjaMissionTarget(int32_t type, const CCharacter* missionOwner, const CCharacter* candidate,
+                          const CProvince* province);

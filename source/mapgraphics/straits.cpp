@@ -2,9 +2,11 @@
 #include "source/mapgraphics/straits.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
+#include "brennagardlib/core/list.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/graphics/camera.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -62,15 +64,24 @@ std::vector<CStraits::SStrait> CStraits::Collect(const std::vector<CProvinceTemp
                     }
                 }
             }
-            if (!HasCrossing(adjacency) || !back || !HasCrossing(*back)) {
+            CPoint q = adjacency.m_crossing;
+            CPoint p = back ? back->m_crossing : CPoint();
+            if (back && (!HasCrossing(adjacency) || !HasCrossing(*back)) && !from->GetPixels().empty() &&
+                !to->GetPixels().empty()) {
+                // The open ends meet where the two coasts come closest.
+                CPoint nearFrom, nearTo;
+                FindClosestPoints(from->GetPixels(), CPoint(), to->GetPixels(), CPoint(), nearFrom, nearTo);
+                if (!HasCrossing(adjacency)) q = nearFrom;
+                if (!HasCrossing(*back)) p = nearTo;
+            }
+            if (!back || q == CPoint(0, 0) || p == CPoint(0, 0)) {
                 Log(SOURCE, __LINE__, LOGCAT_GRAPHICS)
                     << "Strait between provinces " << from->GetId() << " and " << adjacency.m_neighbour
                     << " has no crossing point on both sides in the adjacency table; not drawn." << std::endl;
                 continue;
             }
-            straits.push_back(
-                {static_cast<float>(adjacency.m_crossing.m_x), static_cast<float>(adjacency.m_crossing.m_y),
-                 static_cast<float>(back->m_crossing.m_x), static_cast<float>(back->m_crossing.m_y)});
+            straits.push_back({static_cast<float>(q.m_x), static_cast<float>(q.m_y),
+                               static_cast<float>(p.m_x), static_cast<float>(p.m_y)});
         }
     }
     return straits;
@@ -142,4 +153,32 @@ void CStraits::Render(CGraphics& graphics, const CCamera* camera) const {
         effect->EndPass();
     }
     effect->End();
+}
+
+void FindClosestPoints(const std::vector<CPoint>& a, const CPoint& offsetA, const std::vector<CPoint>& b,
+                       const CPoint& offsetB, CPoint& bestA, CPoint& bestB) {
+    if (a.empty() || b.empty()) return;
+    // Squared distances in 64 bits: two points of a large map lie farther apart than 32 bits square.
+    const auto distance = [](const CPoint& p, const CPoint& q) {
+        const int64_t dx = static_cast<int64_t>(p.m_x) - q.m_x, dy = static_cast<int64_t>(p.m_y) - q.m_y;
+        return dx * dx + dy * dy;
+    };
+    const auto moved = [](const CPoint& p, const CPoint& offset) {
+        return CPoint(p.m_x + offset.m_x, p.m_y + offset.m_y);
+    };
+    bestA = moved(a.front(), offsetA);
+    bestB = moved(b.front(), offsetB);
+    int64_t best = distance(bestA, bestB);
+    for (const CPoint& pa : a) {
+        const CPoint qa = moved(pa, offsetA);
+        for (const CPoint& pb : b) {
+            const CPoint qb = moved(pb, offsetB);
+            const int64_t d = distance(qa, qb);
+            if (d < best) {
+                best = d;
+                bestA = qa;
+                bestB = qb;
+            }
+        }
+    }
 }

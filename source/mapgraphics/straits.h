@@ -6,6 +6,7 @@
 
 class CCamera;
 class CGraphics;
+class CPoint;
 class CPrimitivesContainer;
 class CProvinceTemplate;
 namespace platform {
@@ -14,8 +15,9 @@ class CRenderVertexDeclaration;
 
 // Each sea adjacency is one flat textured band from the crossing point on one coast to the crossing
 // point on the other, built once with the map graphics and drawn at the end of the map pass whatever
-// the map rendering options say. The crossing points are the adjacency table's: a strait whose table
-// row gives no point on one side is logged and left out.
+// the map rendering options say. The crossing points are the adjacency table's; where the table leaves
+// a side open, the two provinces' closest pixels stand in for the open ends. A strait with an open side
+// and no pixels on either province is logged and left out.
 class CStraits {
 public:
     // The ends of one band in map coordinates (x column, z row).
@@ -56,3 +58,9 @@ private:
     int32_t m_effect = 0;
     int32_t m_bandCount = 0;
 };
+
+// The closest pair of points between the lists, each point moved by its list's offset: the first pair
+// in the order of A, then of B, of the smallest squared distance. Either list empty: both results are
+// left as they were.
+void FindClosestPoints(const std::vector<CPoint>& a, const CPoint& offsetA, const std::vector<CPoint>& b,
+                       const CPoint& offsetB, CPoint& bestA, CPoint& bestB);

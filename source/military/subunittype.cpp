@@ -16,11 +16,15 @@ CSubUnitType::~CSubUnitType() = default;
 
 std::string CSubUnitType::GetDisplayName() const { return LocalizeKey(m_name); }
 
-std::string CSubUnitType::GetCategoryName() const {
-    return LocalizeKey(m_category == REGIMENT_CAVALRY        ? "CAVALRY"
-                       : m_category == REGIMENT_ARQUEBUSIERS ? "ARQUEBUSIERS"
-                                                             : "INFANTRY");
+const char* GetRegimentCategoryKey(int32_t category) {
+    return category == REGIMENT_CAVALRY        ? "CAVALRY"
+           : category == REGIMENT_ARQUEBUSIERS ? "ARQUEBUSIERS"
+                                               : "INFANTRY";
 }
+
+const char* GetArmyKindKey(int32_t kind) { return kind == 1 ? "RETINUE" : "LEVY"; }
+
+std::string CSubUnitType::GetCategoryName() const { return LocalizeKey(GetRegimentCategoryKey(m_category)); }
 
 std::string CSubUnitType::GetDescription() const { return LocalizeKey(m_name + "DESCR"); }
 

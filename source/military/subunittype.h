@@ -10,6 +10,12 @@
 
 struct SRecordTable;
 
+// The localisation key of a regiment category (0 "INFANTRY", 1 "CAVALRY", 2 "ARQUEBUSIERS"; any other
+// number is counted as infantry), which the troop descriptions and the army panels localise.
+const char* GetRegimentCategoryKey(int32_t category);
+// The localisation key of an army kind (0 "LEVY", 1 "RETINUE"; any other number "LEVY").
+const char* GetArmyKindKey(int32_t kind);
+
 // One regiment type, loaded once and never changed in play. The default type ("---", category 0,
 // index 0) stands for every name the database does not hold and answers IsValid false.
 class CSubUnitType : public CPersistent {

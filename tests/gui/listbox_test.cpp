@@ -39,6 +39,7 @@ const char* const LISTS = R"(guitypes = {
         listBoxType = { name = "Choices" position = { x = 100 y = 100 } size = { x = 120 y = 200 } scrollbarType = "list_bar" }
         listBoxType = { name = "bare" position = { x = 400 y = 100 } size = { x = 120 y = 200 } }
         listBoxType = { name = "odd_bar" size = { x = 120 y = 200 } scrollbarType = "no_such_bar" }
+        listBoxType = { name = "across" position = { x = 100 y = 400 } size = { x = 250 y = 30 } horizontal = yes }
     }
 })";
 
@@ -186,6 +187,24 @@ TEST_F(ListBoxTest, UnknownBarAndRowNamesAreLoggedAndTheListGoesOn) {
     m_list->AddItem(row, true);
     EXPECT_EQ(m_list->GetItemCount(), 3u);
     EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(ListBoxTest, AListThatRunsAcrossLaysItsItemsOutLeftToRightAsTheWidthHolds) {
+    Open();
+    CListBoxElement* across = m_window->GetListBox("across");
+    ASSERT_NE(across, nullptr);
+    across->Show();
+    std::vector<CGuiEntry*> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(new CGuiEntry(m_gui.get(), "row"));
+        across->AddItem(rows.back(), true);
+    }
+    // Rows 100 wide in 250: two fit, side by side; the third waits.
+    EXPECT_TRUE(rows[0]->IsShown());
+    EXPECT_TRUE(rows[1]->IsShown());
+    EXPECT_FALSE(rows[2]->IsShown());
+    EXPECT_EQ(rows[0]->GetPosition(), PackGuiPoint(0, 0));
+    EXPECT_EQ(rows[1]->GetPosition(), PackGuiPoint(100, 0));
 }
 
 }  // namespace

@@ -97,3 +97,49 @@ TEST_F(StraitsTest, MapWithoutStraitsCreatesNothingAndDrawsNothing) {
 }
 
 }  // namespace
+
+TEST(FindClosestPointsTest, TheFirstClosestPairWinsWithTheOffsetsAdded) {
+    struct SCase {
+        std::vector<CPoint> a;
+        CPoint offsetA;
+        std::vector<CPoint> b;
+        CPoint offsetB;
+        CPoint bestA;
+        CPoint bestB;
+    };
+    const SCase cases[] = {
+        // One point each: the two points with their offsets.
+        {{{3, 4}}, {10, 20}, {{-1, 2}}, {5, 5}, {13, 24}, {4, 7}},
+        {{{0, 0}, {10, 0}}, {}, {{11, 0}}, {}, {10, 0}, {11, 0}},
+        // Equally close pairs: the first in the order of A then B.
+        {{{0, 0}, {4, 0}}, {}, {{2, 0}, {2, 2}}, {}, {0, 0}, {2, 0}},
+        // Far apart beyond 32-bit squares: still the nearer pair.
+        {{{-40000, 0}, {39000, 0}}, {}, {{40000, 0}}, {}, {39000, 0}, {40000, 0}},
+    };
+    for (const SCase& test : cases) {
+        CPoint bestA(-7, -7), bestB(-7, -7);
+        FindClosestPoints(test.a, test.offsetA, test.b, test.offsetB, bestA, bestB);
+        EXPECT_EQ(bestA, test.bestA);
+        EXPECT_EQ(bestB, test.bestB);
+    }
+    CPoint bestA(1, 2), bestB(3, 4);
+    FindClosestPoints({}, CPoint(), {CPoint(5, 5)}, CPoint(), bestA, bestB);
+    EXPECT_EQ(bestA, CPoint(1, 2));
+    EXPECT_EQ(bestB, CPoint(3, 4));
+}
+
+TEST_F(StraitsTest, AnOpenSideOfTheTableTakesTheClosestPixelOfItsCoast) {
+    CProvinceTemplate* west = Add(1);
+    CProvinceTemplate* east = Add(2);
+    for (int32_t x = 0; x < 5; ++x) west->AddPixel(CPoint(x, 3), x == 0);
+    for (int32_t x = 9; x < 12; ++x) east->AddPixel(CPoint(x, 4), x == 9);
+    // The east side's point is given; the west side's is open.
+    Link(east, west, CAdjacency::TYPE_SEA, CPoint(10, 4), CPoint(0, 0));
+    const std::vector<CStraits::SStrait> straits = CStraits::Collect(m_templates);
+    ASSERT_EQ(straits.size(), 1u);
+    EXPECT_EQ(straits[0].qx, 10.0f);
+    EXPECT_EQ(straits[0].qz, 4.0f);
+    EXPECT_EQ(straits[0].px, 4.0f);
+    EXPECT_EQ(straits[0].pz, 3.0f);
+    EXPECT_TRUE(m_lines.empty());
+}

@@ -1,0 +1,143 @@
+// Benchmarks of the in-game screen's views over a generated world of 10,000 characters, on one core and
+// without a window (the views run their real code on no GUI).
+//
+// Character selection lists (aims: the arranged-marriage list over all the characters under 40 ms; each
+// sort of 10,000 rows under 5 ms):
+//   BM_ArrangeMarriageList  the list made for the character with the most matches and shown: every living
+//   character tested as
+//                           a spouse, the lord of each match asked how he would answer, the rows listed
+//                           and put in order.
+//   BM_SortRows/KEY         the nine sort keys over the 10,000 living characters, from the character
+//                           list's order each time.
+//
+// The province view's cases join below ("Province view").
+//
+// The world is the generated one of tests/support/generatedcharacterworld.h.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchdatabases.h"
+#include "brennagardlib/core/winsystem.h"
+#include "source/application/gamestate.h"
+#include "source/application/outofdatemodifiers.h"
+#include "source/characters/character.h"
+#include "source/characters/charactermanager.h"
+#include "source/ingame/characterselectionview.h"
+#include "source/ingame/characterselectionviews.h"
+#include "source/ingame/gameidler.h"
+#include "source/interactions/aiacceptance.h"
+#include "source/interactions/characterai.h"
+#include "source/map/province.h"
+#include "tests/support/generatedcharacterworld.h"
+#include "tests/support/quietgameidlerhost.h"
+#include "tests/support/testclock.h"
+
+namespace {
+
+constexpr int32_t kCharacters = 10000;
+
+// The in-game screen's host with the world's first clan leader as the player.
+class CBenchHost : public CQuietGameIdlerHost {
+public:
+    CCharacter* GetPlayerCharacter() const override { return m_player; }
+    CCharacter* m_player = nullptr;
+};
+
+// The generated world, made once for every case of the run and kept to the end.
+struct SBenchWorld {
+    std::vector<std::unique_ptr<CProvince>> provinces;
+    CGameState* state = nullptr;
+    CBenchHost host;
+    testclock::CTestClock clock;
+    std::unique_ptr<CGameIdler> screen;
+    CCharacter* groom = nullptr;
+
+    SBenchWorld() {
+        CSystem::SetInstance(new CWinSystem);
+        InstallCharacterAIHooks();
+        InstallAIAcceptanceHooks();
+        CGameState::SetParallelThreadCount(1);
+        benchdb::LoadDatabases();
+        state = generatedworld::StartGame(kCharacters, provinces);
+        BringModifiersUpToDate(state->GetCharacterManager(), state->GetDate());
+        for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters()) {
+            if (!character->IsFemale() && character->GetHighestTier() >= 4) {
+                host.m_player = character;
+                break;
+            }
+        }
+        screen = std::make_unique<CGameIdler>(host, clock, false);
+        // The one to marry: of the characters with a match in the world, the one with the most (a
+        // hundred tried).
+        const std::vector<CCharacter*>& living = state->GetCharacterManager().GetLivingCharacters();
+        size_t most = 0;
+        for (size_t i = 0; i < living.size(); i += living.size() / 100) {
+            size_t matches = 0;
+            for (CCharacter* other : living) matches += living[i]->CanMarry(other) ? 1 : 0;
+            if (matches > most) {
+                most = matches;
+                groom = living[i];
+            }
+        }
+    }
+};
+
+SBenchWorld& World() {
+    static SBenchWorld world;
+    return world;
+}
+
+// ---- Character selection lists ----
+
+void BM_ArrangeMarriageList(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    size_t listed = 0;
+    size_t candidates = 0;
+    for (auto _ : bench) {
+        CArrangeMarriageSelectionView list(*world.screen, "bench", nullptr, world.groom);
+        list.Show();
+        listed = list.GetListed().size();
+        candidates = list.GetCandidates().size();
+        benchmark::DoNotOptimize(listed);
+    }
+    bench.counters["characters"] =
+        static_cast<double>(world.state->GetCharacterManager().GetLivingCharacters().size());
+    bench.counters["candidates"] = static_cast<double>(candidates);
+    bench.counters["listed"] = static_cast<double>(listed);
+    bench.counters["tier"] = world.groom ? world.groom->GetHighestTier() : -1;
+}
+BENCHMARK(BM_ArrangeMarriageList)->Unit(benchmark::kMillisecond);
+
+void BM_SortRows(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    const int32_t key = static_cast<int32_t>(bench.range(0));
+    const std::vector<CCharacter*>& living = world.state->GetCharacterManager().GetLivingCharacters();
+    std::vector<CCharacter*> rows;
+    for (auto _ : bench) {
+        rows = living;
+        SortCharacters(rows, key, world.host.m_player);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    bench.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_SortRows)
+    ->ArgName("key")
+    ->Arg(CHARACTER_SORT_AGE)
+    ->Arg(CHARACTER_SORT_NAME)
+    ->Arg(CHARACTER_SORT_DYNASTY)
+    ->Arg(CHARACTER_SORT_MILITARY)
+    ->Arg(CHARACTER_SORT_INTRIGUE)
+    ->Arg(CHARACTER_SORT_DIPLOMACY)
+    ->Arg(CHARACTER_SORT_OPINION)
+    ->Arg(CHARACTER_SORT_HONOR)
+    ->Arg(CHARACTER_SORT_LIEGE)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Province view ----
+
+}  // namespace
+
+BENCHMARK_MAIN();
