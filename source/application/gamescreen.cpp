@@ -194,6 +194,11 @@ public:
         return state ? state->GetSpeed() : 0;
     }
     void PostIncreaseSpeed() override { CGameState::PostCommand(new CIncreaseGameSpeedCommand()); }
+    void PostCommand(CCommand* command) override { CGameState::PostCommand(command); }
+    bool IsAllWestern() const override {
+        const CGameState* state = GetGameState();
+        return state && state->IsWesternComplete();
+    }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
@@ -336,6 +341,7 @@ void CGameScreenState::Init() {
         // The front end started the game (a bookmark or a save): the screen's own start steps.
         PlaceCameraOverPlayer();
         CreateTabViews();
+        CreateProvincePanels();
         return;
     }
     if (m_playCharacter < 0) return;
@@ -384,6 +390,7 @@ void CGameScreenState::OnStartGameCommand() {
     StartGameWorld(*state, hooks);
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
+    CreateProvincePanels();
 }
 
 void CGameScreenState::Deactivate() {
