@@ -68,9 +68,10 @@ protected:
         settings = std::regex_replace(settings, std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
                                       "size=\n{\n\tx=" + std::to_string(GetParam().width) +
                                           "\n\ty=" + std::to_string(GetParam().height) + "\n}");
-        // A slide of a second: a picture three frames after the click catches the panel on its way.
+        // A slide of two seconds: the frame after the click finds the panel on its way (a frame of a
+        // loaded machine takes well under a second), three hundred frames later it is home.
         settings =
-            std::regex_replace(settings, std::regex(R"(windowmovetime=[0-9.]+)"), "windowmovetime=1.0");
+            std::regex_replace(settings, std::regex(R"(windowmovetime=[0-9.]+)"), "windowmovetime=2.0");
         std::ofstream(folder / "settings.txt", std::ios::binary) << settings;
     }
     void TearDown() override {
@@ -117,7 +118,7 @@ TEST_P(KalgameProvinceReplayGlTest, APanelSlidesInAndItsOrdersReachTheSavedGame)
     const std::string script =
         IntoTheGame() + "move at 700 200\nwait 5\nscreenshot before\n" +
         // Minase clicked: the panel slides in with the name.
-        "click province 9\nwait 3\nlocate bg_province\nwait 150\nmove at 700 200\nwait 5\n"
+        "click province 9\nwait 1\nlocate bg_province\nwait 300\nmove at 700 200\nwait 5\n"
         "screenshot panel\nlocate province_name\nlocate bg_province\n"
         // The temple button, the picker, the first shrine agreed to.
         "click button_build_temple\nwait element build_buildings_view 100\nwait 5\nscreenshot picker\n"
