@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/benchstartedgame.h"
+#include "brennagardlib/core/gamesettings.h"
 #include "source/application/gamestate.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
@@ -92,12 +93,13 @@ void BM_ProvinceViewIdleFrame(benchmark::State& state) {
     std::unique_ptr<SPanel> opened = OpenPanel(state, province);
     if (!opened) return;
     SPanel& made = *opened;
-    // The slide in ends first (the screen's frames measure the time it takes); the frames measured then
+    // The slide in ends first (a slide of no time ends at the next frames); the frames measured then
     // find nothing changed.
-    for (int32_t frame = 0; frame < 1000 && made.panel.IsSliding(); ++frame) {
-        made.screen.Update(false);
-        made.panel.Update(0.02f);
-    }
+    CGameSettings& settings = *CGameSettings::GetInstance();
+    const float moveTime = settings.GetWindowMoveTime();
+    settings.SetWindowMoveTime(0.0f);
+    for (int32_t frame = 0; frame < 10 && made.panel.IsSliding(); ++frame) made.panel.Update(0.02f);
+    settings.SetWindowMoveTime(moveTime);
     if (made.panel.IsSliding()) {
         state.SkipWithError("the panel did not come to rest");
         return;
