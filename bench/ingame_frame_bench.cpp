@@ -4,7 +4,8 @@
 // frame of the sample world played in a 1280 x 720 window on OpenGL (under xvfb-run), as `kalgame
 // play=<id>` plays it: the aim is at least 30 frames a second. Then the frame of the game reached through
 // the menus, with its top bar, message log and a selected army, against the bare terrain frame of the
-// same window: the aim is at least half its rate.
+// same window: the aim is at least half its rate; and that frame with the province panel open instead of
+// the army: the aim is at least 0.8 of the menu route's rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,6 +49,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/provinceview.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -424,6 +426,44 @@ void BM_InGameMenuRouteFrameOpenGl(benchmark::State& state) {
     state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
 }
 
+// The menu route's frame with the province panel of Minase open beside the map (picked as a player
+// picks it, which drops the army's selection): it should keep at least 0.8 of the rate without it.
+void BM_InGameProvincePanelFrameOpenGl(benchmark::State& state) {
+    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
+    CMenuRouteWorld& world = *MenuRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CGameScreenState& screen = world.GetScreen();
+    CProvince* minase = GetGameState()->GetProvince(9);
+    if (!minase || !screen.GetProvinceView()) {
+        state.SkipWithError("no province panel");
+        return;
+    }
+    std::vector<CSelectable*> army;
+    for (CSelectable* object : screen.GetSelection()) army.push_back(object);
+    screen.ClearSelection();
+    screen.Select(minase);
+    CApplication& application = world.GetApplication();
+    // The slide in ends before the frames are measured.
+    for (int32_t frame = 0; frame < 600 && screen.GetProvinceView()->IsSliding(); ++frame)
+        application.RunFrame(true);
+    for (auto _ : state) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["panel_shown"] = screen.GetProvinceView()->IsShown() ? 1 : 0;
+    // The army selected again, the panel gone: the next benchmark's frame is the menu route's.
+    screen.ClearSelection();
+    screen.HideProvinceViewNow();
+    for (CSelectable* object : army) screen.Select(object);
+}
+
 // The bare terrain frame of the same map, camera and window: the map view's own frame (camera, map
 // update, drawing, present) with the water, borders, trees, rivers and sky off, no names, no armies and no
 // GUI. The menu route's frame should keep at least half this rate.
@@ -468,6 +508,7 @@ BENCHMARK(BM_InGameFrameWithInterface)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 // The menu route's frame and the bare terrain frame of the same window, one after the other.
 BENCHMARK(BM_InGameMenuRouteFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_InGameProvincePanelFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The played world ends, in order, after the last benchmark and before the library shuts down.

@@ -772,6 +772,101 @@ def event_window_art():
     write("interface/event_window.gfx", "\n".join(gfx) + "\n}\n")
 
 
+# The province panel's pictures: every building of data/common/buildings.txt by its holding type, the
+# marks of the grids, the trade-post slot and the owner's and modifiers' icons.
+PANEL_BUILDINGS = {
+    "castle": ["palisade", "stone_walls", "great_keep", "horse_ranch", "drill_yard", "gun_smithy"],
+    "city": ["market", "harbour"],
+    "temple": ["shinto_shrine", "buddhist_temple", "christian_church"],
+    "trade_post": ["warehouse", "nanban_trading_house"],
+}
+PANEL_COLOURS = {"castle": (150, 40, 35), "city": (60, 110, 60), "temple": (180, 130, 40),
+                 "trade_post": (50, 80, 140), "none": (70, 70, 70)}
+
+
+def building_picture(kind, seed, size=48, frames=2):
+    """A lacquered tile of the holding's colour with a building outline (roof, walls, door) whose
+    proportions follow the seed; the second frame is the same, greyed and darkened."""
+    width, height = size, size * 3 // 4 if size > 48 else size
+    roof = 6 + seed % 7
+    wall = width // 3 + seed % 5
+    base = PANEL_COLOURS[kind]
+
+    def pixel(x, y):
+        frame, fx = divmod(x, width)
+        if fx < 2 or y < 2 or fx >= width - 2 or y >= height - 2:
+            c = (200, 170, 80)
+        else:
+            cx, top = width // 2, height // 4
+            in_roof = top <= y < top + roof and abs(fx - cx) <= (y - top) * wall // roof + 2
+            in_wall = top + roof <= y < height - 6 and abs(fx - cx) <= wall - 4
+            door = in_wall and abs(fx - cx) <= 2 and y >= height - 14
+            c = (20, 16, 14) if door else (235, 225, 200) if in_roof else (190, 175, 150) if in_wall else base
+        if frame == 1:
+            grey = sum(c) // 3 // 2 + 20
+            c = (grey, grey, grey)
+        return c + (255,)
+    return argb32(pixel, width * frames, height)
+
+
+def strip(frames, size, colour_of):
+    """frames square icons of the size side by side, each a dot of its frame's colour on a dark field."""
+    def pixel(x, y):
+        frame, fx = divmod(x, size)
+        r = size // 2 - 1
+        inside = (fx - size // 2) ** 2 + (y - size // 2) ** 2 <= r * r
+        return (colour_of(frame) if inside else (30, 24, 20)) + (255,)
+    return argb32(pixel, size * frames, size)
+
+
+def trade_slot(x, y):
+    """Four 72x48 frames: locked (dark, a bar across), open (a gold frame), over, disabled."""
+    frame, fx = divmod(x, 72)
+    edge = fx < 2 or y < 2 or fx >= 70 or y >= 46
+    if frame == 0:
+        c = (90, 80, 70) if edge or 22 <= y <= 25 else (35, 30, 28)
+    elif frame == 3:
+        c = (80, 80, 80) if edge else (45, 45, 45)
+    else:
+        c = (230, 190, 80) if edge else ((70, 55, 30) if frame == 2 else (50, 40, 25))
+    return c + (255,)
+
+
+def province_view_art():
+    sprites = []
+
+    def sprite(name, path, frames):
+        sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '\t\tnorefcount = yes\n\t}\n' % (name, path, frames))
+    for kind, keys in PANEL_BUILDINGS.items():
+        for seed, key in enumerate(keys):
+            path = "gfx/interface/buildings/%s.dds" % key
+            write(path, building_picture(kind, seed * 3 + len(key)))
+            sprite("GFX_" + key, path, 2)
+            if kind == "temple":
+                path = "gfx/interface/buildings/%s_big.dds" % key
+                write(path, building_picture(kind, seed * 3 + len(key), 64, 1))
+                sprite("GFX_%s_big" % key, path, 1)
+    write("gfx/interface/buildings/unknown.dds", building_picture("none", 0))
+    sprite("GFX_building_unknown", "gfx/interface/buildings/unknown.dds", 2)
+    write("gfx/interface/buildings/temple_empty.dds", argb32(
+        lambda x, y: (120, 100, 60, 255) if x in (0, 63) or y in (0, 47) else (30, 24, 20, 255), 64, 48))
+    sprite("GFX_temple_empty", "gfx/interface/buildings/temple_empty.dds", 1)
+    state = [(120, 110, 100), (230, 190, 80), (80, 160, 230)]
+    write("gfx/interface/building_state.dds", strip(3, 12, lambda f: state[f]))
+    sprite("GFX_building_state", "gfx/interface/building_state.dds", 3)
+    owner = [(90, 200, 90), (80, 140, 230), (220, 60, 50), (160, 160, 160)]
+    write("gfx/interface/province_owner.dds", strip(4, 16, lambda f: owner[f]))
+    sprite("GFX_province_owner", "gfx/interface/province_owner.dds", 4)
+    write("gfx/interface/trade_slot.dds", argb32(trade_slot, 288, 48))
+    sprite("GFX_trade_slot", "gfx/interface/trade_slot.dds", 4)
+    write("gfx/interface/province_modifiers.dds",
+          strip(8, 24, lambda f: (60 + 25 * f, 200 - 20 * f, 90 + 18 * f)))
+    sprite("GFX_province_modifiers", "gfx/interface/province_modifiers.dds", 8)
+    write("interface/province_view.gfx", "# The province panel's and building picker's pictures, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -803,6 +898,7 @@ def main():
     write("gfx/interface/ai_answer.dds", argb32(answer_frames().image(), 64, 16))
     write("gfx/interface/title_badges.dds", argb32(title_badges().image(), 48, 16))
     write("interface/selection.gfx", selection_gfx())
+    province_view_art()
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

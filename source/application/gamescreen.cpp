@@ -203,6 +203,11 @@ public:
     void PostEventOption(const CEvent& event, const CEventScope& scope, int32_t option) override {
         CGameEventHost::GetInstance()->PostOptionOrder(event, scope, option);
     }
+    void PostCommand(CCommand* command) override { CGameState::PostCommand(command); }
+    bool IsAllWestern() const override {
+        const CGameState* state = GetGameState();
+        return state && state->IsWesternComplete();
+    }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
@@ -358,6 +363,7 @@ void CGameScreenState::Init() {
         // The front end started the game (a bookmark or a save): the screen's own start steps.
         PlaceCameraOverPlayer();
         CreateTabViews();
+        CreateProvincePanels();
         return;
     }
     if (m_playCharacter < 0) return;
@@ -406,6 +412,7 @@ void CGameScreenState::OnStartGameCommand() {
     StartGameWorld(*state, hooks);
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
+    CreateProvincePanels();
 }
 
 void CGameScreenState::Deactivate() {
@@ -425,8 +432,8 @@ void CGameScreenState::DispatchInput() {
     std::vector<CInputEvent> records;
     records.swap(m_pendingInput);
     // The mouse's frame (its wheel steps last one frame), and the record that has the map's camera read
-    // the held arrow keys: the camera pans while an arrow is held, unless an element (a focused edit line)
-    // takes the record.
+    // the held arrow keys: the camera pans while an arrow is held, unless an element (a focused edit
+    // line) takes the record.
     if (CMouseDevice* mouse = GetMouse()) mouse->Update();
     records.emplace_back(CKeyInput());
     CGui* gui = GetGui();

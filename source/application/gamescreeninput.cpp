@@ -105,3 +105,7 @@ void CGameScreenInput::SetConsoleShown(bool shown) {
 void CGameScreenInput::ConsoleHistory(bool back) {
     if (m_console) m_console->BrowseHistory(back);
 }
+
+void CGameScreenInput::CloseBuildingPicker() { m_screen.CloseBuildingPicker(); }
+
+void CGameScreenInput::CloseProvinceView() { m_screen.CloseProvinceView(); }

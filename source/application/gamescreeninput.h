@@ -28,6 +28,8 @@ public:
     bool IsConsoleShown() const override;
     void SetConsoleShown(bool shown) override;
     void ConsoleHistory(bool back) override;
+    void CloseBuildingPicker() override;
+    void CloseProvinceView() override;
 
     // The console's window (not owned; null: no console).
     void SetConsole(CConsoleWindow* console) { m_console = console; }

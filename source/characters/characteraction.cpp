@@ -8,8 +8,11 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/character.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
 #include "source/map/modifier.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
 
 namespace {
 
@@ -75,6 +78,16 @@ bool CCharacterAction::IsValidLocation(const CProvince* province, const CCharact
     if (m_demesne) return owner == liege;
     if (m_abroad && m_vassals) return !owner->IsClanLeader() && owner != liege;
     if (m_abroad) return owner != liege;
+    return false;
+}
+
+bool CCharacterAction::CanBeginImprovement(const CProvince* province, const CCharacter* performer) const {
+    if (!m_provinceImprovement || !province || !performer || !province->IsLand()) return false;
+    if (province->GetOwner() != performer->GetLiege() || province->IsConstructing()) return false;
+    const CSettlement& castle = province->GetCastle();
+    if (m_attribute == ATTRIBUTE_INTRIGUE) return castle.CanExtendTradePost();
+    if (m_attribute == ATTRIBUTE_DIPLOMACY || m_attribute == ATTRIBUTE_MARTIAL)
+        return GetNextAvailableBuilding(m_attribute, castle)->IsValid();
     return false;
 }
 

@@ -40,6 +40,10 @@ public:
     // Whether the performer may carry the action out in the province: the first of province
     // improvement, demesne, abroad decides; an action with none of them is valid nowhere.
     bool IsValidLocation(const CProvince* province, const CCharacter* performer) const;
+    // Whether an improvement may be begun in the province by the performer: a land province of his
+    // liege with no construction under way, where the action's kind has work (a next building of the
+    // castle or the town, or another trade-post slot for intrigue). False for any other action.
+    bool CanBeginImprovement(const CProvince* province, const CCharacter* performer) const;
 
     const std::string& GetKey() const { return m_name; }
     int32_t GetIndex() const { return m_index; }

@@ -100,7 +100,12 @@ void CCharacterActionCommand::Execute() {
     // for the action, calls him back as well.
     const CCharacterAction* action = CCharacterActionDatabase::GetInstance()->Find(m_tag);
     CProvince* province = m_province > 0 ? FindWorldProvince(m_province) : nullptr;
-    if (province && action->IsValid() && action->IsValidLocation(province, character)) {
+    // An improvement begins where its work may begin (the councillor is not yet among those working
+    // there); any other action where it may take place.
+    const bool accepted = province && action->IsValid() &&
+                          (action->IsProvinceImprovement() ? action->CanBeginImprovement(province, character)
+                                                           : action->IsValidLocation(province, character));
+    if (accepted) {
         character->StartJobAction(action, province);
         Log("charactercommands", __LINE__, LOGCAT_GAME)
             << character->GetFullName() << " goes on the job action " << action->GetKey() << " in province "

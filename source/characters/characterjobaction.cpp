@@ -18,6 +18,15 @@ void CCharacter::StartJobAction(const CCharacterAction* action, CProvince* provi
     EndJobAction();
     if (!action || !action->IsValid() || !province) return;
     if (CProvince* previous = FindWorldProvince(m_actionProvinceId)) previous->RemoveCharacter(this);
+    if (action->IsProvinceImprovement()) {
+        // An improvement is a building action of its attribute's kind: his arrival starts the work
+        // (or takes it over) and lists him among those working there.
+        SetBuildingAction(action->GetAttribute(), province->GetId(), action->GetSkillOf(this));
+        m_jobAction = action;
+        m_returnDate = CDate(0);
+        province->AddCharacter(this);
+        return;
+    }
     SetBuildingAction(-1, province->GetId(), 0);
     m_jobAction = action;
     m_returnDate = CDate(0);

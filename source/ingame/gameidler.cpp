@@ -13,11 +13,13 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/effects/eventscope.h"
+#include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
+#include "source/ingame/provinceview.h"
 #include "source/ingame/savegamenames.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
@@ -50,7 +52,9 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
                               return handlers;
                           }()),
       m_inputHost(&g_noInput),
-      m_messages(std::make_unique<CIngameMessages>(*this, host)) {}
+      m_messages(std::make_unique<CIngameMessages>(*this, host)) {
+    m_selection.SetProvinceHandler([this](CProvince& province) { ShowProvince(&province); });
+}
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
@@ -58,6 +62,8 @@ CGameIdler::~CGameIdler() {
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
+    m_buildView.reset();
+    m_provinceView.reset();
     m_windows.reset();
     m_messages.reset();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own
@@ -83,6 +89,8 @@ void CGameIdler::Deactivate() {
     m_menu = nullptr;
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
+    m_buildView.reset();
+    m_provinceView.reset();
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -145,6 +153,7 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateTabViews();
     HandleInput(IsReleaseQueued());
     m_input.clear();
+    UpdateProvincePanels();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

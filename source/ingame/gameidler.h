@@ -16,7 +16,9 @@
 
 class CCharacter;
 class CCharacterInteraction;
+class CBuildView;
 class CCharacterBrowserView;
+class CCommand;
 class CClock;
 class CCourtView;
 class CDate;
@@ -43,6 +45,8 @@ class CMilitaryView;
 class CMusicPlayer;
 class CNamedObjectRef;
 class CNinjaView;
+class CProvince;
+class CProvinceView;
 class CSelectable;
 class CTooltip;
 class CView;
@@ -188,6 +192,12 @@ public:
     virtual void PlayInterfaceSound(const std::string& /*name*/) {}
     // Posts select_event_option for the option of the event on the scope (the player's answer).
     virtual void PostEventOption(const CEvent& /*event*/, const CEventScope& /*scope*/, int32_t /*option*/) {}
+
+    // ---- Orders of the panels (defaults: no session, nothing western) ----
+    // Takes the command and posts it to the session (the default deletes it).
+    virtual void PostCommand(CCommand* command);
+    // The all-western switch of the game.
+    virtual bool IsAllWestern() const { return false; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -548,6 +558,28 @@ public:
     // The military view by OpenView(3); when it is then shown, its retinue recruiting panel opens.
     void ShowRetinueRecruiting();
 
+    // ---- The province panel and the building picker (gameidlerprovince.cpp) ----
+    // Makes the panel on the window type "province" and the picker on the player's first province
+    // (the game's start); both hidden. Again: made anew.
+    void CreateProvincePanels();
+    // Null before CreateProvincePanels.
+    CProvinceView* GetProvinceView() const { return m_provinceView.get(); }
+    CBuildView* GetBuildView() const { return m_buildView.get(); }
+    // The panel on the province: the picker hidden, a shown panel hidden, the tab views closed, then
+    // the province set, the panel opened.
+    void ShowProvince(CProvince* province);
+    // The end of the panel's closing slide: hidden at once.
+    void HideProvinceViewNow();
+    // Hides the panel when shown, and the picker.
+    void CloseProvinceView();
+    void CloseBuildingPicker();
+    // The tooltip of an element of the panel, its entries or the picker; empty for any other.
+    CTooltip GetProvinceTooltip(const CGuiElement* element) const;
+    // Hands the command to the session through the host.
+    void PostCommand(CCommand* command);
+    bool IsProvinceWestern(const CProvince& province) const;
+    CGraphics* GetGraphics() const;
+
 private:
     void SetNotice(const std::string& key) {
         m_notice = key;
@@ -558,6 +590,8 @@ private:
     // Closes a view: its close hook, then Hide.
     static void CloseView(CView& view);
     void MoveChatList(int16_t x, int16_t y);
+    // The panels' frame: their updates, and the panel told to close once no province is selected.
+    void UpdateProvincePanels();
     // Steps of a plain click on the picked object (null: empty map): the selection emptied, a shown
     // view given the province or closed, the object selected.
     void FinishClick(CSelectable* picked);
@@ -661,4 +695,6 @@ private:
     bool m_savedInputLock = false;
     bool m_deviceLost = false;
     std::unique_ptr<CMainInterface> m_mainInterface;
+    std::unique_ptr<CProvinceView> m_provinceView;
+    std::unique_ptr<CBuildView> m_buildView;
 };

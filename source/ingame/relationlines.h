@@ -5,15 +5,21 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 class CCharacter;
 class CInstantTextBoxType;
 
 // Appends the relation lines of the character's clan to `lines`, each broken into one output line per
 // line of its layout, and for every output line the index of its title to `indexes`; neither is
-// cleared. The text box type's font and width will lay the lines out once fonts measure text; until then
-// a line is broken only at its newlines.
+// cleared. A line is broken at its newlines and, where the text box type's font is known, between words
+// so that no output line is wider than the type's width (a single word wider than it stands alone).
 void WrapRelationLines(const CInstantTextBoxType& type, const CCharacter* character,
                        std::vector<std::string>& lines, std::vector<int32_t>& indexes);
-// The same for relation lines and title indexes given.
+// The width of a text in pixels.
+using TextWidth = std::function<int32_t(const std::string&)>;
+// The same for relation lines and title indexes given, broken to the width when a measure is given
+// (null: at the newlines only).
 void AppendRelationLines(const std::vector<std::string>& relationLines, const std::vector<int32_t>& titles,
-                         std::vector<std::string>& lines, std::vector<int32_t>& indexes);
+                         std::vector<std::string>& lines, std::vector<int32_t>& indexes,
+                         const TextWidth& measure = nullptr, int32_t width = 0);

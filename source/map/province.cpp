@@ -1,5 +1,6 @@
 // CProvince: the live state of a province of the world, reached by id through the map.
 #include "source/map/province.h"
+#include "source/map/selectionlist.h"
 
 #include <algorithm>
 #include <atomic>
@@ -783,8 +784,9 @@ bool CProvince::BordersClan(const CCharacter* character, bool passableOnly) cons
 // ---------------------------------------------------------------------------------------------------------
 // Selection and geometry
 
-void CProvince::OnSelected(CSelectionList& /*list*/) {
-    // The in-game screen is told of the selection (and clears it again for a sea zone) once it exists.
+void CProvince::OnSelected(CSelectionList& list) {
+    // The in-game screen is told through the list; it shows the province's panel.
+    list.OnProvinceSelected(*this);
 }
 
 CFixedPoint CProvince::GetDistanceTo(const CProvince& other) const { return GetDistanceTo(other.GetId()); }

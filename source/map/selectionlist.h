@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "brennagardlib/core/list.h"
 #include "source/map/maptypes.h"
@@ -27,4 +28,16 @@ public:
     void Clear();
     // Hands the order to every member, in list order.
     void GiveOrder(CProvince* province, int32_t argument);
+
+    // Who is told that a province joined the list (the in-game screen, which shows its panel); none by
+    // default. A province tells the list from its OnSelected.
+    void SetProvinceHandler(std::function<void(CProvince&)> handler) {
+        m_provinceHandler = std::move(handler);
+    }
+    void OnProvinceSelected(CProvince& province) {
+        if (m_provinceHandler) m_provinceHandler(province);
+    }
+
+private:
+    std::function<void(CProvince&)> m_provinceHandler;
 };

@@ -10,9 +10,13 @@
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactercommands.h"
+#include "source/map/building.h"
+#include "source/map/buildingdatabase.h"
+#include "source/map/construction.h"
 #include "source/map/map.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
+#include "source/map/settlement.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
@@ -217,6 +221,45 @@ TEST_F(CharacterActionTest, AnUnknownTagOrAnInvalidPlaceCallsTheCharacterBack) {
         CCharacterActionCommand(m_oda, m_ninja, "act_abroad", 3).Execute();
     }
     EXPECT_EQ(Province(3)->GetCharactersPresent().size(), 1u);
+}
+
+// An improvement is ordered where no work is under way yet: the councillor's arrival begins it (the
+// first building of his action's kind the castle may raise) and lists him among those working there.
+TEST_F(CharacterActionTest, AnImprovementBeginsItsWorkInTheLiegesProvinceAndListsTheCouncillor) {
+    CCharacterActionDatabase::DestroyInstance();
+    Load(std::string(ACTIONS) +
+         "act_castle = { province_improvement = yes demesne = yes attribute = diplomacy }\n");
+    CBuildingDatabase::GetInstance()->Read(*TextParser(
+        "castle = { walls = { build_time = 100 } keep = { build_time = 200 prerequisites = { walls } } }\n"));
+    CCharacter* second = AddCharacter(6, "Masanobu");
+    second->SetEmployer(m_oda);
+    second->SetHost(m_oda);
+
+    // Another lord's province is no place for it: he is called back.
+    CCharacterActionCommand(m_oda, m_ninja, "act_castle", 3).Execute();
+    EXPECT_FALSE(m_ninja->GetJobAction()->IsValid());
+    EXPECT_FALSE(Province(3)->HasConstruction());
+
+    CCharacterActionCommand(m_oda, m_ninja, "act_castle", 1).Execute();
+    ASSERT_EQ(m_ninja->GetJobAction(), Action("act_castle"));
+    ASSERT_TRUE(Province(1)->IsConstructing());
+    const CConstruction* work = Province(1)->GetCastle().GetConstruction();
+    ASSERT_TRUE(work->IsSettlementConstruction());
+    EXPECT_EQ(static_cast<const CSettlementConstruction*>(work)->GetBuilding()->GetKey(), "walls");
+    EXPECT_EQ(Province(1)->GetCharactersPresent(), std::vector<CCharacter*>{m_ninja});
+    // Listed at the work, the action holds at its place from then on.
+    EXPECT_TRUE(Action("act_castle")->IsValidLocation(Province(1), m_ninja));
+
+    // With the work under way a second councillor is no more sent to begin it.
+    CCharacterActionCommand(m_oda, second, "act_castle", 1).Execute();
+    EXPECT_FALSE(second->GetJobAction()->IsValid());
+    EXPECT_NE(second->GetReturnDate().GetRaw(), 0);
+    EXPECT_EQ(Province(1)->GetCharactersPresent().size(), 1u);
+
+    m_ninja->EndJobAction();
+    EXPECT_TRUE(Province(1)->GetCharactersPresent().empty());
+    Province(1)->GetCastle().ClearConstruction();
+    CBuildingDatabase::DestroyInstance();
 }
 
 TEST_F(CharacterActionTest, TheActionIsSavedByIndexAndABadIndexIsLoggedAndDropped) {

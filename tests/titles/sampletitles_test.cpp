@@ -10,6 +10,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisiondatabase.h"
@@ -55,13 +56,17 @@ TEST_F(SampleTitlesTest, TheSampleWorldsTitlesAndLawsReadWithoutErrors) {
     Read("common/job_titles.txt", &CTitleDatabase::ReadJobTitles);
     Read("common/minor_titles.txt", &CTitleDatabase::ReadMinorTitles);
     EXPECT_TRUE(TextsOfCategory(m_lines, LOGCAT_ERROR).empty());
-    // Every office's actions are actions of the table, and every action belongs to an office.
+    // Every office's actions are actions of the table, and every action belongs to an office but the
+    // three improvements a lord orders from a province's panel, which his councillors carry out whatever
+    // their office offers.
     size_t offered = 0;
     for (const CJobTitle* job : GetTitleDatabase()->GetJobTitles()) {
         EXPECT_EQ(job->GetActions().size(), job->GetActionNames().size()) << job->GetTag();
         offered += job->GetActions().size();
     }
-    EXPECT_EQ(offered + 1, CCharacterActionDatabase::GetInstance()->GetAll().size());
+    for (const char* ordered : {"action_improve_castle", "action_improve_village", "action_improve_guilds"})
+        EXPECT_TRUE(CCharacterActionDatabase::GetInstance()->Find(ordered)->IsValid()) << ordered;
+    EXPECT_EQ(offered + 1 + 3, CCharacterActionDatabase::GetInstance()->GetAll().size());
 
     // A county for each of the 62 settled land provinces, each under the realm of the isles.
     int32_t counties = 0;
