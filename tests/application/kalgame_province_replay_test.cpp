@@ -130,7 +130,12 @@ TEST_P(KalgameProvinceReplayGlTest, APanelSlidesInAndItsOrdersReachTheSavedGame)
         "click button_raise_levy\nwait 10\nnote levy\n"
         // Kazahaya: the castle button sends the marshal.
         "click province 10\nwait 60\nlocate province_name\nclick castle\nwait 10\nnote castle\n"
-        "move at 700 200\nwait 5\nscreenshot castle\n" +
+        "move at 700 200\nwait 5\nscreenshot castle\n"
+        // Minase again: the grant list, its first row picked: the grant waits in the diplomacy view.
+        "click province 9\nwait 60\nclick grant\nwait element ninja_mission_selection 300\nwait 10\n"
+        "move at 700 200\nwait 5\nscreenshot grant\nlocate character_select_entry#0/character_name\n"
+        "click character_select_entry#0/portrait_button\nwait 10\nnote granted\n"
+        "locate ninja_mission_selection\nlocate domestic_diplomacy\nwait 5\nscreenshot granted\n" +
         // Nothing selected any more: the panel slides out and is gone.
         "key Escape\nwait 150\nlocate bg_province\n" + SaveAs("province") + "quit\n";
     ASSERT_EQ(Run(script), 0) << ReadText(folder / "stderr.txt");
@@ -142,6 +147,12 @@ TEST_P(KalgameProvinceReplayGlTest, APanelSlidesInAndItsOrdersReachTheSavedGame)
     EXPECT_NE(log.find("element province_name at 16 84 size 300 24 lines \"Kazahaya\""), std::string::npos);
     EXPECT_NE(log.find("goes on the job action action_improve_castle in province 10"), std::string::npos);
     EXPECT_NE(log.find("element bg_province is not shown"), std::string::npos);
+    // The grant list showed a row and closed on the pick, the diplomacy view open on the grant.
+    const std::string granted =
+        log.substr(log.find("note: granted") == std::string::npos ? log.size() : log.find("note: granted"));
+    EXPECT_NE(log.find("element character_select_entry#0/character_name at"), std::string::npos) << log;
+    EXPECT_NE(granted.find("element ninja_mission_selection is not shown"), std::string::npos) << granted;
+    EXPECT_NE(granted.find("element domestic_diplomacy at"), std::string::npos) << granted;
 
     // The panel covers the left of the map once open.
     const SPicture before = Picture("before"), panel = Picture("panel");
