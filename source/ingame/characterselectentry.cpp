@@ -39,12 +39,13 @@ void SetIconFrame(CGuiElement* element, int32_t frame) {
 // A badge kept hidden, or shown.
 void ShowBadge(CGuiElement* element, bool shown) {
     if (!element) return;
-    // The GUI's hide-for-good (and its clearing) joins here once the GUI has it: while hidden for good
-    // a badge stays hidden when its window is shown.
-    if (shown)
+    // Hidden for good: a badge stays hidden when its row's window is shown again.
+    if (shown) {
+        element->ClearHideForever();
         element->Show();
-    else
-        element->Hide();
+    } else {
+        element->HideForever();
+    }
 }
 
 }  // namespace
@@ -96,8 +97,6 @@ void CCharacterSelectEntry::SetCharacter(CCharacter* character, int32_t acceptan
     m_character = character;
     SetIconFrame(Find("ai_accept_icon"), acceptance);
     Refresh();
-    // The owner tag of the row's window and children ("character_selection") joins here with the
-    // windows' owner tags.
 }
 
 void CCharacterSelectEntry::OnShow() {
@@ -171,7 +170,6 @@ void CCharacterSelectEntry::ShowTraits() {
         traits->AddItem(new CTraitEntry(trait, m_owner.GetGui()), false);
     traits->Relayout();
     traits->Show();
-    // The list box's owner tag ("character_selection") joins here with the windows' owner tags.
 }
 
 void CCharacterSelectEntry::OnPortraitClicked() {

@@ -236,7 +236,7 @@ void CCharacterSelectionView::BindWindow() {
             fire->AddCallback(&m_fireCallback);
     }
     window->Hide();
-    // The window's owner tag ("character_selection") joins here with the windows' owner tags.
+    // The owner tag of the window and its children (the views' tooltips route by it).
     window->SetViewName(OWNER_TAG);
     if (CWindowButton* close = window->GetButton("button_close")) close->AddCallback(&m_closeCallback);
     if (CScrollbar* bar = GetScrollbar()) bar->AddListener(&m_valueListener);
@@ -357,14 +357,14 @@ void CCharacterSelectionView::UpdatePreviousCharacter() {
         m_previousEntry->Hide();
         if (fire && fire->IsEnabled()) fire->SetEnabled(false);
     }
-    // The panel never shows title badges. (Hidden for good once the GUI has that state.)
+    // The panel never shows title badges: hidden for good.
     for (const char* badge : {"clan_leader", "daimyo", "daimyo_titles", "kokujin", "kokujin_titles"}) {
         if (CGuiElement* element = entryWindow ? entryWindow->FindChild(badge) : nullptr)
-            element->Hide();
+            element->HideForever();
         else if (CGuiElement* icon = entryWindow ? entryWindow->GetIcon(badge) : nullptr)
-            icon->Hide();
+            icon->HideForever();
         else if (CGuiElement* text = entryWindow ? entryWindow->GetInstantTextBox(badge) : nullptr)
-            text->Hide();
+            text->HideForever();
     }
     panel->SetViewName(m_tag);
 }

@@ -167,8 +167,9 @@ void CProvinceView::BuildWindow() {
     BuildGrid(HOLDING_CASTLE, "castle_buildings", "pv_castle_buildings", m_castleEntries);
     BuildGrid(HOLDING_CITY, "village_buildings", "pv_village_buildings", m_townEntries);
     BuildTradePostRow();
-    // The owner tag "province_view" of the window and its children goes here once windows carry one;
-    // until then the screen asks ContainsElement.
+    // The screen finds the panel's elements by ContainsElement (the panel is not one of the tab views
+    // the owner tags route to); the tag is stamped all the same.
+    m_window->SetViewName(NAME);
     m_window->SetPositionXY(m_homeX + m_closedDx, m_homeY + m_closedDy);
     m_window->Hide();
 }
