@@ -232,25 +232,26 @@ SRecordTable CBattleSide::Table() {
                 w.WriteId(key, regiment->GetId());
         },
         nullptr};
+    struct SStateField {
+        static void Read(CParser& p, CPersistent& r) {
+            int32_t state = 0;
+            if (!p.ReadInt(state)) return;
+            if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
+                LogSkippedEntry(p, "State " + std::to_string(state));
+                return;
+            }
+            static_cast<T&>(r).m_state = state;
+        }
+        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_state); }
+        static void Fill(CPersistent& r, const CId&) { static_cast<T&>(r).m_state = ARQUEBUSIERS_WITHDRAWN; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordCustom(TOKEN_FRONT, RECORD_FORM_BLOCK, ROW),
         RecordCustom(TOKEN_BACK, RECORD_FORM_BLOCK, ROW),
         RecordCustom(TOKEN_RESERVES, RECORD_FORM_BLOCK, LIST),
         RecordCustom(TOKEN_RETREAT, RECORD_FORM_BLOCK, LIST),
         // A state outside the deployment states is logged and skipped.
-        RecordCustom(
-            TOKEN_STATE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t state = 0;
-                 if (!p.ReadInt(state)) return;
-                 if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
-                     LogSkippedEntry(p, "State " + std::to_string(state));
-                     return;
-                 }
-                 static_cast<T&>(r).m_state = state;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_state); },
-             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_state = ARQUEBUSIERS_WITHDRAWN; }}),
+        RecordCustom<SStateField>(TOKEN_STATE, RECORD_FORM_VALUE),
     };
     return RecordTable(FIELDS);
 }
