@@ -78,9 +78,6 @@ void CGameSettings::SetCameraTilt(float x) { m_cameraTilt = ClampCamera(x); }
 
 namespace {
 
-const CGameSettings& Self(const CPersistent& record) { return static_cast<const CGameSettings&>(record); }
-CGameSettings& Self(CPersistent& record) { return static_cast<CGameSettings&>(record); }
-
 const CRecordRegistration GAME_SETTINGS_RECORD({"game settings", &CGameSettings::Table,
                                                 &MakeRecord<CGameSettings>});
 
@@ -89,58 +86,58 @@ const CRecordRegistration GAME_SETTINGS_RECORD({"game settings", &CGameSettings:
 SRecordTable CGameSettings::Table() {
     typedef CGameSettings G;
     struct SServeradressField {
-        static void Read(CParser& p, CPersistent& r) {
-            std::string address = Self(r).m_serverAddress;
+        static void Read(CParser& p, CGameSettings& r) {
+            std::string address = r.m_serverAddress;
             p.ReadString(address);
-            if (address != LOOPBACK_HOST_NAME) Self(r).m_serverAddress = address;
+            if (address != LOOPBACK_HOST_NAME) r.m_serverAddress = address;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_serverAddress);
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, r.m_serverAddress);
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_serverAddress = "lobby.example"; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_serverAddress = "lobby.example"; }
     };
     struct SAutosaveField {
-        static void Read(CParser& p, CPersistent& r) { Self(r).ReadLevel(p, false); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, AutosaveToText(Self(r).m_autosave));
+        static void Read(CParser& p, CGameSettings& r) { r.ReadLevel(p, false); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, AutosaveToText(r.m_autosave));
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_autosave = AUTOSAVE_MONTHLY; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_autosave = AUTOSAVE_MONTHLY; }
     };
     struct SDifficultyField {
-        static void Read(CParser& p, CPersistent& r) { Self(r).ReadLevel(p, true); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, DifficultyToText(Self(r).m_difficulty));
+        static void Read(CParser& p, CGameSettings& r) { r.ReadLevel(p, true); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, DifficultyToText(r.m_difficulty));
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_difficulty = VERY_HARD; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_difficulty = VERY_HARD; }
     };
     struct SOutlinerField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadBoolArray(Self(r).m_outlinerToggles); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteBoolArray(key, Self(r).m_outlinerToggles);
+        static void Read(CParser& p, CGameSettings& r) { p.ReadBoolArray(r.m_outlinerToggles); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteBoolArray(key, r.m_outlinerToggles);
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_outlinerToggles[3] = false; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_outlinerToggles[3] = false; }
     };
     struct SHintsField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_hints); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteBool(key, g_hintSettingsHook ? g_hintSettingsHook->AreHintsOn() : Self(r).m_hints);
+        static void Read(CParser& p, CGameSettings& r) { p.ReadBool(r.m_hints); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteBool(key, g_hintSettingsHook ? g_hintSettingsHook->AreHintsOn() : r.m_hints);
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_hints = false; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_hints = false; }
     };
     struct SDisabledHintsField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadDigitList(Self(r).m_disabledHints); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Read(CParser& p, CGameSettings& r) { p.ReadDigitList(r.m_disabledHints); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
             std::vector<uint8_t> disabled;
             if (g_hintSettingsHook) {
                 const int count = g_hintSettingsHook->GetHintCount();
                 for (int i = 0; i < count; ++i)
                     disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
             } else {
-                for (uint8_t value : Self(r).m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
+                for (uint8_t value : r.m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
             }
             w.WriteByteList(key, disabled);
         }
-        static void Fill(CPersistent& r, const CId&) { Self(r).m_disabledHints = {0, 1, 1, 0}; }
+        static void Fill(CGameSettings& r, const CId&) { r.m_disabledHints = {0, 1, 1, 0}; }
     };
     static constexpr SRecordField FIELDS[] = {
         RecordObject<&G::m_mapRenderingOptions>(TOKEN_MAP_RENDERING_OPTIONS),

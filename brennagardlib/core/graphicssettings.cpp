@@ -99,15 +99,15 @@ const CRecordRegistration GRAPHICS_SETTINGS_RECORD({"graphics settings", &CGraph
 SRecordTable CGraphicsSettings::Table() {
     typedef CGraphicsSettings S;
     struct SSizeField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadSize(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Read(CParser& p, CGraphicsSettings& r) { r.ReadSize(p); }
+        static void Write(CWriter& w, int key, const CGraphicsSettings& r) {
             w.WriteKey(key);
             w.BeginBlock();
-            w.WriteInt(TOKEN_X, Self(r).m_width);
-            w.WriteInt(TOKEN_Y, Self(r).m_height);
+            w.WriteInt(TOKEN_X, r.m_width);
+            w.WriteInt(TOKEN_Y, r.m_height);
             w.EndBlock();
         }
-        static void Fill(CPersistent& r, const CId&) { static_cast<S&>(r).SetResolution(1280, 800); }
+        static void Fill(CGraphicsSettings& r, const CId&) { r.SetResolution(1280, 800); }
     };
     struct SShadowSizeField {
         static void Read(CParser& p, CPersistent& r) {
@@ -118,10 +118,10 @@ SRecordTable CGraphicsSettings::Table() {
             static_cast<S&>(r).m_shadowSize =
                 static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, Self(r).m_shadowSize);
+        static void Write(CWriter& w, int key, const CGraphicsSettings& r) {
+            w.WriteInt(key, r.m_shadowSize);
         }
-        static void Fill(CPersistent& r, const CId&) { static_cast<S&>(r).m_shadowSize = 1024; }
+        static void Fill(CGraphicsSettings& r, const CId&) { r.m_shadowSize = 1024; }
     };
     static constexpr SRecordField FIELDS[] = {
         // The resolution as { x y }.

@@ -243,7 +243,7 @@ struct SHasFill : std::false_type {};
 template <class H>
 struct SHasFill<H, std::void_t<decltype(&H::Fill)>> : std::true_type {};
 
-// The record type a handler struct's Read takes (its Write, for a key that is only written).
+// The record type each handler of a struct takes.
 template <class>
 struct SHandlerRecord;
 template <class R>
@@ -254,28 +254,24 @@ template <class R>
 struct SHandlerRecord<void (*)(CWriter&, int, const R&)> {
     using Type = R;
 };
-template <class H>
-constexpr auto HandlerSample() {
-    if constexpr (SHasRead<H>::value) {
-        return &H::Read;
-    } else {
-        return &H::Write;
-    }
-}
-template <class H>
-using HandledRecord = typename SHandlerRecord<decltype(HandlerSample<H>())>::Type;
+template <class R>
+struct SHandlerRecord<void (*)(R&, const CId&)> {
+    using Type = R;
+};
+template <class Handler>
+using HandledRecord = typename SHandlerRecord<Handler>::Type;
 
 template <class H>
 void ReadHandled(CParser& parser, CPersistent& record) {
-    H::Read(parser, static_cast<HandledRecord<H>&>(record));
+    H::Read(parser, static_cast<HandledRecord<decltype(&H::Read)>&>(record));
 }
 template <class H>
 void WriteHandled(CWriter& writer, int key, const CPersistent& record) {
-    H::Write(writer, key, static_cast<const HandledRecord<H>&>(record));
+    H::Write(writer, key, static_cast<const HandledRecord<decltype(&H::Write)>&>(record));
 }
 template <class H>
 void FillHandled(CPersistent& record, const CId& reference) {
-    H::Fill(static_cast<HandledRecord<H>&>(record), reference);
+    H::Fill(static_cast<HandledRecord<decltype(&H::Fill)>&>(record), reference);
 }
 
 }  // namespace recordfield

@@ -13,13 +13,13 @@
 
 const SCommandDeclaration& CCreateMissionCommand::Declaration() {
     struct SRootScopeField {
-        static void Read(CParser& p, CPersistent& r) {
-            auto& command = static_cast<CCreateMissionCommand&>(r);
+        static void Read(CParser& p, CCreateMissionCommand& r) {
+            auto& command = r;
             p.ReadObject(command.m_root);
             command.m_rootRead = true;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, static_cast<const CCreateMissionCommand&>(r).m_root);
+        static void Write(CWriter& w, int key, const CCreateMissionCommand& r) {
+            w.WriteObject(key, r.m_root);
         }
     };
     static const SRecordField FIELDS[] = {

@@ -176,8 +176,11 @@ void SkipIgnored(CParser& parser, CPersistent&) { parser.SkipValue(); }
 // A game-wide counter as an integer statement.
 template <int32_t (*Get)(), void (*Set)(int32_t)>
 constexpr SRecordHandlers CounterHandlers() {
-    return {[](CParser& p, CPersistent&) { ReadCounter(p, Get, Set); },
-            [](CWriter& w, int key, const CPersistent&) { w.WriteInt(key, Get()); }, nullptr};
+    struct SCounterHandlers {
+        static void Read(CParser& p, CPersistent&) { ReadCounter(p, Get, Set); }
+        static void Write(CWriter& w, int key, const CPersistent&) { w.WriteInt(key, Get()); }
+    };
+    return RecordHandlers<SCounterHandlers>();
 }
 
 }  // namespace
@@ -226,41 +229,41 @@ private:
 SRecordTable CGameState::Table() {
     typedef CGameState S;
     struct SDateField {
-        static void Read(CParser& p, CPersistent& r) {
-            S& s = static_cast<S&>(r);
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
             CDate date = s.GetDate();
             if (ReadSaveDate(p, date)) {
                 s.SetDate(date);
                 s.m_dateRead = true;
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetDate().ToString());
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.GetDate().ToString());
         }
     };
     struct SAiField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             auto block = std::make_shared<CAIStateBlock>();
             p.ReadObject(*block);
-            static_cast<S&>(r).m_readAIState = block;
+            r.m_readAIState = block;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Write(CWriter& w, int key, const CGameState& r) {
             // A world without AI holders (a client's, or before the AI starts) has no AI state
             // of its own; a loaded one not yet started writes back the state it read.
-            if (!Self(r).m_aiHolders.empty()) {
-                w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
-            } else if (Self(r).m_readAIState) {
-                w.WriteObject(key, *Self(r).m_readAIState);
+            if (!r.m_aiHolders.empty()) {
+                w.WriteObject(key, CAIStateBlock(&r.m_aiHolders));
+            } else if (r.m_readAIState) {
+                w.WriteObject(key, *r.m_readAIState);
             }
         }
     };
     struct SYearField {
-        static void Read(CParser& p, CPersistent& r) {
-            CChronicleBlock block(static_cast<S&>(r).m_chronicle);
+        static void Read(CParser& p, CGameState& r) {
+            CChronicleBlock block(r.m_chronicle);
             p.ReadObject(block);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            CChronicle& chronicle = const_cast<S&>(Self(r)).m_chronicle;
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            CChronicle& chronicle = const_cast<S&>(r).m_chronicle;
             bool any = false;
             for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i)
                 any = any || chronicle.Get(static_cast<CChronicle::EEntry>(i)) != 0;
@@ -268,31 +271,31 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SRandomField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             CRandomStateBlock random;
             p.ReadObject(random);
             random.Apply();
-            static_cast<S&>(r).StoreRandomCheckValues();
+            r.StoreRandomCheckValues();
         }
         static void Write(CWriter& w, int key, const CPersistent&) {
             w.WriteObject(key, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
         }
     };
     struct SPlayerField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadId(static_cast<S&>(r).m_savedPlayer); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteId(key, CObjectRef(Self(r).GetPlayerCharacter()));
+        static void Read(CParser& p, CGameState& r) { p.ReadId(r.m_savedPlayer); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.GetPlayerCharacter()));
         }
     };
     struct SPlayerRealmField {
         static void Read(CParser& parser, CPersistent& record) { SkipIgnored(parser, record); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetPlayerCharacter()->GetPrimaryOrEmployerTitle()->GetTag());
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.GetPlayerCharacter()->GetPrimaryOrEmployerTitle()->GetTag());
         }
     };
     struct SFlagsField {
-        static void Read(CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_flags); }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_flags); }
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, r.m_flags); }
+        static void Write(CWriter& w, int key, const CGameState& r) { w.WriteObject(key, r.m_flags); }
     };
     struct SDynastiesField {
         static void Read(CParser& p, CPersistent&) {
@@ -306,38 +309,38 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SShogunDateField {
-        static void Read(CParser& p, CPersistent& r) { ReadSaveDate(p, static_cast<S&>(r).m_claimDate); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_claimDate.ToString());
+        static void Read(CParser& p, CGameState& r) { ReadSaveDate(p, r.m_claimDate); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.m_claimDate.ToString());
         }
     };
     struct SClaimantField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             CObjectRef reference;
-            if (p.ReadId(reference)) static_cast<S&>(r).m_savedClaimant = reference.GetId();
+            if (p.ReadId(reference)) r.m_savedClaimant = reference.GetId();
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteId(key, CObjectRef(Self(r).GetClaimant()));
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.GetClaimant()));
         }
     };
     struct SLeadingClanField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             CObjectRef reference;
-            if (p.ReadId(reference)) static_cast<S&>(r).m_savedLeadingClan = reference.GetId();
+            if (p.ReadId(reference)) r.m_savedLeadingClan = reference.GetId();
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteId(key, CObjectRef(Self(r).m_leadingClan));
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.m_leadingClan));
         }
     };
     struct SCharacterField {
-        static void Read(CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_characterManager); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, Self(r).m_characterManager);
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, r.m_characterManager); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, r.m_characterManager);
         }
     };
     struct SRebelFactionField {
-        static void Read(CParser& p, CPersistent& r) {
-            S& s = static_cast<S&>(r);
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
             if (!p.IsValueBlock()) {
                 ReadBlock(p, s.m_flags);  // logs and skips
                 return;
@@ -346,18 +349,17 @@ SRecordTable CGameState::Table() {
             p.ReadObject(*faction);
             s.m_rebelFactions.push_back(std::move(faction));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const auto& faction : Self(r).m_rebelFactions) w.WriteObject(key, *faction);
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& faction : r.m_rebelFactions) w.WriteObject(key, *faction);
         }
     };
     struct SArmyField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             const int32_t line = p.GetLineNumber();
-            if (CArmy* army = CArmy::ReadSaved(p))
-                static_cast<S&>(r).m_readUnheldArmies.emplace_back(army, line);
+            if (CArmy* army = CArmy::ReadSaved(p)) r.m_readUnheldArmies.emplace_back(army, line);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const auto& faction : Self(r).m_rebelFactions) {
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& faction : r.m_rebelFactions) {
                 for (const CUnit* army : faction->GetUnheldArmies()) {
                     if (!army->GetOwner()->IsValid()) w.WriteObject(key, *army);
                 }
@@ -365,8 +367,8 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SRelationsField {
-        static void Write(CWriter& w, int, const CPersistent& r) {
-            const S& s = Self(r);
+        static void Write(CWriter& w, int, const CGameState& r) {
+            const S& s = r;
             for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
                 if (!character->IsLivingOn(s.GetDate()) || character->GetOpinionModifiers().empty()) continue;
                 w.WriteObject("rel_" + std::to_string(character->GetId().GetId()),
@@ -375,9 +377,9 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SActiveObjectiveField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadActiveObjective(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            const S& s = Self(r);
+        static void Read(CParser& p, CGameState& r) { r.ReadActiveObjective(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            const S& s = r;
             for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
                 if (character->IsLivingOn(s.GetDate()) && character->GetAmbition())
                     w.WriteObject(key, *character->GetAmbition());
@@ -396,8 +398,8 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SProvincesField {
-        static void Write(CWriter& w, int, const CPersistent& r) {
-            for (const CProvince* province : Self(r).m_provinces) {
+        static void Write(CWriter& w, int, const CGameState& r) {
+            for (const CProvince* province : r.m_provinces) {
                 if (province && province->GetId() != 0)
                     w.WriteObject(std::to_string(province->GetId()), *province);
             }
@@ -410,37 +412,35 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SCombatField {
-        static void Read(CParser& p, CPersistent& r) { ReadBlock(p, *static_cast<S&>(r).m_combatManager); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, *Self(r).m_combatManager);
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, *r.m_combatManager); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, *r.m_combatManager);
         }
     };
     struct SWarField {
-        static void Read(CParser& p, CPersistent& r) {
-            S& s = static_cast<S&>(r);
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
             if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
             ReadBlock(p, *s.m_spareWar);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, *Self(r).m_spareWar);
-        }
+        static void Write(CWriter& w, int key, const CGameState& r) { w.WriteObject(key, *r.m_spareWar); }
     };
     struct SActiveWarField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CWar* war : Self(r).m_wars) w.WriteObject(key, *war);
+        static void Read(CParser& p, CGameState& r) { r.ReadWarField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const CWar* war : r.m_wars) w.WriteObject(key, *war);
         }
     };
     struct SPreviousWarField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CWar* war : Self(r).m_endedWars) w.WriteObject(key, *war);
+        static void Read(CParser& p, CGameState& r) { r.ReadWarField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const CWar* war : r.m_endedWars) w.WriteObject(key, *war);
         }
     };
     struct SMissionField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadMissionField(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const auto& mission : Self(r).m_missions) w.WriteObject(key, *mission);
+        static void Read(CParser& p, CGameState& r) { r.ReadMissionField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& mission : r.m_missions) w.WriteObject(key, *mission);
         }
     };
     struct SNinjaField {
@@ -458,24 +458,24 @@ SRecordTable CGameState::Table() {
         }
     };
     struct SRetinueField {
-        static void Read(CParser& p, CPersistent& r) {
-            CRetinueManager& manager = *static_cast<S&>(r).m_retinueManager;
+        static void Read(CParser& p, CGameState& r) {
+            CRetinueManager& manager = *r.m_retinueManager;
             manager.Clear();
             p.ReadObject(manager);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, *Self(r).m_retinueManager);
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, *r.m_retinueManager);
         }
     };
     struct SStatisticsField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CGameState& r) {
             if (!p.ExpectBlockValue()) return;
             auto series = std::make_unique<CStatisticsSeries>();
             p.ReadObject(*series);
-            static_cast<S&>(r).m_statistics.push_back(std::move(series));
+            r.m_statistics.push_back(std::move(series));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const auto& series : Self(r).m_statistics) w.WriteObject(key, *series);
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& series : r.m_statistics) w.WriteObject(key, *series);
         }
     };
     // The nested records check their own form: ReadBlock logs a plain value in their place. The keys that

@@ -91,11 +91,11 @@ const CRecordRegistration DEMESNE_RECORD({"demesne", &CDemesne::Table, []() -> s
 template <int WHICH>
 SRecordField CDemesne::NeighbourField() {
     struct SNeighbourField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CDemesne& r) {
             const int32_t line = p.GetLineNumber();
             std::vector<int> ids;
             if (!p.ReadIntList(ids)) return;
-            std::vector<SReadId>& pending = static_cast<CDemesne&>(r).m_pendingNeighbours[WHICH];
+            std::vector<SReadId>& pending = r.m_pendingNeighbours[WHICH];
             pending.clear();
             for (int id : ids) {
                 SReadId reference;
@@ -104,8 +104,8 @@ SRecordField CDemesne::NeighbourField() {
                 pending.push_back(reference);
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            const CDemesne& demesne = Self(r);
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            const CDemesne& demesne = r;
             const CCharacter* const* array = WHICH == 0   ? demesne.m_neighbours
                                              : WHICH == 1 ? demesne.m_borderingClanHolders
                                                           : demesne.m_realmNeighbourLeaders;
@@ -128,35 +128,36 @@ SRecordTable CDemesne::Table() {
     typedef CDemesne D;
     // The courtiers or those abroad, under the list's key: an id each, read as ids that wait for the
     // link pass (a filled record names none).
-    static constexpr SRecordHandlers PEOPLE = {
-        [](CParser& p, CPersistent& r) {
-            D& demesne = static_cast<D&>(r);
+    struct SPeopleHandlers {
+        static void Read(CParser& p, CDemesne& r) {
+            D& demesne = r;
             const bool courtier = p.GetKeyId() == TOKEN_COURTIER;
             SReadId reference;
             if (p.ReadId(reference))
                 (courtier ? demesne.m_pendingCourtiers : demesne.m_pendingAbroad).push_back(reference);
-        },
-        [](CWriter& w, int key, const CPersistent& r) {
-            const D& demesne = Self(r);
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            const D& demesne = r;
             for (CCharacter* character : key == TOKEN_COURTIER ? demesne.m_courtiers : demesne.m_abroad)
                 w.WriteId(key, character->GetId());
-        },
-        nullptr};
-    struct SArmyField {
-        static void Read(CParser& p, CPersistent& r) {
-            if (CArmy* army = CArmy::ReadSaved(p)) static_cast<D&>(r).AddUnit(army);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (CUnit* unit : Self(r).m_army) {
+    };
+    static constexpr SRecordHandlers PEOPLE = RecordHandlers<SPeopleHandlers>();
+    struct SArmyField {
+        static void Read(CParser& p, CDemesne& r) {
+            if (CArmy* army = CArmy::ReadSaved(p)) r.AddUnit(army);
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            for (CUnit* unit : r.m_army) {
                 if (unit->IsSavedWithOwner()) w.WriteObject(key, *unit);
             }
         }
     };
     struct SCapitalField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CDemesne& r) {
             int32_t index = 0;
             if (!p.ReadInt(index)) return;
-            D& demesne = static_cast<D&>(r);
+            D& demesne = r;
             CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
             if (capital->IsValid()) {
                 demesne.m_capital = capital;
@@ -164,15 +165,15 @@ SRecordTable CDemesne::Table() {
                 demesne.LogUnknownTitle(p, "capital", std::to_string(index));
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, Self(r).GetSeatTitle()->GetIndex());
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            w.WriteInt(key, r.GetSeatTitle()->GetIndex());
         }
     };
     struct SOldHoldingField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CDemesne& r) {
             std::string key;
             if (!p.ReadString(key)) return;
-            D& demesne = static_cast<D&>(r);
+            D& demesne = r;
             CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
             if (title->IsValid()) {
                 demesne.m_oldHoldings.AddTail(title);
@@ -181,25 +182,25 @@ SRecordTable CDemesne::Table() {
                 demesne.LogUnknownTitle(p, "old holding", key);
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (CLandedTitle* title : Self(r).m_oldHoldings) w.WriteString(key, title->GetTag());
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            for (CLandedTitle* title : r.m_oldHoldings) w.WriteString(key, title->GetTag());
         }
-        static void Fill(CPersistent& r, const CId& reference) {
-            D& demesne = static_cast<D&>(r);
+        static void Fill(CDemesne& r, const CId& reference) {
+            D& demesne = r;
             demesne.m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
             demesne.CountTitles();
         }
     };
     struct STitleOrderField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadIntList(static_cast<D&>(r).m_readTitleOrder); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Read(CParser& p, CDemesne& r) { p.ReadIntList(r.m_readTitleOrder); }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
             std::vector<int> order;
-            for (const CLandedTitle* title : Self(r).m_titles) order.push_back(title->GetIndex());
+            for (const CLandedTitle* title : r.m_titles) order.push_back(title->GetIndex());
             w.WriteIntList(key, order);
         }
     };
     struct STitlesDirtyField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); }
+        static void Read(CParser& p, CDemesne& r) { p.ReadBool(r.m_titlesDirtyRead); }
         static void Write(CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }
     };
     static const SRecordField FIELDS[] = {

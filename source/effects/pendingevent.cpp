@@ -64,13 +64,13 @@ const CRecordRegistration PENDING_EVENT_RECORD({"pending event", &CPendingEvent:
 SRecordTable CPendingEvent::Table() {
     typedef CPendingEvent E;
     struct SPrevScopeField {
-        static void Read(CParser& p, CPersistent& r) {
-            E& e = static_cast<E&>(r);
+        static void Read(CParser& p, CPendingEvent& r) {
+            E& e = r;
             e.m_hasPrev = true;
             if (p.ExpectBlockValue()) p.ReadObject(e.m_prev);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_prev); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<E&>(r).m_hasPrev = true; }
+        static void Write(CWriter& w, int key, const CPendingEvent& r) { w.WriteObject(key, r.m_prev); }
+        static void Fill(CPendingEvent& r, const CId&) { r.m_hasPrev = true; }
     };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&E::m_event>(TOKEN_EVENT),

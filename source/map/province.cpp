@@ -131,27 +131,24 @@ constexpr int64_t FIXED_POINT_MAX = INT32_MAX;
 SRecordTable CProvince::Table() {
     typedef CProvince P;
     struct SNameField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CProvince& r) {
             std::string name;
-            if (p.ReadString(name)) static_cast<P&>(r).SetName(name);
+            if (p.ReadString(name)) r.SetName(name);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetName());
-        }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteString(key, r.GetName()); }
     };
     struct SCultureField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CProvince& r) {
             std::string key;
-            if (p.ReadString(key))
-                static_cast<P&>(r).SetCulture(CCultureDatabase::GetInstance()->FindCulture(key));
+            if (p.ReadString(key)) r.SetCulture(CCultureDatabase::GetInstance()->FindCulture(key));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_culture->GetKey());
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteString(key, r.m_culture->GetKey());
         }
     };
     struct SPureRevoltRiskField {
-        static void Read(CParser& p, CPersistent& r) {
-            P& province = static_cast<P&>(r);
+        static void Read(CParser& p, CProvince& r) {
+            P& province = r;
             CFixedPoint risk;
             if (!p.ReadFixedPoint(risk)) return;
             const bool held = province.HoldsSavedSum();
@@ -159,42 +156,38 @@ SRecordTable CProvince::Table() {
             province.m_useSavedRevoltRisk = true;
             province.CountSavedSum(held);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteFixedPoint(key, r.m_builtRevoltRisk);
         }
     };
     struct SSavedSumField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CProvince& r) {
             auto sum = std::make_unique<CModifier>();
             p.ReadObject(*sum);
-            P& province = static_cast<P&>(r);
+            P& province = r;
             const bool held = province.HoldsSavedSum();
             province.m_savedSum = std::move(sum);
             province.CountSavedSum(held);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            Self(r).m_modifiers.WriteValues(w, key);
-        }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_modifiers.WriteValues(w, key); }
     };
     struct SModifierField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<P&>(r).m_timedModifiers.ReadEntry(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            Self(r).m_timedModifiers.Write(w, key);
-        }
+        static void Read(CParser& p, CProvince& r) { r.m_timedModifiers.ReadEntry(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_timedModifiers.Write(w, key); }
     };
     struct SCastleField {
-        static void Read(CParser& p, CPersistent& r) {
-            P& province = static_cast<P&>(r);
+        static void Read(CParser& p, CProvince& r) {
+            P& province = r;
             p.ReadObject(province.m_castle);
             province.m_castle.RefreshModifier();
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_castle); }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteObject(key, r.m_castle); }
     };
     struct STitleField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CProvince& r) {
             std::string key;
             if (!p.ReadString(key)) return;
-            P& province = static_cast<P&>(r);
+            P& province = r;
             province.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
             if (province.m_countyTitle->IsValid()) return;
             Log("province", __LINE__, LOGCAT_ERROR)
@@ -202,35 +195,31 @@ SRecordTable CProvince::Table() {
                 << " names no landed title, dropped, in file " << p.GetFileName() << " : "
                 << p.GetLineNumber() << std::endl;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetCountyTitle()->GetTag());
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteString(key, r.GetCountyTitle()->GetTag());
         }
-        static void Fill(CPersistent& r, const CId& reference) {
-            static_cast<P&>(r).m_countyTitle = GetCharacterById(reference)->GetClan();
+        static void Fill(CProvince& r, const CId& reference) {
+            r.m_countyTitle = GetCharacterById(reference)->GetClan();
         }
     };
     struct SDelayedEventField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<P&>(r).m_pendingEvents.ReadEntry(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            Self(r).m_pendingEvents.Write(w, key);
-        }
+        static void Read(CParser& p, CProvince& r) { r.m_pendingEvents.ReadEntry(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_pendingEvents.Write(w, key); }
     };
     struct SGarrisonField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CProvince& r) {
             CFixedPoint garrison;
             if (!p.ReadFixedPoint(garrison)) return;
             long long raw = garrison.GetRaw();
             p.ClampToRange(raw, 0, FIXED_POINT_MAX);
-            static_cast<P&>(r).m_garrison = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+            r.m_garrison = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteFixedPoint(key, Self(r).m_garrison);
-        }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteFixedPoint(key, r.m_garrison); }
     };
     struct SUnitField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<P&>(r).ReadUnitOrder(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
+        static void Read(CParser& p, CProvince& r) { r.ReadUnitOrder(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            for (const CUnit* unit : r.m_units) w.WriteId(key, unit->GetId());
         }
     };
     struct SHistoryField {

@@ -81,62 +81,62 @@ SRecordTable CSettlement::Table() {
                settlement.m_controller != settlement.GetOwner();
     };
     struct STypeField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CSettlement& r) {
             std::string keyword;
             if (!p.ReadString(keyword)) return;
-            S& settlement = static_cast<S&>(r);
+            S& settlement = r;
             settlement.m_holdingType = HoldingTypeFromKeyword(keyword);
             settlement.RefreshModifier();
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteKeyword(key, GetTokenId(HoldingTypeName(Self(r).m_holdingType)));
+        static void Write(CWriter& w, int key, const CSettlement& r) {
+            w.WriteKeyword(key, GetTokenId(HoldingTypeName(r.m_holdingType)));
         }
-        static void Fill(CPersistent& r, const CId&) {
-            S& settlement = static_cast<S&>(r);
+        static void Fill(CSettlement& r, const CId&) {
+            S& settlement = r;
             settlement.m_holdingType = 1;
             settlement.m_modifierStale = true;
         }
     };
     struct SBuildingConstructionField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).ReadConstruction(p); }
-        static void Write(CWriter& w, int, const CPersistent& r) {
-            const CConstruction& construction = *Self(r).m_construction;
+        static void Read(CParser& p, CSettlement& r) { r.ReadConstruction(p); }
+        static void Write(CWriter& w, int, const CSettlement& r) {
+            const CConstruction& construction = *r.m_construction;
             w.WriteObject(construction.GetSaveKey(), construction);
         }
     };
     struct SControllerField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CSettlement& r) {
             uint32_t number = 0;
             if (!p.ReadUnsigned(number)) return;
-            S& settlement = static_cast<S&>(r);
+            S& settlement = r;
             CCharacter* const controller = GetCharacterById(number);
             settlement.AssignController(controller->IsValid() ? controller : nullptr);
             if (!settlement.m_controller)
                 LogUnknownCharacter(p, "controller", "a castle", CId(ID_TYPE_CHARACTER, number));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteUnsigned(key, Self(r).m_controller->GetId().GetId());
+        static void Write(CWriter& w, int key, const CSettlement& r) {
+            w.WriteUnsigned(key, r.m_controller->GetId().GetId());
         }
-        static void Fill(CPersistent& r, const CId& reference) {
-            static_cast<S&>(r).AssignController(GetCharacterById(reference));
+        static void Fill(CSettlement& r, const CId& reference) {
+            r.AssignController(GetCharacterById(reference));
         }
     };
     struct SBuildingsField {
-        static void Write(CWriter& w, int, const CPersistent& r) {
-            for (const CBuilding* type : Self(r).m_buildings) w.WriteKeyword(type->GetToken(), TOKEN_YES);
+        static void Write(CWriter& w, int, const CSettlement& r) {
+            for (const CBuilding* type : r.m_buildings) w.WriteKeyword(type->GetToken(), TOKEN_YES);
         }
     };
     struct SLevyField {
-        static void Read(CParser& p, CPersistent& r) {
-            S& settlement = static_cast<S&>(r);
+        static void Read(CParser& p, CSettlement& r) {
+            S& settlement = r;
             p.ReadObject(settlement.m_levy);
             settlement.m_levy.SetFilled(true);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_levy); }
+        static void Write(CWriter& w, int key, const CSettlement& r) { w.WriteObject(key, r.m_levy); }
     };
     struct SUnitField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<S&>(r).m_levy.ReadRaisedRegiment(p); }
-        static void Write(CWriter& w, int, const CPersistent& r) { Self(r).m_levy.WriteRaisedRegiments(w); }
+        static void Read(CParser& p, CSettlement& r) { r.m_levy.ReadRaisedRegiment(p); }
+        static void Write(CWriter& w, int, const CSettlement& r) { r.m_levy.WriteRaisedRegiments(w); }
     };
     static constexpr SRecordField FIELDS[] = {
         // The holding type by its keyword.

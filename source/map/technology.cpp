@@ -86,12 +86,12 @@ CTechnology::~CTechnology() = default;
 SRecordTable CTechnology::Table() {
     typedef CTechnology T;
     struct SLevelField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<T&>(r).ReadLevels(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            const std::vector<uint32_t>& levels = static_cast<const T&>(r).m_levels;
+        static void Read(CParser& p, CTechnology& r) { r.ReadLevels(p); }
+        static void Write(CWriter& w, int key, const CTechnology& r) {
+            const std::vector<uint32_t>& levels = r.m_levels;
             w.WriteIntList(key, std::vector<int>(levels.begin(), levels.end()));
         }
-        static void Fill(CPersistent& r, const CId&) { static_cast<T&>(r).SetLevel(0, 2); }
+        static void Fill(CTechnology& r, const CId&) { r.SetLevel(0, 2); }
     };
     static constexpr SRecordField FIELDS[] = {
         // The levels in table order, one number a technology.

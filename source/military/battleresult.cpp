@@ -28,19 +28,19 @@ const CRecordRegistration BATTLE_RESULT_RECORD({"battle result", &CBattleResult:
 SRecordTable CBattleResult::Table() {
     typedef CBattleResult R;
     struct SLocationField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<R&>(r).ReadLocation(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_location); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<R&>(r).m_location = 17; }
+        static void Read(CParser& p, CBattleResult& r) { r.ReadLocation(p); }
+        static void Write(CWriter& w, int key, const CBattleResult& r) { w.WriteInt(key, r.m_location); }
+        static void Fill(CBattleResult& r, const CId&) { r.m_location = 17; }
     };
     struct SResultField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CBattleResult& r) {
             const CToken& value = p.GetValueToken();
             bool won = false;
             won = value.GetType() == TOKEN_WIN || (value.ToBool(won) && won);
-            static_cast<R&>(r).m_result = won;
+            r.m_result = won;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteBool(key, Self(r).m_result); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<R&>(r).m_result = true; }
+        static void Write(CWriter& w, int key, const CBattleResult& r) { w.WriteBool(key, r.m_result); }
+        static void Fill(CBattleResult& r, const CId&) { r.m_result = true; }
     };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&R::m_name>(TOKEN_NAME, &WhenSet<&R::m_name>),

@@ -27,18 +27,16 @@ SRecordTable CBattleSideResult::Table() {
     typedef CBattleSideResult R;
     static_assert(REGIMENT_CATEGORY_COUNT == 3, "a strength key for every regiment category");
     struct SLeaderField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CBattleSideResult& r) {
             int32_t number = 0;
             if (!p.ReadInt(number)) return;
             CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
-            if (leader->IsValid()) static_cast<R&>(r).m_leader = leader;
+            if (leader->IsValid()) r.m_leader = leader;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, static_cast<int32_t>(static_cast<const R&>(r).m_leader->GetId().GetId()));
+        static void Write(CWriter& w, int key, const CBattleSideResult& r) {
+            w.WriteInt(key, static_cast<int32_t>(r.m_leader->GetId().GetId()));
         }
-        static void Fill(CPersistent& r, const CId& id) {
-            static_cast<R&>(r).m_leader = GetCharacterById(id);
-        }
+        static void Fill(CBattleSideResult& r, const CId& id) { r.m_leader = GetCharacterById(id); }
     };
     static constexpr SRecordField FIELDS[] = {
         // The leader by his bare number; one that names no valid character is not taken.

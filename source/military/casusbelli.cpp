@@ -55,7 +55,18 @@ void FillCharacter(CPersistent& record, const CId& reference) {
 }
 template <auto Member>
 constexpr SRecordHandlers CharacterNumber() {
-    return {&ReadCharacterNumber<Member>, &WriteCharacterNumber<Member>, &FillCharacter<Member>};
+    struct SCharacterNumberHandlers {
+        static void Read(CParser& parser, CPersistent& record) {
+            ReadCharacterNumber<Member>(parser, record);
+        }
+        static void Write(CWriter& writer, int key, const CPersistent& record) {
+            WriteCharacterNumber<Member>(writer, key, record);
+        }
+        static void Fill(CPersistent& record, const CId& reference) {
+            FillCharacter<Member>(record, reference);
+        }
+    };
+    return RecordHandlers<SCharacterNumberHandlers>();
 }
 
 }  // namespace
@@ -63,26 +74,25 @@ constexpr SRecordHandlers CharacterNumber() {
 SRecordTable CCasusBelli::Table() {
     typedef CCasusBelli C;
     struct SCasusBelliField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CCasusBelli& r) {
             int32_t index = 0;
-            if (p.ReadInt(index)) static_cast<C&>(r).m_type = GetCasusBelliTypeDatabase()->GetType(index);
+            if (p.ReadInt(index)) r.m_type = GetCasusBelliTypeDatabase()->GetType(index);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, Self(r).m_type->GetIndex());
+        static void Write(CWriter& w, int key, const CCasusBelli& r) {
+            w.WriteInt(key, r.m_type->GetIndex());
         }
     };
     struct SLandedTitleField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CCasusBelli& r) {
             int32_t index = 0;
-            if (p.ReadInt(index))
-                static_cast<C&>(r).m_landedTitle = GetTitleDatabase()->GetLandedTitleByIndex(index);
+            if (p.ReadInt(index)) r.m_landedTitle = GetTitleDatabase()->GetLandedTitleByIndex(index);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, Self(r).m_landedTitle->GetIndex());
+        static void Write(CWriter& w, int key, const CCasusBelli& r) {
+            w.WriteInt(key, r.m_landedTitle->GetIndex());
         }
-        static void Fill(CPersistent& r, const CId&) {
+        static void Fill(CCasusBelli& r, const CId&) {
             const std::vector<CLandedTitle*>& titles = GetTitleDatabase()->GetLandedTitles();
-            if (!titles.empty()) static_cast<C&>(r).m_landedTitle = titles.back();
+            if (!titles.empty()) r.m_landedTitle = titles.back();
         }
     };
     static constexpr SRecordField FIELDS[] = {

@@ -68,9 +68,11 @@ const CRecordRegistration COMBAT_RECORD({"combat", &CCombat::Table, []() -> std:
 // A side of the combat, read into the side the combat made.
 template <std::unique_ptr<CCombatSide> CCombat::*Member>
 constexpr SRecordHandlers SideHandlers() {
-    return {[](CParser& p, CPersistent& r) { p.ReadObject(*(static_cast<CCombat&>(r).*Member)); },
-            [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *(Self(r).*Member)); },
-            nullptr};
+    struct SSideHandlers {
+        static void Read(CParser& p, CCombat& r) { p.ReadObject(*(r.*Member)); }
+        static void Write(CWriter& w, int key, const CCombat& r) { w.WriteObject(key, *(r.*Member)); }
+    };
+    return RecordHandlers<SSideHandlers>();
 }
 
 }  // namespace
@@ -78,10 +80,10 @@ constexpr SRecordHandlers SideHandlers() {
 SRecordTable CCombat::Table() {
     typedef CCombat T;
     struct SLocationField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CCombat& r) {
             int32_t id = 0;
             if (!p.ReadInt(id)) return;
-            T& combat = static_cast<T&>(r);
+            T& combat = r;
             const CWorldLists* lists = GetWorldLists();
             combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
             if (!combat.m_location && id != 0) {
@@ -90,16 +92,16 @@ SRecordTable CCombat::Table() {
                     << p.GetLineNumber() << std::endl;
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            const CProvince* location = Self(r).m_location;
+        static void Write(CWriter& w, int key, const CCombat& r) {
+            const CProvince* location = r.m_location;
             w.WriteInt(key, location ? location->GetId() : 0);
         }
     };
     struct STerrainField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CCombat& r) {
             std::string name;
             if (!p.ReadString(name)) return;
-            T& combat = static_cast<T&>(r);
+            T& combat = r;
             const CMap* map = CMap::GetCurrent();
             combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
             if (!combat.m_terrain) {
@@ -108,12 +110,12 @@ SRecordTable CCombat::Table() {
                     << p.GetLineNumber() << std::endl;
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_terrain->GetKeyRef());
+        static void Write(CWriter& w, int key, const CCombat& r) {
+            w.WriteString(key, r.m_terrain->GetKeyRef());
         }
     };
     struct SEndedField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_ended); }
+        static void Read(CParser& p, CCombat& r) { p.ReadBool(r.m_ended); }
         static void Write(CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }
     };
     static const SRecordField FIELDS[] = {

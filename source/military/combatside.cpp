@@ -305,15 +305,16 @@ bool WhenAboveZero(const CPersistent& record) {
 // The men of a category lost, under a word of its own.
 template <auto Member, size_t Category>
 constexpr SRecordHandlers LostHandlers() {
-    return {[](CParser& p, CPersistent& r) {
-                p.ReadFixedPoint((static_cast<CCombatSide&>(r).*Member)[Category]);
-            },
-            [](CWriter& w, int, const CPersistent& r) {
-                w.WriteFixedPoint(std::string(LOST_KEYS[Category]), (Self(r).*Member)[Category]);
-            },
-            [](CPersistent& r, const CId&) {
-                (static_cast<CCombatSide&>(r).*Member)[Category] = CFixedPoint::FromRaw(2500 + 10 * Category);
-            }};
+    struct SLostHandlers {
+        static void Read(CParser& p, CCombatSide& r) { p.ReadFixedPoint((r.*Member)[Category]); }
+        static void Write(CWriter& w, int, const CCombatSide& r) {
+            w.WriteFixedPoint(std::string(LOST_KEYS[Category]), (r.*Member)[Category]);
+        }
+        static void Fill(CCombatSide& r, const CId&) {
+            (r.*Member)[Category] = CFixedPoint::FromRaw(2500 + 10 * Category);
+        }
+    };
+    return RecordHandlers<SLostHandlers>();
 }
 
 }  // namespace
@@ -321,27 +322,27 @@ constexpr SRecordHandlers LostHandlers() {
 SRecordTable CCombatSide::Table() {
     typedef CCombatSide T;
     struct SUnitField {
-        static void Read(CParser& p, CPersistent& r) {
-            T& side = static_cast<T&>(r);
+        static void Read(CParser& p, CCombatSide& r) {
+            T& side = r;
             CUnit* unit = side.ReadUnitEntry(p);
             if (unit) side.AddSavedUnit(unit);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
+        static void Write(CWriter& w, int key, const CCombatSide& r) {
+            for (const CUnit* unit : r.m_units) w.WriteId(key, unit->GetId());
         }
     };
     struct SWipedOutField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_wipedOut); }
+        static void Read(CParser& p, CCombatSide& r) { p.ReadBool(r.m_wipedOut); }
         static void Write(CWriter& w, int, const CPersistent&) {
             WriteNamedValue(w, WIPED_OUT_KEY, CToken(true));
         }
-        static void Fill(CPersistent& r, const CId&) { static_cast<T&>(r).m_wipedOut = true; }
+        static void Fill(CCombatSide& r, const CId&) { r.m_wipedOut = true; }
     };
     struct SRebelFactionField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CCombatSide& r) {
             CId id;
             if (!p.ReadId(id)) return;
-            T& side = static_cast<T&>(r);
+            T& side = r;
             side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
             if (!side.m_rebelFaction) {
                 Log("combatside", __LINE__, LOGCAT_ERROR)
@@ -349,8 +350,8 @@ SRecordTable CCombatSide::Table() {
                     << " : " << p.GetLineNumber() << std::endl;
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteId(key, Self(r).m_rebelFaction->GetId());
+        static void Write(CWriter& w, int key, const CCombatSide& r) {
+            w.WriteId(key, r.m_rebelFaction->GetId());
         }
     };
     static const SRecordField FIELDS[] = {

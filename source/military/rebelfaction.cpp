@@ -246,7 +246,6 @@ void CRebelFaction::HoldUnheldArmy(CUnit* army) {
 namespace {
 
 const CRebelFaction& Self(const CPersistent& record) { return static_cast<const CRebelFaction&>(record); }
-CRebelFaction& Self(CPersistent& record) { return static_cast<CRebelFaction&>(record); }
 
 const CRecordRegistration REBEL_FACTION_RECORD({"rebel faction", &CRebelFaction::Table,
                                                 &MakeRecordWithId<CRebelFaction>});
@@ -255,43 +254,43 @@ const CRecordRegistration REBEL_FACTION_RECORD({"rebel faction", &CRebelFaction:
 
 SRecordTable CRebelFaction::Table() {
     struct STypeField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CRebelFaction& r) {
             std::string key;
             if (!p.ReadString(key)) return;
-            CRebelFaction& f = Self(r);
+            CRebelFaction& f = r;
             f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
             if (f.m_type) return;
             Log("rebelfaction", __LINE__, LOGCAT_ERROR)
                 << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
                 << p.GetLineNumber() << std::endl;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_type->GetKey());
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
+            w.WriteString(key, r.m_type->GetKey());
         }
     };
     struct SArmyField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CRebelFaction& r) {
             CId id;
-            if (p.ReadId(id)) Self(r).m_armies.AddTail(id);
+            if (p.ReadId(id)) r.m_armies.AddTail(id);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CId& army : Self(r).m_armies) w.WriteId(key, army);
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
+            for (const CId& army : r.m_armies) w.WriteId(key, army);
         }
-        static void Fill(CPersistent& r, const CId&) {
-            Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 31));
-            Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 32));
+        static void Fill(CRebelFaction& r, const CId&) {
+            r.m_armies.AddTail(CId(ID_TYPE_UNIT, 31));
+            r.m_armies.AddTail(CId(ID_TYPE_UNIT, 32));
         }
     };
     struct SProvincesField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadIntList(Self(r).m_provinces); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Read(CParser& p, CRebelFaction& r) { p.ReadIntList(r.m_provinces); }
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
             std::vector<int> provinces;
-            for (int32_t province : Self(r).m_provinces) provinces.push_back(province);
+            for (int32_t province : r.m_provinces) provinces.push_back(province);
             w.WriteIntList(key, provinces);
         }
-        static void Fill(CPersistent& r, const CId&) {
-            Self(r).m_provinces.AddTail(12);
-            Self(r).m_provinces.AddTail(7);
+        static void Fill(CRebelFaction& r, const CId&) {
+            r.m_provinces.AddTail(12);
+            r.m_provinces.AddTail(7);
         }
     };
     static constexpr SRecordField FIELDS[] = {

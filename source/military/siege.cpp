@@ -91,15 +91,15 @@ CSiegeDefenderSide* CSiege::GetDefenderSide() const {
 SRecordTable CSiege::Table() {
     typedef CSiege T;
     struct SResultField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CSiege& r) {
             int32_t result = 0;
             if (!p.ReadInt(result)) return;
             long long value = result;
             p.ClampToRange(value, 0, NDefines::NMilitary::SIEGE_MAX_RESULT);
-            static_cast<T&>(r).m_result = static_cast<int32_t>(value);
+            r.m_result = static_cast<int32_t>(value);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_result); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<T&>(r).m_result = 3; }
+        static void Write(CWriter& w, int key, const CSiege& r) { w.WriteInt(key, r.m_result); }
+        static void Fill(CSiege& r, const CId&) { r.m_result = 3; }
     };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&T::m_morale>(TOKEN_MORALE).Within(0, 1000000),

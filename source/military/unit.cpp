@@ -102,25 +102,21 @@ void WriteProvince(CWriter& writer, int key, const CPersistent& record) {
 SRecordTable CUnit::Table() {
     typedef CUnit U;
     struct SLeaderField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CUnit& r) {
             CId id;
             if (!p.ReadId(id)) return;
-            U& unit = static_cast<U&>(r);
+            U& unit = r;
             unit.m_leader = nullptr;
             unit.m_leaderRef.SetId(id);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteId(key, Self(r).GetLeader()->GetId());
-        }
-        static void Fill(CPersistent& r, const CId& reference) {
-            static_cast<U&>(r).m_leader = GetCharacterById(reference);
-        }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteId(key, r.GetLeader()->GetId()); }
+        static void Fill(CUnit& r, const CId& reference) { r.m_leader = GetCharacterById(reference); }
     };
     struct SPreviousField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CUnit& r) {
             int32_t id = 0;
             if (!p.ReadInt(id)) return;
-            U& unit = static_cast<U&>(r);
+            U& unit = r;
             if (IsSavedProvinceId(id)) {
                 unit.m_previousLocation = ProvinceOf(id);
             } else {
@@ -133,26 +129,26 @@ SRecordTable CUnit::Table() {
         }
     };
     struct SPathField {
-        static void Read(CParser& p, CPersistent& r) {
-            U& unit = static_cast<U&>(r);
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
             unit.m_path.Clear();
             p.ReadIntList(unit.m_path);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Write(CWriter& w, int key, const CUnit& r) {
             std::vector<int> path;
-            for (int32_t id : Self(r).m_path) path.push_back(id);
+            for (int32_t id : r.m_path) path.push_back(id);
             w.WriteIntList(key, path);
         }
-        static void Fill(CPersistent& r, const CId&) {
-            static_cast<U&>(r).m_path.AddTail(12);
-            static_cast<U&>(r).m_path.AddTail(7);
+        static void Fill(CUnit& r, const CId&) {
+            r.m_path.AddTail(12);
+            r.m_path.AddTail(7);
         }
     };
     struct SLocationField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CUnit& r) {
             int32_t id = 0;
             if (!p.ReadInt(id)) return;
-            U& unit = static_cast<U&>(r);
+            U& unit = r;
             if (id != 0 && !IsSavedProvinceId(id)) {
                 LogBadSave(p, "Army location " + std::to_string(id) + " is no province, army skipped");
                 unit.m_readRejected = true;
@@ -165,24 +161,22 @@ SRecordTable CUnit::Table() {
         }
     };
     struct SHomeField {
-        static void Read(CParser& p, CPersistent& r) {
-            U& unit = static_cast<U&>(r);
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
             unit.m_aiMarksRead = true;
             ReadAIProvince(p, unit.m_home, "Army home");
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_home); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<U&>(r).m_home = 3; }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteInt(key, r.m_home); }
+        static void Fill(CUnit& r, const CId&) { r.m_home = 3; }
     };
     struct SHeadingField {
-        static void Read(CParser& p, CPersistent& r) {
-            ReadAIProvince(p, static_cast<U&>(r).m_aiTarget, "Army heading");
-        }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_aiTarget); }
-        static void Fill(CPersistent& r, const CId&) { static_cast<U&>(r).m_aiTarget = 7; }
+        static void Read(CParser& p, CUnit& r) { ReadAIProvince(p, r.m_aiTarget, "Army heading"); }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteInt(key, r.m_aiTarget); }
+        static void Fill(CUnit& r, const CId&) { r.m_aiTarget = 7; }
     };
     struct SRegimentField {
-        static void Read(CParser& p, CPersistent& r) {
-            U& unit = static_cast<U&>(r);
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
             CSubUnit* regiment = new CSubUnit();
             p.ReadObject(*regiment);
             if (!regiment->IsRegistered()) {
@@ -195,8 +189,8 @@ SRecordTable CUnit::Table() {
             regiment->SetUnit(&unit);
             unit.OnRegimentChanged();
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CSubUnit* regiment : Self(r).m_regiments) w.WriteObject(key, *regiment);
+        static void Write(CWriter& w, int key, const CUnit& r) {
+            for (const CSubUnit* regiment : r.m_regiments) w.WriteObject(key, *regiment);
         }
     };
     struct SSettlementField {

@@ -319,43 +319,43 @@ SRecordTable CWar::Table() {
     typedef CWar W;
     // A side's parties: one tag each whose holder lives; each read is kept until LinkReadParties. A filled
     // record names the clan of the character named.
-    static constexpr SRecordHandlers ATTACKERS = {
-        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, true); },
-        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_attackers); },
-        [](CPersistent& r, const CId& reference) {
-            static_cast<W&>(r).m_attackers.AddTail(GetCharacterById(reference)->GetClan());
-        }};
-    static constexpr SRecordHandlers DEFENDERS = {
-        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, false); },
-        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_defenders); },
-        [](CPersistent& r, const CId& reference) {
-            static_cast<W&>(r).m_defenders.AddTail(GetCharacterById(reference)->GetClan());
-        }};
-    struct SBattleField {
-        static void Read(CParser& p, CPersistent& r) {
-            std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
-            p.ReadObject(*result);
-            static_cast<W&>(r).KeepBattleResult(std::move(result));
-        }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const auto& result : Self(r).m_ownedResults) w.WriteObject(key, *result);
-        }
-        static void Fill(CPersistent& r, const CId&) {
-            static_cast<W&>(r).KeepBattleResult(std::make_unique<CBattleResult>());
+    struct SAttackersHandlers {
+        static void Read(CParser& p, CWar& r) { r.ReadParty(p, true); }
+        static void Write(CWriter& w, int key, const CWar& r) { WriteParties(w, key, r.m_attackers); }
+        static void Fill(CWar& r, const CId& reference) {
+            r.m_attackers.AddTail(GetCharacterById(reference)->GetClan());
         }
     };
+    static constexpr SRecordHandlers ATTACKERS = RecordHandlers<SAttackersHandlers>();
+    struct SDefendersHandlers {
+        static void Read(CParser& p, CWar& r) { r.ReadParty(p, false); }
+        static void Write(CWriter& w, int key, const CWar& r) { WriteParties(w, key, r.m_defenders); }
+        static void Fill(CWar& r, const CId& reference) {
+            r.m_defenders.AddTail(GetCharacterById(reference)->GetClan());
+        }
+    };
+    static constexpr SRecordHandlers DEFENDERS = RecordHandlers<SDefendersHandlers>();
+    struct SBattleField {
+        static void Read(CParser& p, CWar& r) {
+            std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
+            p.ReadObject(*result);
+            r.KeepBattleResult(std::move(result));
+        }
+        static void Write(CWriter& w, int key, const CWar& r) {
+            for (const auto& result : r.m_ownedResults) w.WriteObject(key, *result);
+        }
+        static void Fill(CWar& r, const CId&) { r.KeepBattleResult(std::make_unique<CBattleResult>()); }
+    };
     struct SHistoryField {
-        static void Read(CParser& p, CPersistent& r) {
-            W& war = static_cast<W&>(r);
+        static void Read(CParser& p, CWar& r) {
+            W& war = r;
             if (war.m_history && p.ExpectBlockValue()) {
                 p.ReadObject(*war.m_history);
                 return;
             }
             war.LogUnknownKey(p);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, *Self(r).m_history);
-        }
+        static void Write(CWriter& w, int key, const CWar& r) { w.WriteObject(key, *r.m_history); }
     };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&W::m_name>(TOKEN_NAME),

@@ -105,47 +105,44 @@ bool NeedsLivingOrder(const std::vector<CCharacter*>& living) {
 SRecordTable CDynasty::Table() {
     typedef CDynasty D;
     struct SCultureField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CDynasty& r) {
             std::string name;
-            if (p.ReadString(name))
-                static_cast<D&>(r).SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+            if (p.ReadString(name)) r.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).m_culture->GetName());
+        static void Write(CWriter& w, int key, const CDynasty& r) {
+            w.WriteString(key, r.m_culture->GetName());
         }
-        static void Fill(CPersistent& r, const CId&) {
+        static void Fill(CDynasty& r, const CId&) {
             CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
-            if (culture) static_cast<D&>(r).SetCulture(culture);
+            if (culture) r.SetCulture(culture);
         }
     };
     struct SCoatOfArmsField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<D&>(r).ReadCoatOfArms(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteObject(key, Self(r).m_coatOfArms);
-        }
-        static void Fill(CPersistent& r, const CId&) {
-            D& dynasty = static_cast<D&>(r);
+        static void Read(CParser& p, CDynasty& r) { r.ReadCoatOfArms(p); }
+        static void Write(CWriter& w, int key, const CDynasty& r) { w.WriteObject(key, r.m_coatOfArms); }
+        static void Fill(CDynasty& r, const CId&) {
+            D& dynasty = r;
             dynasty.m_coatOfArms.m_template = 0;
             dynasty.m_coatOfArms.m_layers.assign(2, CCoatOfArmsLayer(1, 2, 3, 4, 5, 6));
         }
     };
     struct SCivilWarField {
-        static void Read(CParser& p, CPersistent& r) { p.ReadId(static_cast<D&>(r).m_civilWar); }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_civilWar); }
-        static void Fill(CPersistent& r, const CId&) {
+        static void Read(CParser& p, CDynasty& r) { p.ReadId(r.m_civilWar); }
+        static void Write(CWriter& w, int key, const CDynasty& r) { w.WriteId(key, r.m_civilWar); }
+        static void Fill(CDynasty& r, const CId&) {
             const std::vector<CDynasty*>& dynasties = GetDynastyDatabase()->GetStaticDynasties();
-            if (!dynasties.empty()) static_cast<D&>(r).SetCivilWarDynasty(dynasties.back());
+            if (!dynasties.empty()) r.SetCivilWarDynasty(dynasties.back());
         }
     };
     struct SLivingOrderField {
-        static void Read(CParser& p, CPersistent& r) {
-            static_cast<D&>(r).m_readLivingOrderLine = p.GetLineNumber();
-            p.ReadIntList(static_cast<D&>(r).m_readLivingOrder);
+        static void Read(CParser& p, CDynasty& r) {
+            r.m_readLivingOrderLine = p.GetLineNumber();
+            p.ReadIntList(r.m_readLivingOrder);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Write(CWriter& w, int key, const CDynasty& r) {
             const CCharacterManager* manager = GetWorldCharacterManager();
             std::vector<int> order;
-            for (const CCharacter* member : Self(r).m_living) {
+            for (const CCharacter* member : r.m_living) {
                 if (manager->IsFiledLiving(member))
                     order.push_back(static_cast<int>(member->GetId().GetId()));
             }

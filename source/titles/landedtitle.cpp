@@ -129,31 +129,30 @@ const CRecordRegistration LANDED_TITLE_RECORD({"landed title", &CLandedTitle::Ta
 SRecordTable CLandedTitle::Table() {
     typedef CLandedTitle L;
     struct SLiegeField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<L&>(r).ReadLiege(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetLiegeTitle()->GetTag());
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadLiege(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteString(key, r.GetLiegeTitle()->GetTag());
         }
     };
     struct SHolderField {
-        static void Read(CParser& p, CPersistent& r) {
-            L& title = static_cast<L&>(r);
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
             p.ReadId(title.m_read.m_holder);
             title.m_read.m_hasHolder = true;
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_holderRef); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) { w.WriteId(key, r.m_holderRef); }
     };
     struct SLawField {
-        static void Read(CParser& p, CPersistent& r) {
-            if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText()))
-                static_cast<L&>(r).m_laws.push_back(law);
+        static void Read(CParser& p, CLandedTitle& r) {
+            if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText())) r.m_laws.push_back(law);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CLaw* law : Self(r).m_laws) w.WriteString(key, law->GetKey());
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const CLaw* law : r.m_laws) w.WriteString(key, law->GetKey());
         }
     };
     struct SKeySuccessionLawField {
-        static void Read(CParser& p, CPersistent& r) {
-            L& title = static_cast<L&>(r);
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
             const std::string word = p.GetValueToken().GetText();
             if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
                 title.m_successionLaw = LAW_PRIMOGENITURE;
@@ -163,83 +162,79 @@ SRecordTable CLandedTitle::Table() {
                 p.ReportMalformed();
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteKeyword(key, GetTokenId(GetSuccessionLawKeyword(Self(r).m_successionLaw)));
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteKeyword(key, GetTokenId(GetSuccessionLawKeyword(r.m_successionLaw)));
         }
-        static void Fill(CPersistent& r, const CId&) {
-            static_cast<L&>(r).m_successionLaw = LAW_PRIMOGENITURE;
-        }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_successionLaw = LAW_PRIMOGENITURE; }
     };
     struct SNominationField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CLandedTitle& r) {
             CNomination nomination;
             p.ReadObject(nomination);
-            static_cast<L&>(r).m_read.m_nominations.push_back(nomination);
+            r.m_read.m_nominations.push_back(nomination);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const CNomination& nomination : Self(r).m_nominations) w.WriteObject(key, nomination);
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const CNomination& nomination : r.m_nominations) w.WriteObject(key, nomination);
         }
     };
     struct SKeyCandidateField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CLandedTitle& r) {
             SReadId candidate;
             p.ReadId(candidate);
-            static_cast<L&>(r).m_read.m_candidates.push_back(candidate);
+            r.m_read.m_candidates.push_back(candidate);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (CCharacter* candidate : Self(r).m_candidates) {
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (CCharacter* candidate : r.m_candidates) {
                 if (candidate->IsValid()) w.WriteId(key, CObjectRef(candidate));
             }
         }
     };
     struct SPreviousField {
-        static void Read(CParser& p, CPersistent& r) {
+        static void Read(CParser& p, CLandedTitle& r) {
             SReadId previous;
             p.ReadId(previous);
-            static_cast<L&>(r).m_read.m_previous.push_back(previous);
+            r.m_read.m_previous.push_back(previous);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (CCharacter* previous : Self(r).m_previous) {
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (CCharacter* previous : r.m_previous) {
                 if (previous->IsValid() && previous->GetId().GetId() != 0)
                     w.WriteId(key, CObjectRef(previous));
             }
         }
     };
     struct SSetInvestitureField {
-        static void Read(CParser& p, CPersistent& r) {
-            L& title = static_cast<L&>(r);
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
             if (std::string(p.GetValueToken().GetText()) == "king") {
                 title.m_kingInvestiture = true;
             } else {
                 title.m_headInvestiture = true;
             }
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteKeyword(key, Self(r).m_kingInvestiture ? TOKEN_KING : TOKEN_HEAD);
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteKeyword(key, r.m_kingInvestiture ? TOKEN_KING : TOKEN_HEAD);
         }
-        static void Fill(CPersistent& r, const CId&) { static_cast<L&>(r).m_kingInvestiture = true; }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_kingInvestiture = true; }
     };
     struct SHereditaryField {
-        static void Read(CParser& p, CPersistent& r) {
-            static_cast<L&>(r).m_hereditary.emplace_back(p.GetValueToken().GetText());
+        static void Read(CParser& p, CLandedTitle& r) {
+            r.m_hereditary.emplace_back(p.GetValueToken().GetText());
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            for (const std::string& name : Self(r).m_hereditary) w.WriteString(key, name);
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const std::string& name : r.m_hereditary) w.WriteString(key, name);
         }
-        static void Fill(CPersistent& r, const CId&) {
-            static_cast<L&>(r).m_hereditary = {"Nobunaga", "Hideyoshi"};
-        }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_hereditary = {"Nobunaga", "Hideyoshi"}; }
     };
     struct SFactionField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<L&>(r).ReadFaction(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteInt(key, Self(r).m_relations->GetFaction());
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadFaction(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteInt(key, r.m_relations->GetFaction());
         }
     };
     struct SRelationField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelation(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            const L& title = Self(r);
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadRelation(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            const L& title = r;
             for (const auto& pair : title.m_relations->GetPairs()) {
                 if (pair.second <= title.GetIndex() && pair.first->HasContent())
                     w.WriteObject(key, *pair.first);
@@ -247,24 +242,24 @@ SRecordTable CLandedTitle::Table() {
         }
     };
     struct SKeyCivilWarOpponentField {
-        static void Read(CParser& p, CPersistent& r) { static_cast<L&>(r).ReadCivilWarOpponent(p); }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
-            w.WriteString(key, Self(r).GetCivilWarOpponent()->GetTag());
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadCivilWarOpponent(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteString(key, r.GetCivilWarOpponent()->GetTag());
         }
-        static void Fill(CPersistent& r, const CId& reference) {
-            static_cast<L&>(r).m_civilWarOpponent = GetCharacterById(reference)->GetClan();
+        static void Fill(CLandedTitle& r, const CId& reference) {
+            r.m_civilWarOpponent = GetCharacterById(reference)->GetClan();
         }
     };
     struct SKeyVassalOrderField {
-        static void Read(CParser& p, CPersistent& r) {
-            L& title = static_cast<L&>(r);
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
             title.m_read.m_vassalOrderLine = p.GetLineNumber();
             title.m_read.m_vassalOrder.clear();
             p.ReadIntList(title.m_read.m_vassalOrder);
         }
-        static void Write(CWriter& w, int key, const CPersistent& r) {
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
             std::vector<int> order;
-            for (const CLandedTitle* vassal : Self(r).m_deFactoVassals)
+            for (const CLandedTitle* vassal : r.m_deFactoVassals)
                 order.push_back(static_cast<int>(vassal->GetIndex()));
             w.WriteIntList(key, order);
         }
