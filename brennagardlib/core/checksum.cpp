@@ -142,7 +142,7 @@ SRecordTable CChecksum::Table() {
 void CChecksum::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *this, Table()); }
 
 void CChecksum::ReadField(CParser& parser, int keyId) {
-    if (!ReadRecordField(parser, keyId, *this, Table())) CPersistent::ReadField(parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, Table())) CDefinitionReader::ReadField(parser, keyId);
 }
 
 int32_t CChecksum::ComputeFileChecksum(const std::string& path) {

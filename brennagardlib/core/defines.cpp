@@ -55,8 +55,6 @@ void CDefines::Read(std::string path) {
     Read(parser);
 }
 
-void CDefines::WriteFields(CWriter& /*writer*/) const {}
-
 void CDefines::ReadField(CParser& parser, int keyId) {
     typedef CDefines D;
     static const CKeyTable<D> KEYS(

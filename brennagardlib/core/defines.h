@@ -12,7 +12,7 @@
 // and diplomacy), read into tables of fixed sizes that the rules consult by position, and the start
 // and end dates of a game. The named constants of "defines.lua" are program-wide variables of their
 // own (luadefines.h); ReadLua fills them.
-class CDefines : public CPersistent {
+class CDefines : public CDefinitionReader {
 public:
     // Sizes of the four tables; reading never changes them.
     static constexpr int CHARACTER_VALUE_COUNT = 20;
@@ -54,10 +54,8 @@ public:
     // CFileException ("Could not open file: " and the path) and changes nothing.
     void Read(std::string path);
     // The base class's reading loop over a parser.
-    using CPersistent::Read;
+    using CDefinitionReader::Read;
 
-    // The defines are never written: nothing.
-    void WriteFields(CWriter& writer) const override;
     // The keys character, economy, military, diplomacy (lists of numbers), start_date and end_date
     // ("year.month.day"); other keys are passed over without a message.
     void ReadField(CParser& parser, int keyId) override;

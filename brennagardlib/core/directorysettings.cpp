@@ -54,8 +54,6 @@ CDirectorySettings::CDirectorySettings() {
 
 CDirectorySettings::~CDirectorySettings() = default;
 
-void CDirectorySettings::WriteFields(CWriter& /*writer*/) const {}
-
 void CDirectorySettings::ReadField(CParser& parser, int keyId) {
     typedef CDirectorySettings D;
     // Other keys are passed over without a message.

@@ -12,7 +12,7 @@
 // directory (mode 1) or extends it (mode 2); mode 0 is the game's directory alone. This object holds
 // the names, the modes and the mod's directories, and turns a path inside a data directory into the
 // path to open. One object for the whole run; after start-up it is only read.
-class CDirectorySettings : public CPersistent {
+class CDirectorySettings : public CDefinitionReader {
 public:
     // Number of data directories.
     static constexpr int DIRECTORY_COUNT = 10;
@@ -43,8 +43,6 @@ public:
     // Deletes the object and clears the pointer.
     static void DestroyInstance();
 
-    // Writes nothing: the object is never saved.
-    void WriteFields(CWriter& writer) const override;
     // The keys of the mod file: "name", "replace" and "extend"; any other key is ignored.
     void ReadField(CParser& parser, int keyId) override;
     // Builds the mod directories "mod\" + mod name + "\" + directory of every directory with a mode.

@@ -78,9 +78,6 @@ void CGameSettings::SetCameraTilt(float x) { m_cameraTilt = ClampCamera(x); }
 
 namespace {
 
-const CGameSettings& Self(const CPersistent& record) { return static_cast<const CGameSettings&>(record); }
-CGameSettings& Self(CPersistent& record) { return static_cast<CGameSettings&>(record); }
-
 const CRecordRegistration GAME_SETTINGS_RECORD({"game settings", &CGameSettings::Table,
                                                 &MakeRecord<CGameSettings>});
 
@@ -88,69 +85,78 @@ const CRecordRegistration GAME_SETTINGS_RECORD({"game settings", &CGameSettings:
 
 SRecordTable CGameSettings::Table() {
     typedef CGameSettings G;
+    struct SServeradressField {
+        static void Read(CParser& p, CGameSettings& r) {
+            std::string address = r.m_serverAddress;
+            p.ReadString(address);
+            if (address != LOOPBACK_HOST_NAME) r.m_serverAddress = address;
+        }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, r.m_serverAddress);
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_serverAddress = "lobby.example"; }
+    };
+    struct SAutosaveField {
+        static void Read(CParser& p, CGameSettings& r) { r.ReadLevel(p, false); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, AutosaveToText(r.m_autosave));
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_autosave = AUTOSAVE_MONTHLY; }
+    };
+    struct SDifficultyField {
+        static void Read(CParser& p, CGameSettings& r) { r.ReadLevel(p, true); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteString(key, DifficultyToText(r.m_difficulty));
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_difficulty = VERY_HARD; }
+    };
+    struct SOutlinerField {
+        static void Read(CParser& p, CGameSettings& r) { p.ReadBoolArray(r.m_outlinerToggles); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteBoolArray(key, r.m_outlinerToggles);
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_outlinerToggles[3] = false; }
+    };
+    struct SHintsField {
+        static void Read(CParser& p, CGameSettings& r) { p.ReadBool(r.m_hints); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            w.WriteBool(key, g_hintSettingsHook ? g_hintSettingsHook->AreHintsOn() : r.m_hints);
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_hints = false; }
+    };
+    struct SDisabledHintsField {
+        static void Read(CParser& p, CGameSettings& r) { p.ReadDigitList(r.m_disabledHints); }
+        static void Write(CWriter& w, int key, const CGameSettings& r) {
+            std::vector<uint8_t> disabled;
+            if (g_hintSettingsHook) {
+                const int count = g_hintSettingsHook->GetHintCount();
+                for (int i = 0; i < count; ++i)
+                    disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
+            } else {
+                for (uint8_t value : r.m_disabledHints) disabled.push_back(value != 0 ? 1 : 0);
+            }
+            w.WriteByteList(key, disabled);
+        }
+        static void Fill(CGameSettings& r, const CId&) { r.m_disabledHints = {0, 1, 1, 0}; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordObject<&G::m_mapRenderingOptions>(TOKEN_MAP_RENDERING_OPTIONS),
         RecordField<&G::m_lastPlayer>(TOKEN_LASTPLAYER),
         RecordField<&G::m_lastHost>(TOKEN_LASTHOST),
         // The machine's own name is no lobby address: it keeps the address as it was.
-        RecordCustom(
-            TOKEN_SERVERADRESS, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 std::string address = Self(r).m_serverAddress;
-                 p.ReadString(address);
-                 if (address != LOOPBACK_HOST_NAME) Self(r).m_serverAddress = address;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_serverAddress); },
-             [](CPersistent& r, const CId&) { Self(r).m_serverAddress = "lobby.example"; }}),
+        RecordCustom<SServeradressField>(TOKEN_SERVERADRESS, RECORD_FORM_VALUE),
         // The levels by their names.
-        RecordCustom(TOKEN_AUTOSAVE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p, false); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, AutosaveToText(Self(r).m_autosave));
-                      },
-                      [](CPersistent& r, const CId&) { Self(r).m_autosave = AUTOSAVE_MONTHLY; }}),
-        RecordCustom(TOKEN_DIFFICULTY, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadLevel(p, true); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, DifficultyToText(Self(r).m_difficulty));
-                      },
-                      [](CPersistent& r, const CId&) { Self(r).m_difficulty = VERY_HARD; }}),
-        RecordCustom(TOKEN_OUTLINER, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { p.ReadBoolArray(Self(r).m_outlinerToggles); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteBoolArray(key, Self(r).m_outlinerToggles);
-                      },
-                      [](CPersistent& r, const CId&) { Self(r).m_outlinerToggles[3] = false; }}),
+        RecordCustom<SAutosaveField>(TOKEN_AUTOSAVE, RECORD_FORM_VALUE),
+        RecordCustom<SDifficultyField>(TOKEN_DIFFICULTY, RECORD_FORM_VALUE),
+        RecordCustom<SOutlinerField>(TOKEN_OUTLINER, RECORD_FORM_BLOCK),
         RecordField<&G::m_outlinerOpen>(TOKEN_OUTLINER_OPEN, &WhenSet<&G::m_outlinerOpen>),
         RecordField<&G::m_arrangedMarriages>(TOKEN_ARRANGED_MARRIAGES, &WhenSet<&G::m_arrangedMarriages>),
         RecordField<&G::m_windowMoveTime>(TOKEN_WINDOWMOVETIME),
         // With a hint manager (a game running) its state is the current one: the stored flag and list
         // may be older. Without one the stored state is written back, so that a save from the front end
         // does not lose the player's hint choices.
-        RecordCustom(TOKEN_HINTS, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_hints); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteBool(
-                              key, g_hintSettingsHook ? g_hintSettingsHook->AreHintsOn() : Self(r).m_hints);
-                      },
-                      [](CPersistent& r, const CId&) { Self(r).m_hints = false; }}),
-        RecordCustom(TOKEN_DISABLED_HINTS, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { p.ReadDigitList(Self(r).m_disabledHints); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          std::vector<uint8_t> disabled;
-                          if (g_hintSettingsHook) {
-                              const int count = g_hintSettingsHook->GetHintCount();
-                              for (int i = 0; i < count; ++i)
-                                  disabled.push_back(g_hintSettingsHook->IsHintDisabled(i) ? 1 : 0);
-                          } else {
-                              for (uint8_t value : Self(r).m_disabledHints)
-                                  disabled.push_back(value != 0 ? 1 : 0);
-                          }
-                          w.WriteByteList(key, disabled);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          Self(r).m_disabledHints = {0, 1, 1, 0};
-                      }}),
+        RecordCustom<SHintsField>(TOKEN_HINTS, RECORD_FORM_VALUE),
+        RecordCustom<SDisabledHintsField>(TOKEN_DISABLED_HINTS, RECORD_FORM_BLOCK),
         // Held to the limits of the setters.
         RecordField<&G::m_cameraSpeed>(TOKEN_CAMERA_SPEED).Within(5, 100),
         RecordField<&G::m_cameraTilt>(TOKEN_CAMERA_TILT).Within(5, 100),

@@ -98,34 +98,39 @@ const CRecordRegistration GRAPHICS_SETTINGS_RECORD({"graphics settings", &CGraph
 
 SRecordTable CGraphicsSettings::Table() {
     typedef CGraphicsSettings S;
+    struct SSizeField {
+        static void Read(CParser& p, CGraphicsSettings& r) { r.ReadSize(p); }
+        static void Write(CWriter& w, int key, const CGraphicsSettings& r) {
+            w.WriteKey(key);
+            w.BeginBlock();
+            w.WriteInt(TOKEN_X, r.m_width);
+            w.WriteInt(TOKEN_Y, r.m_height);
+            w.EndBlock();
+        }
+        static void Fill(CGraphicsSettings& r, const CId&) { r.SetResolution(1280, 800); }
+    };
+    struct SShadowSizeField {
+        static void Read(CParser& p, CPersistent& r) {
+            int32_t size = Self(r).m_shadowSize;
+            if (!p.ReadInt(size)) return;
+            if (size <= 0) size = 256;
+            if (size > 4096) size = 4096;
+            static_cast<S&>(r).m_shadowSize =
+                static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
+        }
+        static void Write(CWriter& w, int key, const CGraphicsSettings& r) {
+            w.WriteInt(key, r.m_shadowSize);
+        }
+        static void Fill(CGraphicsSettings& r, const CId&) { r.m_shadowSize = 1024; }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The resolution as { x y }.
-        RecordCustom(TOKEN_SIZE, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadSize(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteKey(key);
-                          w.BeginBlock();
-                          w.WriteInt(TOKEN_X, Self(r).m_width);
-                          w.WriteInt(TOKEN_Y, Self(r).m_height);
-                          w.EndBlock();
-                      },
-                      [](CPersistent& r, const CId&) { static_cast<S&>(r).SetResolution(1280, 800); }}),
+        RecordCustom<SSizeField>(TOKEN_SIZE, RECORD_FORM_ANY),
         RecordField<&S::m_refreshRate>(TOKEN_REFRESH_RATE),
         RecordField<&S::m_fullScreen>(TOKEN_FULL_SCREEN),
         RecordField<&S::m_shadows>(TOKEN_SHADOWS),
         // A size that is no power of two is raised to the next one within 256 to 4096.
-        RecordCustom(
-            TOKEN_SHADOW_SIZE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t size = Self(r).m_shadowSize;
-                 if (!p.ReadInt(size)) return;
-                 if (size <= 0) size = 256;
-                 if (size > 4096) size = 4096;
-                 static_cast<S&>(r).m_shadowSize =
-                     static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(size)));
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_shadowSize); },
-             [](CPersistent& r, const CId&) { static_cast<S&>(r).m_shadowSize = 1024; }}),
+        RecordCustom<SShadowSizeField>(TOKEN_SHADOW_SIZE, RECORD_FORM_VALUE),
         RecordField<&S::m_multiSampling>(TOKEN_MULTI_SAMPLING),
         RecordField<&S::m_anisotropicFiltering>(TOKEN_ANISOTROPIC_FILTERING),
         RecordField<&S::m_gamma>(TOKEN_GAMMA),

@@ -363,13 +363,12 @@ CIdHolder& CIdHolder::operator=(const CIdHolder& other) {
 CIdHolder::~CIdHolder() { Unregister(); }
 
 SRecordTable CIdHolder::Table() {
+    struct SIdField {
+        static void Read(CParser& p, CIdHolder& r) { p.ReadId(r.m_id); }
+        static void Write(CWriter& w, int key, const CIdHolder& r) { w.WriteId(key, r.m_id); }
+    };
     static constexpr SRecordField FIELDS[] = {
-        RecordCustom(TOKEN_ID, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<CIdHolder&>(r).m_id); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteId(key, static_cast<const CIdHolder&>(r).m_id);
-                      },
-                      nullptr}),
+        RecordCustom<SIdField>(TOKEN_ID, RECORD_FORM_ANY),
     };
     return RecordTable(FIELDS);
 }

@@ -13,10 +13,10 @@ EMusicPlayState g_playState = MUSIC_STOPPED;
 }  // namespace
 
 CPlaylist::CPlaylist(const CPlaylist& other)
-    : CPersistent(other), m_directory(other.m_directory), m_songs(other.m_songs), m_position(0) {}
+    : CDefinitionReader(other), m_directory(other.m_directory), m_songs(other.m_songs), m_position(0) {}
 
 CPlaylist& CPlaylist::operator=(const CPlaylist& other) {
-    CPersistent::operator=(other);
+    CDefinitionReader::operator=(other);
     m_directory = other.m_directory;
     m_songs = other.m_songs;
     m_position = 0;
@@ -32,8 +32,6 @@ void CPlaylist::ReadField(CParser& parser, int keyId) {
           }}});
     KEYS.Dispatch(*this, parser, keyId);
 }
-
-void CPlaylist::WriteFields(CWriter&) const {}
 
 int32_t CPlaylist::NextSong() {
     ++m_position;

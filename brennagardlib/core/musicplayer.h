@@ -10,7 +10,7 @@
 // A directory of songs and their file names, read from a script block ("dir" once, "file" once per
 // song), with a position that steps through them. The directory is put in front of every song name as
 // it stands (so it ends with a separator).
-class CPlaylist : public CPersistent {
+class CPlaylist : public CDefinitionReader {
 public:
     CPlaylist() = default;
     // A copy starts at the first song again.
@@ -18,8 +18,6 @@ public:
     CPlaylist& operator=(const CPlaylist& other);
 
     void ReadField(CParser& parser, int keyId) override;
-    // Writes no keys.
-    void WriteFields(CWriter& writer) const override;
 
     // Advances the position by one, wrapping to 0 after the last song; returns it.
     int32_t NextSong();

@@ -8,7 +8,7 @@
 
 // One block of "interface\sound.sfx": a named sound, its wave file and how it plays. Reading a block
 // without errors loads the file into the current sound system and registers the name.
-class CSoundDefinition : public CPersistent {
+class CSoundDefinition : public CDefinitionReader {
 public:
     explicit CSoundDefinition(const std::string& name) : m_name(name) {}
 

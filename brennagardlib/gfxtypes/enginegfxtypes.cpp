@@ -29,7 +29,7 @@
 namespace {
 
 template <typename T>
-CPersistent* Make(CGraphics& graphics) {
+CDefinitionReader* Make(CGraphics& graphics) {
     return new T(&graphics);
 }
 

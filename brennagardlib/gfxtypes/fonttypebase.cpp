@@ -10,7 +10,7 @@ void CFontTypeBase::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<CFontTypeBase> KEYS(
         {{TOKEN_NAME, KEY_VALUE, [](CFontTypeBase& f, CParser& p) { p.ReadString(f.m_name); }},
          {TOKEN_EFFECT, KEY_VALUE, [](CFontTypeBase& f, CParser& p) { p.ReadBool(f.m_effect); }}},
-        {KEY_ANY, [](CFontTypeBase& f, CParser& p) { f.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](CFontTypeBase& f, CParser& p) { f.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 

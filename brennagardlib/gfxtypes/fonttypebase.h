@@ -59,7 +59,7 @@ struct STextDrawRequest {
 // flag (key effect, true by default) and a name, and the operations every font offers so that the GUI
 // and the map measure and draw text without knowing which kind of font they hold. The base measures and
 // draws nothing; the font kinds override what they do.
-class CFontTypeBase : public CPersistent {
+class CFontTypeBase : public CDefinitionReader {
 public:
     // The longest text a font lays out; longer texts are cut to it.
     static constexpr int32_t MAX_TEXT = 2047;

@@ -15,7 +15,7 @@ void CGfxType::ReadField(CParser& parser, int keyId) {
               if (p.ReadString(text)) t.m_loadType = ParseLoadType(text);
           }},
          {TOKEN_NOREFCOUNT, KEY_VALUE, [](CGfxType& t, CParser& p) { p.ReadBool(t.m_noRefCount); }}},
-        {KEY_ANY, [](CGfxType& t, CParser& p) { t.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](CGfxType& t, CParser& p) { t.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 

@@ -58,7 +58,7 @@ struct SGfxDrawArgs {
 // the graphics object's factory while a ".gfx" file is read, are unloaded until a phase operation loads
 // them, and live as long as the graphics object. The 2D types (CGfx2DType) make GUI instances, the 3D
 // types (CGfxObjectType) make scene instances; Get2D and Get3D tell which interface a type has.
-class CGfxType : public CPersistent {
+class CGfxType : public CDefinitionReader {
 public:
     CGfxType();
     ~CGfxType() override;

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
+#include "brennagardlib/script/definitionreader.h"
 #include "brennagardlib/script/keywords.h"
-#include "brennagardlib/script/persistent.h"
 
 CGfxTypeFactory::CGfxTypeFactory() {
     static const int KEYWORDS[] = {TOKEN_FONT,
@@ -62,10 +62,10 @@ GfxTypeCreator CGfxTypeFactory::Find(int keywordId) const {
     return m_creators[static_cast<size_t>(keywordId)];
 }
 
-CPersistent* CGfxTypeFactory::Create(CGraphics& graphics, int keywordId) const {
+CDefinitionReader* CGfxTypeFactory::Create(CGraphics& graphics, int keywordId) const {
     const GfxTypeCreator creator = Find(keywordId);
     if (!creator) return nullptr;
-    CPersistent* const type = creator(graphics);
+    CDefinitionReader* const type = creator(graphics);
     if (type) type->SetTypeToken(keywordId);
     return type;
 }

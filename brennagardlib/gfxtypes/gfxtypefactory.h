@@ -4,10 +4,10 @@
 #include <vector>
 
 class CGraphics;
-class CPersistent;
+class CDefinitionReader;
 
 // Makes a new type (a CGfxType or a CFontTypeBase, owned by the caller) for the graphics object.
-typedef CPersistent* (*GfxTypeCreator)(CGraphics& graphics);
+typedef CDefinitionReader* (*GfxTypeCreator)(CGraphics& graphics);
 
 // The keyword ids the graphics object's factory answers, each with the creator of its class. A keyword
 // without a creator makes nothing (its block is reported and skipped). Registering a keyword again
@@ -27,7 +27,7 @@ public:
     // The creator of the keyword, or null.
     GfxTypeCreator Find(int keywordId) const;
     // A new type of the keyword with its kind set to the keyword id, or null when none is registered.
-    CPersistent* Create(CGraphics& graphics, int keywordId) const;
+    CDefinitionReader* Create(CGraphics& graphics, int keywordId) const;
 
 private:
     // Creators and declarations indexed by keyword id.

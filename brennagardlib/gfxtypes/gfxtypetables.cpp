@@ -25,7 +25,7 @@ void ReadTypedBlock(CParser& parser, CNamedRegistry<T>& table, CParseHandler& fa
             }
             continue;
         }
-        std::unique_ptr<CPersistent> object(factory.CreateChild(parser, parser.GetKeyId()));
+        std::unique_ptr<CDefinitionReader> object(factory.CreateChild(parser, parser.GetKeyId()));
         if (!object) continue;
         const std::string keyword(parser.GetKeyToken().GetText(),
                                   static_cast<size_t>(parser.GetKeyToken().GetLength()));

@@ -6,8 +6,8 @@
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/memoryfile.h"
 #include "brennagardlib/platform/filesystem.h"
+#include "brennagardlib/script/definitionreader.h"
 #include "brennagardlib/script/parser.h"
-#include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/textlexer.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // The scanner used while the application has installed none: it registers and indexes nothing.
 class CIdleModelFolderScanner : public CModelFolderScanner {
 public:
-    void RegisterAnimatedTypes(const std::string&, CPersistent&) override {}
+    void RegisterAnimatedTypes(const std::string&, CDefinitionReader&) override {}
     void IndexTextures(const std::string&, int32_t) override {}
 };
 
@@ -79,11 +79,11 @@ std::string CModelFolderScanner::MakeAnimatedTypesScript(const std::vector<SMode
     return text;
 }
 
-void CModelFolderScanner::RegisterAnimatedTypes(const std::string& folder, CPersistent& target) {
+void CModelFolderScanner::RegisterAnimatedTypes(const std::string& folder, CDefinitionReader& target) {
     ReadScript(MakeAnimatedTypesScript(folder, ListFiles(folder, ".mrda")), target);
 }
 
-void CModelFolderScanner::ReadScript(const std::string& text, CPersistent& target) {
+void CModelFolderScanner::ReadScript(const std::string& text, CDefinitionReader& target) {
     CByteBuffer* buffer = new CByteBuffer;
     buffer->Append(text.data(), text.size());
     CParser parser(new CTextLexer(new CMemoryFile(buffer, false, CFile::MODE_TEXT, true), true),

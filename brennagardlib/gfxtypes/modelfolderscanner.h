@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CPersistent;
+class CDefinitionReader;
 
 // The scanner the application installs at start-up; until then GetInstance answers a scanner whose
 // operations do nothing. The base operations list the folder through the platform.
@@ -20,7 +20,7 @@ public:
     // Every ".mrda" file of the folder becomes an animatedType entry of an objectTypes block (named
     // like the file without its extension, xFile the folder, a backslash and the file name), which the
     // target (the graphics object) reads.
-    virtual void RegisterAnimatedTypes(const std::string& folder, CPersistent& target);
+    virtual void RegisterAnimatedTypes(const std::string& folder, CDefinitionReader& target);
     // Stores every ".dds" file of the folder under its lower-case name without extension, and the value.
     virtual void IndexTextures(const std::string& folder, int32_t value);
 
@@ -49,7 +49,7 @@ public:
 
 protected:
     // Reads the script into the target as the top level of a ".gfx" file.
-    static void ReadScript(const std::string& text, CPersistent& target);
+    static void ReadScript(const std::string& text, CDefinitionReader& target);
     // Inserts or replaces the texture path stored under the name.
     void StoreTexture(const std::string& name, const std::string& path) { m_textures[name] = path; }
 

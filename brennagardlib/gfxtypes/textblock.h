@@ -10,7 +10,7 @@
 // The colour, font, text, box (position and size) and format (0 left, 1 right, 2 centre) of a text.
 // A position moves the box and keeps its far corner: the size grows by the old position less the new.
 // Keys it does not know are passed over without an error.
-class CTextBlock : public CPersistent {
+class CTextBlock : public CDefinitionReader {
 public:
     CTextBlock();
     ~CTextBlock() override;

@@ -54,7 +54,7 @@ struct SWindow;
 // told of the loss and the reset. Its constructor stores the one global pointer (GetInstance); the
 // destructor clears it. As the reader of the ".gfx" files it holds the tables of graphical types and is
 // the factory that makes them by keyword.
-class CGraphics : public CPersistent, public CParseHandler {
+class CGraphics : public CDefinitionReader, public CParseHandler {
 public:
     // Creates the device for the window from the settings (kept, not owned; the chosen resolution and
     // refresh rate are stored into them). The render system is owned; null makes the one that suits the
@@ -154,11 +154,11 @@ public:
     // a block read into its table; any other key is "Unexpected" and skipped.
     void ReadField(CParser& parser, int keyId) override;
     // The block readers' factory: CreateGfxType.
-    CPersistent* CreateChild(CParser& parser, int keyId) override;
+    CDefinitionReader* CreateChild(CParser& parser, int keyId) override;
     // A new type (owned by the caller) for the keyword with its kind set to the keyword id. A keyword of
     // the format without a class yet is logged as skipped with file and line (Graphics); any other key is
     // "Unexpected". Both have their value skipped and give null.
-    virtual CPersistent* CreateGfxType(CParser& parser, int keyId);
+    virtual CDefinitionReader* CreateGfxType(CParser& parser, int keyId);
     // Reads one ".gfx" file into the tables, its errors logged with file and line; false (logged) when
     // it cannot be opened.
     bool ReadGfxFile(const std::string& path);

@@ -39,16 +39,16 @@ void CGraphics::ReadField(CParser& parser, int keyId) {
           [](G& g, CParser& p) { CGfxTypeTables::ReadTypedObjects(p, g.m_gfxTypes->GetObjectTypes(), g); }},
          {TOKEN_LIGHT_TYPES, KEY_BLOCK,
           [](G& g, CParser& p) { CGfxTypeTables::ReadTypedObjects(p, g.m_gfxTypes->GetLightTypes(), g); }}},
-        {KEY_ANY, [](G& g, CParser& p) { g.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](G& g, CParser& p) { g.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 
 CFontTypeBase* CGraphics::GetFont(const std::string& name) const { return m_gfxTypes->GetFont(name); }
 
-CPersistent* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateGfxType(parser, keyId); }
+CDefinitionReader* CGraphics::CreateChild(CParser& parser, int keyId) { return CreateGfxType(parser, keyId); }
 
-CPersistent* CGraphics::CreateGfxType(CParser& parser, int keyId) {
-    CPersistent* const type = m_gfxTypeFactory->Create(*this, keyId);
+CDefinitionReader* CGraphics::CreateGfxType(CParser& parser, int keyId) {
+    CDefinitionReader* const type = m_gfxTypeFactory->Create(*this, keyId);
     if (type) return type;
     if (!m_gfxTypeFactory->IsDeclared(keyId)) return CParseHandler::CreateChild(parser, keyId);
     // A keyword of the format whose class the program does not have yet: valid data, passed over.

@@ -93,7 +93,7 @@ constexpr SInheritedKey InheritedPair() {
 // the graphics object and GUI it makes elements for (either may be null for kinds that need none).
 // Kinds with a `parent` key copy the inheritable keys they lack from the chain of their ancestors of
 // the same kind when they are resolved (InheritFromParents).
-class CGuiTypeBase : public CPersistent {
+class CGuiTypeBase : public CDefinitionReader {
 public:
     CGuiTypeBase(CGraphics* graphics, CGui* gui);
     ~CGuiTypeBase() override;

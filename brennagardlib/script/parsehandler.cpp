@@ -10,7 +10,7 @@ int CParseHandler::HandleValue(CParser& parser, int /*keyId*/, void* /*context*/
     return 0;
 }
 
-CPersistent* CParseHandler::CreateChild(CParser& parser, int /*keyId*/) {
+CDefinitionReader* CParseHandler::CreateChild(CParser& parser, int /*keyId*/) {
     parser.ReportUnexpected();
     return nullptr;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 class CParser;
-class CPersistent;
+class CDefinitionReader;
 
 // A factory asked by the parser for a new object when a statement's key names a kind of object
 // (CParser::ReadNewObject). The command factory and the interface type factories implement it.
@@ -15,5 +15,5 @@ public:
     virtual int HandleValue(CParser& parser, int keyId, void* context);
     // A new object (owned by the caller) for the key with the token id keyId, or null. The base records
     // the key as "Unexpected", skips its value and returns null; every factory overrides it.
-    virtual CPersistent* CreateChild(CParser& parser, int keyId);
+    virtual CDefinitionReader* CreateChild(CParser& parser, int keyId);
 };

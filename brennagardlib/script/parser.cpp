@@ -14,9 +14,9 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/core/stringutils.h"
+#include "brennagardlib/script/definitionreader.h"
 #include "brennagardlib/script/lexer.h"
 #include "brennagardlib/script/parsehandler.h"
-#include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/textlexer.h"
 
 namespace {
@@ -327,12 +327,12 @@ bool CParser::NextListValue() {
 
 // ---- Objects ----
 
-void CParser::ReadObject(CPersistent& object) { object.Read(*this); }
+void CParser::ReadObject(CDefinitionReader& object) { object.Read(*this); }
 
-bool CParser::ReadNewObject(CPersistent*& object, CParseHandler& factory) {
+bool CParser::ReadNewObject(CDefinitionReader*& object, CParseHandler& factory) {
     object = nullptr;
     if (!Next()) return false;
-    CPersistent* created = factory.CreateChild(*this, m_key.GetType());
+    CDefinitionReader* created = factory.CreateChild(*this, m_key.GetType());
     if (!created) return false;
     object = created;
     created->Read(*this);

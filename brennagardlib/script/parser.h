@@ -22,7 +22,7 @@ class CLexer;
 class CNamedObjectRef;
 class CObjectRef;
 class CParseHandler;
-class CPersistent;
+class CDefinitionReader;
 
 // The reader of script data, text or binary alike. A reader asks for the next statement with Next
 // (key, "=", value), switches on the key's token id and reads the value with one of the value, block
@@ -31,7 +31,7 @@ class CPersistent;
 // skipped, and reading goes on. Blocks always stay balanced: every reader that meets a "{" consumes
 // up to its matching "}" (or the end of the input), and no reader consumes a "}" that is not its own.
 //
-// Typical reading of one block (CPersistent::Read does exactly this):
+// Typical reading of one block (CDefinitionReader::Read does exactly this):
 //     while (!parser.AtBlockEnd()) {
 //         parser.Next();
 //         switch (parser.GetKeyId()) { case TOKEN_SIZE: parser.ReadInt(m_size); break; ...
@@ -53,7 +53,7 @@ public:
     // Number of error records kept; further errors are only counted (and named in GetErrorText), so
     // that hostile input cannot make the list grow without bound.
     static constexpr int MAX_KEPT_ERRORS = 1000;
-    // Deepest nesting of objects read through CPersistent::Read; a deeper block is skipped as
+    // Deepest nesting of objects read through CDefinitionReader::Read; a deeper block is skipped as
     // "Malformed", so that hostile input cannot exhaust the stack.
     static constexpr int MAX_OBJECT_DEPTH = 256;
 
@@ -173,19 +173,19 @@ public:
 
     // Reads the object from the current position through its Read (up to the "}" of the block whose
     // "{" was just read, or to the end of the input for a whole file).
-    void ReadObject(CPersistent& object);
+    void ReadObject(CDefinitionReader& object);
     // Reads a statement (Next) and asks the factory for an object for its key; when it gives one, the
     // object is stored in `object` (the caller owns it) and reads its block. Otherwise `object` is set
     // to null. False when nothing was created (also at the end of the input).
-    bool ReadNewObject(CPersistent*& object, CParseHandler& factory);
-    // Bookkeeping of CPersistent::Read: one level deeper; false (and no level taken) when the
+    bool ReadNewObject(CDefinitionReader*& object, CParseHandler& factory);
+    // Bookkeeping of CDefinitionReader::Read: one level deeper; false (and no level taken) when the
     // nesting would exceed MAX_OBJECT_DEPTH.
     bool EnterObject();
     // One level up again.
     void LeaveObject();
     // Current nesting of objects being read.
     int GetObjectDepth() const { return m_objectDepth; }
-    // True once the input ended inside the block of an object being read (CPersistent::Read: a missing
+    // True once the input ended inside the block of an object being read (CDefinitionReader::Read: a missing
     // "}", which a file cut short lacks); reported once, with the file and line.
     bool IsEndOfInputReported() const { return m_endOfInputReported; }
     // Reports the end of the input inside a block (once per parser) and remembers it.

@@ -2,11 +2,13 @@
 #include "brennagardlib/script/recordfield.h"
 
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/gregoriandate.h"
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/persistent.h"
@@ -17,7 +19,7 @@
 namespace {
 
 template <class T>
-T& FieldOf(const SRecordField& field, CPersistent& record) {
+T& FieldOf(const SRecordField& field, CDefinitionReader& record) {
     return *static_cast<T*>(field.address(record));
 }
 
@@ -46,7 +48,8 @@ void WriteField(CWriter& writer, const SRecordField& field, CPersistent& record)
             writer.WriteIntList(key, FieldOf<std::vector<int32_t>>(field, record));
             break;
         case RECORD_FIELD_RECORD:
-            writer.WriteObject(key, FieldOf<CPersistent>(field, record));
+            // A nested record field is always a CPersistent (KindOf).
+            writer.WriteObject(key, static_cast<CPersistent&>(FieldOf<CDefinitionReader>(field, record)));
             break;
         case RECORD_FIELD_BYTES: {
             const std::optional<CByteBuffer>& data = FieldOf<std::optional<CByteBuffer>>(field, record);
@@ -103,7 +106,8 @@ bool IsSingleValue(ERecordFieldKind kind) {
     }
 }
 
-void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) {
+// `saved`: the record as a saved record, null for a definition.
+void ReadField(CParser& parser, const SRecordField& field, CDefinitionReader& record, CPersistent* saved) {
     // A block where a single value belongs would otherwise be read on as statements of this record.
     const bool singleValue =
         field.kind == RECORD_FIELD_CUSTOM ? field.form == RECORD_FORM_VALUE : IsSingleValue(field.kind);
@@ -147,7 +151,7 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
             // A record is only ever read whole: a plain value in its place is malformed and skipped.
             if (parser.IsValueBlock()) {
                 if (field.reset) field.reset(record);
-                parser.ReadObject(FieldOf<CPersistent>(field, record));
+                parser.ReadObject(FieldOf<CDefinitionReader>(field, record));
             } else {
                 parser.ReportMalformed();
                 parser.SkipValue();
@@ -207,7 +211,15 @@ void ReadField(CParser& parser, const SRecordField& field, CPersistent& record) 
                 parser.SkipValue();
                 return;
             }
-            field.handlers.read(parser, record);
+            if (!saved) {
+                Log("recordfield", __LINE__, LOGCAT_ERROR)
+                    << "Custom field '" << parser.GetKeyText()
+                    << "' of a definition, which cannot read one, in " << parser.GetFileName() << " : "
+                    << parser.GetLineNumber() << std::endl;
+                parser.SkipValue();
+                return;
+            }
+            field.handlers.read(parser, *saved);
             break;
     }
 }
@@ -223,22 +235,44 @@ void WriteRecordFields(CWriter& writer, const CPersistent& record, const SRecord
     }
 }
 
-bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRecordTable& table) {
+namespace {
+
+bool ReadTableField(CParser& parser, int keyId, CDefinitionReader& record, CPersistent* saved,
+                    const SRecordTable& table) {
     for (size_t i = 0; i < table.count; ++i) {
         const SRecordField& field = table.fields[i];
         if (field.key == keyId) {
-            ReadField(parser, field, record);
+            ReadField(parser, field, record, saved);
             return true;
         }
     }
     return false;
 }
 
-bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const CRecordIndex& index) {
+bool ReadIndexedField(CParser& parser, int keyId, CDefinitionReader& record, CPersistent* saved,
+                      const CRecordIndex& index) {
     const SRecordField* field = index.Find(parser, keyId);
     if (!field) return false;
-    ReadField(parser, *field, record);
+    ReadField(parser, *field, record, saved);
     return true;
+}
+
+}  // namespace
+
+bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRecordTable& table) {
+    return ReadTableField(parser, keyId, record, &record, table);
+}
+
+bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const CRecordIndex& index) {
+    return ReadIndexedField(parser, keyId, record, &record, index);
+}
+
+bool ReadRecordField(CParser& parser, int keyId, CDefinitionReader& definition, const SRecordTable& table) {
+    return ReadTableField(parser, keyId, definition, nullptr, table);
+}
+
+bool ReadRecordField(CParser& parser, int keyId, CDefinitionReader& definition, const CRecordIndex& index) {
+    return ReadIndexedField(parser, keyId, definition, nullptr, index);
 }
 
 CRecordIndex::CRecordIndex(const SRecordTable& table) : m_table(table) {

@@ -13,13 +13,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "brennagardlib/script/persistent.h"
+
 class CByteBuffer;
 class CDate;
 class CFixedPoint;
 class CId;
 class CNamedObjectRef;
 class CParser;
-class CPersistent;
 class CWriter;
 
 // The member type of a field and how its value is written and read.
@@ -70,10 +71,11 @@ struct SRecordField {
     // The keyword id of the field's key.
     int32_t key;
     ERecordFieldKind kind;
-    // The field inside a record of the type (for a nested record: its CPersistent part).
-    void* (*address)(CPersistent& record);
+    // The field inside a record of the type (for a nested record: its CDefinitionReader part, of a
+    // CPersistent).
+    void* (*address)(CDefinitionReader& record);
     // A nested record: puts the default record in place before a block is read into it. Null otherwise.
-    void (*reset)(CPersistent& record);
+    void (*reset)(CDefinitionReader& record);
     // Null: the field is always written. Otherwise it is written only when this answers true.
     bool (*writtenWhen)(const CPersistent& record);
     // The values a number may take (the int kinds and a float: the value; a fixed-point number: its
@@ -150,22 +152,22 @@ template <auto Member>
 using Type = typename SMemberTraits<decltype(Member)>::Type;
 
 template <auto Member>
-void* Address(CPersistent& record) {
+void* Address(CDefinitionReader& record) {
     auto& field = static_cast<Class<Member>&>(record).*Member;
     if constexpr (KindOf<Type<Member>>() == RECORD_FIELD_RECORD) {
-        return static_cast<CPersistent*>(&field);
+        return static_cast<CDefinitionReader*>(static_cast<CPersistent*>(&field));
     } else {
         return &field;
     }
 }
 
 template <auto Member, size_t Index>
-void* ElementAddress(CPersistent& record) {
+void* ElementAddress(CDefinitionReader& record) {
     return &(static_cast<Class<Member>&>(record).*Member)[Index];
 }
 
 template <auto Member>
-void Reset(CPersistent& record) {
+void Reset(CDefinitionReader& record) {
     static_cast<Class<Member>&>(record).*Member = Type<Member>();
 }
 
@@ -193,7 +195,7 @@ constexpr SRecordField RecordField(int32_t key, bool (*writtenWhen)(const CPersi
     static_assert(Kind == natural || (Kind == RECORD_FIELD_DATE_HOURS && natural == RECORD_FIELD_DATE) ||
                       (Kind == RECORD_FIELD_INT_EACH && natural == RECORD_FIELD_INT_LIST),
                   "the field kind does not fit the member's type");
-    void (*reset)(CPersistent&) = nullptr;
+    void (*reset)(CDefinitionReader&) = nullptr;
     if constexpr (natural == RECORD_FIELD_RECORD) reset = &recordfield::Reset<Member>;
     return SRecordField{key, Kind, &recordfield::Address<Member>, reset, writtenWhen, 1, 0};
 }
@@ -223,6 +225,76 @@ constexpr SRecordField RecordObject(int32_t key, bool (*writtenWhen)(const CPers
 constexpr SRecordField RecordCustom(int32_t key, ERecordForm form, const SRecordHandlers& handlers,
                                     bool (*writtenWhen)(const CPersistent& record) = nullptr) {
     return SRecordField{key, RECORD_FIELD_CUSTOM, nullptr, nullptr, writtenWhen, 1, 0, form, handlers};
+}
+
+namespace recordfield {
+
+// Whether a handler struct has each of Read, Write and Fill.
+template <class H, class = void>
+struct SHasRead : std::false_type {};
+template <class H>
+struct SHasRead<H, std::void_t<decltype(&H::Read)>> : std::true_type {};
+template <class H, class = void>
+struct SHasWrite : std::false_type {};
+template <class H>
+struct SHasWrite<H, std::void_t<decltype(&H::Write)>> : std::true_type {};
+template <class H, class = void>
+struct SHasFill : std::false_type {};
+template <class H>
+struct SHasFill<H, std::void_t<decltype(&H::Fill)>> : std::true_type {};
+
+// The record type each handler of a struct takes.
+template <class>
+struct SHandlerRecord;
+template <class R>
+struct SHandlerRecord<void (*)(CParser&, R&)> {
+    using Type = R;
+};
+template <class R>
+struct SHandlerRecord<void (*)(CWriter&, int, const R&)> {
+    using Type = R;
+};
+template <class R>
+struct SHandlerRecord<void (*)(R&, const CId&)> {
+    using Type = R;
+};
+template <class Handler>
+using HandledRecord = typename SHandlerRecord<Handler>::Type;
+
+template <class H>
+void ReadHandled(CParser& parser, CPersistent& record) {
+    H::Read(parser, static_cast<HandledRecord<decltype(&H::Read)>&>(record));
+}
+template <class H>
+void WriteHandled(CWriter& writer, int key, const CPersistent& record) {
+    H::Write(writer, key, static_cast<const HandledRecord<decltype(&H::Write)>&>(record));
+}
+template <class H>
+void FillHandled(CPersistent& record, const CId& reference) {
+    H::Fill(static_cast<HandledRecord<decltype(&H::Fill)>&>(record), reference);
+}
+
+}  // namespace recordfield
+
+// The handlers of a custom field as one named struct H:
+//     static void Read(CParser& parser, R& record);                       // none: the key is only written
+//     static void Write(CWriter& writer, int key, const R& record);       // none: the key is only read
+//     static void Fill(R& record, const CId& reference);                  // none: nothing to fill
+// where R is the record type of the table (a CPersistent).
+template <class H>
+constexpr SRecordHandlers RecordHandlers() {
+    SRecordHandlers handlers = {nullptr, nullptr, nullptr};
+    if constexpr (recordfield::SHasRead<H>::value) handlers.read = &recordfield::ReadHandled<H>;
+    if constexpr (recordfield::SHasWrite<H>::value) handlers.write = &recordfield::WriteHandled<H>;
+    if constexpr (recordfield::SHasFill<H>::value) handlers.fill = &recordfield::FillHandled<H>;
+    return handlers;
+}
+
+// The table entry of a custom field whose handlers are the named struct H (RecordHandlers).
+template <class H>
+constexpr SRecordField RecordCustom(int32_t key, ERecordForm form,
+                                    bool (*writtenWhen)(const CPersistent& record) = nullptr) {
+    return RecordCustom(key, form, RecordHandlers<H>(), writtenWhen);
 }
 
 // A record type's table: the fields in the order they are written. A key may stand twice only for the same
@@ -274,3 +346,7 @@ void WriteRecordFields(CWriter& writer, const CPersistent& record, const SRecord
 bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const SRecordTable& table);
 // The same through the table's index.
 bool ReadRecordField(CParser& parser, int keyId, CPersistent& record, const CRecordIndex& index);
+// The same for a definition, which is read and never written. Its table has no custom fields: a custom
+// field's handlers take a saved record, so a statement of one is logged as a fault and skipped.
+bool ReadRecordField(CParser& parser, int keyId, CDefinitionReader& definition, const SRecordTable& table);
+bool ReadRecordField(CParser& parser, int keyId, CDefinitionReader& definition, const CRecordIndex& index);

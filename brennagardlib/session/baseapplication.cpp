@@ -59,13 +59,10 @@ CBaseApplication::~CBaseApplication() {
     m_keyboard.reset();
 }
 
-int CBaseApplication::Write(CWriter&) const { return 0; }
-
-void CBaseApplication::WriteFields(CWriter&) const {}
-
 void CBaseApplication::ReadField(CParser& parser, int keyId) {
     static constexpr SRecordField FIELDS[] = {RecordField<&CBaseApplication::m_name>(TOKEN_NAME)};
-    if (!ReadRecordField(parser, keyId, *this, RecordTable(FIELDS))) CPersistent::ReadField(parser, keyId);
+    if (!ReadRecordField(parser, keyId, *this, RecordTable(FIELDS)))
+        CDefinitionReader::ReadField(parser, keyId);
 }
 
 void CBaseApplication::PostRead() { CreateMainWindow(); }

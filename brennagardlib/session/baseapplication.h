@@ -23,7 +23,7 @@ class CSystem;
 // the current and pending interface states; its main loop pumps the window messages, pushes the volumes,
 // sets the mouse speed and runs one frame of the current interface state per pass. The game's
 // application derives from it and adds the game's objects and the loading sequence.
-class CBaseApplication : public CPersistent {
+class CBaseApplication : public CDefinitionReader {
 public:
     // Names both checksums with the version text, installs the state that does nothing and placeholder
     // devices, stores the services and the settings (neither owned), and creates the main window.
@@ -34,9 +34,6 @@ public:
     CBaseApplication(const CBaseApplication&) = delete;
     CBaseApplication& operator=(const CBaseApplication&) = delete;
 
-    // The application writes nothing.
-    int Write(CWriter& writer) const override;
-    void WriteFields(CWriter& writer) const override;
     // Key `name`: the application name; other keys as the base.
     void ReadField(CParser& parser, int keyId) override;
     // Creates the main window.

@@ -228,7 +228,7 @@ CPersistent* CCommandFactory::CreateChild(CParser& parser, int keyId) {
 void ReadCommandList(CParser& parser, std::vector<CCommand*>& commands, CParseHandler& handler) {
     while (!parser.AtBlockEnd()) {
         if (!parser.Next()) break;
-        CPersistent* object = handler.CreateChild(parser, parser.GetKeyId());
+        CDefinitionReader* object = handler.CreateChild(parser, parser.GetKeyId());
         if (!object) continue;
         CCommand* command = dynamic_cast<CCommand*>(object);
         if (!command || !parser.IsValueBlock()) {

@@ -21,20 +21,19 @@ std::string LocalisedText(const std::string& key) {
     return CInternationalizedText(key).GetString(GetLocalizationContext());
 }
 
-const CBookmarkRecord& Self(const CPersistent& record) { return static_cast<const CBookmarkRecord&>(record); }
-
 // The field of a localisation key whose text is looked up as it is read.
 template <std::string CBookmarkRecord::*Key, std::string CBookmarkRecord::*Text>
 constexpr SRecordField LocalisedKeyField(int32_t key) {
-    return RecordCustom(
-        key, RECORD_FORM_VALUE,
-        {[](CParser& p, CPersistent& r) {
-             CBookmarkRecord& bookmark = static_cast<CBookmarkRecord&>(r);
-             p.ReadString(bookmark.*Key);
-             bookmark.*Text = LocalisedText(bookmark.*Key);
-         },
-         [](CWriter& w, int k, const CPersistent& r) { w.WriteString(k, Self(r).*Key); },
-         [](CPersistent& r, const CId&) { static_cast<CBookmarkRecord&>(r).*Key = "BM_RECORD_TEST"; }});
+    struct SLocalisedKeyField {
+        static void Read(CParser& p, CBookmarkRecord& r) {
+            CBookmarkRecord& bookmark = r;
+            p.ReadString(bookmark.*Key);
+            bookmark.*Text = LocalisedText(bookmark.*Key);
+        }
+        static void Write(CWriter& w, int k, const CBookmarkRecord& r) { w.WriteString(k, r.*Key); }
+        static void Fill(CBookmarkRecord& r, const CId&) { r.*Key = "BM_RECORD_TEST"; }
+    };
+    return RecordCustom<SLocalisedKeyField>(key, RECORD_FORM_VALUE);
 }
 
 const CRecordRegistration BOOKMARK_RECORD({"bookmark", &CBookmarkRecord::Table,
@@ -44,6 +43,17 @@ const CRecordRegistration BOOKMARK_RECORD({"bookmark", &CBookmarkRecord::Table,
 
 SRecordTable CBookmarkRecord::Table() {
     typedef CBookmarkRecord B;
+    struct SCharacterField {
+        static void Read(CParser& p, CBookmarkRecord& r) { r.ReadCharacter(p); }
+        static void Write(CWriter& w, int key, const CBookmarkRecord& r) {
+            for (const CNamedObjectRef& character : r.m_characters) w.WriteId(key, character);
+        }
+        static void Fill(CBookmarkRecord& r, const CId& reference) {
+            CNamedObjectRef character;
+            character.SetId(reference);
+            r.m_characters.assign(1, character);
+        }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The name and description keys, their texts localised as they are read.
         LocalisedKeyField<&B::m_nameKey, &B::m_nameText>(TOKEN_NAME),
@@ -51,17 +61,7 @@ SRecordTable CBookmarkRecord::Table() {
         RecordField<&B::m_date>(TOKEN_DATE),
         RecordField<&B::m_endDate>(TOKEN_END_DATE),
         // One id block a character.
-        RecordCustom(TOKEN_CHARACTER, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<B&>(r).ReadCharacter(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CNamedObjectRef& character : Self(r).m_characters)
-                              w.WriteId(key, character);
-                      },
-                      [](CPersistent& r, const CId& reference) {
-                          CNamedObjectRef character;
-                          character.SetId(reference);
-                          static_cast<B&>(r).m_characters.assign(1, character);
-                      }}),
+        RecordCustom<SCharacterField>(TOKEN_CHARACTER, RECORD_FORM_ANY),
     };
     return RecordTable(FIELDS);
 }

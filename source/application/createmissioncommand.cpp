@@ -12,19 +12,20 @@
 #include "source/characters/missiontype.h"
 
 const SCommandDeclaration& CCreateMissionCommand::Declaration() {
+    struct SRootScopeField {
+        static void Read(CParser& p, CCreateMissionCommand& r) {
+            auto& command = r;
+            p.ReadObject(command.m_root);
+            command.m_rootRead = true;
+        }
+        static void Write(CWriter& w, int key, const CCreateMissionCommand& r) {
+            w.WriteObject(key, r.m_root);
+        }
+    };
     static const SRecordField FIELDS[] = {
         RecordField<&CCreateMissionCommand::m_mission>(TOKEN_MISSION),
         RecordObject<&CCreateMissionCommand::m_scope>(TOKEN_SCOPE),
-        RecordCustom(TOKEN_ROOT_SCOPE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          auto& command = static_cast<CCreateMissionCommand&>(r);
-                          p.ReadObject(command.m_root);
-                          command.m_rootRead = true;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteObject(key, static_cast<const CCreateMissionCommand&>(r).m_root);
-                      },
-                      nullptr}),
+        RecordCustom<SRootScopeField>(TOKEN_ROOT_SCOPE, RECORD_FORM_BLOCK),
     };
     static const SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_CREATE_MISSION_COMMAND, SENDER_HOST, COMMAND_NOT_RECORDED, FIELDS);

@@ -176,8 +176,11 @@ void SkipIgnored(CParser& parser, CPersistent&) { parser.SkipValue(); }
 // A game-wide counter as an integer statement.
 template <int32_t (*Get)(), void (*Set)(int32_t)>
 constexpr SRecordHandlers CounterHandlers() {
-    return {[](CParser& p, CPersistent&) { ReadCounter(p, Get, Set); },
-            [](CWriter& w, int key, const CPersistent&) { w.WriteInt(key, Get()); }, nullptr};
+    struct SCounterHandlers {
+        static void Read(CParser& p, CPersistent&) { ReadCounter(p, Get, Set); }
+        static void Write(CWriter& w, int key, const CPersistent&) { w.WriteInt(key, Get()); }
+    };
+    return RecordHandlers<SCounterHandlers>();
 }
 
 }  // namespace
@@ -225,305 +228,331 @@ private:
 
 SRecordTable CGameState::Table() {
     typedef CGameState S;
+    struct SDateField {
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
+            CDate date = s.GetDate();
+            if (ReadSaveDate(p, date)) {
+                s.SetDate(date);
+                s.m_dateRead = true;
+            }
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.GetDate().ToString());
+        }
+    };
+    struct SAiField {
+        static void Read(CParser& p, CGameState& r) {
+            auto block = std::make_shared<CAIStateBlock>();
+            p.ReadObject(*block);
+            r.m_readAIState = block;
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            // A world without AI holders (a client's, or before the AI starts) has no AI state
+            // of its own; a loaded one not yet started writes back the state it read.
+            if (!r.m_aiHolders.empty()) {
+                w.WriteObject(key, CAIStateBlock(&r.m_aiHolders));
+            } else if (r.m_readAIState) {
+                w.WriteObject(key, *r.m_readAIState);
+            }
+        }
+    };
+    struct SYearField {
+        static void Read(CParser& p, CGameState& r) {
+            CChronicleBlock block(r.m_chronicle);
+            p.ReadObject(block);
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            CChronicle& chronicle = const_cast<S&>(r).m_chronicle;
+            bool any = false;
+            for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i)
+                any = any || chronicle.Get(static_cast<CChronicle::EEntry>(i)) != 0;
+            if (any) w.WriteObject(key, CChronicleBlock(chronicle));
+        }
+    };
+    struct SRandomField {
+        static void Read(CParser& p, CGameState& r) {
+            CRandomStateBlock random;
+            p.ReadObject(random);
+            random.Apply();
+            r.StoreRandomCheckValues();
+        }
+        static void Write(CWriter& w, int key, const CPersistent&) {
+            w.WriteObject(key, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
+        }
+    };
+    struct SPlayerField {
+        static void Read(CParser& p, CGameState& r) { p.ReadId(r.m_savedPlayer); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.GetPlayerCharacter()));
+        }
+    };
+    struct SPlayerRealmField {
+        static void Read(CParser& parser, CPersistent& record) { SkipIgnored(parser, record); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.GetPlayerCharacter()->GetPrimaryOrEmployerTitle()->GetTag());
+        }
+    };
+    struct SFlagsField {
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, r.m_flags); }
+        static void Write(CWriter& w, int key, const CGameState& r) { w.WriteObject(key, r.m_flags); }
+    };
+    struct SDynastiesField {
+        static void Read(CParser& p, CPersistent&) {
+            // The arms of the save's dynasties take the atlas cells afresh.
+            ClearUsedCoatsOfArms();
+            ReadBlock(p, *GetDynastyDatabase());
+            GetDynastyDatabase()->RegisterCoatsOfArms();
+        }
+        static void Write(CWriter& w, int key, const CPersistent&) {
+            w.WriteObject(key, *GetDynastyDatabase());
+        }
+    };
+    struct SShogunDateField {
+        static void Read(CParser& p, CGameState& r) { ReadSaveDate(p, r.m_claimDate); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteString(key, r.m_claimDate.ToString());
+        }
+    };
+    struct SClaimantField {
+        static void Read(CParser& p, CGameState& r) {
+            CObjectRef reference;
+            if (p.ReadId(reference)) r.m_savedClaimant = reference.GetId();
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.GetClaimant()));
+        }
+    };
+    struct SLeadingClanField {
+        static void Read(CParser& p, CGameState& r) {
+            CObjectRef reference;
+            if (p.ReadId(reference)) r.m_savedLeadingClan = reference.GetId();
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteId(key, CObjectRef(r.m_leadingClan));
+        }
+    };
+    struct SCharacterField {
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, r.m_characterManager); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, r.m_characterManager);
+        }
+    };
+    struct SRebelFactionField {
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
+            if (!p.IsValueBlock()) {
+                ReadBlock(p, s.m_flags);  // logs and skips
+                return;
+            }
+            std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
+            p.ReadObject(*faction);
+            s.m_rebelFactions.push_back(std::move(faction));
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& faction : r.m_rebelFactions) w.WriteObject(key, *faction);
+        }
+    };
+    struct SArmyField {
+        static void Read(CParser& p, CGameState& r) {
+            const int32_t line = p.GetLineNumber();
+            if (CArmy* army = CArmy::ReadSaved(p)) r.m_readUnheldArmies.emplace_back(army, line);
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& faction : r.m_rebelFactions) {
+                for (const CUnit* army : faction->GetUnheldArmies()) {
+                    if (!army->GetOwner()->IsValid()) w.WriteObject(key, *army);
+                }
+            }
+        }
+    };
+    struct SRelationsField {
+        static void Write(CWriter& w, int, const CGameState& r) {
+            const S& s = r;
+            for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
+                if (!character->IsLivingOn(s.GetDate()) || character->GetOpinionModifiers().empty()) continue;
+                w.WriteObject("rel_" + std::to_string(character->GetId().GetId()),
+                              CRelationsBlock(*character));
+            }
+        }
+    };
+    struct SActiveObjectiveField {
+        static void Read(CParser& p, CGameState& r) { r.ReadActiveObjective(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            const S& s = r;
+            for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
+                if (character->IsLivingOn(s.GetDate()) && character->GetAmbition())
+                    w.WriteObject(key, *character->GetAmbition());
+            }
+        }
+    };
+    struct SIdField {
+        static void Read(CParser& p, CPersistent&) {
+            CId counter;
+            if (p.ReadId(counter)) RestoreIdCounter(counter);
+        }
+        static void Write(CWriter& w, int key, const CPersistent&) {
+            for (const CId& counter : CollectIdCounters()) {
+                if (counter.GetId() != 0) w.WriteId(key, counter);
+            }
+        }
+    };
+    struct SProvincesField {
+        static void Write(CWriter& w, int, const CGameState& r) {
+            for (const CProvince* province : r.m_provinces) {
+                if (province && province->GetId() != 0)
+                    w.WriteObject(std::to_string(province->GetId()), *province);
+            }
+        }
+    };
+    struct STitleField {
+        static void Read(CParser& p, CPersistent&) { ReadBlock(p, *GetTitleDatabase()); }
+        static void Write(CWriter& w, int key, const CPersistent&) {
+            w.WriteObject(key, *GetTitleDatabase());
+        }
+    };
+    struct SCombatField {
+        static void Read(CParser& p, CGameState& r) { ReadBlock(p, *r.m_combatManager); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, *r.m_combatManager);
+        }
+    };
+    struct SWarField {
+        static void Read(CParser& p, CGameState& r) {
+            S& s = r;
+            if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
+            ReadBlock(p, *s.m_spareWar);
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) { w.WriteObject(key, *r.m_spareWar); }
+    };
+    struct SActiveWarField {
+        static void Read(CParser& p, CGameState& r) { r.ReadWarField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const CWar* war : r.m_wars) w.WriteObject(key, *war);
+        }
+    };
+    struct SPreviousWarField {
+        static void Read(CParser& p, CGameState& r) { r.ReadWarField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const CWar* war : r.m_endedWars) w.WriteObject(key, *war);
+        }
+    };
+    struct SMissionField {
+        static void Read(CParser& p, CGameState& r) { r.ReadMissionField(p); }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& mission : r.m_missions) w.WriteObject(key, *mission);
+        }
+    };
+    struct SNinjaField {
+        static void Read(CParser& p, CPersistent&) {
+            CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+            if (!ninja) {
+                p.SkipValue();
+                return;
+            }
+            ninja->Clear();
+            ReadBlock(p, *ninja);
+        }
+        static void Write(CWriter& w, int key, const CPersistent&) {
+            w.WriteObject(key, *CNinjaClanManager::GetExisting());
+        }
+    };
+    struct SRetinueField {
+        static void Read(CParser& p, CGameState& r) {
+            CRetinueManager& manager = *r.m_retinueManager;
+            manager.Clear();
+            p.ReadObject(manager);
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            w.WriteObject(key, *r.m_retinueManager);
+        }
+    };
+    struct SStatisticsField {
+        static void Read(CParser& p, CGameState& r) {
+            if (!p.ExpectBlockValue()) return;
+            auto series = std::make_unique<CStatisticsSeries>();
+            p.ReadObject(*series);
+            r.m_statistics.push_back(std::move(series));
+        }
+        static void Write(CWriter& w, int key, const CGameState& r) {
+            for (const auto& series : r.m_statistics) w.WriteObject(key, *series);
+        }
+    };
     // The nested records check their own form: ReadBlock logs a plain value in their place. The keys that
     // are no keywords are words of the token registry, added when the table is made.
     static const SRecordField FIELDS[] = {
-        RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          S& s = static_cast<S&>(r);
-                          CDate date = s.GetDate();
-                          if (ReadSaveDate(p, date)) {
-                              s.SetDate(date);
-                              s.m_dateRead = true;
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetDate().ToString());
-                      },
-                      nullptr}),
-        RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          auto block = std::make_shared<CAIStateBlock>();
-                          p.ReadObject(*block);
-                          static_cast<S&>(r).m_readAIState = block;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          // A world without AI holders (a client's, or before the AI starts) has no AI state
-                          // of its own; a loaded one not yet started writes back the state it read.
-                          if (!Self(r).m_aiHolders.empty()) {
-                              w.WriteObject(key, CAIStateBlock(&Self(r).m_aiHolders));
-                          } else if (Self(r).m_readAIState) {
-                              w.WriteObject(key, *Self(r).m_readAIState);
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SDateField>(TOKEN_DATE, RECORD_FORM_VALUE),
+        RecordCustom<SAiField>(TOKEN_AI, RECORD_FORM_BLOCK),
         // The year's chronicle counts, written once any is not 0.
-        RecordCustom(TOKEN_YEAR, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          CChronicleBlock block(static_cast<S&>(r).m_chronicle);
-                          p.ReadObject(block);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          CChronicle& chronicle = const_cast<S&>(Self(r)).m_chronicle;
-                          bool any = false;
-                          for (int32_t i = 0; i < CChronicle::ENTRY_COUNT; ++i)
-                              any = any || chronicle.Get(static_cast<CChronicle::EEntry>(i)) != 0;
-                          if (any) w.WriteObject(key, CChronicleBlock(chronicle));
-                      },
-                      nullptr}),
-        RecordCustom(TOKEN_RANDOM, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          CRandomStateBlock random;
-                          p.ReadObject(random);
-                          random.Apply();
-                          static_cast<S&>(r).StoreRandomCheckValues();
-                      },
-                      [](CWriter& w, int key, const CPersistent&) {
-                          w.WriteObject(key, CRandomStateBlock(GetGameRandomSeed(), GetGameRandomCount()));
-                      },
-                      nullptr}),
+        RecordCustom<SYearField>(TOKEN_YEAR, RECORD_FORM_BLOCK),
+        RecordCustom<SRandomField>(TOKEN_RANDOM, RECORD_FORM_BLOCK),
         RecordField<&S::m_technology>(TOKEN_TECHNOLOGY),
-        RecordCustom(TOKEN_PLAYER, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<S&>(r).m_savedPlayer); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteId(key, CObjectRef(Self(r).GetPlayerCharacter()));
-                      },
-                      nullptr}),
+        RecordCustom<SPlayerField>(TOKEN_PLAYER, RECORD_FORM_ANY),
         // Written for the load screen; a save's value is ignored.
-        RecordCustom(TOKEN_PLAYER_REALM, RECORD_FORM_ANY,
-                     {&SkipIgnored,
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key,
-                                        Self(r).GetPlayerCharacter()->GetPrimaryOrEmployerTitle()->GetTag());
-                      },
-                      nullptr}),
+        RecordCustom<SPlayerRealmField>(TOKEN_PLAYER_REALM, RECORD_FORM_ANY),
         RecordCustom(TOKEN_REBEL, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextRebelFactionId, &SetNextRebelFactionId>()),
         RecordCustom(TOKEN_UNIT, RECORD_FORM_VALUE, CounterHandlers<&GetUnitCounter, &SetUnitCounter>()),
         RecordField<&S::m_westernInfluence>(TOKEN_WESTERN),
         RecordField<&S::m_westernComplete>(TOKEN_WESTERN_COMPLETE),
-        RecordCustom(TOKEN_FLAGS, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_flags); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_flags); },
-                      nullptr}),
+        RecordCustom<SFlagsField>(TOKEN_FLAGS, RECORD_FORM_ANY),
         // A world without dynasties (no dynasties file read) writes no empty block.
-        RecordCustom(
+        RecordCustom<SDynastiesField>(
             TOKEN_DYNASTIES, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent&) {
-                 // The arms of the save's dynasties take the atlas cells afresh.
-                 ClearUsedCoatsOfArms();
-                 ReadBlock(p, *GetDynastyDatabase());
-                 GetDynastyDatabase()->RegisterCoatsOfArms();
-             },
-             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *GetDynastyDatabase()); },
-             nullptr},
             [](const CPersistent&) { return GetDynastyDatabase()->GetCount() > 0; }),
         RecordField<&S::m_claimActive>(TOKEN_CLAIM),
-        RecordCustom(TOKEN_SHOGUN_DATE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { ReadSaveDate(p, static_cast<S&>(r).m_claimDate); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_claimDate.ToString());
-                      },
-                      nullptr},
-                     &WhenSet<&S::m_claimActive>),
+        RecordCustom<SShogunDateField>(TOKEN_SHOGUN_DATE, RECORD_FORM_VALUE, &WhenSet<&S::m_claimActive>),
         // The claimant precedes the characters in the record: his id is kept and resolved once the whole
         // record has been read (the link pass).
-        RecordCustom(TOKEN_CLAIMANT, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          CObjectRef reference;
-                          if (p.ReadId(reference)) static_cast<S&>(r).m_savedClaimant = reference.GetId();
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteId(key, CObjectRef(Self(r).GetClaimant()));
-                      },
-                      nullptr},
-                     &WhenSet<&S::m_claimActive>),
+        RecordCustom<SClaimantField>(TOKEN_CLAIMANT, RECORD_FORM_ANY, &WhenSet<&S::m_claimActive>),
         // The leading clan's head of the last day's standings, which the first day after a load reads
         // before its own standings are made; resolved in the link pass like the claimant.
-        RecordCustom(GetTokenId(LEADING_CLAN_KEY), RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          CObjectRef reference;
-                          if (p.ReadId(reference)) static_cast<S&>(r).m_savedLeadingClan = reference.GetId();
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteId(key, CObjectRef(Self(r).m_leadingClan));
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_leadingClan != nullptr; }),
-        RecordCustom(TOKEN_CHARACTER, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { ReadBlock(p, static_cast<S&>(r).m_characterManager); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteObject(key, Self(r).m_characterManager);
-                      },
-                      nullptr}),
-        RecordCustom(TOKEN_REBEL_FACTION, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          S& s = static_cast<S&>(r);
-                          if (!p.IsValueBlock()) {
-                              ReadBlock(p, s.m_flags);  // logs and skips
-                              return;
-                          }
-                          std::unique_ptr<CRebelFaction> faction = std::make_unique<CRebelFaction>();
-                          p.ReadObject(*faction);
-                          s.m_rebelFactions.push_back(std::move(faction));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const auto& faction : Self(r).m_rebelFactions) w.WriteObject(key, *faction);
-                      },
-                      nullptr}),
+        RecordCustom<SLeadingClanField>(
+            GetTokenId(LEADING_CLAN_KEY), RECORD_FORM_ANY,
+            [](const CPersistent& r) { return Self(r).m_leadingClan != nullptr; }),
+        RecordCustom<SCharacterField>(TOKEN_CHARACTER, RECORD_FORM_ANY),
+        RecordCustom<SRebelFactionField>(TOKEN_REBEL_FACTION, RECORD_FORM_ANY),
         // The factions' armies that no character holds (and so no character's block writes), each whole;
         // the link pass gives each read to its faction.
-        RecordCustom(TOKEN_ARMY, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          const int32_t line = p.GetLineNumber();
-                          if (CArmy* army = CArmy::ReadSaved(p))
-                              static_cast<S&>(r).m_readUnheldArmies.emplace_back(army, line);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const auto& faction : Self(r).m_rebelFactions) {
-                              for (const CUnit* army : faction->GetUnheldArmies()) {
-                                  if (!army->GetOwner()->IsValid()) w.WriteObject(key, *army);
-                              }
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SArmyField>(TOKEN_ARMY, RECORD_FORM_BLOCK),
         // The opinions held by each living character, as "rel_<id>" blocks.
-        RecordCustom(NUMBERED_KEYS, RECORD_FORM_ANY,
-                     {nullptr,
-                      [](CWriter& w, int, const CPersistent& r) {
-                          const S& s = Self(r);
-                          for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
-                              if (!character->IsLivingOn(s.GetDate()) ||
-                                  character->GetOpinionModifiers().empty())
-                                  continue;
-                              w.WriteObject("rel_" + std::to_string(character->GetId().GetId()),
-                                            CRelationsBlock(*character));
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SRelationsField>(NUMBERED_KEYS, RECORD_FORM_ANY),
         // The ambition of each living character that has one.
-        RecordCustom(TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadActiveObjective(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const S& s = Self(r);
-                          for (const CCharacter* character : s.m_characterManager.GetLivingCharacters()) {
-                              if (character->IsLivingOn(s.GetDate()) && character->GetAmbition())
-                                  w.WriteObject(key, *character->GetAmbition());
-                          }
-                      },
-                      nullptr}),
-        RecordCustom(TOKEN_ID, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent&) {
-                          CId counter;
-                          if (p.ReadId(counter)) RestoreIdCounter(counter);
-                      },
-                      [](CWriter& w, int key, const CPersistent&) {
-                          for (const CId& counter : CollectIdCounters()) {
-                              if (counter.GetId() != 0) w.WriteId(key, counter);
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SActiveObjectiveField>(TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK),
+        RecordCustom<SIdField>(TOKEN_ID, RECORD_FORM_ANY),
         // The provinces, each under its id.
-        RecordCustom(NUMBERED_KEYS, RECORD_FORM_ANY,
-                     {nullptr,
-                      [](CWriter& w, int, const CPersistent& r) {
-                          for (const CProvince* province : Self(r).m_provinces) {
-                              if (province && province->GetId() != 0)
-                                  w.WriteObject(std::to_string(province->GetId()), *province);
-                          }
-                      },
-                      nullptr}),
-        RecordCustom(
-            TOKEN_TITLE, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent&) { ReadBlock(p, *GetTitleDatabase()); },
-             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *GetTitleDatabase()); },
-             nullptr}),
+        RecordCustom<SProvincesField>(NUMBERED_KEYS, RECORD_FORM_ANY),
+        RecordCustom<STitleField>(TOKEN_TITLE, RECORD_FORM_ANY),
         // Only while combats run: a save without the block reads as one without combats, and saves of
         // worlds at peace keep their form.
-        RecordCustom(
+        RecordCustom<SCombatField>(
             TOKEN_COMBAT, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { ReadBlock(p, *static_cast<S&>(r).m_combatManager); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_combatManager); },
-             nullptr},
             [](const CPersistent& r) { return Self(r).m_combatManager->GetCount() > 0; }),
-        RecordCustom(
-            TOKEN_WAR, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) {
-                 S& s = static_cast<S&>(r);
-                 if (!s.m_spareWar) s.m_spareWar = std::make_unique<CWar>();
-                 ReadBlock(p, *s.m_spareWar);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_spareWar); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_spareWar != nullptr; }),
+        RecordCustom<SWarField>(TOKEN_WAR, RECORD_FORM_ANY,
+                                [](const CPersistent& r) { return Self(r).m_spareWar != nullptr; }),
         // Every active war, also one whose side emptied today: the next day's first step ends it (its last
         // parties leave with their truces), in a loaded game as in the unbroken one.
-        RecordCustom(TOKEN_ACTIVE_WAR, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CWar* war : Self(r).m_wars) w.WriteObject(key, *war);
-                      },
-                      nullptr}),
-        RecordCustom(TOKEN_PREVIOUS_WAR, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadWarField(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CWar* war : Self(r).m_endedWars) w.WriteObject(key, *war);
-                      },
-                      nullptr}),
+        RecordCustom<SActiveWarField>(TOKEN_ACTIVE_WAR, RECORD_FORM_ANY),
+        RecordCustom<SPreviousWarField>(TOKEN_PREVIOUS_WAR, RECORD_FORM_ANY),
         // The missions in play, each a block of its own.
-        RecordCustom(TOKEN_MISSION, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadMissionField(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const auto& mission : Self(r).m_missions) w.WriteObject(key, *mission);
-                      },
-                      nullptr}),
+        RecordCustom<SMissionField>(TOKEN_MISSION, RECORD_FORM_ANY),
         // The ninja clans' records and the provinces' recruitment weights; emptied before the block is
         // read. Written once the first day has made them: before that the block would be empty, and a
         // save without it reads the same.
-        RecordCustom(
-            TOKEN_NINJA, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent&) {
-                 CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
-                 if (!ninja) {
-                     p.SkipValue();
-                     return;
-                 }
-                 ninja->Clear();
-                 ReadBlock(p, *ninja);
-             },
-             [](CWriter& w, int key, const CPersistent&) { w.WriteObject(key, *CNinjaClanManager::GetExisting()); },
-             nullptr},
-            [](const CPersistent&) {
-                const CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
-                return ninja && (!ninja->GetMissions().empty() || !ninja->GetWeights().empty());
-            }),
+        RecordCustom<SNinjaField>(TOKEN_NINJA, RECORD_FORM_ANY,
+                                  [](const CPersistent&) {
+                                      const CNinjaClanManager* ninja = CNinjaClanManager::GetExisting();
+                                      return ninja &&
+                                             (!ninja->GetMissions().empty() || !ninja->GetWeights().empty());
+                                  }),
         // The two statistics records ("income_statistics", "nation_size_statistics") come here once they
         // exist.
         // The ronin bands and recruitments: the manager is emptied, then reads its block.
-        RecordCustom(TOKEN_RETINUE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          CRetinueManager& manager = *static_cast<S&>(r).m_retinueManager;
-                          manager.Clear();
-                          p.ReadObject(manager);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteObject(key, *Self(r).m_retinueManager);
-                      },
-                      nullptr}),
+        RecordCustom<SRetinueField>(TOKEN_RETINUE, RECORD_FORM_BLOCK),
         RecordCustom(TOKEN_INTERACTION_ID, RECORD_FORM_VALUE,
                      CounterHandlers<&GetNextInteractionId, &SetNextInteractionId>()),
         RecordField<&S::m_statisticsSampleIndex>(TOKEN_STATISTICS_ENTRIES),
-        RecordCustom(TOKEN_STATISTICS, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          if (!p.ExpectBlockValue()) return;
-                          auto series = std::make_unique<CStatisticsSeries>();
-                          p.ReadObject(*series);
-                          static_cast<S&>(r).m_statistics.push_back(std::move(series));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const auto& series : Self(r).m_statistics) w.WriteObject(key, *series);
-                      },
-                      nullptr}),
+        RecordCustom<SStatisticsField>(TOKEN_STATISTICS, RECORD_FORM_ANY),
         RecordField<&S::m_endScreenShown>(TOKEN_HAS_SHOWN_ENDGAME_SCREEN),
         // Keys of other saves, accepted and ignored.
         RecordCustom(TOKEN_ENABLE, RECORD_FORM_ANY, {&SkipIgnored, nullptr, nullptr}),

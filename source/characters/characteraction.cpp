@@ -46,8 +46,6 @@ CCharacterAction::CCharacterAction(const std::string& name, int32_t index)
 
 CCharacterAction::~CCharacterAction() = default;
 
-void CCharacterAction::WriteFields(CWriter& /*writer*/) const {}
-
 void CCharacterAction::ReadField(CParser& parser, int keyId) {
     using T = CCharacterAction;
     static const CKeyTable<T> KEYS(

@@ -14,7 +14,7 @@ class CCharacter;
 class CModifier;
 class CProvince;
 
-class CCharacterAction : public CPersistent {
+class CCharacterAction : public CDefinitionReader {
 public:
     // The attribute whose skill scales the `multiplied` block; ATTRIBUTE_NONE for a word that names
     // none of the three.
@@ -29,8 +29,6 @@ public:
     CCharacterAction(const std::string& name, int32_t index);
     ~CCharacterAction() override;
 
-    // Writes nothing: characters save an action by its index.
-    void WriteFields(CWriter& writer) const override;
     // abroad, vassals, demesne, province_improvement, improve_relations, sow_dissent, multiplied,
     // simple, events and attribute; any other key is logged as unexpected and its value skipped.
     void ReadField(CParser& parser, int keyId) override;

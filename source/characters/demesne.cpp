@@ -90,133 +90,139 @@ const CRecordRegistration DEMESNE_RECORD({"demesne", &CDemesne::Table, []() -> s
 // list of character ids, written when it lists anyone; read into ids that wait for ResolveReferences.
 template <int WHICH>
 SRecordField CDemesne::NeighbourField() {
-    return RecordCustom(GetTokenId(NEIGHBOUR_KEYS[WHICH]), RECORD_FORM_BLOCK,
-                        {[](CParser& p, CPersistent& r) {
-                             const int32_t line = p.GetLineNumber();
-                             std::vector<int> ids;
-                             if (!p.ReadIntList(ids)) return;
-                             std::vector<SReadId>& pending =
-                                 static_cast<CDemesne&>(r).m_pendingNeighbours[WHICH];
-                             pending.clear();
-                             for (int id : ids) {
-                                 SReadId reference;
-                                 reference.m_id = CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(id));
-                                 reference.m_line = line;
-                                 pending.push_back(reference);
-                             }
-                         },
-                         [](CWriter& w, int key, const CPersistent& r) {
-                             const CDemesne& demesne = Self(r);
-                             const CCharacter* const* array = WHICH == 0   ? demesne.m_neighbours
-                                                              : WHICH == 1 ? demesne.m_borderingClanHolders
-                                                                           : demesne.m_realmNeighbourLeaders;
-                             std::vector<int> ids;
-                             for (const CCharacter* const* at = array; *at; ++at)
-                                 ids.push_back(static_cast<int>((*at)->GetId().GetId()));
-                             w.WriteIntList(key, ids);
-                         },
-                         nullptr},
-                        [](const CPersistent& r) {
-                            const CDemesne& demesne = Self(r);
-                            return (WHICH == 0   ? demesne.m_neighbourCount
-                                    : WHICH == 1 ? demesne.m_borderingClanHolderCount
-                                                 : demesne.m_realmNeighbourLeaderCount) > 0;
-                        });
+    struct SNeighbourField {
+        static void Read(CParser& p, CDemesne& r) {
+            const int32_t line = p.GetLineNumber();
+            std::vector<int> ids;
+            if (!p.ReadIntList(ids)) return;
+            std::vector<SReadId>& pending = r.m_pendingNeighbours[WHICH];
+            pending.clear();
+            for (int id : ids) {
+                SReadId reference;
+                reference.m_id = CId(ID_TYPE_CHARACTER, static_cast<uint32_t>(id));
+                reference.m_line = line;
+                pending.push_back(reference);
+            }
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            const CDemesne& demesne = r;
+            const CCharacter* const* array = WHICH == 0   ? demesne.m_neighbours
+                                             : WHICH == 1 ? demesne.m_borderingClanHolders
+                                                          : demesne.m_realmNeighbourLeaders;
+            std::vector<int> ids;
+            for (const CCharacter* const* at = array; *at; ++at)
+                ids.push_back(static_cast<int>((*at)->GetId().GetId()));
+            w.WriteIntList(key, ids);
+        }
+    };
+    return RecordCustom<SNeighbourField>(GetTokenId(NEIGHBOUR_KEYS[WHICH]), RECORD_FORM_BLOCK,
+                                         [](const CPersistent& r) {
+                                             const CDemesne& demesne = Self(r);
+                                             return (WHICH == 0   ? demesne.m_neighbourCount
+                                                     : WHICH == 1 ? demesne.m_borderingClanHolderCount
+                                                                  : demesne.m_realmNeighbourLeaderCount) > 0;
+                                         });
 }
 
 SRecordTable CDemesne::Table() {
     typedef CDemesne D;
     // The courtiers or those abroad, under the list's key: an id each, read as ids that wait for the
     // link pass (a filled record names none).
-    static constexpr SRecordHandlers PEOPLE = {
-        [](CParser& p, CPersistent& r) {
-            D& demesne = static_cast<D&>(r);
+    struct SPeopleHandlers {
+        static void Read(CParser& p, CDemesne& r) {
+            D& demesne = r;
             const bool courtier = p.GetKeyId() == TOKEN_COURTIER;
             SReadId reference;
             if (p.ReadId(reference))
                 (courtier ? demesne.m_pendingCourtiers : demesne.m_pendingAbroad).push_back(reference);
-        },
-        [](CWriter& w, int key, const CPersistent& r) {
-            const D& demesne = Self(r);
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            const D& demesne = r;
             for (CCharacter* character : key == TOKEN_COURTIER ? demesne.m_courtiers : demesne.m_abroad)
                 w.WriteId(key, character->GetId());
-        },
-        nullptr};
+        }
+    };
+    static constexpr SRecordHandlers PEOPLE = RecordHandlers<SPeopleHandlers>();
+    struct SArmyField {
+        static void Read(CParser& p, CDemesne& r) {
+            if (CArmy* army = CArmy::ReadSaved(p)) r.AddUnit(army);
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            for (CUnit* unit : r.m_army) {
+                if (unit->IsSavedWithOwner()) w.WriteObject(key, *unit);
+            }
+        }
+    };
+    struct SCapitalField {
+        static void Read(CParser& p, CDemesne& r) {
+            int32_t index = 0;
+            if (!p.ReadInt(index)) return;
+            D& demesne = r;
+            CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
+            if (capital->IsValid()) {
+                demesne.m_capital = capital;
+            } else {
+                demesne.LogUnknownTitle(p, "capital", std::to_string(index));
+            }
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            w.WriteInt(key, r.GetSeatTitle()->GetIndex());
+        }
+    };
+    struct SOldHoldingField {
+        static void Read(CParser& p, CDemesne& r) {
+            std::string key;
+            if (!p.ReadString(key)) return;
+            D& demesne = r;
+            CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
+            if (title->IsValid()) {
+                demesne.m_oldHoldings.AddTail(title);
+                demesne.CountTitles();
+            } else {
+                demesne.LogUnknownTitle(p, "old holding", key);
+            }
+        }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            for (CLandedTitle* title : r.m_oldHoldings) w.WriteString(key, title->GetTag());
+        }
+        static void Fill(CDemesne& r, const CId& reference) {
+            D& demesne = r;
+            demesne.m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
+            demesne.CountTitles();
+        }
+    };
+    struct STitleOrderField {
+        static void Read(CParser& p, CDemesne& r) { p.ReadIntList(r.m_readTitleOrder); }
+        static void Write(CWriter& w, int key, const CDemesne& r) {
+            std::vector<int> order;
+            for (const CLandedTitle* title : r.m_titles) order.push_back(title->GetIndex());
+            w.WriteIntList(key, order);
+        }
+    };
+    struct STitlesDirtyField {
+        static void Read(CParser& p, CDemesne& r) { p.ReadBool(r.m_titlesDirtyRead); }
+        static void Write(CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }
+    };
     static const SRecordField FIELDS[] = {
         RecordField<&D::m_warExhaustion>(TOKEN_WAR_EXHAUSTION, &WhenSet<&D::m_warExhaustion>),
         RecordCustom(TOKEN_COURTIER, RECORD_FORM_ANY, PEOPLE),
         RecordCustom(TOKEN_ABROAD, RECORD_FORM_ANY, PEOPLE),
         // The armies saved with their owner, a block each.
-        RecordCustom(TOKEN_ARMY, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          if (CArmy* army = CArmy::ReadSaved(p)) static_cast<D&>(r).AddUnit(army);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (CUnit* unit : Self(r).m_army) {
-                              if (unit->IsSavedWithOwner()) w.WriteObject(key, *unit);
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SArmyField>(TOKEN_ARMY, RECORD_FORM_BLOCK),
         // The seat by its index in the landed titles; an index of no title is logged and dropped.
-        RecordCustom(TOKEN_CAPITAL, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t index = 0;
-                          if (!p.ReadInt(index)) return;
-                          D& demesne = static_cast<D&>(r);
-                          CLandedTitle* capital = GetTitleDatabase()->GetLandedTitleByIndex(index);
-                          if (capital->IsValid()) {
-                              demesne.m_capital = capital;
-                          } else {
-                              demesne.LogUnknownTitle(p, "capital", std::to_string(index));
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteInt(key, Self(r).GetSeatTitle()->GetIndex());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).GetSeatTitle()->IsValid(); }),
+        RecordCustom<SCapitalField>(TOKEN_CAPITAL, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).GetSeatTitle()->IsValid(); }),
         // Mended: a key that names no title was kept as the null title and written back as its key.
-        RecordCustom(TOKEN_OLD_HOLDING, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string key;
-                          if (!p.ReadString(key)) return;
-                          D& demesne = static_cast<D&>(r);
-                          CLandedTitle* title = GetTitleDatabase()->GetLandedTitle(key);
-                          if (title->IsValid()) {
-                              demesne.m_oldHoldings.AddTail(title);
-                              demesne.CountTitles();
-                          } else {
-                              demesne.LogUnknownTitle(p, "old holding", key);
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (CLandedTitle* title : Self(r).m_oldHoldings)
-                              w.WriteString(key, title->GetTag());
-                      },
-                      [](CPersistent& r, const CId& reference) {
-                          D& demesne = static_cast<D&>(r);
-                          demesne.m_oldHoldings.AddTail(GetCharacterById(reference)->GetClan());
-                          demesne.CountTitles();
-                      }}),
+        RecordCustom<SOldHoldingField>(TOKEN_OLD_HOLDING, RECORD_FORM_VALUE),
         // Titles changed since their lines of succession were last drawn up: the next day draws them anew.
         // A word that is no keyword, read into the mark that takes effect when the load is done.
         NeighbourField<0>(),
         NeighbourField<1>(),
         NeighbourField<2>(),
-        RecordCustom(GetTokenId(TITLE_ORDER_KEY), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { p.ReadIntList(static_cast<D&>(r).m_readTitleOrder); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          std::vector<int> order;
-                          for (const CLandedTitle* title : Self(r).m_titles)
-                              order.push_back(title->GetIndex());
-                          w.WriteIntList(key, order);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return !Self(r).HasLinkedTitleOrder(); }),
-        RecordCustom(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<D&>(r).m_titlesDirtyRead); },
-                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
-                     &WhenSet<&D::m_titlesDirty>),
+        RecordCustom<STitleOrderField>(GetTokenId(TITLE_ORDER_KEY), RECORD_FORM_BLOCK,
+                                       [](const CPersistent& r) { return !Self(r).HasLinkedTitleOrder(); }),
+        RecordCustom<STitlesDirtyField>(GetTokenId(TITLES_DIRTY_KEY), RECORD_FORM_ANY,
+                                        &WhenSet<&D::m_titlesDirty>),
     };
     return RecordTable(FIELDS);
 }

@@ -15,7 +15,7 @@ class CEffect;
 class CEventScope;
 class CMeanTimeToHappen;
 
-class CMissionType : public CPersistent {
+class CMissionType : public CDefinitionReader {
 public:
     // A type of that name with every block empty.
     explicit CMissionType(const std::string& name);

@@ -53,9 +53,7 @@ struct SPickObjectiveFields {
 const SCommandDeclaration& CPickObjectiveCommand::Declaration() {
     static constexpr SRecordField FIELDS[] = {
         RecordField<&CPickObjectiveCommand::m_character>(TOKEN_CHARACTER),
-        RecordCustom(
-            TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK,
-            {&SPickObjectiveFields::Read, &SPickObjectiveFields::Write, &SPickObjectiveFields::Fill}),
+        RecordCustom<SPickObjectiveFields>(TOKEN_ACTIVE_OBJECTIVE, RECORD_FORM_BLOCK),
     };
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_PICK_OBJECTIVE, SENDER_ANYONE, COMMAND_NOT_RECORDED, FIELDS);

@@ -29,12 +29,14 @@ void ReadParent(CParser& parser, CCharacter** slot) {
 // A parent: a pending reference, written as the null character when he is none.
 template <auto Member>
 constexpr SRecordHandlers ParentHandlers() {
-    return {[](CParser& p, CPersistent& r) { ReadParent(p, &(static_cast<CPregnancy&>(r).*Member)); },
-            [](CWriter& w, int key, const CPersistent& r) {
-                const CCharacter* parent = static_cast<const CPregnancy&>(r).*Member;
-                w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());
-            },
-            nullptr};
+    struct SParentHandlers {
+        static void Read(CParser& p, CPregnancy& r) { ReadParent(p, &(r.*Member)); }
+        static void Write(CWriter& w, int key, const CPregnancy& r) {
+            const CCharacter* parent = r.*Member;
+            w.WriteId(key, (parent ? parent : GetNullCharacter())->GetId());
+        }
+    };
+    return RecordHandlers<SParentHandlers>();
 }
 
 CCharacter* ValidOrNull(CCharacter* character) {

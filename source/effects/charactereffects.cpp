@@ -109,8 +109,6 @@ int CCharacterValueEffect::GetKeyword() const {
 
 // ---- arquebus ----
 
-std::unique_ptr<CEffect> CArquebusEffect::Make(int /*token*/) { return std::make_unique<CArquebusEffect>(); }
-
 void CArquebusEffect::Execute(CEventScope& scope) const {
     if (CCharacter* character = GetScopeCharacterOrProvinceOwner(scope)) character->AddArquebuses(m_value);
 }

@@ -52,8 +52,6 @@ private:
 // companies (N may be negative; the count has no bounds). Its value line shows in every scope.
 class CArquebusEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };

@@ -29,8 +29,6 @@ std::string ChanceText(const std::string& chance) {
 
 // ---- if ----
 
-std::unique_ptr<CEffect> CIfEffect::Make(int /*token*/) { return std::make_unique<CIfEffect>(); }
-
 void CIfEffect::Execute(CEventScope& scope) const {
     if (IsLimitMet(scope)) ExecuteChildren(scope);
 }
@@ -40,8 +38,6 @@ std::string CIfEffect::GetTooltip(CEventScope& scope) const {
 }
 
 // ---- random ----
-
-std::unique_ptr<CEffect> CRandomEffect::Make(int /*token*/) { return std::make_unique<CRandomEffect>(); }
 
 void CRandomEffect::ReadField(CParser& parser, int keyId) {
     if (keyId != TOKEN_CHANCE) {
@@ -74,10 +70,6 @@ std::string CRandomEffect::GetTooltip(CEventScope& scope) const {
 }
 
 // ---- random_list ----
-
-std::unique_ptr<CEffect> CRandomListEffect::Make(int /*token*/) {
-    return std::make_unique<CRandomListEffect>();
-}
 
 void CRandomListEffect::ReadField(CParser& parser, int /*keyId*/) {
     // A key that is no weight, or a weight without a block, is passed over whole: its statements must
@@ -151,10 +143,6 @@ void CRandomListEffect::GetAffectedCharacters(CEventScope& scope, CAffectedChara
 }
 
 // ---- hidden_tooltip ----
-
-std::unique_ptr<CEffect> CHiddenTooltipEffect::Make(int /*token*/) {
-    return std::make_unique<CHiddenTooltipEffect>();
-}
 
 std::string CHiddenTooltipEffect::GetTooltip(CEventScope& /*scope*/) const { return std::string(); }
 

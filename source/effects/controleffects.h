@@ -12,8 +12,6 @@
 // `if`: the children run, and are shown, only when the limit holds.
 class CIfEffect : public CLimitedEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     void Execute(CEventScope& scope) const override;
     // The children's text when the limit holds, else empty. The affected characters ignore the limit.
     std::string GetTooltip(CEventScope& scope) const override;
@@ -23,8 +21,6 @@ public:
 // the chance (100 or more always, 0 or less never).
 class CRandomEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     // The key `chance` sets the chance (the leading integer of its text; 0 for a word); every other key
     // goes to the effect factory.
     void ReadField(CParser& parser, int keyId) override;
@@ -43,8 +39,6 @@ private:
 // exactly one entry. Entry i is child i with weight i.
 class CRandomListEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     // An integer key adds an entry with that weight and reads its block. Any other key, and an entry
     // without a block, is logged with file and line and its whole value skipped.
     void ReadField(CParser& parser, int keyId) override;
@@ -74,8 +68,6 @@ private:
 // `hidden_tooltip`: runs like a plain block and reports its characters, but shows nothing.
 class CHiddenTooltipEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     std::string GetTooltip(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };

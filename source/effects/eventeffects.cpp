@@ -48,19 +48,11 @@ void CEventEffect::Execute(CEventScope& scope) const {
     }
 }
 
-std::unique_ptr<CEffect> CCharacterEventEffect::Make(int /*token*/) {
-    return std::make_unique<CCharacterEventEffect>();
-}
-
 void CCharacterEventEffect::AddPending(const CEvent& event, const CEventScope& scope,
                                        const CEventScope& fired) const {
     CCharacter* character = scope.GetCharacter();
     if (character->IsValid())
         character->AddPendingEvent(std::make_unique<CPendingEvent>(event, fired, GetDays()));
-}
-
-std::unique_ptr<CEffect> CProvinceEventEffect::Make(int /*token*/) {
-    return std::make_unique<CProvinceEventEffect>();
 }
 
 void CProvinceEventEffect::AddPending(const CEvent& event, const CEventScope& scope,

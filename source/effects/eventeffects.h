@@ -40,16 +40,12 @@ private:
 
 class CCharacterEventEffect : public CEventEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
 protected:
     void AddPending(const CEvent& event, const CEventScope& scope, const CEventScope& fired) const override;
 };
 
 class CProvinceEventEffect : public CEventEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
 protected:
     void AddPending(const CEvent& event, const CEventScope& scope, const CEventScope& fired) const override;
 };

@@ -13,7 +13,7 @@ class CAndTrigger;
 class CEffect;
 class CEventScope;
 
-class CEventOption : public CPersistent {
+class CEventOption : public CDefinitionReader {
 public:
     CEventOption();
     CEventOption(const CEventOption&) = delete;

@@ -64,10 +64,6 @@ std::string EffectText(const char* key,
 
 // ---- add_spouse ----
 
-std::unique_ptr<CEffect> CAddSpouseEffect::Make(int /*token*/) {
-    return std::make_unique<CAddSpouseEffect>();
-}
-
 bool CAddSpouseEffect::SetValue(const CToken& value) {
     if (CEffect::SetValue(value)) return true;
     m_characterId = std::atoi(value.GetText());
@@ -101,10 +97,6 @@ std::string CAddSpouseEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- remove_spouse ----
 
-std::unique_ptr<CEffect> CRemoveSpouseEffect::Make(int /*token*/) {
-    return std::make_unique<CRemoveSpouseEffect>();
-}
-
 void CRemoveSpouseEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (!character || !character->IsMarried()) return;
@@ -121,8 +113,6 @@ std::string CRemoveSpouseEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- dynasty, family ----
-
-std::unique_ptr<CEffect> CDynastyEffect::Make(int /*token*/) { return std::make_unique<CDynastyEffect>(); }
 
 bool CDynastyEffect::SetValue(const CToken& value) {
     m_dynastyId = 0;
@@ -176,8 +166,6 @@ std::string CDynastyEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- death ----
 
-std::unique_ptr<CEffect> CDeathEffect::Make(int /*token*/) { return std::make_unique<CDeathEffect>(); }
-
 // Any word is taken: the value is not consulted.
 bool CDeathEffect::SetValue(const CToken& value) {
     CEffect::SetValue(value);
@@ -196,8 +184,6 @@ std::string CDeathEffect::GetTooltip(CEventScope& scope) const {
 }
 
 // ---- banish ----
-
-std::unique_ptr<CEffect> CBanishEffect::Make(int /*token*/) { return std::make_unique<CBanishEffect>(); }
 
 bool CBanishEffect::SetValue(const CToken& value) {
     CEffect::SetValue(value);
@@ -235,8 +221,6 @@ std::string CBanishEffect::GetTooltip(CEventScope& scope) const {
 
 // ---- prisoner ----
 
-std::unique_ptr<CEffect> CPrisonerEffect::Make(int /*token*/) { return std::make_unique<CPrisonerEffect>(); }
-
 void CPrisonerEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (!character) return;
@@ -255,10 +239,6 @@ std::string CPrisonerEffect::GetTooltip(CEventScope& scope) const {
 }
 
 // ---- move_character ----
-
-std::unique_ptr<CEffect> CMoveCharacterEffect::Make(int /*token*/) {
-    return std::make_unique<CMoveCharacterEffect>();
-}
 
 bool CMoveCharacterEffect::SetValue(const CToken& value) {
     if (CEffect::SetValue(value)) return true;
@@ -295,10 +275,6 @@ std::string CMoveCharacterEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- generate_random_courtiers ----
 
-std::unique_ptr<CEffect> CGenerateRandomCourtiersEffect::Make(int /*token*/) {
-    return std::make_unique<CGenerateRandomCourtiersEffect>();
-}
-
 void CGenerateRandomCourtiersEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     CCharacterManager* manager = GetWorldCharacterManager();
@@ -333,10 +309,6 @@ std::string CGenerateRandomCourtiersEffect::GetTooltipLine(CEventScope& /*scope*
 
 // ---- create_clan ----
 
-std::unique_ptr<CEffect> CCreateClanEffect::Make(int /*token*/) {
-    return std::make_unique<CCreateClanEffect>();
-}
-
 void CCreateClanEffect::Execute(CEventScope& scope) const {
     if (CCharacter* character = GetValidScopeCharacter(scope))
         character->FormClan(CCharacter::FORM_CLAN_STATIC_DYNASTY);
@@ -348,8 +320,6 @@ std::string CCreateClanEffect::GetTooltip(CEventScope& scope) const {
 }
 
 // ---- set_name ----
-
-std::unique_ptr<CEffect> CSetNameEffect::Make(int /*token*/) { return std::make_unique<CSetNameEffect>(); }
 
 void CSetNameEffect::ReadField(CParser& parser, int keyId) {
     if (!parser.ExpectScalarValue()) return;

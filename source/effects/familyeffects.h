@@ -17,7 +17,6 @@ class CDynasty;
 // no character is logged with file and line when read and the effect does nothing.
 class CAddSpouseEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -32,7 +31,6 @@ private:
 // not consulted.
 class CRemoveSpouseEffect : public CBoolValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -42,7 +40,6 @@ public:
 // file and line when read; bastard is read and changes nothing.
 class CDynastyEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -59,7 +56,6 @@ private:
 // death = yes: the scope's living character dies as of natural causes (heirs, messages, succession).
 class CDeathEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
@@ -69,7 +65,6 @@ public:
 // with his old host.
 class CBanishEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
@@ -78,7 +73,6 @@ public:
 // prisoner = yes/no: the scope's character is imprisoned by his employer, or freed.
 class CPrisonerEffect : public CBoolValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 };
@@ -88,7 +82,6 @@ public:
 // logged with file and line when read.
 class CMoveCharacterEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -103,7 +96,6 @@ private:
 // dynasties (chosen by unlogged draws of the shared generator) or of his own when he has no vassals.
 class CGenerateRandomCourtiersEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -112,7 +104,6 @@ public:
 // run nor shown.
 class CCreateClanEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 };
@@ -122,7 +113,6 @@ public:
 // tooltip and the execution agree). In a province scope only the tooltip names the province.
 class CSetNameEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void ReadField(CParser& parser, int keyId) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;

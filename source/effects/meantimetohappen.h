@@ -13,7 +13,7 @@ class CMeanTimeToHappenModifier;
 
 // A base value and, in file order, modifiers: each a condition block with a factor that multiplies the
 // value when its conditions hold for the scope. Read from data files only; it writes nothing.
-class CMeanTimeToHappen : public CPersistent {
+class CMeanTimeToHappen : public CDefinitionReader {
 public:
     CMeanTimeToHappen();
     CMeanTimeToHappen(const CMeanTimeToHappen&) = delete;

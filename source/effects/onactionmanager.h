@@ -15,7 +15,7 @@ class CParser;
 
 // One named list. Event numbers are looked up when the list fires, so a list never holds a pointer to
 // an event and a reload of the events leaves nothing dangling.
-class COnActionList : public CPersistent {
+class COnActionList : public CDefinitionReader {
 public:
     struct SRandomEvent {
         int32_t m_event;

@@ -63,6 +63,15 @@ const CRecordRegistration PENDING_EVENT_RECORD({"pending event", &CPendingEvent:
 
 SRecordTable CPendingEvent::Table() {
     typedef CPendingEvent E;
+    struct SPrevScopeField {
+        static void Read(CParser& p, CPendingEvent& r) {
+            E& e = r;
+            e.m_hasPrev = true;
+            if (p.ExpectBlockValue()) p.ReadObject(e.m_prev);
+        }
+        static void Write(CWriter& w, int key, const CPendingEvent& r) { w.WriteObject(key, r.m_prev); }
+        static void Fill(CPendingEvent& r, const CId&) { r.m_hasPrev = true; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&E::m_event>(TOKEN_EVENT),
         RecordField<&E::m_days>(TOKEN_DAYS),
@@ -71,15 +80,8 @@ SRecordTable CPendingEvent::Table() {
         RecordObject<&E::m_from>(TOKEN_FROM_SCOPE),
         RecordObject<&E::m_root>(TOKEN_ROOT_SCOPE),
         // Only when the scope's PREV is a scope of its own; reading it makes it so.
-        RecordCustom(TOKEN_PREV_SCOPE, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          E& e = static_cast<E&>(r);
-                          e.m_hasPrev = true;
-                          if (p.ExpectBlockValue()) p.ReadObject(e.m_prev);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_prev); },
-                      [](CPersistent& r, const CId&) { static_cast<E&>(r).m_hasPrev = true; }},
-                     [](const CPersistent& r) { return Self(r).m_hasPrev; }),
+        RecordCustom<SPrevScopeField>(TOKEN_PREV_SCOPE, RECORD_FORM_ANY,
+                                      [](const CPersistent& r) { return Self(r).m_hasPrev; }),
     };
     return RecordTable(FIELDS);
 }

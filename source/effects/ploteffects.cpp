@@ -228,10 +228,6 @@ std::string CPlotActionEffect::GetTooltip(CEventScope& scope) const {
     return tooltip;
 }
 
-std::unique_ptr<CEffect> CCancelJobActionEffect::Make(int /*token*/) {
-    return std::make_unique<CCancelJobActionEffect>();
-}
-
 CCharacter* CCancelJobActionEffect::FindCalledBack(const CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (!m_value || !character || !character->HasJobAction() || character->GetReturnDate().GetRaw() != 0)

@@ -59,7 +59,6 @@ private:
 // is never moved; no does nothing.
 class CCancelJobActionEffect : public CBoolValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     // "CANCEL_JOB_DESC" with WHO when the call would take effect; empty otherwise.
     std::string GetTooltip(CEventScope& scope) const override;

@@ -67,8 +67,6 @@ std::string CountLine(const char* key, const char* name, int32_t count, const CP
 
 // ---- culture ----
 
-std::unique_ptr<CEffect> CCultureEffect::Make(int /*token*/) { return std::make_unique<CCultureEffect>(); }
-
 void CCultureEffect::Execute(CEventScope& scope) const {
     CProvince* province = ScopeProvince(scope);
     CCulture* culture = GetNamedCulture(scope);
@@ -92,10 +90,6 @@ bool CBuildingEffect::SetValue(const CToken& value) {
     return true;
 }
 
-std::unique_ptr<CEffect> CAddBuildingEffect::Make(int /*token*/) {
-    return std::make_unique<CAddBuildingEffect>();
-}
-
 void CAddBuildingEffect::Execute(CEventScope& scope) const {
     CProvince* province = BuildingPlace(scope, true);
     if (!m_building || !province) return;
@@ -108,10 +102,6 @@ std::string CAddBuildingEffect::GetTooltipLine(CEventScope& scope) const {
     const CProvince* province = BuildingPlace(scope, true);
     if (!m_building || !province) return std::string();
     return BuildingLine("ADD_BUILDING", *m_building, *province);
-}
-
-std::unique_ptr<CEffect> CRemoveBuildingEffect::Make(int /*token*/) {
-    return std::make_unique<CRemoveBuildingEffect>();
 }
 
 void CRemoveBuildingEffect::Execute(CEventScope& scope) const {
@@ -173,10 +163,6 @@ std::string CBuildingLevelEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- construction ----
 
-std::unique_ptr<CEffect> CAddConstructionTimeEffect::Make(int /*token*/) {
-    return std::make_unique<CAddConstructionTimeEffect>();
-}
-
 void CAddConstructionTimeEffect::Execute(CEventScope& scope) const {
     CProvince* province = ScopeProvince(scope);
     if (!province || !province->HasConstruction()) return;
@@ -194,10 +180,6 @@ std::string CAddConstructionTimeEffect::GetTooltipLine(CEventScope& scope) const
 
 // ---- siege ----
 
-std::unique_ptr<CEffect> CChangeSiegeEffect::Make(int /*token*/) {
-    return std::make_unique<CChangeSiegeEffect>();
-}
-
 void CChangeSiegeEffect::Execute(CEventScope& scope) const {
     const CProvince* province = ScopeProvince(scope);
     const std::shared_ptr<CCombat> siege = province ? province->GetSiege() : nullptr;
@@ -205,10 +187,6 @@ void CChangeSiegeEffect::Execute(CEventScope& scope) const {
 }
 
 // ---- revolt risk ----
-
-std::unique_ptr<CEffect> CRevoltRiskEffect::Make(int /*token*/) {
-    return std::make_unique<CRevoltRiskEffect>();
-}
 
 namespace {
 
@@ -236,8 +214,6 @@ std::string CRevoltRiskEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- western influence ----
 
-std::unique_ptr<CEffect> CWesternEffect::Make(int /*token*/) { return std::make_unique<CWesternEffect>(); }
-
 void CWesternEffect::Execute(CEventScope& scope) const {
     CWorldLists* world = GetWorldLists();
     if (!world) return;
@@ -250,10 +226,6 @@ std::string CWesternEffect::GetTooltip(CEventScope& scope) const {
     CInternationalizedText text(m_value ? "WESTERN_INFLUENCE" : "WESTERN_INFLUENCE_NO");
     text.AddString("PROV", province ? LocalizeKey(province->GetName()) : std::string());
     return text.GetString(GetLocalizationContext());
-}
-
-std::unique_ptr<CEffect> CWesternCompleteEffect::Make(int /*token*/) {
-    return std::make_unique<CWesternCompleteEffect>();
 }
 
 void CWesternCompleteEffect::Execute(CEventScope& /*scope*/) const {

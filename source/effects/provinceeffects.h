@@ -14,7 +14,6 @@ class CProvince;
 // Without a province, or with a scope word whose scope holds no character, nothing changes.
 class CCultureEffect : public CCultureValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -35,7 +34,6 @@ protected:
 // the place; the line names the same place.
 class CAddBuildingEffect : public CBuildingEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -44,7 +42,6 @@ public:
 // province, that of the last held title of the scope's character that has a province.
 class CRemoveBuildingEffect : public CBuildingEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -68,7 +65,6 @@ private:
 // negative value) and its progress is recounted for today.
 class CAddConstructionTimeEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -77,7 +73,6 @@ public:
 // 0 and the siege's maximum). Nothing without a siege.
 class CChangeSiegeEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
 };
 
@@ -85,7 +80,6 @@ public:
 // the amount, never below 0. Nothing without a province.
 class CRevoltRiskEffect : public CFixedValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -95,7 +89,6 @@ public:
 // complete. Without a province only the world's switch changes.
 class CWesternEffect : public CBoolValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 };
@@ -104,7 +97,6 @@ public:
 // western) or not, until the next western effect recounts it.
 class CWesternCompleteEffect : public CBoolValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltip(CEventScope& scope) const override;
 };

@@ -71,10 +71,6 @@ std::string CGainTitleEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- succession ----
 
-std::unique_ptr<CEffect> CSuccessionEffect::Make(int /*token*/) {
-    return std::make_unique<CSuccessionEffect>();
-}
-
 bool CSuccessionEffect::SetValue(const CToken& value) {
     const std::string text = value.GetText();
     m_law = text == "primogeniture"     ? CLandedTitle::LAW_PRIMOGENITURE
@@ -133,10 +129,6 @@ std::string CLawEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- set_hereditary_job ----
 
-std::unique_ptr<CEffect> CSetHereditaryJobEffect::Make(int /*token*/) {
-    return std::make_unique<CSetHereditaryJobEffect>();
-}
-
 void CSetHereditaryJobEffect::ReadField(CParser& parser, int keyId) {
     typedef CSetHereditaryJobEffect E;
     static const CKeyTable<E> KEYS(
@@ -161,10 +153,6 @@ std::string CSetHereditaryJobEffect::GetTooltipLine(CEventScope& /*scope*/) cons
 }
 
 // ---- set_province_owner ----
-
-std::unique_ptr<CEffect> CSetProvinceOwnerEffect::Make(int /*token*/) {
-    return std::make_unique<CSetProvinceOwnerEffect>();
-}
 
 void CSetProvinceOwnerEffect::Execute(CEventScope& scope) const {
     const CProvince* province = FindWorldProvince(m_value);
@@ -203,10 +191,6 @@ std::string CharacterName(const CCharacter* character) {
 
 }  // namespace
 
-std::unique_ptr<CEffect> CGiveJobTitleEffect::Make(int /*token*/) {
-    return std::make_unique<CGiveJobTitleEffect>();
-}
-
 bool CGiveJobTitleEffect::SetValue(const CToken& value) {
     m_key.Set(value);
     return true;
@@ -232,10 +216,6 @@ std::string CGiveJobTitleEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- remove_title ----
-
-std::unique_ptr<CEffect> CRemoveTitleEffect::Make(int /*token*/) {
-    return std::make_unique<CRemoveTitleEffect>();
-}
 
 bool CRemoveTitleEffect::SetValue(const CToken& value) {
     m_key.Set(value);
@@ -292,10 +272,6 @@ CLandedTitle* CLandedTitleValueEffect::FindTitle() const {
 
 // ---- gain_all_occupied_titles ----
 
-std::unique_ptr<CEffect> CGainAllOccupiedTitlesEffect::Make(int /*token*/) {
-    return std::make_unique<CGainAllOccupiedTitlesEffect>();
-}
-
 CLandedTitle* CGainAllOccupiedTitlesEffect::ChooseTitle(const CEventScope& scope) const {
     const CCharacter* named = GetTargetCharacter(scope);
     CLandedTitle* title = named->IsValid() ? named->GetDemesne().GetPrimaryTitle() : FindTitle();
@@ -316,10 +292,6 @@ std::string CGainAllOccupiedTitlesEffect::GetTooltipLine(CEventScope& scope) con
 }
 
 // ---- set_defacto_liege ----
-
-std::unique_ptr<CEffect> CSetDefactoLiegeEffect::Make(int /*token*/) {
-    return std::make_unique<CSetDefactoLiegeEffect>();
-}
 
 CCharacter* CSetDefactoLiegeEffect::ChooseLiege(const CEventScope& scope, CCharacter*& vassal) const {
     // The scopes' own character fields, without the title holder or province owner they stand for.
@@ -353,10 +325,6 @@ std::string CSetDefactoLiegeEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- set_investiture ----
-
-std::unique_ptr<CEffect> CSetInvestitureEffect::Make(int /*token*/) {
-    return std::make_unique<CSetInvestitureEffect>();
-}
 
 bool CSetInvestitureEffect::SetValue(const CToken& value) {
     // Any other word is free investiture.

@@ -33,7 +33,6 @@ class CSuccessionEffect : public CEffect {
 public:
     static constexpr int32_t NO_LAW = 2;
 
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -66,7 +65,6 @@ private:
 // the scope's title, no: it no longer does).
 class CSetHereditaryJobEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void ReadField(CParser& parser, int keyId) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -80,7 +78,6 @@ private:
 // owns it already. An id outside the province table (0 included) does nothing and shows no line.
 class CSetProvinceOwnerEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -89,7 +86,6 @@ public:
 // (its allow block skipped). The line names the job whenever the key names one, granted or not.
 class CGiveJobTitleEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -106,7 +102,6 @@ private:
 // vacant whoever holds it.
 class CRemoveTitleEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -134,7 +129,6 @@ private:
 // title of the character the scope word names.
 class CGainAllOccupiedTitlesEffect : public CLandedTitleValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 
@@ -147,7 +141,6 @@ private:
 // independent. Nothing changes when either is dead.
 class CSetDefactoLiegeEffect : public CLandedTitleValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 
@@ -159,7 +152,6 @@ private:
 // set_investiture = king|head|other: the scope's title takes crown, church or free investiture.
 class CSetInvestitureEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;

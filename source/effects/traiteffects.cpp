@@ -43,8 +43,6 @@ std::string CTraitEffect::TraitLine(const char* key, const CTrait& trait, const 
 
 // ---- add_trait ----
 
-std::unique_ptr<CEffect> CAddTraitEffect::Make(int /*token*/) { return std::make_unique<CAddTraitEffect>(); }
-
 void CAddTraitEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (!character || !m_trait || !m_trait->IsValid() || character->HasTrait(m_trait)) return;
@@ -67,10 +65,6 @@ std::string CAddTraitEffect::GetTooltipLine(CEventScope& scope) const {
 
 // ---- remove_trait ----
 
-std::unique_ptr<CEffect> CRemoveTraitEffect::Make(int /*token*/) {
-    return std::make_unique<CRemoveTraitEffect>();
-}
-
 void CRemoveTraitEffect::Execute(CEventScope& scope) const {
     CCharacter* character = GetValidScopeCharacter(scope);
     if (!character || !m_trait || !m_trait->IsValid()) return;
@@ -85,10 +79,6 @@ std::string CRemoveTraitEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- character_culture ----
-
-std::unique_ptr<CEffect> CCharacterCultureEffect::Make(int /*token*/) {
-    return std::make_unique<CCharacterCultureEffect>();
-}
 
 CCulture* CCharacterCultureEffect::ChooseCulture(const CEventScope& scope) const {
     return GetValidScopeCharacter(scope) ? GetNamedCulture(scope) : nullptr;

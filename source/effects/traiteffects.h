@@ -28,8 +28,6 @@ protected:
 // the order he holds them), then gains it; his modifiers and portrait follow at once.
 class CAddTraitEffect : public CTraitEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     void Execute(CEventScope& scope) const override;
     // One removal line per opposite that goes, then the addition line, joined by "\n"; empty when the
     // scope has no valid character or he holds the trait.
@@ -39,8 +37,6 @@ public:
 // remove_trait: the scope's valid character loses the trait; his modifiers and portrait follow at once.
 class CRemoveTraitEffect : public CTraitEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     void Execute(CEventScope& scope) const override;
     // The removal line when he holds the trait, else empty.
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -51,8 +47,6 @@ public:
 // A name the culture database does not hold is logged with file and line; the effect then does nothing.
 class CCharacterCultureEffect : public CCultureValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
-
     void Execute(CEventScope& scope) const override;
     // "CHANGECULTUREFFECT" with the culture that would be given; empty when none would be.
     std::string GetTooltipLine(CEventScope& scope) const override;

@@ -80,8 +80,6 @@ int32_t WholeRegiments(CFixedPoint size) { return size.GetRaw() > 0 ? size.GetRa
 
 // ---- war ----
 
-std::unique_ptr<CEffect> CWarEffect::Make(int /*token*/) { return std::make_unique<CWarEffect>(); }
-
 // The value names nothing the declaration uses: a scope word or any title key is taken.
 bool CWarEffect::SetValue(const CToken& value) {
     CEffect::SetValue(value);
@@ -114,8 +112,6 @@ std::string CWarEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- end_war ----
-
-std::unique_ptr<CEffect> CEndWarEffect::Make(int /*token*/) { return std::make_unique<CEndWarEffect>(); }
 
 CEndWarEffect::CEndWarEffect() : m_outcome(TOKEN_NONE) {}
 
@@ -154,8 +150,6 @@ std::string CEndWarEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- civil_war ----
-
-std::unique_ptr<CEffect> CCivilWarEffect::Make(int /*token*/) { return std::make_unique<CCivilWarEffect>(); }
 
 // yes (or any word) names no one: the scope's character rises.
 bool CCivilWarEffect::SetValue(const CToken& value) {
@@ -226,10 +220,6 @@ void SplitArmiesOfCharacter(CCharacter* character) {
 
 // ---- war_exhaustion ----
 
-std::unique_ptr<CEffect> CWarExhaustionEffect::Make(int /*token*/) {
-    return std::make_unique<CWarExhaustionEffect>();
-}
-
 // War exhaustion scales a modifier of his (the realm's revolt risk): his totals are rebuilt at once, as a
 // load rebuilds them. Without it a game saved and loaded after the effect went on differently from one
 // played straight.
@@ -245,10 +235,6 @@ std::string CWarExhaustionEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- create_revolt ----
-
-std::unique_ptr<CEffect> CCreateRevoltEffect::Make(int /*token*/) {
-    return std::make_unique<CCreateRevoltEffect>();
-}
 
 // Province 0 is the placeholder of the province table: no rebels rise there.
 void CCreateRevoltEffect::Execute(CEventScope& scope) const {
@@ -278,10 +264,6 @@ void CRegimentBlockEffect::ReadField(CParser& parser, int keyId) {
     KEYS.Dispatch(*this, parser, keyId);
 }
 
-std::unique_ptr<CEffect> CSpawnRebelsEffect::Make(int /*token*/) {
-    return std::make_unique<CSpawnRebelsEffect>();
-}
-
 int32_t CSpawnRebelsEffect::GetCount(const CEventScope& scope, const CRebelType& type) const {
     const CProvince* province = ScopeProvince(scope);
     const int32_t count =
@@ -303,10 +285,6 @@ std::string CSpawnRebelsEffect::GetTooltipLine(CEventScope& scope) const {
     return EffectText("CREATE_REBELS", {{"WHERE", "\xA7Y" + province->GetName() + "\xA7W"},
                                         {"SIZE", "\xA7R" + std::to_string(GetCount(scope, *type)) + "\xA7W"},
                                         {"TYPE", "\xA7R" + type->GetTitleText() + "\xA7W"}});
-}
-
-std::unique_ptr<CEffect> CSpawnRegimentEffect::Make(int /*token*/) {
-    return std::make_unique<CSpawnRegimentEffect>();
 }
 
 void CSpawnRegimentEffect::Execute(CEventScope& scope) const {
@@ -353,11 +331,3 @@ std::string CSpawnRegimentEffect::GetTooltipLine(CEventScope& scope) const {
 }
 
 // ---- troop counts ----
-
-std::unique_ptr<CEffect> CTroopTypeEffect::Make(int /*token*/) {
-    return std::make_unique<CTroopTypeEffect>();
-}
-
-std::unique_ptr<CEffect> CMercenaryTroopTypeEffect::Make(int /*token*/) {
-    return std::make_unique<CMercenaryTroopTypeEffect>();
-}

@@ -19,7 +19,6 @@ class CSubUnitType;
 // clan at war with itself, or twice with another, would break the war and its relations.
 class CWarEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -30,7 +29,6 @@ public:
 // peace maker; the three words act alike. Nothing, and no line, without a war or a word.
 class CEndWarEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     CEndWarEffect();
     // Takes on_success, on_fail or on_reverse_demand; refuses any other word (the outcome stays none).
     bool SetValue(const CToken& value) override;
@@ -47,7 +45,6 @@ private:
 // and fights it; then the regiments he and his vassals own leave the armies of other clans.
 class CCivilWarEffect : public CEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool SetValue(const CToken& value) override;
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -59,7 +56,6 @@ private:
 // war_exhaustion = X: the war exhaustion of the scope's character's demesne grows by X, never below 0.
 class CWarExhaustionEffect : public CFixedValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
 };
@@ -68,7 +64,6 @@ public:
 // many as the province raises for N of 0 or more, one regiment for a negative N. Nothing without a province.
 class CCreateRevoltEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     void Execute(CEventScope& scope) const override;
 };
 
@@ -92,7 +87,6 @@ protected:
 // the size as factor, at least 1. Nothing without a province or a known type.
 class CSpawnRebelsEffect : public CRegimentBlockEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     CSpawnRebelsEffect() : CRegimentBlockEffect(true) {}
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -107,7 +101,6 @@ private:
 // type, a size below 1): no army is left empty.
 class CSpawnRegimentEffect : public CRegimentBlockEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     CSpawnRegimentEffect() : CRegimentBlockEffect(false) {}
     void Execute(CEventScope& scope) const override;
     std::string GetTooltipLine(CEventScope& scope) const override;
@@ -117,7 +110,6 @@ public:
 // count is read and kept; nothing happens and nothing is shown.
 class CTroopTypeEffect : public CIntValueEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     virtual bool IsMercenary() const { return false; }
     // The share of the troops the effect stands for: always 0.
     virtual int32_t GetShare() const { return 0; }
@@ -125,7 +117,6 @@ public:
 
 class CMercenaryTroopTypeEffect : public CTroopTypeEffect {
 public:
-    static std::unique_ptr<CEffect> Make(int token);
     bool IsMercenary() const override { return true; }
 };
 

@@ -41,23 +41,21 @@ CCharacter* CDiplomaticRecord::GetSecond() const { return Resolve(m_second); }
 
 namespace {
 
-const CDiplomaticRecord& Self(const CPersistent& record) {
-    return static_cast<const CDiplomaticRecord&>(record);
-}
-
 // A party's field: its character id, written as a bare number; a key only read (an older name) writes
 // nothing.
 template <CNamedObjectRef CDiplomaticRecord::*Party>
 constexpr SRecordField PartyField(int32_t key, bool written) {
-    return RecordCustom(
-        key, RECORD_FORM_VALUE,
-        {[](CParser& p, CPersistent& r) { ReadParty(p, static_cast<CDiplomaticRecord&>(r).*Party); },
-         written ? +[](CWriter& w, int k,
-                       const CPersistent& r) { w.WriteUnsigned(k, (Self(r).*Party).GetId().GetId()); }
-                 : nullptr,
-         written ? +[](CPersistent& r,
-                       const CId& reference) { (static_cast<CDiplomaticRecord&>(r).*Party).SetId(reference); }
-                 : nullptr});
+    struct SOlderPartyField {
+        static void Read(CParser& p, CDiplomaticRecord& r) { ReadParty(p, r.*Party); }
+    };
+    struct SPartyField : SOlderPartyField {
+        static void Write(CWriter& w, int k, const CDiplomaticRecord& r) {
+            w.WriteUnsigned(k, (r.*Party).GetId().GetId());
+        }
+        static void Fill(CDiplomaticRecord& r, const CId& reference) { (r.*Party).SetId(reference); }
+    };
+    return written ? RecordCustom<SPartyField>(key, RECORD_FORM_VALUE)
+                   : RecordCustom<SOlderPartyField>(key, RECORD_FORM_VALUE);
 }
 
 const CRecordRegistration DIPLOMATIC_RECORD({"diplomatic record", &CDiplomaticRecord::Table,
@@ -69,26 +67,31 @@ const CRecordRegistration DIPLOMATIC_RECORD({"diplomatic record", &CDiplomaticRe
 
 SRecordTable CDiplomaticRecord::Table() {
     typedef CDiplomaticRecord R;
+    struct SStartDateField {
+        static void Read(CParser& p, CDiplomaticRecord& r) {
+            R& record = r;
+            p.ReadDate(record.m_start);
+            if (record.m_end < record.m_start) record.m_end = record.m_start;
+        }
+        static void Write(CWriter& w, int key, const CDiplomaticRecord& r) {
+            w.WriteString(key, r.m_start.ToString());
+        }
+        static void Fill(CDiplomaticRecord& r, const CId&) { r.m_start = CDate("1560.3.4"); }
+    };
+    struct SEndDateField {
+        static void Read(CParser& p, CDiplomaticRecord& r) { p.ReadDate(r.m_end); }
+        static void Write(CWriter& w, int key, const CDiplomaticRecord& r) {
+            w.WriteString(key, r.m_end.ToString());
+        }
+        static void Fill(CDiplomaticRecord& r, const CId&) { r.m_end = CDate("1571.8.9"); }
+    };
     static constexpr SRecordField FIELDS[] = {
         PartyField<&R::m_first>(TOKEN_ACTOR, true),
         PartyField<&R::m_second>(TOKEN_RECIPIENT, true),
         // The dates are written too, so that a written history reads back into the same relation. A start
         // after the end raises the end to it.
-        RecordCustom(TOKEN_START_DATE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          R& record = static_cast<R&>(r);
-                          p.ReadDate(record.m_start);
-                          if (record.m_end < record.m_start) record.m_end = record.m_start;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_start.ToString());
-                      },
-                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_start = CDate("1560.3.4"); }}),
-        RecordCustom(
-            TOKEN_END_DATE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) { p.ReadDate(static_cast<R&>(r).m_end); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_end.ToString()); },
-             [](CPersistent& r, const CId&) { static_cast<R&>(r).m_end = CDate("1571.8.9"); }}),
+        RecordCustom<SStartDateField>(TOKEN_START_DATE, RECORD_FORM_VALUE),
+        RecordCustom<SEndDateField>(TOKEN_END_DATE, RECORD_FORM_VALUE),
         // The older names of the parties, only read.
         PartyField<&R::m_first>(TOKEN_FIRST, false),
         PartyField<&R::m_second>(TOKEN_SECOND, false),

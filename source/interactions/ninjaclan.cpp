@@ -47,7 +47,7 @@ void CNinjaMissionType::ReadField(CParser& parser, int keyId) {
          {TOKEN_TIME, KEY_VALUE, [](T& t, CParser& p) { p.ReadInt(t.m_time); }},
          {TOKEN_DIFFICULTY, KEY_VALUE, [](T& t, CParser& p) { p.ReadInt(t.m_difficulty); }},
          {TOKEN_DISCOVERY_CHANCE, KEY_VALUE, [](T& t, CParser& p) { p.ReadInt(t.m_discoveryChance); }}},
-        {KEY_ANY, [](T& t, CParser& p) { t.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](T& t, CParser& p) { t.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 
@@ -57,7 +57,7 @@ void CNinjaClan::ReadField(CParser& parser, int keyId) {
         {{TOKEN_NAME, KEY_VALUE, [](T& t, CParser& p) { p.ReadString(t.m_name); }},
          {TOKEN_ABILITY, KEY_VALUE, [](T& t, CParser& p) { p.ReadInt(t.m_ability); }},
          {TOKEN_STEALTH, KEY_VALUE, [](T& t, CParser& p) { p.ReadInt(t.m_stealth); }}},
-        {KEY_ANY, [](T& t, CParser& p) { t.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](T& t, CParser& p) { t.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 

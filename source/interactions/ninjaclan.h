@@ -29,7 +29,7 @@ int32_t CNinjaMissionTypeFromName(const std::string& name);
 const char* GetNinjaMissionTypeName(int32_t number);
 
 // One "ninja_mission" block: what a mission of a type costs, how long it takes and how hard it is.
-class CNinjaMissionType : public CPersistent {
+class CNinjaMissionType : public CDefinitionReader {
 public:
     CNinjaMissionType() = default;
     // A type that no block defined: number n, everything else 0.
@@ -55,7 +55,7 @@ private:
 };
 
 // One "ninja_clan" block: a band of agents with its ability and stealth.
-class CNinjaClan : public CPersistent {
+class CNinjaClan : public CDefinitionReader {
 public:
     explicit CNinjaClan(int32_t index = 0) : m_index(index) {}
 

@@ -49,7 +49,6 @@ int32_t Draw(int32_t detail) { return GetGameRandom(28, detail); }
 int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 const CNinjaMission& Self(const CPersistent& record) { return static_cast<const CNinjaMission&>(record); }
-CNinjaMission& Self(CPersistent& record) { return static_cast<CNinjaMission&>(record); }
 
 // Reads a character id block; the character it names, or the null character (logged) when it names none.
 CCharacter* ReadCharacter(CParser& parser) {
@@ -92,55 +91,59 @@ CNinjaMission::CNinjaMission(const CNinjaClan* clan, const CNinjaMissionType* id
 // The save block
 
 SRecordTable CNinjaMission::Table() {
+    struct STargetField {
+        static void Read(CParser& p, CNinjaMission& r) { r.m_target = ReadCharacter(p); }
+        static void Write(CWriter& w, int key, const CNinjaMission& r) {
+            w.WriteId(key, r.m_target->GetId());
+        }
+    };
+    struct SEmployerField {
+        static void Read(CParser& p, CNinjaMission& r) { r.m_employer = ReadCharacter(p); }
+        static void Write(CWriter& w, int key, const CNinjaMission& r) {
+            w.WriteId(key, r.m_employer->GetId());
+        }
+    };
+    struct SProvinceField {
+        static void Read(CParser& p, CNinjaMission& r) {
+            int32_t id = 0;
+            if (!p.ReadInt(id)) return;
+            const CWorldLists* lists = GetWorldLists();
+            if (id >= 1 && lists && lists->FindProvince(id)) {
+                r.m_provinceId = id;
+            } else if (id >= 1) {
+                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                    << "Ninja mission names no province " << id << " in file " << p.GetFileName() << " : "
+                    << p.GetLineNumber() << std::endl;
+            }
+        }
+        static void Write(CWriter& w, int key, const CNinjaMission& r) { w.WriteInt(key, r.m_provinceId); }
+    };
+    struct SMissionField {
+        static void Read(CParser& p, CNinjaMission& r) {
+            int32_t number = 0;
+            if (!p.ReadInt(number)) return;
+            const CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
+            const CNinjaMissionType* type = manager ? manager->GetRecordType(number) : nullptr;
+            if (type) {
+                r.m_type = type;
+                return;
+            }
+            Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                << "Ninja mission type " << number << " outside 0.." << NINJA_MISSION_TYPE_COUNT - 1
+                << " in file " << p.GetFileName() << " : " << p.GetLineNumber() << ", kept idle" << std::endl;
+        }
+        static void Write(CWriter& w, int key, const CNinjaMission& r) { w.WriteInt(key, r.GetTypeNumber()); }
+    };
     static constexpr SRecordField FIELDS[] = {
-        RecordCustom(
-            TOKEN_TARGET, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { Self(r).m_target = ReadCharacter(p); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_target->GetId()); },
-             nullptr},
-            [](const CPersistent& r) { return IsValidCharacter(Self(r).m_target); }),
-        RecordCustom(
+        RecordCustom<STargetField>(TOKEN_TARGET, RECORD_FORM_ANY,
+                                   [](const CPersistent& r) { return IsValidCharacter(Self(r).m_target); }),
+        RecordCustom<SEmployerField>(
             TOKEN_EMPLOYER, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { Self(r).m_employer = ReadCharacter(p); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_employer->GetId()); },
-             nullptr},
             [](const CPersistent& r) { return IsValidCharacter(Self(r).m_employer); }),
-        RecordCustom(
-            TOKEN_PROVINCE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t id = 0;
-                 if (!p.ReadInt(id)) return;
-                 const CWorldLists* lists = GetWorldLists();
-                 if (id >= 1 && lists && lists->FindProvince(id)) {
-                     Self(r).m_provinceId = id;
-                 } else if (id >= 1) {
-                     Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                         << "Ninja mission names no province " << id << " in file " << p.GetFileName()
-                         << " : " << p.GetLineNumber() << std::endl;
-                 }
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_provinceId); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_provinceId > 0; }),
+        RecordCustom<SProvinceField>(TOKEN_PROVINCE, RECORD_FORM_VALUE,
+                                     [](const CPersistent& r) { return Self(r).m_provinceId > 0; }),
         RecordField<&CNinjaMission::m_progress>(TOKEN_PROGRESS),
-        RecordCustom(
-            TOKEN_MISSION, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t number = 0;
-                 if (!p.ReadInt(number)) return;
-                 const CNinjaClanManager* manager = CNinjaClanManager::GetExisting();
-                 const CNinjaMissionType* type = manager ? manager->GetRecordType(number) : nullptr;
-                 if (type) {
-                     Self(r).m_type = type;
-                     return;
-                 }
-                 Log(SOURCE, __LINE__, LOGCAT_ERROR)
-                     << "Ninja mission type " << number << " outside 0.." << NINJA_MISSION_TYPE_COUNT - 1
-                     << " in file " << p.GetFileName() << " : " << p.GetLineNumber() << ", kept idle"
-                     << std::endl;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).GetTypeNumber()); },
-             nullptr}),
+        RecordCustom<SMissionField>(TOKEN_MISSION, RECORD_FORM_VALUE),
         RecordField<&CNinjaMission::m_discovered>(TOKEN_DISCOVERED),
     };
     return RecordTable(FIELDS);

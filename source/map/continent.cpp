@@ -13,8 +13,6 @@ CContinent::CContinent(const std::string& key) : m_key(key), m_name(LocalizeKey(
 
 CContinent::~CContinent() = default;
 
-void CContinent::WriteFields(CWriter& /*writer*/) const {}
-
 void CContinent::Read(CParser& parser) {
     while (parser.NextListValue()) {
         m_provinces.AddTail(parser.GetValueToken().GetInt());

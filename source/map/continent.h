@@ -11,14 +11,12 @@
 class CParser;
 
 // A continent: its key, its localised name and the ids of its provinces in file order.
-class CContinent : public CPersistent {
+class CContinent : public CDefinitionReader {
 public:
     // An empty continent with the key; the name is the key's localised text.
     explicit CContinent(const std::string& key);
     ~CContinent() override;
 
-    // Writes nothing: continents are static data.
-    void WriteFields(CWriter& writer) const override;
     // Reads the bare list of province ids of the continent's value: integers up to the closing brace
     // (consumed) or the end of the input, each appended to the list.
     void Read(CParser& parser) override;

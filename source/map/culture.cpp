@@ -47,8 +47,6 @@ CCulture::CCulture(CCultureGroup* group, const std::string& key)
 
 CCulture::~CCulture() = default;
 
-void CCulture::WriteFields(CWriter& /*writer*/) const {}
-
 SRecordTable CCulture::Table() {
     typedef CCulture C;
     // A chance is a share of 100 draws; the six are taken one after another from the same draw.

@@ -38,8 +38,6 @@ public:
 
     // The keys of the block that read a value into a member as it stands, with the ranges of the numbers.
     static SRecordTable Table();
-    // Writes nothing: cultures are static data.
-    void WriteFields(CWriter& writer) const override;
     // Reads one key of the culture's block; keys it does not know are ignored without a message.
     void ReadField(CParser& parser, int keyId) override;
     // Does nothing.

@@ -17,8 +17,6 @@ CCultureGroup::CCultureGroup(const std::string& key, int32_t index)
 
 CCultureGroup::~CCultureGroup() = default;
 
-void CCultureGroup::WriteFields(CWriter& /*writer*/) const {}
-
 void CCultureGroup::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<CCultureGroup> KEYS(
         {},

@@ -12,15 +12,13 @@ class CParser;
 
 // A culture group: its key, its localised name, its position among the groups and its cultures in
 // file order (not owned: the culture database owns every culture).
-class CCultureGroup : public CPersistent {
+class CCultureGroup : public CDefinitionReader {
 public:
     // A group with the key at the position; its name is the key's localised text (empty for the null
     // group's key "noculturegroup").
     CCultureGroup(const std::string& key, int32_t index);
     ~CCultureGroup() override;
 
-    // Writes nothing: groups are static data.
-    void WriteFields(CWriter& writer) const override;
     // Every key is a culture: a new culture of this group reads its block and joins the group's list.
     // A key without a block is reported and skipped.
     void ReadField(CParser& parser, int keyId) override;

@@ -116,8 +116,6 @@ const std::string& CMap::GetDefaultMapPath() { return g_defaultMapPath; }
 
 const std::string& CMap::GetCacheTimePath() { return g_cacheTimePath; }
 
-void CMap::WriteFields(CWriter& /*writer*/) const {}
-
 void CMap::ReadField(CParser& parser, int keyId) {
     // The map file's own wordings for a block value and an unknown key are kept: its handlers check
     // the form themselves.

@@ -44,7 +44,7 @@ struct SMapCamera {
 // province templates with their adjacencies and paths, the provinces, continents, regions, terrain
 // types and definitions, and the four map bitmaps. Created once by GetInstance; reading "default.map"
 // ends in PostRead, which is InitMapLogics and builds everything. Never saved.
-class CMap : public CPersistent {
+class CMap : public CDefinitionReader {
 public:
     // Number of buckets of the colour hash.
     static constexpr int COLOUR_BUCKETS = 512;
@@ -77,8 +77,6 @@ public:
     // The resolved path of "cache/time" (empty before the first map was constructed).
     static const std::string& GetCacheTimePath();
 
-    // Writes nothing: the map is never saved.
-    void WriteFields(CWriter& writer) const override;
     // The keys of "default.map"; any other key logs "Unknown field '<key>' in mapfile".
     void ReadField(CParser& parser, int keyId) override;
     // InitMapLogics.

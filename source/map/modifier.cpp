@@ -80,8 +80,6 @@ CModifier& CModifier::operator=(const CModifier& other) {
 
 CModifier::~CModifier() = default;
 
-void CModifier::WriteFields(CWriter&) const {}
-
 void CModifier::WriteValues(CWriter& writer, int keyId) const {
     writer.WriteKey(keyId);
     writer.BeginBlock();

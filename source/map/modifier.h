@@ -28,8 +28,6 @@ public:
     // Frees the source-list nodes, never the sources.
     ~CModifier() override;
 
-    // Writes nothing: a set's values are never saved (holders save names instead).
-    void WriteFields(CWriter& writer) const override;
     // Writes `key = { type = value ... }` with every non-zero value under its type's script key, exactly
     // as ReadField reads it back: for a holder that saves a total it cannot build again.
     void WriteValues(CWriter& writer, int keyId) const;

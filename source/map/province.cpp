@@ -131,31 +131,109 @@ constexpr int64_t FIXED_POINT_MAX = INT32_MAX;
 
 SRecordTable CProvince::Table() {
     typedef CProvince P;
+    struct SNameField {
+        static void Read(CParser& p, CProvince& r) {
+            std::string name;
+            if (p.ReadString(name)) r.SetName(name);
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteString(key, r.GetName()); }
+    };
+    struct SCultureField {
+        static void Read(CParser& p, CProvince& r) {
+            std::string key;
+            if (p.ReadString(key)) r.SetCulture(CCultureDatabase::GetInstance()->FindCulture(key));
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteString(key, r.m_culture->GetKey());
+        }
+    };
+    struct SPureRevoltRiskField {
+        static void Read(CParser& p, CProvince& r) {
+            P& province = r;
+            CFixedPoint risk;
+            if (!p.ReadFixedPoint(risk)) return;
+            const bool held = province.HoldsSavedSum();
+            province.m_savedRevoltRisk = risk;
+            province.m_useSavedRevoltRisk = true;
+            province.CountSavedSum(held);
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteFixedPoint(key, r.m_builtRevoltRisk);
+        }
+    };
+    struct SSavedSumField {
+        static void Read(CParser& p, CProvince& r) {
+            auto sum = std::make_unique<CModifier>();
+            p.ReadObject(*sum);
+            P& province = r;
+            const bool held = province.HoldsSavedSum();
+            province.m_savedSum = std::move(sum);
+            province.CountSavedSum(held);
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_modifiers.WriteValues(w, key); }
+    };
+    struct SModifierField {
+        static void Read(CParser& p, CProvince& r) { r.m_timedModifiers.ReadEntry(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_timedModifiers.Write(w, key); }
+    };
+    struct SCastleField {
+        static void Read(CParser& p, CProvince& r) {
+            P& province = r;
+            p.ReadObject(province.m_castle);
+            province.m_castle.RefreshModifier();
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteObject(key, r.m_castle); }
+    };
+    struct STitleField {
+        static void Read(CParser& p, CProvince& r) {
+            std::string key;
+            if (!p.ReadString(key)) return;
+            P& province = r;
+            province.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
+            if (province.m_countyTitle->IsValid()) return;
+            Log("province", __LINE__, LOGCAT_ERROR)
+                << "The county " << key << " of province " << province.m_id
+                << " names no landed title, dropped, in file " << p.GetFileName() << " : "
+                << p.GetLineNumber() << std::endl;
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            w.WriteString(key, r.GetCountyTitle()->GetTag());
+        }
+        static void Fill(CProvince& r, const CId& reference) {
+            r.m_countyTitle = GetCharacterById(reference)->GetClan();
+        }
+    };
+    struct SDelayedEventField {
+        static void Read(CParser& p, CProvince& r) { r.m_pendingEvents.ReadEntry(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) { r.m_pendingEvents.Write(w, key); }
+    };
+    struct SGarrisonField {
+        static void Read(CParser& p, CProvince& r) {
+            CFixedPoint garrison;
+            if (!p.ReadFixedPoint(garrison)) return;
+            long long raw = garrison.GetRaw();
+            p.ClampToRange(raw, 0, FIXED_POINT_MAX);
+            r.m_garrison = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+        }
+        static void Write(CWriter& w, int key, const CProvince& r) { w.WriteFixedPoint(key, r.m_garrison); }
+    };
+    struct SUnitField {
+        static void Read(CParser& p, CProvince& r) { r.ReadUnitOrder(p); }
+        static void Write(CWriter& w, int key, const CProvince& r) {
+            for (const CUnit* unit : r.m_units) w.WriteId(key, unit->GetId());
+        }
+    };
+    struct SHistoryField {
+        static void Read(CParser& p, CPersistent&) { p.SkipValue(); }
+    };
     static const SRecordField FIELDS[] = {
         RecordObject<&P::m_flags>(TOKEN_FLAGS),
         RecordObject<&P::m_variables>(TOKEN_VARIABLES),
         // The template's name: reading renames the template.
-        RecordCustom(
-            TOKEN_NAME, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 std::string name;
-                 if (p.ReadString(name)) static_cast<P&>(r).SetName(name);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).GetName()); },
-             nullptr}),
+        RecordCustom<SNameField>(TOKEN_NAME, RECORD_FORM_VALUE),
         // The culture by its key; an unknown one gives the null culture.
-        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string key;
-                          if (p.ReadString(key))
-                              static_cast<P&>(r).SetCulture(
-                                  CCultureDatabase::GetInstance()->FindCulture(key));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_culture->GetKey());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
+        RecordCustom<SCultureField>(TOKEN_CULTURE, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
         // Neither revolt risk nor base tax nor garrison may be below 0 in play: a save's value below is
         // taken as 0.
         RecordField<&P::m_revoltRisk>(
@@ -163,84 +241,30 @@ SRecordTable CProvince::Table() {
             .Within(0, FIXED_POINT_MAX),
         // The revolt risk the modifier sum was built with: while the save is read the sum is built with it
         // again (DropSavedSum ends that).
-        RecordCustom(TOKEN_PURE_REVOLT_RISK, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          P& province = static_cast<P&>(r);
-                          CFixedPoint risk;
-                          if (!p.ReadFixedPoint(risk)) return;
-                          const bool held = province.HoldsSavedSum();
-                          province.m_savedRevoltRisk = risk;
-                          province.m_useSavedRevoltRisk = true;
-                          province.CountSavedSum(held);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteFixedPoint(key, Self(r).m_builtRevoltRisk);
-                      },
-                      nullptr}),
+        RecordCustom<SPureRevoltRiskField>(TOKEN_PURE_REVOLT_RISK, RECORD_FORM_VALUE),
         // The sum as it stood: the refreshes take its values until the game's start drops it.
-        RecordCustom(
-            GetTokenId(CModifier::SAVED_SUM_KEY), RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) {
-                 auto sum = std::make_unique<CModifier>();
-                 p.ReadObject(*sum);
-                 P& province = static_cast<P&>(r);
-                 const bool held = province.HoldsSavedSum();
-                 province.m_savedSum = std::move(sum);
-                 province.CountSavedSum(held);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_modifiers.WriteValues(w, key); },
-             nullptr},
-            // A sum of nothing but zeros (a province not refreshed yet) is built by the load.
-            [](const CPersistent& r) {
-                const CFixedPoint* values = Self(r).m_modifiers.GetValues();
-                return std::any_of(values, values + MODIFIER_TYPE_COUNT,
-                                   [](CFixedPoint value) { return value != CFixedPoint(); });
-            }),
+        RecordCustom<SSavedSumField>(GetTokenId(CModifier::SAVED_SUM_KEY),
+                                     RECORD_FORM_BLOCK,  // A sum of nothing but zeros (a province not
+                                                         // refreshed yet) is built by the load.
+                                     [](const CPersistent& r) {
+                                         const CFixedPoint* values = Self(r).m_modifiers.GetValues();
+                                         return std::any_of(
+                                             values, values + MODIFIER_TYPE_COUNT,
+                                             [](CFixedPoint value) { return value != CFixedPoint(); });
+                                     }),
         // A date read sets its mark (ReadField); the next daily step recomputes the marks from the dates.
         RecordField<&P::m_lootedDate>(TOKEN_LOOTED, &WhenSet<&P::m_recentlyLooted>),
         RecordField<&P::m_conqueredDate>(TOKEN_CONQUERED, &WhenSet<&P::m_recentlyConquered>),
         RecordField<&P::m_winter>(TOKEN_WINTER, [](const CPersistent& r) { return Self(r).m_winter > 0; }),
-        RecordCustom(
-            TOKEN_MODIFIER, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { static_cast<P&>(r).m_timedModifiers.ReadEntry(p); },
-             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
-             nullptr}),
+        RecordCustom<SModifierField>(TOKEN_MODIFIER, RECORD_FORM_BLOCK),
         // The castle's buildings count at once, also when the block held errors (which skip PostRead).
-        RecordCustom(TOKEN_CASTLE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          P& province = static_cast<P&>(r);
-                          p.ReadObject(province.m_castle);
-                          province.m_castle.RefreshModifier();
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_castle); },
-                      nullptr}),
+        RecordCustom<SCastleField>(TOKEN_CASTLE, RECORD_FORM_BLOCK),
         RecordField<&P::m_western>(TOKEN_WESTERN),
         // The county by its tag. The title is not told the province: a save names the county its province
         // already has. An unknown tag is logged and dropped.
-        RecordCustom(TOKEN_TITLE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string key;
-                          if (!p.ReadString(key)) return;
-                          P& province = static_cast<P&>(r);
-                          province.m_countyTitle = GetTitleDatabase()->GetLandedTitle(key);
-                          if (province.m_countyTitle->IsValid()) return;
-                          Log("province", __LINE__, LOGCAT_ERROR)
-                              << "The county " << key << " of province " << province.m_id
-                              << " names no landed title, dropped, in file " << p.GetFileName() << " : "
-                              << p.GetLineNumber() << std::endl;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetCountyTitle()->GetTag());
-                      },
-                      [](CPersistent& r, const CId& reference) {
-                          static_cast<P&>(r).m_countyTitle = GetCharacterById(reference)->GetClan();
-                      }},
-                     [](const CPersistent& r) { return Self(r).GetCountyTitle()->IsValid(); }),
-        RecordCustom(
-            TOKEN_DELAYED_EVENT, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { static_cast<P&>(r).m_pendingEvents.ReadEntry(p); },
-             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_pendingEvents.Write(w, key); },
-             nullptr}),
+        RecordCustom<STitleField>(TOKEN_TITLE, RECORD_FORM_VALUE,
+                                  [](const CPersistent& r) { return Self(r).GetCountyTitle()->IsValid(); }),
+        RecordCustom<SDelayedEventField>(TOKEN_DELAYED_EVENT, RECORD_FORM_ANY),
         RecordObject<&P::m_technology>(TOKEN_TECHNOLOGY),
         RecordField<&P::m_baseTax>(TOKEN_BASE_TAX,
                                    [](const CPersistent& r) {
@@ -250,30 +274,14 @@ SRecordTable CProvince::Table() {
             .Within(0, FIXED_POINT_MAX),
         // Not below 0 (logged), and bounded by the fort level once the sum is rebuilt (PostRead): a filled
         // record has none, as the fort level of a province alone is 0.
-        RecordCustom(
-            TOKEN_GARRISON, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 CFixedPoint garrison;
-                 if (!p.ReadFixedPoint(garrison)) return;
-                 long long raw = garrison.GetRaw();
-                 p.ClampToRange(raw, 0, FIXED_POINT_MAX);
-                 static_cast<P&>(r).m_garrison = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteFixedPoint(key, Self(r).m_garrison); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_garrison > CFixedPoint(); }),
+        RecordCustom<SGarrisonField>(TOKEN_GARRISON, RECORD_FORM_VALUE,
+                                     [](const CPersistent& r) { return Self(r).m_garrison > CFixedPoint(); }),
         // The armies standing here take their daily and monthly steps in the order they came, and each
         // step reads the others' strength: with two or more that order goes with the save.
-        RecordCustom(TOKEN_UNIT, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<P&>(r).ReadUnitOrder(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_units.GetCount() > 1; }),
+        RecordCustom<SUnitField>(TOKEN_UNIT, RECORD_FORM_ANY,
+                                 [](const CPersistent& r) { return Self(r).m_units.GetCount() > 1; }),
         // Read by the history when it comes; passed over until then.
-        RecordCustom(TOKEN_HISTORY, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent&) { p.SkipValue(); }, nullptr, nullptr}),
+        RecordCustom<SHistoryField>(TOKEN_HISTORY, RECORD_FORM_ANY),
     };
     return RecordTable(FIELDS);
 }
@@ -282,7 +290,7 @@ void CProvince::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *
 
 void CProvince::ReadField(CParser& parser, int keyId) {
     if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CProvince>())) {
-        CPersistent::ReadField(parser, keyId);
+        CDefinitionReader::ReadField(parser, keyId);
         return;
     }
     // The dates are saved only while their marks are set: a date read brings its mark back, so that a

@@ -21,10 +21,6 @@ CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t colour) : m_colour(colo
 
 CProvinceTemplate::~CProvinceTemplate() = default;
 
-int CProvinceTemplate::Write(CWriter& /*writer*/) const { return 0; }
-
-void CProvinceTemplate::WriteFields(CWriter& /*writer*/) const {}
-
 void CProvinceTemplate::AddAdjacency(const CAdjacency& adjacency) {
     if (HasNeighbour(adjacency.m_neighbour)) return;
     m_adjacencies.push_back(adjacency);

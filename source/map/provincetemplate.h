@@ -22,7 +22,7 @@ struct SProvincePath {
 // The geography of one province id: land or sea, colour, name, pixels and bounding box, centre,
 // climate, coast flags, its adjacencies (at most one per neighbour) and one path per adjacency.
 // Created by the map during its initialisation; never saved.
-class CProvinceTemplate : public CPersistent {
+class CProvinceTemplate : public CDefinitionReader {
 public:
     // Land when id < the current map's sea start (land when no map exists); named by the text of
     // "PROV" + id (land) or of "SEA" (sea).
@@ -30,10 +30,6 @@ public:
     CProvinceTemplate(const CProvinceTemplate&) = delete;
     CProvinceTemplate& operator=(const CProvinceTemplate&) = delete;
     ~CProvinceTemplate() override;
-
-    // Templates write nothing.
-    int Write(CWriter& writer) const override;
-    void WriteFields(CWriter& writer) const override;
 
     // Appends the record unless one with the same neighbour is listed (then nothing changes).
     void AddAdjacency(const CAdjacency& adjacency);

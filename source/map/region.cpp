@@ -14,8 +14,6 @@ CRegion::CRegion(const std::string& key) : m_key(key), m_name(LocalizeKey(key)) 
 
 CRegion::~CRegion() = default;
 
-void CRegion::WriteFields(CWriter& /*writer*/) const {}
-
 void CRegion::ReadField(CParser& parser, int keyId) {
     // The region block may carry other statements; they are not the map's business.
     static const CKeyTable<CRegion> KEYS(

@@ -13,14 +13,12 @@ class CParser;
 
 // A region: its key, its localised name, the ids of its provinces in file order and the colour the map
 // views draw it in. A province may lie in any number of regions.
-class CRegion : public CPersistent {
+class CRegion : public CDefinitionReader {
 public:
     // An empty region with the key, its localised name and opaque white.
     explicit CRegion(const std::string& key);
     ~CRegion() override;
 
-    // Writes nothing: regions are static data.
-    void WriteFields(CWriter& writer) const override;
     // `provinces`: a braced list of province ids appended in order; every other key is ignored.
     void ReadField(CParser& parser, int keyId) override;
     // Does nothing.

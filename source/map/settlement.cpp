@@ -80,76 +80,81 @@ SRecordTable CSettlement::Table() {
         return settlement.m_controller && settlement.m_controller->IsValid() &&
                settlement.m_controller != settlement.GetOwner();
     };
+    struct STypeField {
+        static void Read(CParser& p, CSettlement& r) {
+            std::string keyword;
+            if (!p.ReadString(keyword)) return;
+            S& settlement = r;
+            settlement.m_holdingType = HoldingTypeFromKeyword(keyword);
+            settlement.RefreshModifier();
+        }
+        static void Write(CWriter& w, int key, const CSettlement& r) {
+            w.WriteKeyword(key, GetTokenId(HoldingTypeName(r.m_holdingType)));
+        }
+        static void Fill(CSettlement& r, const CId&) {
+            S& settlement = r;
+            settlement.m_holdingType = 1;
+            settlement.m_modifierStale = true;
+        }
+    };
+    struct SBuildingConstructionField {
+        static void Read(CParser& p, CSettlement& r) { r.ReadConstruction(p); }
+        static void Write(CWriter& w, int, const CSettlement& r) {
+            const CConstruction& construction = *r.m_construction;
+            w.WriteObject(construction.GetSaveKey(), construction);
+        }
+    };
+    struct SControllerField {
+        static void Read(CParser& p, CSettlement& r) {
+            uint32_t number = 0;
+            if (!p.ReadUnsigned(number)) return;
+            S& settlement = r;
+            CCharacter* const controller = GetCharacterById(number);
+            settlement.AssignController(controller->IsValid() ? controller : nullptr);
+            if (!settlement.m_controller)
+                LogUnknownCharacter(p, "controller", "a castle", CId(ID_TYPE_CHARACTER, number));
+        }
+        static void Write(CWriter& w, int key, const CSettlement& r) {
+            w.WriteUnsigned(key, r.m_controller->GetId().GetId());
+        }
+        static void Fill(CSettlement& r, const CId& reference) {
+            r.AssignController(GetCharacterById(reference));
+        }
+    };
+    struct SBuildingsField {
+        static void Write(CWriter& w, int, const CSettlement& r) {
+            for (const CBuilding* type : r.m_buildings) w.WriteKeyword(type->GetToken(), TOKEN_YES);
+        }
+    };
+    struct SLevyField {
+        static void Read(CParser& p, CSettlement& r) {
+            S& settlement = r;
+            p.ReadObject(settlement.m_levy);
+            settlement.m_levy.SetFilled(true);
+        }
+        static void Write(CWriter& w, int key, const CSettlement& r) { w.WriteObject(key, r.m_levy); }
+    };
+    struct SUnitField {
+        static void Read(CParser& p, CSettlement& r) { r.m_levy.ReadRaisedRegiment(p); }
+        static void Write(CWriter& w, int, const CSettlement& r) { r.m_levy.WriteRaisedRegiments(w); }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The holding type by its keyword.
-        RecordCustom(TOKEN_TYPE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string keyword;
-                          if (!p.ReadString(keyword)) return;
-                          S& settlement = static_cast<S&>(r);
-                          settlement.m_holdingType = HoldingTypeFromKeyword(keyword);
-                          settlement.RefreshModifier();
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteKeyword(key, GetTokenId(HoldingTypeName(Self(r).m_holdingType)));
-                      },
-                      [](CPersistent& r, const CId&) {
-                          S& settlement = static_cast<S&>(r);
-                          settlement.m_holdingType = 1;
-                          settlement.m_modifierStale = true;
-                      }}),
+        RecordCustom<STypeField>(TOKEN_TYPE, RECORD_FORM_VALUE),
         // A construction in progress; one read over a running one replaces it.
-        RecordCustom(TOKEN_BUILDING_CONSTRUCTION, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { static_cast<S&>(r).ReadConstruction(p); },
-                      [](CWriter& w, int, const CPersistent& r) {
-                          const CConstruction& construction = *Self(r).m_construction;
-                          w.WriteObject(construction.GetSaveKey(), construction);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_construction->IsActive(); }),
+        RecordCustom<SBuildingConstructionField>(
+            TOKEN_BUILDING_CONSTRUCTION, RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return Self(r).m_construction->IsActive(); }),
         // The controller by his number; an id of no character hands control back to the owner (logged).
-        RecordCustom(TOKEN_CONTROLLER, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          uint32_t number = 0;
-                          if (!p.ReadUnsigned(number)) return;
-                          S& settlement = static_cast<S&>(r);
-                          CCharacter* const controller = GetCharacterById(number);
-                          settlement.AssignController(controller->IsValid() ? controller : nullptr);
-                          if (!settlement.m_controller)
-                              LogUnknownCharacter(p, "controller", "a castle",
-                                                  CId(ID_TYPE_CHARACTER, number));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteUnsigned(key, Self(r).m_controller->GetId().GetId());
-                      },
-                      [](CPersistent& r, const CId& reference) {
-                          static_cast<S&>(r).AssignController(GetCharacterById(reference));
-                      }},
-                     foreignController),
+        RecordCustom<SControllerField>(TOKEN_CONTROLLER, RECORD_FORM_VALUE, foreignController),
         RecordField<&S::m_controllerDate>(TOKEN_DATE, foreignController),
         RecordField<&S::m_tradePostSlots>(TOKEN_TRADE_POST),
-        RecordCustom(BUILDING_KEYS, RECORD_FORM_ANY,
-                     {nullptr,
-                      [](CWriter& w, int, const CPersistent& r) {
-                          for (const CBuilding* type : Self(r).m_buildings)
-                              w.WriteKeyword(type->GetToken(), TOKEN_YES);
-                      },
-                      nullptr}),
+        RecordCustom<SBuildingsField>(BUILDING_KEYS, RECORD_FORM_ANY),
         // A saved levy keeps its troops, also when its block held errors (which skip its PostRead).
-        RecordCustom(
-            TOKEN_LEVY, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) {
-                 S& settlement = static_cast<S&>(r);
-                 p.ReadObject(settlement.m_levy);
-                 settlement.m_levy.SetFilled(true);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_levy); }, nullptr}),
+        RecordCustom<SLevyField>(TOKEN_LEVY, RECORD_FORM_BLOCK),
         // The regiments raised from the levy, an id block each; an id of a regiment that no longer exists is
         // skipped.
-        RecordCustom(
-            TOKEN_UNIT, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { static_cast<S&>(r).m_levy.ReadRaisedRegiment(p); },
-             [](CWriter& w, int, const CPersistent& r) { Self(r).m_levy.WriteRaisedRegiments(w); }, nullptr}),
+        RecordCustom<SUnitField>(TOKEN_UNIT, RECORD_FORM_BLOCK),
     };
     return RecordTable(FIELDS);
 }

@@ -85,16 +85,19 @@ CTechnology::~CTechnology() = default;
 
 SRecordTable CTechnology::Table() {
     typedef CTechnology T;
+    struct SLevelField {
+        static void Read(CParser& p, CTechnology& r) { r.ReadLevels(p); }
+        static void Write(CWriter& w, int key, const CTechnology& r) {
+            const std::vector<uint32_t>& levels = r.m_levels;
+            w.WriteIntList(key, std::vector<int>(levels.begin(), levels.end()));
+        }
+        static void Fill(CTechnology& r, const CId&) { r.SetLevel(0, 2); }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The levels in table order, one number a technology.
-        RecordCustom(TOKEN_LEVEL, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { static_cast<T&>(r).ReadLevels(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const std::vector<uint32_t>& levels = static_cast<const T&>(r).m_levels;
-                          w.WriteIntList(key, std::vector<int>(levels.begin(), levels.end()));
-                      },
-                      [](CPersistent& r, const CId&) { static_cast<T&>(r).SetLevel(0, 2); }},
-                     [](const CPersistent& r) { return !static_cast<const T&>(r).m_levels.empty(); }),
+        RecordCustom<SLevelField>(
+            TOKEN_LEVEL, RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return !static_cast<const T&>(r).m_levels.empty(); }),
     };
     return RecordTable(FIELDS);
 }

@@ -21,8 +21,6 @@ CTerrain::CTerrain(const std::string& key, int32_t index)
 
 CTerrain::~CTerrain() = default;
 
-void CTerrain::WriteFields(CWriter& /*writer*/) const {}
-
 SRecordTable CTerrain::Table() {
     typedef CTerrain T;
     static constexpr SRecordField FIELDS[] = {

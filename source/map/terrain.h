@@ -27,8 +27,6 @@ public:
     CTerrain(const std::string& key, int32_t index);
     ~CTerrain() override;
 
-    // Writes nothing: terrain types are static data.
-    void WriteFields(CWriter& writer) const override;
     // `color`, `movement_cost` (at least 0.010), `combat_width` (clamped to 1..30), `is_water`,
     // `defence` or `defender`, `inland_sea`; every other key goes to the modifier reader.
     void ReadField(CParser& parser, int keyId) override;

@@ -75,8 +75,6 @@ CTerrainDefinition::CTerrainDefinition(const std::string& name, int32_t index,
 
 CTerrainDefinition::~CTerrainDefinition() = default;
 
-void CTerrainDefinition::WriteFields(CWriter& /*writer*/) const {}
-
 SRecordTable CTerrainDefinition::Table() {
     typedef CTerrainDefinition D;
     static constexpr SRecordField FIELDS[] = {

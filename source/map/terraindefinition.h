@@ -30,8 +30,6 @@ public:
     CTerrainDefinition(const std::string& name, int32_t index, const std::vector<CTerrain*>* types = nullptr);
     ~CTerrainDefinition() override;
 
-    // Writes nothing: definitions are static data.
-    void WriteFields(CWriter& writer) const override;
     // Reads the keys `type`, `color`, `altitude`, `has_texture`, `tree`, `priority`, `tree_density`
     // and `objects`; any other key logs "Bad terrain" and is skipped.
     void ReadField(CParser& parser, int keyId) override;

@@ -33,34 +33,37 @@ const CRecordRegistration TIMED_MODIFIER_RECORD({"timed modifier", &CTimedModifi
 
 SRecordTable CTimedModifier::Table() {
     typedef CTimedModifier T;
+    struct SModifierField {
+        static void Read(CParser& p, CTimedModifier& r) {
+            T& t = r;
+            if (!p.ReadString(t.m_readTag)) return;
+            t.m_modifier = CStaticModifierManager::GetInstance()->FindModifier(t.m_readTag);
+        }
+        static void Write(CWriter& w, int key, const CTimedModifier& r) {
+            w.WriteString(key, r.m_modifier->GetTag());
+        }
+        static void Fill(CTimedModifier& r, const CId&) {
+            const std::vector<CNamedModifier*>& modifiers =
+                CStaticModifierManager::GetInstance()->GetModifiers();
+            if (!modifiers.empty()) r.m_modifier = modifiers.back();
+        }
+    };
+    struct SDateField {
+        static void Read(CParser& p, CTimedModifier& r) {
+            T& t = r;
+            if (!p.ReadDate(t.m_date)) t.m_badDate = true;
+        }
+        static void Write(CWriter& w, int key, const CTimedModifier& r) {
+            w.WriteString(key, r.m_date.ToString());
+        }
+        static void Fill(CTimedModifier& r, const CId&) { r.m_date = CDate("1603.4.5"); }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The tag of a modifier of the static-modifier manager; the tag read is kept for the messages of
         // an entry that names none.
-        RecordCustom(TOKEN_MODIFIER, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          T& t = static_cast<T&>(r);
-                          if (!p.ReadString(t.m_readTag)) return;
-                          t.m_modifier = CStaticModifierManager::GetInstance()->FindModifier(t.m_readTag);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_modifier->GetTag());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          const std::vector<CNamedModifier*>& modifiers =
-                              CStaticModifierManager::GetInstance()->GetModifiers();
-                          if (!modifiers.empty()) static_cast<T&>(r).m_modifier = modifiers.back();
-                      }},
-                     &HasModifier),
+        RecordCustom<SModifierField>(TOKEN_MODIFIER, RECORD_FORM_VALUE, &HasModifier),
         // A date that cannot be read marks the entry, which its list drops.
-        RecordCustom(
-            TOKEN_DATE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 T& t = static_cast<T&>(r);
-                 if (!p.ReadDate(t.m_date)) t.m_badDate = true;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_date.ToString()); },
-             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_date = CDate("1603.4.5"); }},
-            &HasModifier),
+        RecordCustom<SDateField>(TOKEN_DATE, RECORD_FORM_VALUE, &HasModifier),
         RecordField<&T::m_inherit>(TOKEN_INHERIT, &HasModifier),
         RecordField<&T::m_hidden>(TOKEN_HIDDEN, &HasModifier),
     };

@@ -29,7 +29,7 @@ int32_t NextPowerOfTwo(int32_t value) {
 }
 
 // A `center` block: x and y.
-struct SCenter : public CPersistent {
+struct SCenter : public CDefinitionReader {
     float x = 0.0f, y = 0.0f;
     void ReadField(CParser& parser, int keyId) override {
         static const CKeyTable<SCenter> KEYS(

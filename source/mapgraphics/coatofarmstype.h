@@ -17,7 +17,7 @@ class CGraphics;
 // One `layer` block of the type: where the emblem sits (`center`, x and y), its `scale` and the `mask`
 // texture that cuts the layer. (The game's saved coats of arms have layers of their own,
 // CCoatOfArmsLayer; this is the drawing's layer template.)
-class CCoatOfArmsTypeLayer : public CPersistent {
+class CCoatOfArmsTypeLayer : public CDefinitionReader {
 public:
     void ReadField(CParser& parser, int keyId) override;
     float m_centerX = 0.0f;

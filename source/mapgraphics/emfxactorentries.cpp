@@ -11,7 +11,7 @@ void CEMFXAnimationEntry::ReadField(CParser& parser, int keyId) {
          {TOKEN_FILE, KEY_VALUE, [](E& e, CParser& p) { p.ReadString(e.m_file); }},
          {TOKEN_DEFAULT_ANIMATION_TIME, KEY_VALUE,
           [](E& e, CParser& p) { p.ReadFloat(e.m_defaultAnimationTime); }}},
-        {KEY_ANY, [](E& e, CParser& p) { e.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](E& e, CParser& p) { e.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }
 
@@ -21,6 +21,6 @@ void CEMFXAttachEntry::ReadField(CParser& parser, int keyId) {
         {{TOKEN_NAME, KEY_VALUE, [](E& e, CParser& p) { p.ReadString(e.m_name); }},
          {TOKEN_NODE, KEY_VALUE, [](E& e, CParser& p) { p.ReadString(e.m_node); }},
          {TOKEN_ATTACH_ID, KEY_VALUE, [](E& e, CParser& p) { p.ReadInt(e.m_attachId); }}},
-        {KEY_ANY, [](E& e, CParser& p) { e.CPersistent::ReadField(p, p.GetKeyId()); }});
+        {KEY_ANY, [](E& e, CParser& p) { e.CDefinitionReader::ReadField(p, p.GetKeyId()); }});
     KEYS.Dispatch(*this, parser, keyId);
 }

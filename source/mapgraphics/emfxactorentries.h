@@ -7,7 +7,7 @@
 #include "brennagardlib/script/persistent.h"
 
 // A motion of the actor type: its name, its file and its playback speed.
-class CEMFXAnimationEntry : public CPersistent {
+class CEMFXAnimationEntry : public CDefinitionReader {
 public:
     CEMFXAnimationEntry() = default;
     CEMFXAnimationEntry(const std::string& name, const std::string& file, float speed)
@@ -21,7 +21,7 @@ public:
 };
 
 // A named attachment point of the actor: the node it hangs on and its id (read and kept).
-class CEMFXAttachEntry : public CPersistent {
+class CEMFXAttachEntry : public CDefinitionReader {
 public:
     // Keys name, node and attachId; others go to the base.
     void ReadField(CParser& parser, int keyId) override;

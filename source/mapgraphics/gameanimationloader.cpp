@@ -33,7 +33,7 @@ std::vector<CModelFolderScanner::SModelFile> CGameAnimationLoader::ListAnimFiles
     return files;
 }
 
-void CGameAnimationLoader::RegisterAnimatedTypes(const std::string&, CPersistent& target) {
+void CGameAnimationLoader::RegisterAnimatedTypes(const std::string&, CDefinitionReader& target) {
     ReadScript(MakeAnimatedTypesScript(ListAnimFiles(".mrda")), target);
 }
 

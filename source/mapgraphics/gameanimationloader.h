@@ -21,7 +21,7 @@ public:
     ~CGameAnimationLoader() override;
 
     // Declares one animatedType per ".mrda" file; the folder is ignored.
-    void RegisterAnimatedTypes(const std::string& folder, CPersistent& target) override;
+    void RegisterAnimatedTypes(const std::string& folder, CDefinitionReader& target) override;
     // Stores every ".dds" file's path under its name; the folder is ignored.
     void IndexTextures(const std::string& folder, int32_t value) override;
 

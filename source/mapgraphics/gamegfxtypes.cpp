@@ -14,7 +14,7 @@
 namespace {
 
 template <typename T>
-CPersistent* Make(CGraphics& graphics) {
+CDefinitionReader* Make(CGraphics& graphics) {
     return new T(&graphics);
 }
 

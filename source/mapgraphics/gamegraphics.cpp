@@ -20,15 +20,15 @@ namespace {
 
 CGameGraphics* g_instance = nullptr;
 
-CPersistent* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&graphics); }
+CDefinitionReader* MakeActorType(CGraphics& graphics) { return new CEMFXActorType(&graphics); }
 
 // Shields show the cells of the game graphics' coat-of-arms atlas.
-CPersistent* MakeMaskedShieldType(CGraphics& graphics) {
+CDefinitionReader* MakeMaskedShieldType(CGraphics& graphics) {
     auto* game = dynamic_cast<CGameGraphics*>(&graphics);
     return new CMaskedShieldType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
 }
 
-CPersistent* MakeCoatOfArmsType(CGraphics& graphics) {
+CDefinitionReader* MakeCoatOfArmsType(CGraphics& graphics) {
     auto* game = dynamic_cast<CGameGraphics*>(&graphics);
     return new CCoatOfArmsType(&graphics, game ? &game->GetFlagTextureMap() : nullptr);
 }
@@ -68,8 +68,8 @@ CGameGraphics::~CGameGraphics() {
 
 CGameGraphics* CGameGraphics::GetInstance() { return g_instance; }
 
-CPersistent* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
-    if (CPersistent* type = m_gameTypeFactory->Create(*this, keyId)) return type;
+CDefinitionReader* CGameGraphics::CreateGfxType(CParser& parser, int keyId) {
+    if (CDefinitionReader* type = m_gameTypeFactory->Create(*this, keyId)) return type;
     return CGraphics::CreateGfxType(parser, keyId);
 }
 

@@ -25,7 +25,7 @@ public:
 
     // The game's keywords first; a keyword the game's factory does not make goes to the engine's
     // factory (see CGraphics::CreateGfxType).
-    CPersistent* CreateGfxType(CParser& parser, int keyId) override;
+    CDefinitionReader* CreateGfxType(CParser& parser, int keyId) override;
     // The game's factory: each game class of a ".gfx" keyword registers its creator here.
     CGfxTypeFactory& GetGameGfxTypeFactory() { return *m_gameTypeFactory; }
     // The static, then the animated actors' batches: queued when any holds an instance, drawn with the

@@ -10,7 +10,7 @@ class CParser;
 
 // A graphical culture type: its name, the keyword id of the name and its number (0 for the default
 // type, then 1, 2, ... in file order). Code that chooses graphics by culture works with the number.
-class CGraphicalCultureType : public CPersistent {
+class CGraphicalCultureType : public CDefinitionReader {
 public:
     // The type of that name and number; the name becomes a token (a dynamic one when it is no keyword).
     CGraphicalCultureType(const std::string& name, int32_t id);

@@ -13,7 +13,7 @@ class CSceneObject;
 // A record of the static objects file: the name of an object type of the ".gfx" files, a position, a
 // rotation (kept, not applied) and a uniform scale. The scene object is made into a scene by
 // CreateInstance and belongs to that scene; the record only points at it.
-class CMapStaticObject : public CPersistent {
+class CMapStaticObject : public CDefinitionReader {
 public:
     // Keys of the record: "type" (a text), "position" and "rotation" (3 numbers each), "scale" (a
     // number). A value that is no number, numbers beyond the three and unknown keys are recorded as

@@ -24,7 +24,7 @@ class CViewport;
 // slot 0 the holder's shield, 1 the castle, 3 to 8 an army model per map-icon kind (with a weapon and a
 // 2D panel), 9 to 11 the action icons of the player's courtiers. Objects live in scene 0 of the map and
 // are recreated only when what they show changes.
-class CProvinceMapIcons : public CPersistent {
+class CProvinceMapIcons : public CDefinitionReader {
 public:
     static constexpr int32_t ANCHOR_COUNT = 4;
     static constexpr int32_t SLOT_COUNT = 12;

@@ -27,24 +27,28 @@ const CRecordRegistration BATTLE_RESULT_RECORD({"battle result", &CBattleResult:
 
 SRecordTable CBattleResult::Table() {
     typedef CBattleResult R;
+    struct SLocationField {
+        static void Read(CParser& p, CBattleResult& r) { r.ReadLocation(p); }
+        static void Write(CWriter& w, int key, const CBattleResult& r) { w.WriteInt(key, r.m_location); }
+        static void Fill(CBattleResult& r, const CId&) { r.m_location = 17; }
+    };
+    struct SResultField {
+        static void Read(CParser& p, CBattleResult& r) {
+            const CToken& value = p.GetValueToken();
+            bool won = false;
+            won = value.GetType() == TOKEN_WIN || (value.ToBool(won) && won);
+            r.m_result = won;
+        }
+        static void Write(CWriter& w, int key, const CBattleResult& r) { w.WriteBool(key, r.m_result); }
+        static void Fill(CBattleResult& r, const CId&) { r.m_result = true; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&R::m_name>(TOKEN_NAME, &WhenSet<&R::m_name>),
-        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { static_cast<R&>(r).ReadLocation(p); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_location); },
-                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_location = 17; }},
-                     [](const CPersistent& r) { return Self(r).m_location > 0; }),
+        RecordCustom<SLocationField>(TOKEN_LOCATION, RECORD_FORM_VALUE,
+                                     [](const CPersistent& r) { return Self(r).m_location > 0; }),
         // Won by the attacker: "yes" or "win". Mended: the yes of a binary save, which is no keyword
         // there, read as lost, so a loaded binary save turned the attacker's victories into defeats.
-        RecordCustom(TOKEN_RESULT, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          const CToken& value = p.GetValueToken();
-                          bool won = false;
-                          won = value.GetType() == TOKEN_WIN || (value.ToBool(won) && won);
-                          static_cast<R&>(r).m_result = won;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteBool(key, Self(r).m_result); },
-                      [](CPersistent& r, const CId&) { static_cast<R&>(r).m_result = true; }}),
+        RecordCustom<SResultField>(TOKEN_RESULT, RECORD_FORM_VALUE),
         RecordObject<&R::m_attacker>(TOKEN_ATTACKER),
         RecordObject<&R::m_defender>(TOKEN_DEFENDER),
     };

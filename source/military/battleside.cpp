@@ -193,8 +193,6 @@ void CBattleSide::ReadRow(CParser& parser, CSubUnit** row) {
 
 namespace {
 
-const CBattleSide& Self(const CPersistent& record) { return static_cast<const CBattleSide&>(record); }
-
 const CRecordRegistration BATTLE_SIDE_RECORD({"battle side", &CBattleSide::Table,
                                               []() -> std::unique_ptr<CPersistent> {
                                                   return std::make_unique<CBattleSide>(
@@ -207,50 +205,53 @@ SRecordTable CBattleSide::Table() {
     typedef CBattleSide T;
     // The front or back row under its key: a block of position = regiment id entries, one per occupied
     // position.
-    static constexpr SRecordHandlers ROW = {
-        [](CParser& p, CPersistent& r) {
-            T& side = static_cast<T&>(r);
+    struct SRowHandlers {
+        static void Read(CParser& p, CBattleSide& r) {
+            T& side = r;
             side.ReadRow(p, p.GetKeyId() == TOKEN_FRONT ? side.m_front : side.m_back);
-        },
-        [](CWriter& w, int key, const CPersistent& r) {
-            const T& side = Self(r);
+        }
+        static void Write(CWriter& w, int key, const CBattleSide& r) {
+            const T& side = r;
             WriteRow(w, key, key == TOKEN_FRONT ? side.m_front : side.m_back);
-        },
-        nullptr};
+        }
+    };
+    static constexpr SRecordHandlers ROW = RecordHandlers<SRowHandlers>();
     // The reserves or the regiments retreated under its key: an id block each. The key is taken first:
     // reading the id block moves the parser on to its inner statements.
-    static constexpr SRecordHandlers LIST = {
-        [](CParser& p, CPersistent& r) {
-            T& side = static_cast<T&>(r);
+    struct SListHandlers {
+        static void Read(CParser& p, CBattleSide& r) {
+            T& side = r;
             const bool reserves = p.GetKeyId() == TOKEN_RESERVES;
             CSubUnit* regiment = side.ReadRegimentEntry(p);
             if (regiment) (reserves ? side.m_reserves : side.m_retreated).AddTail(regiment);
-        },
-        [](CWriter& w, int key, const CPersistent& r) {
-            const T& side = Self(r);
+        }
+        static void Write(CWriter& w, int key, const CBattleSide& r) {
+            const T& side = r;
             for (const CSubUnit* regiment : key == TOKEN_RESERVES ? side.m_reserves : side.m_retreated)
                 w.WriteId(key, regiment->GetId());
-        },
-        nullptr};
+        }
+    };
+    static constexpr SRecordHandlers LIST = RecordHandlers<SListHandlers>();
+    struct SStateField {
+        static void Read(CParser& p, CBattleSide& r) {
+            int32_t state = 0;
+            if (!p.ReadInt(state)) return;
+            if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
+                LogSkippedEntry(p, "State " + std::to_string(state));
+                return;
+            }
+            r.m_state = state;
+        }
+        static void Write(CWriter& w, int key, const CBattleSide& r) { w.WriteInt(key, r.m_state); }
+        static void Fill(CBattleSide& r, const CId&) { r.m_state = ARQUEBUSIERS_WITHDRAWN; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordCustom(TOKEN_FRONT, RECORD_FORM_BLOCK, ROW),
         RecordCustom(TOKEN_BACK, RECORD_FORM_BLOCK, ROW),
         RecordCustom(TOKEN_RESERVES, RECORD_FORM_BLOCK, LIST),
         RecordCustom(TOKEN_RETREAT, RECORD_FORM_BLOCK, LIST),
         // A state outside the deployment states is logged and skipped.
-        RecordCustom(
-            TOKEN_STATE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t state = 0;
-                 if (!p.ReadInt(state)) return;
-                 if (state < NOT_DEPLOYED || state > ARQUEBUSIERS_WITHDRAWN) {
-                     LogSkippedEntry(p, "State " + std::to_string(state));
-                     return;
-                 }
-                 static_cast<T&>(r).m_state = state;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_state); },
-             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_state = ARQUEBUSIERS_WITHDRAWN; }}),
+        RecordCustom<SStateField>(TOKEN_STATE, RECORD_FORM_VALUE),
     };
     return RecordTable(FIELDS);
 }

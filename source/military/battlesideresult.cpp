@@ -26,20 +26,22 @@ CBattleSideResult::~CBattleSideResult() = default;
 SRecordTable CBattleSideResult::Table() {
     typedef CBattleSideResult R;
     static_assert(REGIMENT_CATEGORY_COUNT == 3, "a strength key for every regiment category");
+    struct SLeaderField {
+        static void Read(CParser& p, CBattleSideResult& r) {
+            int32_t number = 0;
+            if (!p.ReadInt(number)) return;
+            CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
+            if (leader->IsValid()) r.m_leader = leader;
+        }
+        static void Write(CWriter& w, int key, const CBattleSideResult& r) {
+            w.WriteInt(key, static_cast<int32_t>(r.m_leader->GetId().GetId()));
+        }
+        static void Fill(CBattleSideResult& r, const CId& id) { r.m_leader = GetCharacterById(id); }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The leader by his bare number; one that names no valid character is not taken.
-        RecordCustom(
+        RecordCustom<SLeaderField>(
             TOKEN_LEADER, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t number = 0;
-                 if (!p.ReadInt(number)) return;
-                 CCharacter* leader = GetCharacterById(static_cast<uint32_t>(number));
-                 if (leader->IsValid()) static_cast<R&>(r).m_leader = leader;
-             },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 w.WriteInt(key, static_cast<int32_t>(static_cast<const R&>(r).m_leader->GetId().GetId()));
-             },
-             [](CPersistent& r, const CId& id) { static_cast<R&>(r).m_leader = GetCharacterById(id); }},
             [](const CPersistent& r) { return static_cast<const R&>(r).m_leader->IsValid(); }),
         RecordField<&R::m_losses>(TOKEN_LOSSES),
         // The strengths at the start are kept too, so that a reloaded record still gives its loss ratio.

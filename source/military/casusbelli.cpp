@@ -55,24 +55,49 @@ void FillCharacter(CPersistent& record, const CId& reference) {
 }
 template <auto Member>
 constexpr SRecordHandlers CharacterNumber() {
-    return {&ReadCharacterNumber<Member>, &WriteCharacterNumber<Member>, &FillCharacter<Member>};
+    struct SCharacterNumberHandlers {
+        static void Read(CParser& parser, CPersistent& record) {
+            ReadCharacterNumber<Member>(parser, record);
+        }
+        static void Write(CWriter& writer, int key, const CPersistent& record) {
+            WriteCharacterNumber<Member>(writer, key, record);
+        }
+        static void Fill(CPersistent& record, const CId& reference) {
+            FillCharacter<Member>(record, reference);
+        }
+    };
+    return RecordHandlers<SCharacterNumberHandlers>();
 }
 
 }  // namespace
 
 SRecordTable CCasusBelli::Table() {
     typedef CCasusBelli C;
+    struct SCasusBelliField {
+        static void Read(CParser& p, CCasusBelli& r) {
+            int32_t index = 0;
+            if (p.ReadInt(index)) r.m_type = GetCasusBelliTypeDatabase()->GetType(index);
+        }
+        static void Write(CWriter& w, int key, const CCasusBelli& r) {
+            w.WriteInt(key, r.m_type->GetIndex());
+        }
+    };
+    struct SLandedTitleField {
+        static void Read(CParser& p, CCasusBelli& r) {
+            int32_t index = 0;
+            if (p.ReadInt(index)) r.m_landedTitle = GetTitleDatabase()->GetLandedTitleByIndex(index);
+        }
+        static void Write(CWriter& w, int key, const CCasusBelli& r) {
+            w.WriteInt(key, r.m_landedTitle->GetIndex());
+        }
+        static void Fill(CCasusBelli& r, const CId&) {
+            const std::vector<CLandedTitle*>& titles = GetTitleDatabase()->GetLandedTitles();
+            if (!titles.empty()) r.m_landedTitle = titles.back();
+        }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The type by its index.
-        RecordCustom(
-            TOKEN_CASUS_BELLI, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t index = 0;
-                 if (p.ReadInt(index))
-                     static_cast<C&>(r).m_type = GetCasusBelliTypeDatabase()->GetType(index);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_type->GetIndex()); },
-             nullptr}),
+        RecordCustom<SCasusBelliField>(TOKEN_CASUS_BELLI, RECORD_FORM_VALUE),
         RecordCustom(TOKEN_ACTOR, RECORD_FORM_VALUE, CharacterNumber<&C::m_actor>()),
         RecordCustom(TOKEN_RECIPIENT, RECORD_FORM_VALUE, CharacterNumber<&C::m_recipient>()),
         RecordCustom(TOKEN_THIRDPARTY, RECORD_FORM_VALUE, CharacterNumber<&C::m_thirdParty>(),
@@ -82,21 +107,9 @@ SRecordTable CCasusBelli::Table() {
                          return third && third->IsValid();
                      }),
         // The title by its index.
-        RecordCustom(TOKEN_LANDED_TITLE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t index = 0;
-                          if (p.ReadInt(index))
-                              static_cast<C&>(r).m_landedTitle =
-                                  GetTitleDatabase()->GetLandedTitleByIndex(index);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteInt(key, Self(r).m_landedTitle->GetIndex());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          const std::vector<CLandedTitle*>& titles = GetTitleDatabase()->GetLandedTitles();
-                          if (!titles.empty()) static_cast<C&>(r).m_landedTitle = titles.back();
-                      }},
-                     [](const CPersistent& r) { return Self(r).m_landedTitle->IsValid(); }),
+        RecordCustom<SLandedTitleField>(
+            TOKEN_LANDED_TITLE, RECORD_FORM_VALUE,
+            [](const CPersistent& r) { return Self(r).m_landedTitle->IsValid(); }),
         RecordField<&C::m_date>(TOKEN_DATE),
     };
     return RecordTable(FIELDS);

@@ -14,7 +14,7 @@ class CEventScope;
 
 // A casus-belli type as a data block would define it. No data file provides types yet: the null type is
 // the only one that exists.
-class CCasusBelliType : public CPersistent {
+class CCasusBelliType : public CDefinitionReader {
 public:
     // The flag fields, in the order of their keys.
     enum EFlag : int32_t {
@@ -48,8 +48,6 @@ public:
     CCasusBelliType(const CCasusBelliType&) = delete;
     CCasusBelliType& operator=(const CCasusBelliType&) = delete;
 
-    // A type is defined by data only: nothing is written.
-    void WriteFields(CWriter& /*writer*/) const override {}
     // name, war_name, sprite, the two condition blocks, the effect blocks and the flags; other keys are
     // reported as unexpected and skipped.
     void ReadField(CParser& parser, int keyId) override;

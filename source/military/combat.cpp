@@ -68,67 +68,73 @@ const CRecordRegistration COMBAT_RECORD({"combat", &CCombat::Table, []() -> std:
 // A side of the combat, read into the side the combat made.
 template <std::unique_ptr<CCombatSide> CCombat::*Member>
 constexpr SRecordHandlers SideHandlers() {
-    return {[](CParser& p, CPersistent& r) { p.ReadObject(*(static_cast<CCombat&>(r).*Member)); },
-            [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *(Self(r).*Member)); },
-            nullptr};
+    struct SSideHandlers {
+        static void Read(CParser& p, CCombat& r) { p.ReadObject(*(r.*Member)); }
+        static void Write(CWriter& w, int key, const CCombat& r) { w.WriteObject(key, *(r.*Member)); }
+    };
+    return RecordHandlers<SSideHandlers>();
 }
 
 }  // namespace
 
 SRecordTable CCombat::Table() {
     typedef CCombat T;
+    struct SLocationField {
+        static void Read(CParser& p, CCombat& r) {
+            int32_t id = 0;
+            if (!p.ReadInt(id)) return;
+            T& combat = r;
+            const CWorldLists* lists = GetWorldLists();
+            combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
+            if (!combat.m_location && id != 0) {
+                Log("combat", __LINE__, LOGCAT_ERROR)
+                    << "Unknown province " << id << " of a combat in file " << p.GetFileName() << " : "
+                    << p.GetLineNumber() << std::endl;
+            }
+        }
+        static void Write(CWriter& w, int key, const CCombat& r) {
+            const CProvince* location = r.m_location;
+            w.WriteInt(key, location ? location->GetId() : 0);
+        }
+    };
+    struct STerrainField {
+        static void Read(CParser& p, CCombat& r) {
+            std::string name;
+            if (!p.ReadString(name)) return;
+            T& combat = r;
+            const CMap* map = CMap::GetCurrent();
+            combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
+            if (!combat.m_terrain) {
+                Log("combat", __LINE__, LOGCAT_ERROR)
+                    << "Unknown terrain " << name << " of a combat in file " << p.GetFileName() << " : "
+                    << p.GetLineNumber() << std::endl;
+            }
+        }
+        static void Write(CWriter& w, int key, const CCombat& r) {
+            w.WriteString(key, r.m_terrain->GetKeyRef());
+        }
+    };
+    struct SEndedField {
+        static void Read(CParser& p, CCombat& r) { p.ReadBool(r.m_ended); }
+        static void Write(CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }
+    };
     static const SRecordField FIELDS[] = {
         // A location of 0 is the placeholder province, as the combat was written; an unknown one is logged.
-        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t id = 0;
-                          if (!p.ReadInt(id)) return;
-                          T& combat = static_cast<T&>(r);
-                          const CWorldLists* lists = GetWorldLists();
-                          combat.m_location = lists ? lists->GetProvinceSlot(id) : nullptr;
-                          if (!combat.m_location && id != 0) {
-                              Log("combat", __LINE__, LOGCAT_ERROR)
-                                  << "Unknown province " << id << " of a combat in file " << p.GetFileName()
-                                  << " : " << p.GetLineNumber() << std::endl;
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const CProvince* location = Self(r).m_location;
-                          w.WriteInt(key, location ? location->GetId() : 0);
-                      },
-                      nullptr}),
+        RecordCustom<SLocationField>(TOKEN_LOCATION, RECORD_FORM_VALUE),
         RecordField<&T::m_phase>(TOKEN_PHASE),
         RecordField<&T::m_day>(TOKEN_DAY),
         RecordField<&T::m_duration>(TOKEN_DURATION),
         RecordCustom(TOKEN_ATTACKER, RECORD_FORM_BLOCK, SideHandlers<&T::m_attacker>()),
         RecordCustom(TOKEN_DEFENDER, RECORD_FORM_BLOCK, SideHandlers<&T::m_defender>()),
         // The terrain by its key; an unknown one is logged and leaves none.
-        RecordCustom(TOKEN_TERRAIN, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string name;
-                          if (!p.ReadString(name)) return;
-                          T& combat = static_cast<T&>(r);
-                          const CMap* map = CMap::GetCurrent();
-                          combat.m_terrain = map ? map->FindTerrainType(name) : nullptr;
-                          if (!combat.m_terrain) {
-                              Log("combat", __LINE__, LOGCAT_ERROR)
-                                  << "Unknown terrain " << name << " of a combat in file " << p.GetFileName()
-                                  << " : " << p.GetLineNumber() << std::endl;
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_terrain->GetKeyRef());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_terrain != nullptr; }),
+        RecordCustom<STerrainField>(TOKEN_TERRAIN, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).m_terrain != nullptr; }),
         // The mark of a combat whose end was processed, a word of this record's own (no keyword), written
         // while set. A battle whose last army of a side left is ended at once but lives on until its next
         // day; an army arriving meanwhile keeps it going, and a loaded game must not end it (score it, fire
         // its on-actions) a second time.
-        RecordCustom(GetTokenId("ended"), RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_ended); },
-                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
-                     [](const CPersistent& r) { return Self(r).m_ended; }),
+        RecordCustom<SEndedField>(GetTokenId("ended"), RECORD_FORM_VALUE,
+                                  [](const CPersistent& r) { return Self(r).m_ended; }),
     };
     return RecordTable(FIELDS);
 }
@@ -137,11 +143,11 @@ void CCombat::WriteFields(CWriter& writer) const { WriteRecordFields(writer, *th
 
 void CCombat::ReadField(CParser& parser, int keyId) {
     if (!ReadRecordField(parser, keyId, *this, RecordIndexOf<CCombat>()))
-        CPersistent::ReadField(parser, keyId);
+        CDefinitionReader::ReadField(parser, keyId);
 }
 
 void CCombat::Read(CParser& parser) {
-    CPersistent::Read(parser);
+    CDefinitionReader::Read(parser);
     // A block with a bad statement skips PostRead; its armies are on the sides all the same and must be
     // linked (PostRead may run twice: the links are only set).
     PostRead();

@@ -305,37 +305,62 @@ bool WhenAboveZero(const CPersistent& record) {
 // The men of a category lost, under a word of its own.
 template <auto Member, size_t Category>
 constexpr SRecordHandlers LostHandlers() {
-    return {[](CParser& p, CPersistent& r) {
-                p.ReadFixedPoint((static_cast<CCombatSide&>(r).*Member)[Category]);
-            },
-            [](CWriter& w, int, const CPersistent& r) {
-                w.WriteFixedPoint(std::string(LOST_KEYS[Category]), (Self(r).*Member)[Category]);
-            },
-            [](CPersistent& r, const CId&) {
-                (static_cast<CCombatSide&>(r).*Member)[Category] = CFixedPoint::FromRaw(2500 + 10 * Category);
-            }};
+    struct SLostHandlers {
+        static void Read(CParser& p, CCombatSide& r) { p.ReadFixedPoint((r.*Member)[Category]); }
+        static void Write(CWriter& w, int, const CCombatSide& r) {
+            w.WriteFixedPoint(std::string(LOST_KEYS[Category]), (r.*Member)[Category]);
+        }
+        static void Fill(CCombatSide& r, const CId&) {
+            (r.*Member)[Category] = CFixedPoint::FromRaw(2500 + 10 * Category);
+        }
+    };
+    return RecordHandlers<SLostHandlers>();
 }
 
 }  // namespace
 
 SRecordTable CCombatSide::Table() {
     typedef CCombatSide T;
+    struct SUnitField {
+        static void Read(CParser& p, CCombatSide& r) {
+            T& side = r;
+            CUnit* unit = side.ReadUnitEntry(p);
+            if (unit) side.AddSavedUnit(unit);
+        }
+        static void Write(CWriter& w, int key, const CCombatSide& r) {
+            for (const CUnit* unit : r.m_units) w.WriteId(key, unit->GetId());
+        }
+    };
+    struct SWipedOutField {
+        static void Read(CParser& p, CCombatSide& r) { p.ReadBool(r.m_wipedOut); }
+        static void Write(CWriter& w, int, const CPersistent&) {
+            WriteNamedValue(w, WIPED_OUT_KEY, CToken(true));
+        }
+        static void Fill(CCombatSide& r, const CId&) { r.m_wipedOut = true; }
+    };
+    struct SRebelFactionField {
+        static void Read(CParser& p, CCombatSide& r) {
+            CId id;
+            if (!p.ReadId(id)) return;
+            T& side = r;
+            side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
+            if (!side.m_rebelFaction) {
+                Log("combatside", __LINE__, LOGCAT_ERROR)
+                    << "Unknown rebel faction " << id.GetId() << " in a combat in file " << p.GetFileName()
+                    << " : " << p.GetLineNumber() << std::endl;
+            }
+        }
+        static void Write(CWriter& w, int key, const CCombatSide& r) {
+            w.WriteId(key, r.m_rebelFaction->GetId());
+        }
+    };
     static const SRecordField FIELDS[] = {
         RecordField<&T::m_die>(TOKEN_DICE),
         // One id block per army. An army read joins at the end, in the saved order, which an army that
         // changed owner during the battle may have left out of its owner's group. It joins as in the base
         // only: the men at start and the line are read from the block, so the battle side must not count
         // the army's men again nor queue its regiments.
-        RecordCustom(TOKEN_UNIT, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          T& side = static_cast<T&>(r);
-                          CUnit* unit = side.ReadUnitEntry(p);
-                          if (unit) side.AddSavedUnit(unit);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CUnit* unit : Self(r).m_units) w.WriteId(key, unit->GetId());
-                      },
-                      nullptr}),
+        RecordCustom<SUnitField>(TOKEN_UNIT, RECORD_FORM_BLOCK),
         RecordField<&T::m_losses>(TOKEN_LOSSES),
         RecordElement<&T::m_menAtStart, REGIMENT_CAVALRY>(TOKEN_CAVALRY,
                                                           &WhenAboveZero<&T::m_menAtStart, REGIMENT_CAVALRY>),
@@ -349,30 +374,11 @@ SRecordTable CCombatSide::Table() {
                      &WhenAboveZero<&T::m_menLost, 1>),
         RecordCustom(GetTokenId(LOST_KEYS[2]), RECORD_FORM_VALUE, LostHandlers<&T::m_menLost, 2>(),
                      &WhenAboveZero<&T::m_menLost, 2>),
-        RecordCustom(
-            GetTokenId(WIPED_OUT_KEY), RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) { p.ReadBool(static_cast<T&>(r).m_wipedOut); },
-             [](CWriter& w, int, const CPersistent&) { WriteNamedValue(w, WIPED_OUT_KEY, CToken(true)); },
-             [](CPersistent& r, const CId&) { static_cast<T&>(r).m_wipedOut = true; }},
-            &WhenSet<&T::m_wipedOut>),
+        RecordCustom<SWipedOutField>(GetTokenId(WIPED_OUT_KEY), RECORD_FORM_VALUE, &WhenSet<&T::m_wipedOut>),
         // The rebel faction by its id; an unknown one is logged and leaves none.
-        RecordCustom(TOKEN_REBEL_FACTION, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          CId id;
-                          if (!p.ReadId(id)) return;
-                          T& side = static_cast<T&>(r);
-                          side.m_rebelFaction = dynamic_cast<CRebelFaction*>(FindById(id));
-                          if (!side.m_rebelFaction) {
-                              Log("combatside", __LINE__, LOGCAT_ERROR)
-                                  << "Unknown rebel faction " << id.GetId() << " in a combat in file "
-                                  << p.GetFileName() << " : " << p.GetLineNumber() << std::endl;
-                          }
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteId(key, Self(r).m_rebelFaction->GetId());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_rebelFaction != nullptr; }),
+        RecordCustom<SRebelFactionField>(
+            TOKEN_REBEL_FACTION, RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return Self(r).m_rebelFaction != nullptr; }),
     };
     return RecordTable(FIELDS);
 }

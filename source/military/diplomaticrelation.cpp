@@ -149,29 +149,37 @@ const CDiplomaticRelation& Self(const CPersistent& record) {
 // clan of the character named.
 template <CLandedTitle* CDiplomaticRelation::*Member>
 constexpr SRecordHandlers PartyHandlers() {
-    return {
-        [](CParser& p, CPersistent& r) {
+    struct SPartyHandlers {
+        static void Read(CParser& p, CDiplomaticRelation& r) {
             std::string value;
-            static_cast<CDiplomaticRelation&>(r).*Member = ReadLandedTitleReference(p, value);
-        },
-        [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, (Self(r).*Member)->GetTag()); },
-        [](CPersistent& r, const CId& reference) {
-            static_cast<CDiplomaticRelation&>(r).*Member = GetCharacterById(reference)->GetClan();
-        }};
+            r.*Member = ReadLandedTitleReference(p, value);
+        }
+        static void Write(CWriter& w, int key, const CDiplomaticRelation& r) {
+            w.WriteString(key, (r.*Member)->GetTag());
+        }
+        static void Fill(CDiplomaticRelation& r, const CId& reference) {
+            r.*Member = GetCharacterById(reference)->GetClan();
+        }
+    };
+    return RecordHandlers<SPartyHandlers>();
 }
 
 // A hostage: he may come later in the save than the title that holds the relation, so the slot is
 // filled once every character is read (the null character when the save holds no such character).
 template <CCharacter* CDiplomaticRelation::*Member>
 constexpr SRecordHandlers HostageHandlers() {
-    return {[](CParser& p, CPersistent& r) {
-                ReadPendingCharacterReference(p, &(static_cast<CDiplomaticRelation&>(r).*Member),
-                                              GetNullCharacter());
-            },
-            [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, (Self(r).*Member)->GetId()); },
-            [](CPersistent& r, const CId& reference) {
-                static_cast<CDiplomaticRelation&>(r).*Member = GetCharacterById(reference);
-            }};
+    struct SHostageHandlers {
+        static void Read(CParser& p, CDiplomaticRelation& r) {
+            ReadPendingCharacterReference(p, &(r.*Member), GetNullCharacter());
+        }
+        static void Write(CWriter& w, int key, const CDiplomaticRelation& r) {
+            w.WriteId(key, (r.*Member)->GetId());
+        }
+        static void Fill(CDiplomaticRelation& r, const CId& reference) {
+            r.*Member = GetCharacterById(reference);
+        }
+    };
+    return RecordHandlers<SHostageHandlers>();
 }
 template <CCharacter* CDiplomaticRelation::*Member>
 bool WhenHostage(const CPersistent& record) {

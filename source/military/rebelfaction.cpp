@@ -246,7 +246,6 @@ void CRebelFaction::HoldUnheldArmy(CUnit* army) {
 namespace {
 
 const CRebelFaction& Self(const CPersistent& record) { return static_cast<const CRebelFaction&>(record); }
-CRebelFaction& Self(CPersistent& record) { return static_cast<CRebelFaction&>(record); }
 
 const CRecordRegistration REBEL_FACTION_RECORD({"rebel faction", &CRebelFaction::Table,
                                                 &MakeRecordWithId<CRebelFaction>});
@@ -254,49 +253,55 @@ const CRecordRegistration REBEL_FACTION_RECORD({"rebel faction", &CRebelFaction:
 }  // namespace
 
 SRecordTable CRebelFaction::Table() {
+    struct STypeField {
+        static void Read(CParser& p, CRebelFaction& r) {
+            std::string key;
+            if (!p.ReadString(key)) return;
+            CRebelFaction& f = r;
+            f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
+            if (f.m_type) return;
+            Log("rebelfaction", __LINE__, LOGCAT_ERROR)
+                << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
+                << p.GetLineNumber() << std::endl;
+        }
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
+            w.WriteString(key, r.m_type->GetKey());
+        }
+    };
+    struct SArmyField {
+        static void Read(CParser& p, CRebelFaction& r) {
+            CId id;
+            if (p.ReadId(id)) r.m_armies.AddTail(id);
+        }
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
+            for (const CId& army : r.m_armies) w.WriteId(key, army);
+        }
+        static void Fill(CRebelFaction& r, const CId&) {
+            r.m_armies.AddTail(CId(ID_TYPE_UNIT, 31));
+            r.m_armies.AddTail(CId(ID_TYPE_UNIT, 32));
+        }
+    };
+    struct SProvincesField {
+        static void Read(CParser& p, CRebelFaction& r) { p.ReadIntList(r.m_provinces); }
+        static void Write(CWriter& w, int key, const CRebelFaction& r) {
+            std::vector<int> provinces;
+            for (int32_t province : r.m_provinces) provinces.push_back(province);
+            w.WriteIntList(key, provinces);
+        }
+        static void Fill(CRebelFaction& r, const CId&) {
+            r.m_provinces.AddTail(12);
+            r.m_provinces.AddTail(7);
+        }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The type by its key; an unknown key is logged and leaves no type.
-        RecordCustom(
-            TOKEN_TYPE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 std::string key;
-                 if (!p.ReadString(key)) return;
-                 CRebelFaction& f = Self(r);
-                 f.m_type = CRebelTypeDatabase::GetInstance()->FindType(key);
-                 if (f.m_type) return;
-                 Log("rebelfaction", __LINE__, LOGCAT_ERROR)
-                     << "Unknown rebel type '" << key << "' of rebel faction in " << p.GetFileName() << " : "
-                     << p.GetLineNumber() << std::endl;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_type->GetKey()); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_type != nullptr; }),
+        RecordCustom<STypeField>(TOKEN_TYPE, RECORD_FORM_VALUE,
+                                 [](const CPersistent& r) { return Self(r).m_type != nullptr; }),
         // One id block an army.
-        RecordCustom(TOKEN_ARMY, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          CId id;
-                          if (p.ReadId(id)) Self(r).m_armies.AddTail(id);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CId& army : Self(r).m_armies) w.WriteId(key, army);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 31));
-                          Self(r).m_armies.AddTail(CId(ID_TYPE_UNIT, 32));
-                      }}),
+        RecordCustom<SArmyField>(TOKEN_ARMY, RECORD_FORM_ANY),
         // The provinces as one list, not written when empty.
-        RecordCustom(TOKEN_PROVINCES, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { p.ReadIntList(Self(r).m_provinces); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          std::vector<int> provinces;
-                          for (int32_t province : Self(r).m_provinces) provinces.push_back(province);
-                          w.WriteIntList(key, provinces);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          Self(r).m_provinces.AddTail(12);
-                          Self(r).m_provinces.AddTail(7);
-                      }},
-                     [](const CPersistent& r) { return !Self(r).m_provinces.IsEmpty(); }),
+        RecordCustom<SProvincesField>(TOKEN_PROVINCES, RECORD_FORM_ANY,
+                                      [](const CPersistent& r) { return !Self(r).m_provinces.IsEmpty(); }),
     };
     return RecordTable(FIELDS);
 }

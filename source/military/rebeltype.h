@@ -19,14 +19,13 @@ class CMeanTimeToHappen;
 // A rebel type, loaded once and never changed in play. Its weighted blocks (spawn chance, movement,
 // size) are evaluated in a province scope; its dynasty, bound at load, gives its rebels and the two clan
 // titles whose holder leads them.
-class CRebelType : public CPersistent {
+class CRebelType : public CDefinitionReader {
 public:
     CRebelType(const std::string& key, int32_t index);
     ~CRebelType() override;
     CRebelType(const CRebelType&) = delete;
     CRebelType& operator=(const CRebelType&) = delete;
 
-    void WriteFields(CWriter& /*writer*/) const override {}
     // unit, unit_gfx, infantry, cavalry, artillery, the flags, emblem and western; the weighted blocks,
     // the condition blocks and the effect blocks; other keys are reported with file and line.
     void ReadField(CParser& parser, int keyId) override;

@@ -58,18 +58,19 @@ const CRecordRegistration SETTLEMENT_LEVY_RECORD({"settlement levy", &CSettlemen
 template <CFixedPoint (CSettlementLevy::*Member)[REGIMENT_CATEGORY_COUNT]>
 constexpr SRecordHandlers CategoryHandlers() {
     static_assert(REGIMENT_CATEGORY_COUNT == 3, "the list holds a number per category");
-    return {
-        [](CParser& p, CPersistent& r) { p.ReadFixedPointArray(static_cast<CSettlementLevy&>(r).*Member); },
-        [](CWriter& w, int key, const CPersistent& r) {
-            const CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] =
-                static_cast<const CSettlementLevy&>(r).*Member;
+    struct SCategoryHandlers {
+        static void Read(CParser& p, CSettlementLevy& r) { p.ReadFixedPointArray(r.*Member); }
+        static void Write(CWriter& w, int key, const CSettlementLevy& r) {
+            const CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] = r.*Member;
             w.WriteFixedPoint3(key, values[0], values[1], values[2]);
-        },
-        [](CPersistent& r, const CId&) {
-            CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] = static_cast<CSettlementLevy&>(r).*Member;
+        }
+        static void Fill(CSettlementLevy& r, const CId&) {
+            CFixedPoint(&values)[REGIMENT_CATEGORY_COUNT] = r.*Member;
             for (int32_t i = 0; i < REGIMENT_CATEGORY_COUNT; ++i)
                 values[i] = CFixedPoint::FromRaw(1250 * (i + 1) + 7);
-        }};
+        }
+    };
+    return RecordHandlers<SCategoryHandlers>();
 }
 
 }  // namespace

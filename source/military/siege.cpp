@@ -90,21 +90,23 @@ CSiegeDefenderSide* CSiege::GetDefenderSide() const {
 
 SRecordTable CSiege::Table() {
     typedef CSiege T;
+    struct SResultField {
+        static void Read(CParser& p, CSiege& r) {
+            int32_t result = 0;
+            if (!p.ReadInt(result)) return;
+            long long value = result;
+            p.ClampToRange(value, 0, NDefines::NMilitary::SIEGE_MAX_RESULT);
+            r.m_result = static_cast<int32_t>(value);
+        }
+        static void Write(CWriter& w, int key, const CSiege& r) { w.WriteInt(key, r.m_result); }
+        static void Fill(CSiege& r, const CId&) { r.m_result = 3; }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&T::m_morale>(TOKEN_MORALE).Within(0, 1000000),
         RecordField<&T::m_breach>(TOKEN_BREACH).Within(0, 1000000),
         RecordField<&T::m_total>(TOKEN_TOTAL).Within(0, 100000000),
         // The result is bounded by SIEGE_MAX_RESULT as the phases bound it (a define, so not a field range).
-        RecordCustom(TOKEN_RESULT, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t result = 0;
-                          if (!p.ReadInt(result)) return;
-                          long long value = result;
-                          p.ClampToRange(value, 0, NDefines::NMilitary::SIEGE_MAX_RESULT);
-                          static_cast<T&>(r).m_result = static_cast<int32_t>(value);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_result); },
-                      [](CPersistent& r, const CId&) { static_cast<T&>(r).m_result = 3; }}),
+        RecordCustom<SResultField>(TOKEN_RESULT, RECORD_FORM_VALUE),
         RecordField<&T::m_previous>(TOKEN_PREVIOUS).Within(PREVIOUS_WEAK, PREVIOUS_SURRENDER),
         RecordField<&T::m_bonus>(TOKEN_BONUS).Within(0, 100000000),
         // The day the assault dice were last rolled: a game loaded on that day does not roll them again.

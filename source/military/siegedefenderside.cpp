@@ -46,25 +46,26 @@ CSiegeDefenderSide::~CSiegeDefenderSide() = default;
 
 SRecordTable CSiegeDefenderSide::Table() {
     typedef CSiegeDefenderSide T;
+    struct SLeaderField {
+        static void Read(CParser& p, CSiegeDefenderSide& r) {
+            CId id;
+            if (p.ReadId(id)) r.m_savedCommander = id;
+        }
+        // The linked commander; before the link after a load, the id read.
+        static void Write(CWriter& w, int key, const CSiegeDefenderSide& r) {
+            w.WriteId(key, r.m_commander ? r.m_commander->GetId() : r.m_savedCommander);
+        }
+        static void Fill(CSiegeDefenderSide& r, const CId& reference) { r.m_savedCommander = reference; }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The commander by id, linked after the load (one that names no living character then is passed
         // over and the commander chosen anew).
-        RecordCustom(
-            TOKEN_LEADER, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) {
-                 CId id;
-                 if (p.ReadId(id)) static_cast<T&>(r).m_savedCommander = id;
-             },
-             // The linked commander; before the link after a load, the id read.
-             [](CWriter& w, int key, const CPersistent& r) {
-                 const T& side = Self(r);
-                 w.WriteId(key, side.m_commander ? side.m_commander->GetId() : side.m_savedCommander);
-             },
-             [](CPersistent& r, const CId& reference) { static_cast<T&>(r).m_savedCommander = reference; }},
-            [](const CPersistent& r) {
-                const T& side = Self(r);
-                return side.m_commander ? side.m_commander->IsValid() : !side.m_savedCommander.IsNull();
-            }),
+        RecordCustom<SLeaderField>(TOKEN_LEADER, RECORD_FORM_BLOCK,
+                                   [](const CPersistent& r) {
+                                       const T& side = Self(r);
+                                       return side.m_commander ? side.m_commander->IsValid()
+                                                               : !side.m_savedCommander.IsNull();
+                                   }),
     };
     return RecordTable(FIELDS);
 }

@@ -52,7 +52,6 @@ int32_t CSubUnit::GetLiveCount() { return g_liveRegiments; }
 namespace {
 
 const CSubUnit& Self(const CPersistent& record) { return static_cast<const CSubUnit&>(record); }
-CSubUnit& Self(CPersistent& record) { return static_cast<CSubUnit&>(record); }
 
 const CRecordRegistration SUB_UNIT_RECORD({"sub-unit", &CSubUnit::Table, &MakeRecordWithId<CSubUnit>});
 
@@ -62,21 +61,26 @@ CCharacter* Named(const CId& reference) { return dynamic_cast<CCharacter*>(FindB
 // A number read through its setter, which keeps it within its bounds.
 template <auto Member, void (CSubUnit::*Setter)(CFixedPoint)>
 constexpr SRecordHandlers Bounded() {
-    return {[](CParser& p, CPersistent& r) {
-                CFixedPoint value;
-                if (p.ReadFixedPoint(value)) (Self(r).*Setter)(value);
-            },
-            [](CWriter& w, int key, const CPersistent& r) { w.WriteFixedPoint(key, Self(r).*Member); },
-            nullptr};
+    struct SBoundedHandlers {
+        static void Read(CParser& p, CSubUnit& r) {
+            CFixedPoint value;
+            if (p.ReadFixedPoint(value)) (r.*Setter)(value);
+        }
+        static void Write(CWriter& w, int key, const CSubUnit& r) { w.WriteFixedPoint(key, r.*Member); }
+    };
+    return RecordHandlers<SBoundedHandlers>();
 }
 
 // A character slot written by id when it names a valid character. The characters may come later in the
 // save: the slot is filled once every character is read.
 template <auto Member, CCharacter* (CSubUnit::*Getter)() const>
 constexpr SRecordHandlers Slot() {
-    return {[](CParser& p, CPersistent& r) { ReadPendingCharacterReference(p, &(Self(r).*Member)); },
-            [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, (Self(r).*Getter)()->GetId()); },
-            [](CPersistent& r, const CId& id) { Self(r).*Member = Named(id); }};
+    struct SSlotHandlers {
+        static void Read(CParser& p, CSubUnit& r) { ReadPendingCharacterReference(p, &(r.*Member)); }
+        static void Write(CWriter& w, int key, const CSubUnit& r) { w.WriteId(key, (r.*Getter)()->GetId()); }
+        static void Fill(CSubUnit& r, const CId& id) { r.*Member = Named(id); }
+    };
+    return RecordHandlers<SSlotHandlers>();
 }
 template <CCharacter* (CSubUnit::*Getter)() const>
 bool WhenSlotSet(const CPersistent& record) {
@@ -87,41 +91,43 @@ bool WhenSlotSet(const CPersistent& record) {
 
 SRecordTable CSubUnit::Table() {
     typedef CSubUnit S;
+    struct SHomeField {
+        static void Read(CParser& p, CSubUnit& r) {
+            int32_t id = 0;
+            CMap* map = CMap::GetCurrent();
+            if (p.ReadInt(id) && map) r.SetHome(map->GetProvince(id));
+        }
+        static void Write(CWriter& w, int key, const CSubUnit& r) { w.WriteInt(key, r.m_home->GetId()); }
+    };
+    struct STypeField {
+        static void Read(CParser& p, CSubUnit& r) {
+            std::string name;
+            p.ReadString(name);
+            const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
+            if (!types->Find(name)) {
+                Log("subunit", __LINE__, LOGCAT_ERROR)
+                    << "Unknown regiment type " << name << ", the default type taken in file: \""
+                    << p.GetFileName() << "\" near line: " << p.GetLineNumber() << std::endl;
+            }
+            r.m_type = types->FindType(name);
+        }
+        static void Write(CWriter& w, int key, const CSubUnit& r) { w.WriteString(key, r.m_type->GetName()); }
+    };
+    struct SOwnerField {
+        static void Read(CParser& p, CSubUnit& r) { p.ReadId(r.m_owner); }
+        static void Write(CWriter& w, int key, const CSubUnit& r) { w.WriteId(key, r.m_owner); }
+        static void Fill(CSubUnit& r, const CId& id) { r.m_owner.SetObject(Named(id)); }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&S::m_name>(TOKEN_NAME),
         // The home province by its id in the current map.
-        RecordCustom(
-            TOKEN_HOME, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 int32_t id = 0;
-                 CMap* map = CMap::GetCurrent();
-                 if (p.ReadInt(id) && map) Self(r).SetHome(map->GetProvince(id));
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_home->GetId()); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_home != nullptr; }),
+        RecordCustom<SHomeField>(TOKEN_HOME, RECORD_FORM_VALUE,
+                                 [](const CPersistent& r) { return Self(r).m_home != nullptr; }),
         // The type by its name. An unknown type: logged, and the regiment keeps the default type.
-        RecordCustom(
-            TOKEN_TYPE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 std::string name;
-                 p.ReadString(name);
-                 const CSubUnitTypeDatabase* types = CSubUnitTypeDatabase::GetInstance();
-                 if (!types->Find(name)) {
-                     Log("subunit", __LINE__, LOGCAT_ERROR)
-                         << "Unknown regiment type " << name << ", the default type taken in file: \""
-                         << p.GetFileName() << "\" near line: " << p.GetLineNumber() << std::endl;
-                 }
-                 Self(r).m_type = types->FindType(name);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_type->GetName()); },
-             nullptr}),
+        RecordCustom<STypeField>(TOKEN_TYPE, RECORD_FORM_VALUE),
         RecordCustom(TOKEN_MORALE, RECORD_FORM_VALUE, Bounded<&S::m_morale, &S::SetMorale>()),
         RecordCustom(TOKEN_STRENGTH, RECORD_FORM_VALUE, Bounded<&S::m_strength, &S::SetStrength>()),
-        RecordCustom(TOKEN_OWNER, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_owner); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_owner); },
-                      [](CPersistent& r, const CId& id) { Self(r).m_owner.SetObject(Named(id)); }}),
+        RecordCustom<SOwnerField>(TOKEN_OWNER, RECORD_FORM_ANY),
         // The characters may come later in the save: the slots are filled once every character is read.
         RecordCustom(TOKEN_ORIGINAL_OWNER, RECORD_FORM_ANY, Slot<&S::m_firstOwner, &S::GetOwner>(),
                      &WhenSlotSet<&S::GetOwner>),

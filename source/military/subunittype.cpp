@@ -46,23 +46,25 @@ const CRecordRegistration REGIMENT_TYPE_RECORD({"regiment type", &CSubUnitType::
 
 SRecordTable CSubUnitType::Table() {
     typedef CSubUnitType T;
+    struct STypeField {
+        static void Read(CParser& p, CSubUnitType& r) {
+            const CToken& value = p.GetValueToken();
+            r.m_category = value.Is(TOKEN_CAVALRY)     ? REGIMENT_CAVALRY
+                           : value.Is(TOKEN_ARTILLERY) ? REGIMENT_ARQUEBUSIERS
+                                                       : REGIMENT_INFANTRY;
+        }
+        static void Write(CWriter& w, int key, const CSubUnitType& r) {
+            const int32_t category = r.m_category;
+            w.WriteKeyword(key, category == REGIMENT_CAVALRY        ? TOKEN_CAVALRY
+                                : category == REGIMENT_ARQUEBUSIERS ? TOKEN_ARTILLERY
+                                                                    : TOKEN_INFANTRY);
+        }
+        static void Fill(CSubUnitType& r, const CId&) { r.m_category = REGIMENT_CAVALRY; }
+    };
     // Each fighting value is capped at MAX_STAT; it has no lower bound.
     static constexpr SRecordField FIELDS[] = {
         // The category as its word; a word of no category reads as infantry.
-        RecordCustom(TOKEN_TYPE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          const CToken& value = p.GetValueToken();
-                          static_cast<T&>(r).m_category = value.Is(TOKEN_CAVALRY)     ? REGIMENT_CAVALRY
-                                                          : value.Is(TOKEN_ARTILLERY) ? REGIMENT_ARQUEBUSIERS
-                                                                                      : REGIMENT_INFANTRY;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const int32_t category = static_cast<const T&>(r).m_category;
-                          w.WriteKeyword(key, category == REGIMENT_CAVALRY        ? TOKEN_CAVALRY
-                                              : category == REGIMENT_ARQUEBUSIERS ? TOKEN_ARTILLERY
-                                                                                  : TOKEN_INFANTRY);
-                      },
-                      [](CPersistent& r, const CId&) { static_cast<T&>(r).m_category = REGIMENT_CAVALRY; }}),
+        RecordCustom<STypeField>(TOKEN_TYPE, RECORD_FORM_VALUE),
         RecordField<&T::m_maneuver>(TOKEN_MANEUVER),
         RecordElement<&T::m_stats, 0>(TOKEN_OFFENSIVE_MORALE).Within(INT32_MIN, MAX_STAT),
         RecordElement<&T::m_stats, 1>(TOKEN_DEFENSIVE_MORALE).Within(INT32_MIN, MAX_STAT),

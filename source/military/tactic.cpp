@@ -28,8 +28,6 @@ CTactic::CTactic(const std::string& name, int32_t index)
 
 CTactic::~CTactic() = default;
 
-void CTactic::WriteFields(CWriter& /*writer*/) const {}
-
 void CTactic::ReadField(CParser& parser, int keyId) {
     using T = CTactic;
     static const CKeyTable<T> KEYS(

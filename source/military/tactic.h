@@ -28,8 +28,6 @@ public:
     CTactic(const std::string& name, int32_t index);
     ~CTactic() override;
 
-    // Nothing: tactics are not saved.
-    void WriteFields(CWriter& writer) const override;
     // trigger, mean_time_to_happen, effect, end_effect, days, sprite, siege (no, attacker, defender) and
     // change_phase_to (skirmish, melee, pursue); any other key is a modifier value.
     void ReadField(CParser& parser, int keyId) override;

@@ -101,121 +101,134 @@ void WriteProvince(CWriter& writer, int key, const CPersistent& record) {
 
 SRecordTable CUnit::Table() {
     typedef CUnit U;
+    struct SLeaderField {
+        static void Read(CParser& p, CUnit& r) {
+            CId id;
+            if (!p.ReadId(id)) return;
+            U& unit = r;
+            unit.m_leader = nullptr;
+            unit.m_leaderRef.SetId(id);
+        }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteId(key, r.GetLeader()->GetId()); }
+        static void Fill(CUnit& r, const CId& reference) { r.m_leader = GetCharacterById(reference); }
+    };
+    struct SPreviousField {
+        static void Read(CParser& p, CUnit& r) {
+            int32_t id = 0;
+            if (!p.ReadInt(id)) return;
+            U& unit = r;
+            if (IsSavedProvinceId(id)) {
+                unit.m_previousLocation = ProvinceOf(id);
+            } else {
+                unit.m_previousLocation = nullptr;
+                LogBadSave(p, "Army previous location " + std::to_string(id) + " is no province, dropped");
+            }
+        }
+        static void Write(CWriter& writer, int key, const CPersistent& record) {
+            WriteProvince<&U::m_previousLocation>(writer, key, record);
+        }
+    };
+    struct SPathField {
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
+            unit.m_path.Clear();
+            p.ReadIntList(unit.m_path);
+        }
+        static void Write(CWriter& w, int key, const CUnit& r) {
+            std::vector<int> path;
+            for (int32_t id : r.m_path) path.push_back(id);
+            w.WriteIntList(key, path);
+        }
+        static void Fill(CUnit& r, const CId&) {
+            r.m_path.AddTail(12);
+            r.m_path.AddTail(7);
+        }
+    };
+    struct SLocationField {
+        static void Read(CParser& p, CUnit& r) {
+            int32_t id = 0;
+            if (!p.ReadInt(id)) return;
+            U& unit = r;
+            if (id != 0 && !IsSavedProvinceId(id)) {
+                LogBadSave(p, "Army location " + std::to_string(id) + " is no province, army skipped");
+                unit.m_readRejected = true;
+                return;
+            }
+            unit.SetLocation(ProvinceOf(id));
+        }
+        static void Write(CWriter& writer, int key, const CPersistent& record) {
+            WriteProvince<&U::m_location>(writer, key, record);
+        }
+    };
+    struct SHomeField {
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
+            unit.m_aiMarksRead = true;
+            ReadAIProvince(p, unit.m_home, "Army home");
+        }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteInt(key, r.m_home); }
+        static void Fill(CUnit& r, const CId&) { r.m_home = 3; }
+    };
+    struct SHeadingField {
+        static void Read(CParser& p, CUnit& r) { ReadAIProvince(p, r.m_aiTarget, "Army heading"); }
+        static void Write(CWriter& w, int key, const CUnit& r) { w.WriteInt(key, r.m_aiTarget); }
+        static void Fill(CUnit& r, const CId&) { r.m_aiTarget = 7; }
+    };
+    struct SRegimentField {
+        static void Read(CParser& p, CUnit& r) {
+            U& unit = r;
+            CSubUnit* regiment = new CSubUnit();
+            p.ReadObject(*regiment);
+            if (!regiment->IsRegistered()) {
+                LogBadSave(p, "Regiment id " + std::to_string(regiment->GetId().GetId()) +
+                                  " was read before, regiment skipped");
+                delete regiment;
+                return;
+            }
+            unit.m_regiments.AddTail(regiment);
+            regiment->SetUnit(&unit);
+            unit.OnRegimentChanged();
+        }
+        static void Write(CWriter& w, int key, const CUnit& r) {
+            for (const CSubUnit* regiment : r.m_regiments) w.WriteObject(key, *regiment);
+        }
+    };
+    struct SSettlementField {
+        static void Read(CParser& p, CPersistent&) { p.SkipValue(); }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&U::m_name>(TOKEN_NAME),
         // The leader by his id, resolved when first asked for; written while he lives.
-        RecordCustom(
-            TOKEN_LEADER, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) {
-                 CId id;
-                 if (!p.ReadId(id)) return;
-                 U& unit = static_cast<U&>(r);
-                 unit.m_leader = nullptr;
-                 unit.m_leaderRef.SetId(id);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).GetLeader()->GetId()); },
-             [](CPersistent& r, const CId& reference) {
-                 static_cast<U&>(r).m_leader = GetCharacterById(reference);
-             }},
-            [](const CPersistent& r) { return Self(r).HasLeader(); }),
+        RecordCustom<SLeaderField>(TOKEN_LEADER, RECORD_FORM_ANY,
+                                   [](const CPersistent& r) { return Self(r).HasLeader(); }),
         // A province id outside the table is logged and leaves none.
-        RecordCustom(TOKEN_PREVIOUS, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t id = 0;
-                          if (!p.ReadInt(id)) return;
-                          U& unit = static_cast<U&>(r);
-                          if (IsSavedProvinceId(id)) {
-                              unit.m_previousLocation = ProvinceOf(id);
-                          } else {
-                              unit.m_previousLocation = nullptr;
-                              LogBadSave(p, "Army previous location " + std::to_string(id) +
-                                                " is no province, dropped");
-                          }
-                      },
-                      &WriteProvince<&U::m_previousLocation>, nullptr},
-                     [](const CPersistent& r) { return Self(r).m_previousLocation != nullptr; }),
+        RecordCustom<SPreviousField>(
+            TOKEN_PREVIOUS, RECORD_FORM_VALUE,
+            [](const CPersistent& r) { return Self(r).m_previousLocation != nullptr; }),
         RecordField<&U::m_movementProgress>(TOKEN_MOVEMENT_PROGRESS),
         // The steps still to go as one list (none written when empty); a list read replaces the path.
-        RecordCustom(TOKEN_PATH, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          U& unit = static_cast<U&>(r);
-                          unit.m_path.Clear();
-                          p.ReadIntList(unit.m_path);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          std::vector<int> path;
-                          for (int32_t id : Self(r).m_path) path.push_back(id);
-                          w.WriteIntList(key, path);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          static_cast<U&>(r).m_path.AddTail(12);
-                          static_cast<U&>(r).m_path.AddTail(7);
-                      }}),
+        RecordCustom<SPathField>(TOKEN_PATH, RECORD_FORM_BLOCK),
         // 0 is the location of an army that stands nowhere; an id outside the province table rejects the
         // army (logged).
-        RecordCustom(TOKEN_LOCATION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          int32_t id = 0;
-                          if (!p.ReadInt(id)) return;
-                          U& unit = static_cast<U&>(r);
-                          if (id != 0 && !IsSavedProvinceId(id)) {
-                              LogBadSave(
-                                  p, "Army location " + std::to_string(id) + " is no province, army skipped");
-                              unit.m_readRejected = true;
-                              return;
-                          }
-                          unit.SetLocation(ProvinceOf(id));
-                      },
-                      &WriteProvince<&U::m_location>, nullptr}),
+        RecordCustom<SLocationField>(TOKEN_LOCATION, RECORD_FORM_VALUE),
         RecordField<&U::m_retreating>(TOKEN_RETREAT, &WhenSet<&U::m_retreating>),
         RecordField<&U::m_rebel>(TOKEN_REBEL, &WhenSet<&U::m_rebel>),
         // The AI's marks, saved so that a loaded game's AI sees its armies as the unbroken game's does:
         // the base (every army, 0 too: an older save without it has its marks worked out on load), the
         // province the army is headed for and the end of the step under way. A province id outside the
         // table is logged and leaves none.
-        RecordCustom(TOKEN_HOME, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          U& unit = static_cast<U&>(r);
-                          unit.m_aiMarksRead = true;
-                          ReadAIProvince(p, unit.m_home, "Army home");
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_home); },
-                      [](CPersistent& r, const CId&) { static_cast<U&>(r).m_home = 3; }}),
-        RecordCustom(TOKEN_HEADING, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          ReadAIProvince(p, static_cast<U&>(r).m_aiTarget, "Army heading");
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_aiTarget); },
-                      [](CPersistent& r, const CId&) { static_cast<U&>(r).m_aiTarget = 7; }},
-                     [](const CPersistent& r) { return Self(r).m_aiTarget != 0; }),
+        RecordCustom<SHomeField>(TOKEN_HOME, RECORD_FORM_VALUE),
+        RecordCustom<SHeadingField>(TOKEN_HEADING, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).m_aiTarget != 0; }),
         RecordField<&U::m_nextArrivalDate>(TOKEN_END_DATE,
                                            [](const CPersistent& r) { return !Self(r).m_path.IsEmpty(); }),
         // The regiments, a block each; one whose id was read before is logged and skipped. The owner's
         // demesne gives the army (and so its regiments) their owner after the block.
-        RecordCustom(TOKEN_REGIMENT, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          U& unit = static_cast<U&>(r);
-                          CSubUnit* regiment = new CSubUnit();
-                          p.ReadObject(*regiment);
-                          if (!regiment->IsRegistered()) {
-                              LogBadSave(p, "Regiment id " + std::to_string(regiment->GetId().GetId()) +
-                                                " was read before, regiment skipped");
-                              delete regiment;
-                              return;
-                          }
-                          unit.m_regiments.AddTail(regiment);
-                          regiment->SetUnit(&unit);
-                          unit.OnRegimentChanged();
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CSubUnit* regiment : Self(r).m_regiments) w.WriteObject(key, *regiment);
-                      },
-                      nullptr}),
+        RecordCustom<SRegimentField>(TOKEN_REGIMENT, RECORD_FORM_BLOCK),
         RecordField<&U::m_friend>(TOKEN_FRIEND,
                                   [](const CPersistent& r) { return Self(r).GetFriend()->IsValid(); }),
         // An older key, passed over.
-        RecordCustom(TOKEN_SETTLEMENT, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent&) { p.SkipValue(); }, nullptr, nullptr}),
+        RecordCustom<SSettlementField>(TOKEN_SETTLEMENT, RECORD_FORM_ANY),
     };
     return RecordTable(FIELDS);
 }

@@ -319,18 +319,44 @@ SRecordTable CWar::Table() {
     typedef CWar W;
     // A side's parties: one tag each whose holder lives; each read is kept until LinkReadParties. A filled
     // record names the clan of the character named.
-    static constexpr SRecordHandlers ATTACKERS = {
-        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, true); },
-        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_attackers); },
-        [](CPersistent& r, const CId& reference) {
-            static_cast<W&>(r).m_attackers.AddTail(GetCharacterById(reference)->GetClan());
-        }};
-    static constexpr SRecordHandlers DEFENDERS = {
-        [](CParser& p, CPersistent& r) { static_cast<W&>(r).ReadParty(p, false); },
-        [](CWriter& w, int key, const CPersistent& r) { WriteParties(w, key, Self(r).m_defenders); },
-        [](CPersistent& r, const CId& reference) {
-            static_cast<W&>(r).m_defenders.AddTail(GetCharacterById(reference)->GetClan());
-        }};
+    struct SAttackersHandlers {
+        static void Read(CParser& p, CWar& r) { r.ReadParty(p, true); }
+        static void Write(CWriter& w, int key, const CWar& r) { WriteParties(w, key, r.m_attackers); }
+        static void Fill(CWar& r, const CId& reference) {
+            r.m_attackers.AddTail(GetCharacterById(reference)->GetClan());
+        }
+    };
+    static constexpr SRecordHandlers ATTACKERS = RecordHandlers<SAttackersHandlers>();
+    struct SDefendersHandlers {
+        static void Read(CParser& p, CWar& r) { r.ReadParty(p, false); }
+        static void Write(CWriter& w, int key, const CWar& r) { WriteParties(w, key, r.m_defenders); }
+        static void Fill(CWar& r, const CId& reference) {
+            r.m_defenders.AddTail(GetCharacterById(reference)->GetClan());
+        }
+    };
+    static constexpr SRecordHandlers DEFENDERS = RecordHandlers<SDefendersHandlers>();
+    struct SBattleField {
+        static void Read(CParser& p, CWar& r) {
+            std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
+            p.ReadObject(*result);
+            r.KeepBattleResult(std::move(result));
+        }
+        static void Write(CWriter& w, int key, const CWar& r) {
+            for (const auto& result : r.m_ownedResults) w.WriteObject(key, *result);
+        }
+        static void Fill(CWar& r, const CId&) { r.KeepBattleResult(std::make_unique<CBattleResult>()); }
+    };
+    struct SHistoryField {
+        static void Read(CParser& p, CWar& r) {
+            W& war = r;
+            if (war.m_history && p.ExpectBlockValue()) {
+                p.ReadObject(*war.m_history);
+                return;
+            }
+            war.LogUnknownKey(p);
+        }
+        static void Write(CWriter& w, int key, const CWar& r) { w.WriteObject(key, *r.m_history); }
+    };
     static constexpr SRecordField FIELDS[] = {
         RecordField<&W::m_name>(TOKEN_NAME),
         RecordCustom(TOKEN_ATTACKER, RECORD_FORM_ANY, ATTACKERS),
@@ -340,32 +366,10 @@ SRecordTable CWar::Table() {
         RecordField<&W::m_attackerScore>(TOKEN_ATTACKER_SCORE),
         RecordField<&W::m_defenderScore>(TOKEN_DEFENDER_SCORE),
         // The results handed over by battle ends; those of the history are saved with it.
-        RecordCustom(TOKEN_BATTLE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          std::unique_ptr<CBattleResult> result = std::make_unique<CBattleResult>();
-                          p.ReadObject(*result);
-                          static_cast<W&>(r).KeepBattleResult(std::move(result));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const auto& result : Self(r).m_ownedResults) w.WriteObject(key, *result);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          static_cast<W&>(r).KeepBattleResult(std::make_unique<CBattleResult>());
-                      }}),
+        RecordCustom<SBattleField>(TOKEN_BATTLE, RECORD_FORM_BLOCK),
         // Without a history record the key is unknown.
-        RecordCustom(
-            TOKEN_HISTORY, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) {
-                 W& war = static_cast<W&>(r);
-                 if (war.m_history && p.ExpectBlockValue()) {
-                     p.ReadObject(*war.m_history);
-                     return;
-                 }
-                 war.LogUnknownKey(p);
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_history); },
-             nullptr},
-            [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
+        RecordCustom<SHistoryField>(TOKEN_HISTORY, RECORD_FORM_ANY,
+                                    [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
     };
     return RecordTable(FIELDS);
 }

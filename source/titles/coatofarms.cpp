@@ -31,8 +31,6 @@ CCoatOfArmsLayer::CCoatOfArmsLayer(int32_t texture, int32_t emblem, int32_t text
       m_color2(color2),
       m_color3(color3) {}
 
-void CCoatOfArmsLayer::WriteFields(CWriter&) const {}
-
 void CCoatOfArmsLayer::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<CCoatOfArmsLayer> KEYS({
         {TOKEN_TEXTURE, KEY_VALUE, [](CCoatOfArmsLayer& l, CParser& p) { p.ReadInt(l.m_texture); }},

@@ -14,8 +14,6 @@ public:
     CCoatOfArmsLayer() = default;
     CCoatOfArmsLayer(int32_t texture, int32_t emblem, int32_t textureInternal, int32_t color1, int32_t color2,
                      int32_t color3);
-    // Writes nothing: the layers are saved inside their coat of arms' `data` list.
-    void WriteFields(CWriter& writer) const override;
     // texture, texture_internal, emblem; each `color` fills the first colour still below 0.
     void ReadField(CParser& parser, int keyId) override;
 

@@ -15,7 +15,7 @@
 class CCoatOfArmsAtlas;
 
 // One entry of the texture table: a texture of frames laid out in columns and rows.
-class CCoatOfArmsTexture : public CPersistent {
+class CCoatOfArmsTexture : public CDefinitionReader {
 public:
     // file, noOfFrames, size { columns rows }, color, emblem.
     void ReadField(CParser& parser, int keyId) override;
@@ -33,7 +33,7 @@ public:
     int32_t m_textureSlot = 0;
 };
 
-class CCoatOfArmsManager : public CPersistent {
+class CCoatOfArmsManager : public CDefinitionReader {
 public:
     // The most layers a template gives generated arms; a larger count in the file is logged and cut.
     static constexpr int32_t MAX_TEMPLATE_LAYERS = 16;

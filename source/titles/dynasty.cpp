@@ -104,63 +104,68 @@ bool NeedsLivingOrder(const std::vector<CCharacter*>& living) {
 
 SRecordTable CDynasty::Table() {
     typedef CDynasty D;
+    struct SCultureField {
+        static void Read(CParser& p, CDynasty& r) {
+            std::string name;
+            if (p.ReadString(name)) r.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+        }
+        static void Write(CWriter& w, int key, const CDynasty& r) {
+            w.WriteString(key, r.m_culture->GetName());
+        }
+        static void Fill(CDynasty& r, const CId&) {
+            CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
+            if (culture) r.SetCulture(culture);
+        }
+    };
+    struct SCoatOfArmsField {
+        static void Read(CParser& p, CDynasty& r) { r.ReadCoatOfArms(p); }
+        static void Write(CWriter& w, int key, const CDynasty& r) { w.WriteObject(key, r.m_coatOfArms); }
+        static void Fill(CDynasty& r, const CId&) {
+            D& dynasty = r;
+            dynasty.m_coatOfArms.m_template = 0;
+            dynasty.m_coatOfArms.m_layers.assign(2, CCoatOfArmsLayer(1, 2, 3, 4, 5, 6));
+        }
+    };
+    struct SCivilWarField {
+        static void Read(CParser& p, CDynasty& r) { p.ReadId(r.m_civilWar); }
+        static void Write(CWriter& w, int key, const CDynasty& r) { w.WriteId(key, r.m_civilWar); }
+        static void Fill(CDynasty& r, const CId&) {
+            const std::vector<CDynasty*>& dynasties = GetDynastyDatabase()->GetStaticDynasties();
+            if (!dynasties.empty()) r.SetCivilWarDynasty(dynasties.back());
+        }
+    };
+    struct SLivingOrderField {
+        static void Read(CParser& p, CDynasty& r) {
+            r.m_readLivingOrderLine = p.GetLineNumber();
+            p.ReadIntList(r.m_readLivingOrder);
+        }
+        static void Write(CWriter& w, int key, const CDynasty& r) {
+            const CCharacterManager* manager = GetWorldCharacterManager();
+            std::vector<int> order;
+            for (const CCharacter* member : r.m_living) {
+                if (manager->IsFiledLiving(member))
+                    order.push_back(static_cast<int>(member->GetId().GetId()));
+            }
+            w.WriteIntList(key, order);
+        }
+    };
     static const SRecordField FIELDS[] = {
         RecordField<&D::m_name>(TOKEN_NAME),
         // The culture by its name.
-        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string name;
-                          if (p.ReadString(name))
-                              static_cast<D&>(r).SetCulture(
-                                  CCultureDatabase::GetInstance()->FindCulture(name));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_culture->GetName());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
-                          if (culture) static_cast<D&>(r).SetCulture(culture);
-                      }},
-                     [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
+        RecordCustom<SCultureField>(TOKEN_CULTURE, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).m_culture->IsValid(); }),
         // A negative prestige (a data file's) is written too: a save's block without one means 0.
         RecordField<&D::m_prestige>(
             TOKEN_PRESTIGE, [](const CPersistent& r) { return Self(r).m_prestige != CFixedPoint(0); }),
-        RecordCustom(
-            TOKEN_COAT_OF_ARMS, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { static_cast<D&>(r).ReadCoatOfArms(p); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_coatOfArms); },
-             [](CPersistent& r, const CId&) {
-                 D& dynasty = static_cast<D&>(r);
-                 dynasty.m_coatOfArms.m_template = 0;
-                 dynasty.m_coatOfArms.m_layers.assign(2, CCoatOfArmsLayer(1, 2, 3, 4, 5, 6));
-             }},
-            [](const CPersistent& r) { return Self(r).m_coatOfArms.IsSet(); }),
-        RecordCustom(
+        RecordCustom<SCoatOfArmsField>(TOKEN_COAT_OF_ARMS, RECORD_FORM_ANY,
+                                       [](const CPersistent& r) { return Self(r).m_coatOfArms.IsSet(); }),
+        RecordCustom<SCivilWarField>(
             TOKEN_CIVIL_WAR, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<D&>(r).m_civilWar); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_civilWar); },
-             [](CPersistent& r, const CId&) {
-                 const std::vector<CDynasty*>& dynasties = GetDynastyDatabase()->GetStaticDynasties();
-                 if (!dynasties.empty()) static_cast<D&>(r).SetCivilWarDynasty(dynasties.back());
-             }},
             [](const CPersistent& r) { return Self(r).m_civilWar.HasId() && Self(r).m_civilWar.Get(); }),
         RecordField<&D::m_isCivilWar>(TOKEN_IS_CIVIL_WAR, &WhenSet<&D::m_isCivilWar>),
-        RecordCustom(GetTokenId(LIVING_ORDER_KEY), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          static_cast<D&>(r).m_readLivingOrderLine = p.GetLineNumber();
-                          p.ReadIntList(static_cast<D&>(r).m_readLivingOrder);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const CCharacterManager* manager = GetWorldCharacterManager();
-                          std::vector<int> order;
-                          for (const CCharacter* member : Self(r).m_living) {
-                              if (manager->IsFiledLiving(member))
-                                  order.push_back(static_cast<int>(member->GetId().GetId()));
-                          }
-                          w.WriteIntList(key, order);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return NeedsLivingOrder(Self(r).m_living); }),
+        RecordCustom<SLivingOrderField>(
+            GetTokenId(LIVING_ORDER_KEY), RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return NeedsLivingOrder(Self(r).m_living); }),
     };
     return RecordTable(FIELDS);
 }

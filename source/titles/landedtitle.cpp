@@ -128,176 +128,191 @@ const CRecordRegistration LANDED_TITLE_RECORD({"landed title", &CLandedTitle::Ta
 
 SRecordTable CLandedTitle::Table() {
     typedef CLandedTitle L;
+    struct SLiegeField {
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadLiege(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteString(key, r.GetLiegeTitle()->GetTag());
+        }
+    };
+    struct SHolderField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
+            p.ReadId(title.m_read.m_holder);
+            title.m_read.m_hasHolder = true;
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) { w.WriteId(key, r.m_holderRef); }
+    };
+    struct SLawField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText())) r.m_laws.push_back(law);
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const CLaw* law : r.m_laws) w.WriteString(key, law->GetKey());
+        }
+    };
+    struct SKeySuccessionLawField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
+            const std::string word = p.GetValueToken().GetText();
+            if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
+                title.m_successionLaw = LAW_PRIMOGENITURE;
+            } else if (word == GetSuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
+                title.m_successionLaw = LAW_FEUDAL_ELECTIVE;
+            } else {
+                p.ReportMalformed();
+            }
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteKeyword(key, GetTokenId(GetSuccessionLawKeyword(r.m_successionLaw)));
+        }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_successionLaw = LAW_PRIMOGENITURE; }
+    };
+    struct SNominationField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            CNomination nomination;
+            p.ReadObject(nomination);
+            r.m_read.m_nominations.push_back(nomination);
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const CNomination& nomination : r.m_nominations) w.WriteObject(key, nomination);
+        }
+    };
+    struct SKeyCandidateField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            SReadId candidate;
+            p.ReadId(candidate);
+            r.m_read.m_candidates.push_back(candidate);
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (CCharacter* candidate : r.m_candidates) {
+                if (candidate->IsValid()) w.WriteId(key, CObjectRef(candidate));
+            }
+        }
+    };
+    struct SPreviousField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            SReadId previous;
+            p.ReadId(previous);
+            r.m_read.m_previous.push_back(previous);
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (CCharacter* previous : r.m_previous) {
+                if (previous->IsValid() && previous->GetId().GetId() != 0)
+                    w.WriteId(key, CObjectRef(previous));
+            }
+        }
+    };
+    struct SSetInvestitureField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
+            if (std::string(p.GetValueToken().GetText()) == "king") {
+                title.m_kingInvestiture = true;
+            } else {
+                title.m_headInvestiture = true;
+            }
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteKeyword(key, r.m_kingInvestiture ? TOKEN_KING : TOKEN_HEAD);
+        }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_kingInvestiture = true; }
+    };
+    struct SHereditaryField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            r.m_hereditary.emplace_back(p.GetValueToken().GetText());
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            for (const std::string& name : r.m_hereditary) w.WriteString(key, name);
+        }
+        static void Fill(CLandedTitle& r, const CId&) { r.m_hereditary = {"Nobunaga", "Hideyoshi"}; }
+    };
+    struct SFactionField {
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadFaction(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteInt(key, r.m_relations->GetFaction());
+        }
+    };
+    struct SRelationField {
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadRelation(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            const L& title = r;
+            for (const auto& pair : title.m_relations->GetPairs()) {
+                if (pair.second <= title.GetIndex() && pair.first->HasContent())
+                    w.WriteObject(key, *pair.first);
+            }
+        }
+    };
+    struct SKeyCivilWarOpponentField {
+        static void Read(CParser& p, CLandedTitle& r) { r.ReadCivilWarOpponent(p); }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            w.WriteString(key, r.GetCivilWarOpponent()->GetTag());
+        }
+        static void Fill(CLandedTitle& r, const CId& reference) {
+            r.m_civilWarOpponent = GetCharacterById(reference)->GetClan();
+        }
+    };
+    struct SKeyVassalOrderField {
+        static void Read(CParser& p, CLandedTitle& r) {
+            L& title = r;
+            title.m_read.m_vassalOrderLine = p.GetLineNumber();
+            title.m_read.m_vassalOrder.clear();
+            p.ReadIntList(title.m_read.m_vassalOrder);
+        }
+        static void Write(CWriter& w, int key, const CLandedTitle& r) {
+            std::vector<int> order;
+            for (const CLandedTitle* vassal : r.m_deFactoVassals)
+                order.push_back(static_cast<int>(vassal->GetIndex()));
+            w.WriteIntList(key, order);
+        }
+    };
     // The holder, the previous holders, the candidates, the nominations and the liege wait for the link
     // pass; a filled record names none of them (reading one alone links it at once).
     static const SRecordField FIELDS[] = {
-        RecordCustom(TOKEN_LIEGE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadLiege(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetLiegeTitle()->GetTag());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).GetLiegeTitle()->IsValid(); }),
-        RecordCustom(
-            TOKEN_HOLDER, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) {
-                 L& title = static_cast<L&>(r);
-                 p.ReadId(title.m_read.m_holder);
-                 title.m_read.m_hasHolder = true;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_holderRef); }, nullptr},
-            [](const CPersistent& r) { return Self(r).GetHolder()->IsValid(); }),
+        RecordCustom<SLiegeField>(TOKEN_LIEGE, RECORD_FORM_VALUE,
+                                  [](const CPersistent& r) { return Self(r).GetLiegeTitle()->IsValid(); }),
+        RecordCustom<SHolderField>(TOKEN_HOLDER, RECORD_FORM_ANY,
+                                   [](const CPersistent& r) { return Self(r).GetHolder()->IsValid(); }),
         // A law by its key; a key of no valid law is passed over.
-        RecordCustom(TOKEN_LAW, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          if (CLaw* law = CLawTable::FindValid(p.GetValueToken().GetText()))
-                              static_cast<L&>(r).m_laws.push_back(law);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CLaw* law : Self(r).m_laws) w.WriteString(key, law->GetKey());
-                      },
-                      nullptr}),
+        RecordCustom<SLawField>(TOKEN_LAW, RECORD_FORM_VALUE),
         // The succession law survives a save: a loaded title is reset to feudal elective first, so only
         // another law is written. A word of no succession law is malformed.
-        RecordCustom(
+        RecordCustom<SKeySuccessionLawField>(
             GetTokenId(KEY_SUCCESSION_LAW), RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 L& title = static_cast<L&>(r);
-                 const std::string word = p.GetValueToken().GetText();
-                 if (word == GetSuccessionLawKeyword(LAW_PRIMOGENITURE)) {
-                     title.m_successionLaw = LAW_PRIMOGENITURE;
-                 } else if (word == GetSuccessionLawKeyword(LAW_FEUDAL_ELECTIVE)) {
-                     title.m_successionLaw = LAW_FEUDAL_ELECTIVE;
-                 } else {
-                     p.ReportMalformed();
-                 }
-             },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 w.WriteKeyword(key, GetTokenId(GetSuccessionLawKeyword(Self(r).m_successionLaw)));
-             },
-             [](CPersistent& r, const CId&) { static_cast<L&>(r).m_successionLaw = LAW_PRIMOGENITURE; }},
             [](const CPersistent& r) { return Self(r).m_successionLaw != LAW_FEUDAL_ELECTIVE; }),
-        RecordCustom(TOKEN_NOMINATION, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          CNomination nomination;
-                          p.ReadObject(nomination);
-                          static_cast<L&>(r).m_read.m_nominations.push_back(nomination);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CNomination& nomination : Self(r).m_nominations)
-                              w.WriteObject(key, nomination);
-                      },
-                      nullptr}),
+        RecordCustom<SNominationField>(TOKEN_NOMINATION, RECORD_FORM_BLOCK),
         // The line of succession as last computed: it is refreshed only when the holder's titles change,
         // so a loaded game keeps it rather than computing it anew on another day.
-        RecordCustom(GetTokenId(KEY_CANDIDATE), RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          SReadId candidate;
-                          p.ReadId(candidate);
-                          static_cast<L&>(r).m_read.m_candidates.push_back(candidate);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (CCharacter* candidate : Self(r).m_candidates) {
-                              if (candidate->IsValid()) w.WriteId(key, CObjectRef(candidate));
-                          }
-                      },
-                      nullptr}),
+        RecordCustom<SKeyCandidateField>(GetTokenId(KEY_CANDIDATE), RECORD_FORM_ANY),
         RecordField<&L::m_successionLawDate>(
             TOKEN_SUCC_LAW_DATE,
             [](const CPersistent& r) { return Self(r).m_successionLawDate.GetYear() > 10; }),
         // The previous holders of a title of tier 3 to 5.
-        RecordCustom(TOKEN_PREVIOUS, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) {
-                          SReadId previous;
-                          p.ReadId(previous);
-                          static_cast<L&>(r).m_read.m_previous.push_back(previous);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (CCharacter* previous : Self(r).m_previous) {
-                              if (previous->IsValid() && previous->GetId().GetId() != 0)
-                                  w.WriteId(key, CObjectRef(previous));
-                          }
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_tier >= TIER_DUKE; }),
+        RecordCustom<SPreviousField>(TOKEN_PREVIOUS, RECORD_FORM_ANY,
+                                     [](const CPersistent& r) { return Self(r).m_tier >= TIER_DUKE; }),
         RecordField<&L::m_crownCityChartersOnly>(GetTokenId(KEY_CROWN_CHARTERS),
                                                  &WhenSet<&L::m_crownCityChartersOnly>),
         RecordField<&L::m_kingsPeace>(GetTokenId(KEY_KINGS_PEACE), &WhenSet<&L::m_kingsPeace>),
         // The king's or the head's investiture: "king" names the king's, any other word the head's.
-        RecordCustom(
+        RecordCustom<SSetInvestitureField>(
             TOKEN_SET_INVESTITURE, RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 L& title = static_cast<L&>(r);
-                 if (std::string(p.GetValueToken().GetText()) == "king") {
-                     title.m_kingInvestiture = true;
-                 } else {
-                     title.m_headInvestiture = true;
-                 }
-             },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 w.WriteKeyword(key, Self(r).m_kingInvestiture ? TOKEN_KING : TOKEN_HEAD);
-             },
-             [](CPersistent& r, const CId&) { static_cast<L&>(r).m_kingInvestiture = true; }},
             [](const CPersistent& r) { return Self(r).m_kingInvestiture || Self(r).m_headInvestiture; }),
-        RecordCustom(TOKEN_HEREDITARY, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          static_cast<L&>(r).m_hereditary.emplace_back(p.GetValueToken().GetText());
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const std::string& name : Self(r).m_hereditary) w.WriteString(key, name);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          static_cast<L&>(r).m_hereditary = {"Nobunaga", "Hideyoshi"};
-                      }}),
+        RecordCustom<SHereditaryField>(TOKEN_HEREDITARY, RECORD_FORM_VALUE),
         // Clan relations: the faction (when not NO_FACTION) and the relations held with lower-indexed titles.
-        RecordCustom(TOKEN_FACTION, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadFaction(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteInt(key, Self(r).m_relations->GetFaction());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) {
-                         const L& title = Self(r);
-                         return title.m_relations &&
-                                title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
-                     }),
+        RecordCustom<SFactionField>(TOKEN_FACTION, RECORD_FORM_ANY,
+                                    [](const CPersistent& r) {
+                                        const L& title = Self(r);
+                                        return title.m_relations &&
+                                               title.m_relations->GetFaction() != CTitleRelations::NO_FACTION;
+                                    }),
         // Each relation is written once, by the party with the larger index; a clan's relation with
         // itself (a hostage whose cached clan took him) by the clan.
-        RecordCustom(TOKEN_RELATION, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadRelation(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const L& title = Self(r);
-                          for (const auto& pair : title.m_relations->GetPairs()) {
-                              if (pair.second <= title.GetIndex() && pair.first->HasContent())
-                                  w.WriteObject(key, *pair.first);
-                          }
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return Self(r).m_relations != nullptr; }),
-        RecordCustom(GetTokenId(KEY_CIVIL_WAR_OPPONENT), RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { static_cast<L&>(r).ReadCivilWarOpponent(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetCivilWarOpponent()->GetTag());
-                      },
-                      [](CPersistent& r, const CId& reference) {
-                          static_cast<L&>(r).m_civilWarOpponent = GetCharacterById(reference)->GetClan();
-                      }},
-                     [](const CPersistent& r) { return Self(r).GetCivilWarOpponent()->IsValid(); }),
-        RecordCustom(GetTokenId(KEY_VASSAL_ORDER), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          L& title = static_cast<L&>(r);
-                          title.m_read.m_vassalOrderLine = p.GetLineNumber();
-                          title.m_read.m_vassalOrder.clear();
-                          p.ReadIntList(title.m_read.m_vassalOrder);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          std::vector<int> order;
-                          for (const CLandedTitle* vassal : Self(r).m_deFactoVassals)
-                              order.push_back(static_cast<int>(vassal->GetIndex()));
-                          w.WriteIntList(key, order);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return !IsInIndexOrder(Self(r).m_deFactoVassals); }),
+        RecordCustom<SRelationField>(TOKEN_RELATION, RECORD_FORM_ANY,
+                                     [](const CPersistent& r) { return Self(r).m_relations != nullptr; }),
+        RecordCustom<SKeyCivilWarOpponentField>(
+            GetTokenId(KEY_CIVIL_WAR_OPPONENT), RECORD_FORM_VALUE,
+            [](const CPersistent& r) { return Self(r).GetCivilWarOpponent()->IsValid(); }),
+        RecordCustom<SKeyVassalOrderField>(
+            GetTokenId(KEY_VASSAL_ORDER), RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return !IsInIndexOrder(Self(r).m_deFactoVassals); }),
     };
     return RecordTable(FIELDS);
 }

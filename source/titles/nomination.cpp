@@ -15,21 +15,22 @@ const CRecordRegistration NOMINATION_RECORD({"nomination", &CNomination::Table, 
 // A party of the nomination: read as the id (with its line) that the title links in its link pass,
 // written as the character's id, the null character's when there is none. A nomination read and not yet
 // linked writes the id it read.
-template <CCharacter* CNomination::*Member, SReadId CNomination::*Read>
+template <CCharacter* CNomination::*Member, SReadId CNomination::*ReadMember>
 constexpr SRecordHandlers PartyHandlers() {
-    return {[](CParser& p, CPersistent& r) { p.ReadId(static_cast<CNomination&>(r).*Read); },
-            [](CWriter& w, int key, const CPersistent& r) {
-                const CNomination& n = static_cast<const CNomination&>(r);
-                const CCharacter* party = n.*Member;
-                if (!party && !((n.*Read).m_id == CId())) {
-                    w.WriteId(key, (n.*Read).m_id);
-                    return;
-                }
-                w.WriteId(key, (party ? party : GetNullCharacter())->GetId());
-            },
-            [](CPersistent& r, const CId& reference) {
-                static_cast<CNomination&>(r).*Member = GetCharacterById(reference);
-            }};
+    struct SPartyHandlers {
+        static void Read(CParser& p, CNomination& r) { p.ReadId(r.*ReadMember); }
+        static void Write(CWriter& w, int key, const CNomination& r) {
+            const CNomination& n = r;
+            const CCharacter* party = n.*Member;
+            if (!party && !((n.*ReadMember).m_id == CId())) {
+                w.WriteId(key, (n.*ReadMember).m_id);
+                return;
+            }
+            w.WriteId(key, (party ? party : GetNullCharacter())->GetId());
+        }
+        static void Fill(CNomination& r, const CId& reference) { r.*Member = GetCharacterById(reference); }
+    };
+    return RecordHandlers<SPartyHandlers>();
 }
 
 }  // namespace

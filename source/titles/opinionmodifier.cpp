@@ -10,8 +10,6 @@ COpinionModifier::COpinionModifier(const std::string& key, int32_t index)
 
 COpinionModifier::~COpinionModifier() = default;
 
-void COpinionModifier::WriteFields(CWriter& /*writer*/) const {}
-
 SRecordTable COpinionModifier::Table() {
     static constexpr SRecordField FIELDS[] = {
         RecordField<&COpinionModifier::m_opinion>(TOKEN_OPINION),

@@ -20,8 +20,6 @@ public:
 
     // The keys of the modifier's block.
     static SRecordTable Table();
-    // Modifiers are never saved: nothing.
-    void WriteFields(CWriter& writer) const override;
     // `opinion` and `months` (integers); other keys are reported with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;
     // True for every modifier but the null one.

@@ -28,10 +28,6 @@ CDate COpinionModifierEntry::GetExpiryFrom(const COpinionModifier& modifier, CDa
 
 namespace {
 
-const COpinionModifierEntry& Self(const CPersistent& record) {
-    return static_cast<const COpinionModifierEntry&>(record);
-}
-
 // An entry of the last opinion modifier read (the null modifier when none is), lasting.
 const CRecordRegistration OPINION_MODIFIER_ENTRY_RECORD(
     {"opinion modifier entry", &COpinionModifierEntry::Table, []() -> std::unique_ptr<CPersistent> {
@@ -45,29 +41,30 @@ const CRecordRegistration OPINION_MODIFIER_ENTRY_RECORD(
 }  // namespace
 
 SRecordTable COpinionModifierEntry::Table() {
-    typedef COpinionModifierEntry E;
+    struct SModifierField {
+        static void Read(CParser& p, COpinionModifierEntry& r) {
+            std::string key;
+            if (p.ReadString(key)) r.m_modifier = GetOpinionModifierDatabase()->GetModifier(key);
+        }
+        static void Write(CWriter& w, int key, const COpinionModifierEntry& r) {
+            w.WriteString(key, r.m_modifier->GetKey());
+        }
+    };
+    struct SDateField {
+        static void Read(CParser& p, COpinionModifierEntry& r) {
+            CDate date;
+            if (p.ReadDate(date)) r.m_expiry = date;
+        }
+        static void Write(CWriter& w, int key, const COpinionModifierEntry& r) {
+            w.WriteString(key, r.m_expiry.ToString());
+        }
+        static void Fill(COpinionModifierEntry& r, const CId&) { r.m_expiry = CDate("1604.5.6"); }
+    };
     static constexpr SRecordField FIELDS[] = {
         // The modifier by its key.
-        RecordCustom(TOKEN_MODIFIER, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string key;
-                          if (p.ReadString(key))
-                              static_cast<E&>(r).m_modifier = GetOpinionModifierDatabase()->GetModifier(key);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_modifier->GetKey());
-                      },
-                      nullptr}),
+        RecordCustom<SModifierField>(TOKEN_MODIFIER, RECORD_FORM_VALUE),
         // A text that is no date leaves the expiry as it was.
-        RecordCustom(TOKEN_DATE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          CDate date;
-                          if (p.ReadDate(date)) static_cast<E&>(r).m_expiry = date;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_expiry.ToString());
-                      },
-                      [](CPersistent& r, const CId&) { static_cast<E&>(r).m_expiry = CDate("1604.5.6"); }}),
+        RecordCustom<SDateField>(TOKEN_DATE, RECORD_FORM_VALUE),
     };
     return RecordTable(FIELDS);
 }

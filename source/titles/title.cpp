@@ -23,8 +23,6 @@ CTitle::CTitle(const std::string& key, int32_t index)
 
 CTitle::~CTitle() = default;
 
-void CTitle::WriteFields(CWriter& /*writer*/) const {}
-
 void CTitle::ReadField(CParser& parser, int keyId) {
     static const CKeyTable<CTitle> KEYS(
         {{TOKEN_DIGNITY, KEY_VALUE,

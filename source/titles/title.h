@@ -21,8 +21,6 @@ public:
     CTitle(const std::string& key, int32_t index);
     ~CTitle() override;
 
-    // Job and minor titles are never saved: nothing.
-    void WriteFields(CWriter& writer) const override;
     // The keys every kind shares: dignity (clamped to 0..900), the three council flags, and the
     // condition and effect blocks. Other keys are logged with file and line and skipped.
     void ReadField(CParser& parser, int keyId) override;

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "brennagardlib/script/persistent.h"
 #include "brennagardlib/script/writer.h"
 #include "tests/core/settingstestsupport.h"
 
@@ -231,11 +233,8 @@ TEST_F(DirectorySettingsTest, ListingRule) {
 TEST_F(DirectorySettingsTest, WritesNothing) {
     CDirectorySettings settings;
     ASSERT_TRUE(settings.LoadMod("gfxmod"));
-    {
-        CWriter writer(Path("out.txt"), false, false, 0);
-        settings.WriteFields(writer);
-    }
-    EXPECT_EQ(ReadFile("out.txt"), "");
+    // The settings are read and never saved: they have no form to write at all.
+    EXPECT_FALSE((std::is_base_of_v<CPersistent, CDirectorySettings>));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 
 #include "brennagardlib/core/sdlmusicplayer.h"
+#include "brennagardlib/script/persistent.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/wavefiles.h"
 
@@ -27,7 +29,8 @@ TEST(PlaylistTest, ReadsStepsAndWraps) {
     EXPECT_EQ(copy.GetPosition(), 0);
     EXPECT_FALSE(copy.IsEmpty());
     EXPECT_TRUE(CPlaylist().IsEmpty());
-    EXPECT_EQ(WriteText([&](CWriter& writer) { playlist.WriteFields(writer); }), "");
+    // A playlist is read and never written: it has no form to write at all.
+    EXPECT_FALSE((std::is_base_of_v<CPersistent, CPlaylist>));
 }
 
 TEST(MusicPlayerTest, TheSilentPlayerAnswersNo) {

@@ -52,9 +52,9 @@ public:
 
 class CTestFont : public CFontTypeBase {};
 
-CPersistent* MakeSprite(CGraphics&) { return new CTestSpriteType(); }
-CPersistent* MakeObject(CGraphics&) { return new CTestObjectType(); }
-CPersistent* MakeFont(CGraphics&) { return new CTestFont(); }
+CDefinitionReader* MakeSprite(CGraphics&) { return new CTestSpriteType(); }
+CDefinitionReader* MakeObject(CGraphics&) { return new CTestObjectType(); }
+CDefinitionReader* MakeFont(CGraphics&) { return new CTestFont(); }
 
 class GfxTypeTablesTest : public ::testing::Test {
 protected:

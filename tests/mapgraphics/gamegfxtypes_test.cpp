@@ -49,7 +49,8 @@ protected:
         TypeTestGraphics::SetUp();
         CGfxTypeFactory& factory = m_graphics->GetGfxTypeFactory();
         RegisterGameGfxTypes(factory);
-        factory.Register(TOKEN_MESH_TYPE, [](CGraphics& g) -> CPersistent* { return new CPartType(&g); });
+        factory.Register(TOKEN_MESH_TYPE,
+                         [](CGraphics& g) -> CDefinitionReader* { return new CPartType(&g); });
     }
     void ReadGfx(const std::string& text) {
         m_graphics->ReadGfx(*TextParser(text));

@@ -48,8 +48,8 @@ public:
     void Unload(CGraphics&) override {}
 };
 class CGameFont : public CFontTypeBase {};
-CPersistent* MakeGameObject(CGraphics&) { return new CGameObjectType(); }
-CPersistent* MakeGameFont(CGraphics&) { return new CGameFont(); }
+CDefinitionReader* MakeGameObject(CGraphics&) { return new CGameObjectType(); }
+CDefinitionReader* MakeGameFont(CGraphics&) { return new CGameFont(); }
 
 // The game's factory is asked first and may replace an engine class; what it does not make goes to
 // the engine's factory, which still makes its own types, passes over declared keywords without a class

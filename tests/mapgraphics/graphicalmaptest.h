@@ -47,7 +47,7 @@ protected:
         m_graphics = std::make_unique<CGameGraphics>(nullptr, m_settings, new platform::CNullRenderSystem());
         m_graphics->SetLossPause(0);
         m_graphics->GetGameGfxTypeFactory().Register(
-            TOKEN_PROVINCE_TYPE, [](CGraphics&) -> CPersistent* { return new CPostType(); });
+            TOKEN_PROVINCE_TYPE, [](CGraphics&) -> CDefinitionReader* { return new CPostType(); });
         m_graphics->ReadGfx(
             *TextParser("objectTypes = { provinceType = { name = \"culled_post\" }\n"
                         "  provinceType = { name = \"plain_post\" } }\n"));

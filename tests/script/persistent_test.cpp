@@ -288,7 +288,7 @@ TEST_F(PersistentTest, WriteRootAndWriteObjectLayout) {
 // Creates a CChild for the key "child" and nothing for any other key.
 class CChildFactory : public CParseHandler {
 public:
-    CPersistent* CreateChild(CParser& parser, int keyId) override {
+    CDefinitionReader* CreateChild(CParser& parser, int keyId) override {
         if (keyId == TOKEN_CHILD) return new CChild;
         return CParseHandler::CreateChild(parser, keyId);
     }
@@ -299,7 +299,7 @@ TEST_F(PersistentTest, ParseHandlerDefaultsAndReadNewObject) {
     CParseHandler handler;
     for (int i = 0; i < 3; ++i) {
         CChild stale;
-        CPersistent* object = &stale;
+        CDefinitionReader* object = &stale;
         EXPECT_FALSE(parser->ReadNewObject(object, handler));
         EXPECT_EQ(nullptr, object);
     }
@@ -307,7 +307,7 @@ TEST_F(PersistentTest, ParseHandlerDefaultsAndReadNewObject) {
         "Unexpected token: a, near line: 1\nUnexpected token: b, near line: 1\n"
         "Unexpected token: d, near line: 1\n",
         parser->GetErrorText());
-    CPersistent* object = nullptr;
+    CDefinitionReader* object = nullptr;
     EXPECT_FALSE(parser->ReadNewObject(object, handler));  // the end of the input
     EXPECT_EQ(0, handler.HandleValue(*parser, 0, nullptr));
 
@@ -322,10 +322,10 @@ TEST_F(PersistentTest, ParseHandlerDefaultsAndReadNewObject) {
     }
     std::unique_ptr<CParser> binary(MakeBinaryParser(bytes));
     CChildFactory factory;
-    CPersistent* created = nullptr;
+    CDefinitionReader* created = nullptr;
     EXPECT_FALSE(binary->ReadNewObject(created, factory));
     ASSERT_TRUE(binary->ReadNewObject(created, factory));
-    std::unique_ptr<CPersistent> owned(created);
+    std::unique_ptr<CDefinitionReader> owned(created);
     EXPECT_EQ(7, static_cast<CChild*>(created)->m_size);
     // The error of "name" was pending: the child's block reported it.
     EXPECT_EQ(0, static_cast<CChild*>(created)->m_postReads);
