@@ -3,14 +3,13 @@
 //
 // Character selection lists (aims: the arranged-marriage list over all the characters under 40 ms; each
 // sort of 10,000 rows under 5 ms):
-//   BM_ArrangeMarriageList  the list made for the character with the most matches and shown: every living
-//   character tested as
-//                           a spouse, the lord of each match asked how he would answer, the rows listed
-//                           and put in order.
+//   BM_ArrangeMarriageList  the list made for the character with the most matches and shown: every
+//                           living character tested as a spouse, the lord of each match asked how he
+//                           would answer, the rows listed and put in order.
 //   BM_SortRows/KEY         the nine sort keys over the 10,000 living characters, from the character
 //                           list's order each time.
 //
-// The province view's cases join below ("Province view").
+// The province panel's cases run on a started game: bench/province_view_bench.cpp.
 //
 // The world is the generated one of tests/support/generatedcharacterworld.h.
 #include <benchmark/benchmark.h>
@@ -135,8 +134,6 @@ BENCHMARK(BM_SortRows)
     ->Arg(CHARACTER_SORT_HONOR)
     ->Arg(CHARACTER_SORT_LIEGE)
     ->Unit(benchmark::kMillisecond);
-
-// ---- Province view ----
 
 }  // namespace
 
