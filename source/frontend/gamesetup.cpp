@@ -1025,6 +1025,10 @@ void CGameSetup::AddChatText(const std::string& text) {
 void CGameSetup::OnSessionEvent(int32_t event) {
     switch (event) {
         case SESSION_EVENT_RUNNING:
+        // A joining machine's row comes by the player handler's hooks, and the session's own word
+        // after the host was lost follows the host-lost event below: neither asks for more here.
+        case SESSION_EVENT_MACHINE_JOINED:
+        case SESSION_EVENT_SERVER_LOST_HANDLED:
             break;
         case SESSION_EVENT_MACHINES_LOST: {
             std::vector<int32_t> lost;

@@ -1077,19 +1077,13 @@ protected:
         hosting.join();
         return {hosted, joined};
     }
-    // The error log's lines but those the run may write: the setup's line for the server's news of a
-    // joining machine (a notification the setup has no reaction to), and two of the menus' graphics
-    // that runs of the menus started by hand were seen to write, outside this work (a texture without
-    // a name asked for at start-up, the map's small shield drawn on a joining machine before its load
-    // phase).
+    // The error log's lines but the one the run may write: the map's small shield drawn on a joining
+    // machine before its load phase.
     static std::string Unexpected(const std::string& errors) {
         std::istringstream in(errors);
         std::string line, found;
         while (std::getline(in, line)) {
-            if (line.find("Unhandled network notification 6") != std::string::npos ||
-                line.find("Couldn't find texture file: .") != std::string::npos ||
-                line.find("Sprite type GFX_shield_small of load phase") != std::string::npos)
-                continue;
+            if (line.find("Sprite type GFX_shield_small of load phase") != std::string::npos) continue;
             found += line + "\n";
         }
         return found;

@@ -185,6 +185,15 @@ TEST_F(SetupPlayersTest, TheSessionsEventsAreReported) {
     EXPECT_EQ(std::count(m_setup->GetNotices().begin(), m_setup->GetNotices().end(), "SERVER_LOST"), 1);
     EXPECT_FALSE(m_setup->IsConnected());
 
+    // A machine's admission and the session's word after the host-lost event are expected: no line.
+    m_setup->OnSessionEvent(SESSION_EVENT_MACHINE_JOINED);
+    m_setup->OnSessionEvent(SESSION_EVENT_SERVER_LOST_HANDLED);
+    EXPECT_EQ(std::count_if(m_log.begin(), m_log.end(),
+                            [](const SLogLine& line) {
+                                return line.m_text.find("Unhandled network notification") !=
+                                       std::string::npos;
+                            }),
+              0);
     // Another code is logged once.
     m_setup->OnSessionEvent(12);
     m_setup->OnSessionEvent(12);
