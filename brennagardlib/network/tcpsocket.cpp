@@ -287,8 +287,9 @@ bool CTcpServer::IsIdle(int clientId) const {
 void CTcpServer::Accept() {
     for (int accepts = 0; accepts < MAX_ACCEPTS_PER_UPDATE; ++accepts) {
         int accepted = -1;
+        uint32_t address = 0;
         int error = 0;
-        const auto result = platform::AcceptStreamSocket(m_socket, accepted, error);
+        const auto result = platform::AcceptStreamSocket(m_socket, accepted, address, error);
         if (result == platform::EStreamResult::WouldBlock) return;
         if (result == platform::EStreamResult::Failed) Raise(__LINE__, error, " when accepting a client.");
         TcpLog(__LINE__) << "TCP: Accepting connection." << std::endl;
@@ -305,6 +306,7 @@ void CTcpServer::Accept() {
         }
         *free = SSlot();
         free->socket = accepted;
+        free->address = address;
         TcpLog(__LINE__) << "TCP: Saving socket " << (free - m_slots.begin()) << std::endl;
     }
 }
@@ -376,7 +378,14 @@ void CTcpServer::ReadFromClient(int index) {
     if (idKnown) return;  // nothing follows the id record: stray bytes are dropped
     slot.idRecordBytes += static_cast<int>(count);
     if (slot.idRecordBytes < 8) return;  // the rest of the record follows
-    slot.clientId = ReadWord(slot.idRecord + 4);
+    const int32_t id = ReadWord(slot.idRecord + 4);
+    if (m_idCheck && !m_idCheck(id, slot.address)) {
+        TcpLog(__LINE__) << "TCP: Refusing id " << id << " from " << platform::FormatIPv4(slot.address)
+                         << " for socket " << index << ". Disconnecting." << std::endl;
+        FreeSlot(slot);
+        return;
+    }
+    slot.clientId = id;
     TcpLog(__LINE__) << "TCP: Receiving id " << slot.clientId << " for socket " << index << std::endl;
 }
 

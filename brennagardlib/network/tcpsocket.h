@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/exception.h"
@@ -132,9 +134,16 @@ public:
     // True when a connected client announced this id and nothing is queued for it.
     bool IsIdle(int clientId) const;
 
+    // Answers whether a client connecting from `address` (host byte order) may use `clientId`.
+    using IdCheck = std::function<bool(int clientId, uint32_t address)>;
+    // Installs the check an announced id must pass (none: every id is taken); a connection whose id
+    // fails it is closed, so no machine receives what is meant for another.
+    void SetIdCheck(IdCheck check) { m_idCheck = std::move(check); }
+
 private:
     struct SSlot {
         int socket = -1;
+        uint32_t address = 0;
         int clientId = -1;
         std::unique_ptr<CByteBuffer> queued;
         int bytesSent = 0;
@@ -155,4 +164,5 @@ private:
 
     uint32_t m_bindAddress;
     std::vector<SSlot> m_slots;
+    IdCheck m_idCheck;
 };

@@ -85,10 +85,13 @@ int GetStreamPendingError(int socket) {
     return code;
 }
 
-EStreamResult AcceptStreamSocket(int socket, int& accepted, int& error) {
-    accepted = ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
+EStreamResult AcceptStreamSocket(int socket, int& accepted, uint32_t& peerAddress, int& error) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof(peer);
+    accepted = ::accept4(socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (accepted >= 0) {
         error = 0;
+        peerAddress = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
         return EStreamResult::Done;
     }
     error = errno;

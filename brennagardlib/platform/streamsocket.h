@@ -30,8 +30,9 @@ bool ListenStreamSocket(int socket, int backlog, int& error);
 EStreamResult ConnectStreamSocket(int socket, uint32_t address, uint16_t port, int& error);
 // The error a finished non-blocking connect left on the socket (0 when it succeeded).
 int GetStreamPendingError(int socket);
-// Accepts one waiting connection into `accepted`; WouldBlock when none waits.
-EStreamResult AcceptStreamSocket(int socket, int& accepted, int& error);
+// Accepts one waiting connection into `accepted`, with the peer's IPv4 address (host byte order) in
+// `peerAddress`; WouldBlock when none waits.
+EStreamResult AcceptStreamSocket(int socket, int& accepted, uint32_t& peerAddress, int& error);
 // Sends up to `size` bytes without raising a signal on a closed peer; `count` is what was taken.
 EStreamResult SendStream(int socket, const void* data, size_t size, size_t& count, int& error);
 // Receives up to `size` bytes; Done with `count` 0 means the peer closed the connection.

@@ -96,7 +96,8 @@ struct SRawServer {
                 client.Update();
                 int error = 0;
                 int accepted = -1;
-                if (platform::AcceptStreamSocket(listener, accepted, error) ==
+                uint32_t address = 0;
+                if (platform::AcceptStreamSocket(listener, accepted, address, error) ==
                     platform::EStreamResult::Done) {
                     peer.socket = accepted;
                     platform::SetStreamNonBlocking(accepted, error);
@@ -413,6 +414,43 @@ TEST_F(TcpSocketTest, ServerListensOnItsBindAddressAndPortOffset) {
     CTcpClient client(SERVER_ADDRESS, port, 4);
     ASSERT_TRUE(client.Open());
     EXPECT_TRUE(Join(server, client));
+}
+
+TEST_F(TcpSocketTest, AnIdIsTakenOnlyFromItsMachinesAddress) {
+    const int port = 26435;
+    CTcpServer server(port, SERVER_ADDRESS);
+    server.SetIdCheck([](int id, uint32_t address) { return id == 5 && address == OTHER_ADDRESS; });
+    ASSERT_TRUE(server.Open());
+    struct SCase {
+        const char* own;
+        int id;
+        bool taken;
+    };
+    const SCase cases[] = {{"127.0.0.4", 5, false}, {"127.0.0.3", 6, false}, {"127.0.0.3", 5, true}};
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.own);
+        setenv("BRENNAGARD_NET_BIND", test.own, 1);
+        CTcpClient client(SERVER_ADDRESS, port, test.id);
+        ASSERT_TRUE(client.Open());
+        unsetenv("BRENNAGARD_NET_BIND");
+        if (test.taken) {
+            EXPECT_TRUE(Join(server, client));
+        } else {
+            // A refused connection is closed at once: the client sees the server go, the slot is free.
+            bool lost = false;
+            int code = 0;
+            PumpUntil(
+                [&] {
+                    server.Update();
+                    lost = RaisesTcp([&] { client.Update(); }, &code);
+                },
+                [&] { return lost; });
+            EXPECT_EQ(code, TCP_SERVER_LOST_CODE);
+            EXPECT_EQ(server.GetConnectionCount(), 0);
+        }
+        auto buffer = Pattern(10, 1);
+        EXPECT_EQ(server.Send(buffer, test.id), test.taken);
+    }
 }
 
 TEST_F(TcpSocketTest, SlotsFillUpFreeAndNoticeDepartures) {
