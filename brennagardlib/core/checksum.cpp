@@ -125,6 +125,16 @@ int32_t SumDirectory(const std::string& pattern, bool includeSubdirectories, std
     return total;
 }
 
+// Adds bytes to the two running sums of a file checksum.
+void AddToSums(const unsigned char* bytes, size_t size, uint32_t& sum1, uint32_t& sum2) {
+    for (size_t i = 0; i < size; ++i) {
+        sum1 += bytes[i];
+        if (sum1 > 65535) sum1 -= 65535;
+        sum2 += sum1;
+        if (sum2 > 65535) sum2 -= 65535;
+    }
+}
+
 }  // namespace
 
 CChecksum::CChecksum(const std::string& name) : m_name(name) {}
@@ -145,6 +155,13 @@ void CChecksum::ReadField(CParser& parser, int keyId) {
     if (!ReadRecordField(parser, keyId, *this, Table())) CDefinitionReader::ReadField(parser, keyId);
 }
 
+int32_t CChecksum::ComputeBytesChecksum(const uint8_t* bytes, size_t size) {
+    uint32_t sum1 = 0;
+    uint32_t sum2 = 0;
+    AddToSums(bytes, size, sum1, sum2);
+    return static_cast<int32_t>(sum1 * 65536u + sum2);
+}
+
 int32_t CChecksum::ComputeFileChecksum(const std::string& path) {
     std::FILE* file = std::fopen(platform::DiscPath(path).c_str(), "rb");
     if (!file) return 0;
@@ -153,12 +170,7 @@ int32_t CChecksum::ComputeFileChecksum(const std::string& path) {
     unsigned char block[BLOCK_SIZE];
     for (;;) {
         const size_t read = std::fread(block, 1, BLOCK_SIZE, file);
-        for (size_t i = 0; i < read; ++i) {
-            sum1 += block[i];
-            if (sum1 > 65535) sum1 -= 65535;
-            sum2 += sum1;
-            if (sum2 > 65535) sum2 -= 65535;
-        }
+        AddToSums(block, read, sum1, sum2);
         if (read < BLOCK_SIZE) break;
     }
     std::fclose(file);

@@ -1,6 +1,7 @@
 // CChecksum: a named pair of 32-bit sums that identifies a build and its data files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     // The sum of one file: two running sums modulo 65535 over its bytes, the first in the upper and
     // the second in the lower 16 bits. 0 for a file that cannot be opened (and for an empty one).
     static int32_t ComputeFileChecksum(const std::string& path);
+    // The same sum over bytes in memory: equal to ComputeFileChecksum of a file holding them.
+    static int32_t ComputeBytesChecksum(const uint8_t* bytes, size_t size);
 
     // Adds the sum of the file to the data sum.
     void AddFile(const std::string& path);
