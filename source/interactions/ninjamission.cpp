@@ -20,7 +20,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/effects/eventscope.h"
 #include "source/effects/onactionmanager.h"
 #include "source/interactions/ninjaclan.h"
