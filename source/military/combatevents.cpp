@@ -9,7 +9,7 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
