@@ -20,8 +20,8 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
 namespace provincetrigger {

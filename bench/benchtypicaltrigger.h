@@ -16,8 +16,8 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 
 namespace typicaltrigger {
 

@@ -17,8 +17,8 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
 namespace {

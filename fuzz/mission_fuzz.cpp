@@ -14,10 +14,10 @@
 #include "brennagardlib/script/textlexer.h"
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/fuzzworld.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/missiontype.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "source/effects/meantimetohappen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "brennagardlib/session/declaredcommand.h"
 #include "source/application/controlcommand.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 class CMissionType;
 

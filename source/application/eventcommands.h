@@ -10,8 +10,8 @@
 #include "brennagardlib/core/objectref.h"
 #include "brennagardlib/session/declaredcommand.h"
 #include "source/application/controlcommand.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/eventhost.h"
-#include "source/effects/eventscope.h"
 
 class CEvent;
 

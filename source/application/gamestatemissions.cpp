@@ -7,10 +7,10 @@
 #include "source/application/gamestate.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 
 void CGameState::AddMission(std::unique_ptr<CMission> mission) {
     if (mission) m_missions.push_back(std::move(mission));

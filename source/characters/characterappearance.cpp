@@ -7,8 +7,8 @@
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/portraitoptions.h"
-#include "source/effects/eventscope.h"
 #include "source/map/modifier.h"
 #include "source/titles/jobtitle.h"
 

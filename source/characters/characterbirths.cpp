@@ -13,9 +13,8 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/messagerecipient.h"
+#include "source/characters/playermessage.h"
 #include "source/characters/pregnancy.h"
-#include "source/effects/effectmessage.h"
-#include "source/effects/onactionmanager.h"
 #include "source/map/culture.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -24,6 +23,7 @@
 #include "source/titles/trait.h"
 #include "source/titles/traitdatabase.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 #include "source/world/worldplayers.h"
 
 namespace {
@@ -182,8 +182,7 @@ bool CCharacter::DeliverBirths() {
         const CWorldPlayers* players = GetWorldPlayers();
         if (players && GetMessageRecipient() == m_employer && IsValidCharacter(m_employer))
             RaiseNewbornMessage(child);
-        if (child->IsBastard())
-            COnActionManager::FireForCharacter("on_bastard_birth", child, BASTARD_BIRTH_SEED);
+        if (child->IsBastard()) FireOnAction("on_bastard_birth", child, BASTARD_BIRTH_SEED);
     }
     return delivered;
 }

@@ -16,7 +16,7 @@
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/province.h"
 #include "source/military/war.h"
 #include "source/titles/dynasty.h"

@@ -14,13 +14,13 @@
 #include "source/characters/characteraction.h"
 #include "source/characters/characteractiondatabase.h"
 #include "source/characters/demesne.h"
-#include "source/effects/onactionmanager.h"
 #include "source/map/province.h"
 #include "source/map/religion.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/titlerelations.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 #include "source/world/worldlists.h"
 #include "source/world/worldplayers.h"
 
@@ -270,14 +270,14 @@ void CSideWithFactionCommand::Execute() {
     const int32_t old = relations->GetFaction();
     if (old != NO_FACTION) {
         const uint32_t seed = static_cast<uint32_t>(GetGameRandom(32, 20));
-        COnActionManager::FireForCharacter(std::string("on_leave_") + GetReligionName(old), character, seed);
+        FireOnAction(std::string("on_leave_") + GetReligionName(old), character, seed);
         GetTitleDatabase()->RemoveFactionMember(clan);
     }
     relations->SetFaction(m_faction);
     clan->GetHolder()->MarkModifiersDirty();
     if (m_faction == NO_FACTION) return;
     const uint32_t seed = static_cast<uint32_t>(GetGameRandom(32, 21));
-    COnActionManager::FireForCharacter(std::string("on_join") + GetReligionName(m_faction), character, seed);
+    FireOnAction(std::string("on_join") + GetReligionName(m_faction), character, seed);
     GetTitleDatabase()->AddFactionMember(clan, m_faction, false);
 }
 

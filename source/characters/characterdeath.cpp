@@ -15,7 +15,7 @@
 #include "source/characters/localisedtext.h"
 #include "source/characters/messagerecipient.h"
 #include "source/characters/opinionmodifierentrylist.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/combat.h"

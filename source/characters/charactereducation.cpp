@@ -5,7 +5,7 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/modifiertype.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/trait.h"

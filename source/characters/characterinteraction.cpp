@@ -16,12 +16,12 @@
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/script/writer.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/localisedtext.h"
 #include "source/characters/textscopecontext.h"
-#include "source/effects/eventscope.h"
-#include "source/effects/onactionmanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 #include "source/world/worldplayers.h"
 
 namespace {
@@ -239,8 +239,8 @@ void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
     CCharacter* actor = GetActor();
     const CWorldPlayers* players = GetWorldPlayers();
     if (!IsValidCharacter(actor) || !players || !players->HasHumanController(actor)) return;
-    COnActionManager* manager = COnActionManager::GetExisting();
-    if (!manager) return;
+    CWorldEvents* events = GetWorldEvents();
+    if (!events) return;
     // The events' generator is seeded from the offer itself, so that the shared one is not drawn.
     const CDate today = GetWorldDate();
     const uint32_t seed = static_cast<uint32_t>(GetActorId().GetId()) * 2654435761u ^
@@ -270,7 +270,7 @@ void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
     scope.SetCharacter(actor);
     scope.SetFrom(from);
     scope.SetRoot(root);
-    manager->Fire(GetName() + (accepted ? "_ACCEPT_EVENT" : "_DECLINE_EVENT"), scope);
+    events->Fire(GetName() + (accepted ? "_ACCEPT_EVENT" : "_DECLINE_EVENT"), scope);
 }
 
 // ---- Texts ----

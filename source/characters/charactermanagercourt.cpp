@@ -4,7 +4,7 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/messagerecipient.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldplayers.h"

@@ -4,11 +4,11 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/random.h"
 #include "source/characters/character.h"
-#include "source/effects/onactionmanager.h"
 #include "source/map/staticmodifiermanager.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titlerelations.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 
 namespace {
 
@@ -280,5 +280,5 @@ void RecalculateDirtySpouses(const std::vector<CCharacter*>& characters, const s
 void CCharacter::OnNinjaDiscovered() {
     m_lastNinja = GetWorldDate();
     const uint32_t seed = static_cast<uint32_t>(GetGameRandom(32, 0));
-    COnActionManager::FireForCharacter("on_ninja_discovered", this, seed);
+    FireOnAction("on_ninja_discovered", this, seed);
 }

@@ -6,7 +6,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
 #include "source/characters/messagerecipient.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/minortitle.h"

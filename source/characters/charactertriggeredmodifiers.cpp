@@ -6,7 +6,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
 #include "source/characters/messagerecipient.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/triggeredmodifier.h"
 #include "source/map/triggeredmodifiermanager.h"
 #include "source/world/worldplayers.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "brennagardlib/script/persistent.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 class CCharacter;
 class CMissionType;

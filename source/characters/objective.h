@@ -10,7 +10,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/script/persistent.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 class CCharacter;
 class CObjectiveType;

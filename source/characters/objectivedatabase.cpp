@@ -11,8 +11,8 @@
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/objectivetype.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 
 namespace {

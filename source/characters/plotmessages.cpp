@@ -6,7 +6,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/objective.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldplayers.h"

@@ -9,7 +9,7 @@
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textlexer.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/meantimetohappen.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "brennagardlib/script/token.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/valueplace.h"
-#include "source/effects/eventscope.h"
 #include "source/map/modifier.h"
 
 namespace {

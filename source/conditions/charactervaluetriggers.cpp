@@ -7,8 +7,8 @@
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
-#include "source/effects/eventscope.h"
 #include "source/world/worldcontext.h"
 
 enum class EValueQuantity : uint8_t {

@@ -5,8 +5,8 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
-#include "source/effects/eventscope.h"
 #include "source/military/tactic.h"
 
 struct STroopTypeRow {

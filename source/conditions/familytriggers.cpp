@@ -7,9 +7,9 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/valueplace.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/opinionmodifier.h"
 #include "source/titles/opinionmodifierdatabase.h"
 

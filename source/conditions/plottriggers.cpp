@@ -8,12 +8,12 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/conditions/keywordtable.h"
-#include "source/effects/eventscope.h"
 #include "source/world/worldcontext.h"
 #include "source/world/worldlists.h"
 

@@ -6,9 +6,9 @@
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/titletriggers.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 
 // The relation a liege row asks about.

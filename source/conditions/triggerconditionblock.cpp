@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "brennagardlib/core/gregoriandate.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 
 namespace {

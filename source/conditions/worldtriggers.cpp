@@ -10,7 +10,7 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/province.h"
 #include "source/world/worldcontext.h"
 #include "source/world/worldlists.h"

@@ -4,8 +4,8 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
-#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/world/worldlists.h"
 

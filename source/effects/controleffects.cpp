@@ -11,7 +11,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 namespace {
 

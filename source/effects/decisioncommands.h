@@ -7,7 +7,7 @@
 
 #include "brennagardlib/session/declaredcommand.h"
 #include "source/characters/characterorder.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 class CCharacter;
 class CDecision;

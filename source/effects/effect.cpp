@@ -10,9 +10,9 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/effectfactory.h"
-#include "source/effects/eventscope.h"
 
 // ---- CAffectedCharacters ----
 

@@ -2,7 +2,7 @@
 #include "source/effects/eventscopetext.h"
 
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/titles/landedtitle.h"
 
 namespace {

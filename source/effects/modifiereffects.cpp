@@ -8,7 +8,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/namedmodifier.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"

@@ -12,11 +12,12 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/event.h"
 #include "source/effects/eventmanager.h"
-#include "source/effects/eventscope.h"
 #include "source/map/settlement.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 
 namespace {
 
@@ -84,11 +85,29 @@ int32_t COnActionList::PickRandomEvent(int32_t draw) const {
 
 // ---- COnActionManager ----
 
+namespace {
+
+// The on-actions as the live objects fire them, registered while the lists exist.
+class COnActionEvents final : public CWorldEvents {
+public:
+    void Fire(const std::string& name, CEventScope& scope) override {
+        if (COnActionManager* manager = COnActionManager::GetExisting()) manager->Fire(name, scope);
+    }
+    void FireForCharacter(const std::string& name, CCharacter* character, uint32_t seed) override {
+        COnActionManager::FireForCharacter(name, character, seed);
+    }
+};
+
+COnActionEvents g_onActionEvents;
+
+}  // namespace
+
 COnActionManager* COnActionManager::GetInstance() {
     if (!g_instance) {
         g_instance = new COnActionManager;
-        // The castles fire the on-actions of their buildings while the lists exist.
+        // The castles and the live objects fire the on-actions while the lists exist.
         CSettlement::SetOnActionFirer(&COnActionManager::FireForProvince);
+        SetWorldEvents(&g_onActionEvents);
     }
     return g_instance;
 }
@@ -97,6 +116,7 @@ COnActionManager* COnActionManager::GetExisting() { return g_instance; }
 
 void COnActionManager::DestroyInstance() {
     CSettlement::SetOnActionFirer(nullptr);
+    SetWorldEvents(nullptr);
     delete g_instance;
     g_instance = nullptr;
 }

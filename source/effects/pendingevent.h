@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/pendingeventlist.h"
 
 class CEvent;

@@ -8,10 +8,10 @@
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/effects/charactereffects.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "brennagardlib/script/keywords.h"
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 
 CScopeEffect::CScopeEffect(const CToken& key) : m_keyword(key) {}
 

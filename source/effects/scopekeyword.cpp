@@ -1,7 +1,7 @@
 #include "source/effects/scopekeyword.h"
 
 #include "brennagardlib/script/keywords.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 

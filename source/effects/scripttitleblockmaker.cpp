@@ -1,9 +1,9 @@
 // CScriptTitleBlockMaker: condition and effect blocks for the titles, and its registration.
 #include "source/effects/scripttitleblockmaker.h"
 
+#include "source/characters/eventscope.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 
 std::unique_ptr<CPersistent> CScriptTitleBlockMaker::MakeConditionBlock() const {
     return std::make_unique<CAndTrigger>();

@@ -12,8 +12,8 @@
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/membercallback.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/ingame/popup.h"
 
 class CCharacter;

@@ -12,7 +12,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"

@@ -11,8 +11,8 @@
 #include "brennagardlib/gui/guielement.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/event.h"
-#include "source/effects/eventscope.h"
 #include "source/ingame/eventwindow.h"
 #include "source/ingame/gameidler.h"
 

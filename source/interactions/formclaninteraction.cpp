@@ -8,7 +8,7 @@
 #include "source/characters/character.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/interactions/clanambitions.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldplayers.h"

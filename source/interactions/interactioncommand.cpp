@@ -20,7 +20,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characterinteraction.h"
 #include "source/characters/incomingaction.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/interactionwindow.h"
 #include "source/interactions/offerpeaceinteraction.h"

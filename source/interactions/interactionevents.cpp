@@ -1,7 +1,7 @@
 // The on-actions the interactions fire outside the answer's own.
 #include "source/interactions/interactionevents.h"
 
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/onactionmanager.h"
 #include "source/world/worldcontext.h"
 

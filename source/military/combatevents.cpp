@@ -9,8 +9,7 @@
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
-#include "source/effects/onactionmanager.h"
+#include "source/characters/eventscope.h"
 #include "source/map/modifier.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
@@ -23,6 +22,7 @@
 #include "source/military/war.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldcontext.h"
+#include "source/world/worldevents.h"
 #include "source/world/worldplayers.h"
 
 namespace {
@@ -48,7 +48,7 @@ CEventScope MakeScope(int32_t detail) {
 }
 
 void Fire(const char* name, CEventScope& scope) {
-    if (COnActionManager* manager = COnActionManager::GetExisting()) manager->Fire(name, scope);
+    if (CWorldEvents* events = GetWorldEvents()) events->Fire(name, scope);
 }
 
 void FireForCharacter(const char* name, CCharacter* character, int32_t detail) {

@@ -17,7 +17,7 @@
 #include "brennagardlib/session/messagevalue.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
 #include "source/military/rebeltypedatabase.h"

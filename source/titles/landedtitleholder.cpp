@@ -10,7 +10,7 @@
 #include "source/characters/charactermanager.h"
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
-#include "source/effects/effectmessage.h"
+#include "source/characters/playermessage.h"
 #include "source/map/province.h"
 #include "source/military/rebelfaction.h"
 #include "source/military/subunit.h"

@@ -8,8 +8,8 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/decision.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/law.h"
 #include "source/titles/lawtable.h"

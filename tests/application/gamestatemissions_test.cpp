@@ -6,10 +6,10 @@
 #include <string>
 
 #include "source/application/createmissioncommand.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 #include "tests/support/gameworld.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "source/application/gamestatefiles.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/missiontype.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "source/effects/meantimetohappen.h"
 #include "tests/application/sampleworldtest.h"
 

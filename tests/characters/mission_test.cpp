@@ -6,9 +6,9 @@
 #include <string>
 
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/mission.h"
 #include "source/characters/missiontype.h"
-#include "source/effects/eventscope.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/worldfixture.h"
 

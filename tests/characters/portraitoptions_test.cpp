@@ -8,8 +8,8 @@
 
 #include "brennagardlib/core/random.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/eventscope.h"
 #include "source/characters/portraitoptions.h"
-#include "source/effects/eventscope.h"
 #include "tests/support/worldfixture.h"
 
 namespace {

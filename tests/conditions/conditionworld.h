@@ -10,10 +10,10 @@
 
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/conditions/trigger.h"
 #include "source/conditions/triggerfactory.h"
-#include "source/effects/eventscope.h"
 #include "source/titles/dynasty.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/support/englishtexts.h"

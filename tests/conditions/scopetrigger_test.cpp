@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "source/characters/eventscope.h"
 #include "source/conditions/scopetrigger.h"
 #include "source/conditions/trigger.h"
-#include "source/effects/eventscope.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/conditions/leafdoubles.h"
 #include "tests/support/englishtexts.h"

@@ -9,10 +9,10 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/keywords.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/scopetrigger.h"
 #include "source/conditions/trigger.h"
 #include "source/conditions/triggerfactory.h"
-#include "source/effects/eventscope.h"
 #include "source/interactions/characterai.h"
 #include "tests/conditions/leafdoubles.h"
 #include "tests/support/englishtexts.h"

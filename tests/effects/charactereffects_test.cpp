@@ -10,9 +10,9 @@
 
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/charactereffects.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "source/effects/traiteffects.h"
 #include "source/map/culture.h"
 #include "source/map/culturedatabase.h"

@@ -11,9 +11,9 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/textdatabase.h"
 #include "brennagardlib/script/textlexer.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/controleffects.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/support/plainfile.h"
 

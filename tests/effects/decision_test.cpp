@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "brennagardlib/core/persistentlist.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/decisiondatabase.h"
-#include "source/effects/eventscope.h"
 #include "source/map/modifiertype.h"
 #include "tests/support/englishtexts.h"
 #include "tests/support/worldfixture.h"

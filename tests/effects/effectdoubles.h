@@ -10,10 +10,10 @@
 #include "brennagardlib/script/keywords.h"
 #include "brennagardlib/script/parser.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/keywordtable.h"
 #include "source/effects/effect.h"
 #include "source/effects/effectfactory.h"
-#include "source/effects/eventscope.h"
 #include "source/effects/valueeffect.h"
 
 namespace effecttest {

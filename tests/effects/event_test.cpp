@@ -8,9 +8,9 @@
 
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/event.h"
 #include "source/effects/eventoption.h"
-#include "source/effects/eventscope.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/conditions/leafdoubles.h"
 #include "tests/effects/effectdoubles.h"

@@ -13,7 +13,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/writer.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/scopekeyword.h"
 #include "source/map/map.h"
 #include "tests/characters/demesneworld.h"

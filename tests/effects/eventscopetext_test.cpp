@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/eventscopetext.h"
 #include "tests/characters/demesneworld.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/eventtext.h"
 #include "tests/characters/demesneworld.h"
 #include "tests/support/englishtexts.h"

@@ -11,7 +11,7 @@
 
 #include "brennagardlib/core/persistentlist.h"
 #include "brennagardlib/core/variabletable.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 #include "tests/characters/demesneworld.h"

@@ -7,7 +7,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/script/tokenregistry.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/meantimetohappen.h"
 #include "tests/conditions/leafdoubles.h"
 #include "tests/support/recordinglogsink.h"

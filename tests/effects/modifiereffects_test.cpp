@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/staticmodifiermanager.h"

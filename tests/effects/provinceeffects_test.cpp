@@ -8,7 +8,7 @@
 #include <string>
 
 #include "source/characters/character.h"
-#include "source/effects/eventscope.h"
+#include "source/characters/eventscope.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/culture.h"

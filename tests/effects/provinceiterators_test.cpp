@@ -12,10 +12,10 @@
 
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/characters/eventscope.h"
 #include "source/conditions/provincewalk.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/effect.h"
-#include "source/effects/eventscope.h"
 #include "source/map/map.h"
 #include "source/military/army.h"
 #include "source/titles/landedtitle.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "source/characters/character.h"
+#include "source/characters/eventscope.h"
 #include "source/effects/decisiondatabase.h"
-#include "source/effects/eventscope.h"
 #include "source/map/province.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"

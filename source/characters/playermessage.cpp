@@ -1,5 +1,5 @@
-// The messages that effects raise for the player.
-#include "source/effects/effectmessage.h"
+// The messages that the world raises for the player: its rules, events and commands alike.
+#include "source/characters/playermessage.h"
 
 #include <memory>
 #include <ostream>

@@ -1,4 +1,4 @@
-// The messages that effects raise for the player.
+// The messages that the world raises for the player: its rules, events and commands alike.
 #pragma once
 
 #include <string>
