@@ -301,10 +301,12 @@ TEST_F(KalrunLockstepTest, ALateJoinerReplaysIntoTheSameSetupAndTheGameGoesOn) {
     const int32_t port = BasePort() + 6;
     const std::filesystem::path client = Machine("client");
     const std::filesystem::path late = Machine("late");
+    // The game lasts long enough for the late machine to start up and find it running on a loaded
+    // machine: its first day comes well before the host's last.
     const pid_t host =
-        StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=12", "save=mp"});
+        StartOn(m_folder, "127.0.0.2", {"host=" + Address(port), "players=2", "days=90", "save=mp"});
     const pid_t joiner =
-        StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=12", "save=mp"});
+        StartOn(client, "127.0.0.3", {"join=" + Address(port), "character=1", "days=90", "save=mp"});
     WaitForLogLine(m_folder, "game.log", "Players at the start: ");
     const pid_t latecomer =
         StartOn(late, "127.0.0.4", {"join=" + Address(port), "character=5", "days=1", "save=mp"});
@@ -314,7 +316,7 @@ TEST_F(KalrunLockstepTest, ALateJoinerReplaysIntoTheSameSetupAndTheGameGoesOn) {
     ASSERT_EQ(hosted.exitCode, 0) << hosted.errors;
     ASSERT_EQ(joined.exitCode, 0) << joined.errors;
     ASSERT_EQ(came.exitCode, 0) << came.errors;
-    EXPECT_EQ(joined.summary.at("days"), "12");
+    EXPECT_EQ(joined.summary.at("days"), "90");
     const std::string setup = AfterLine(ReadFile(m_folder / "logs" / "game.log"), "Players at the start: ");
     EXPECT_NE(setup.find("(machine 2, character 1)"), std::string::npos) << setup;
     EXPECT_EQ(AfterLine(ReadFile(late / "logs" / "game.log"), "Players when the game was found started: "),
