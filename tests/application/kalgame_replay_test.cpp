@@ -1246,7 +1246,8 @@ TEST_P(KalgameMultiplayerGlTest, AGameIsHostedJoinedByAddressAndFromTheSearchKic
     const SRect dialog = Located(clientPlaces, "DefaultInfoDialog");
     ASSERT_GT(dialog.width, 0);
     EXPECT_GT(CountPixels(m_client.Picture("kickdialog"), dialog, IsWhite), 100);
-    const SNote* back = FindNote(ReadNotes(m_client.GameLog()), "main menu");
+    const std::vector<SNote> clientNotes = ReadNotes(m_client.GameLog());
+    const SNote* back = FindNote(clientNotes, "main menu");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->screen, "frontend");
     // The search listed the game, by its name and address.

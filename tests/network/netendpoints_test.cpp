@@ -246,9 +246,14 @@ TEST_F(NetEndpointsTest, EveryMachineRunsEveryCommandInTheHostsOrder) {
     EXPECT_EQ(identities, (std::vector<uint32_t>{1, 2, 3}));
 }
 
-TEST_F(NetEndpointsTest, AClientsCommandIsRelayedAsItWasSentNotAsTheHostsCheckLeftIt) {
+// The prepared command's prototype, registered once and kept for the process as every prototype is.
+void RegisterTestPrototypes() {
     static const bool registered = (RegisterPrototype(new CPreparedCommand()), true);
     (void)registered;
+}
+
+TEST_F(NetEndpointsTest, AClientsCommandIsRelayedAsItWasSentNotAsTheHostsCheckLeftIt) {
+    RegisterTestPrototypes();
     const int32_t port = 24230;
     auto host = MakeHost(port);
     auto sender = MakeClient("Sender", "127.0.0.3", port);
