@@ -45,18 +45,20 @@ std::string DescribeRef(const CNamedObjectRef& reference) {
 // The title key of a command as a quoted text: the key of the title (the null title's for none), read
 // back through the title database (an unknown key gives the null landed title).
 template <class TCommand, CLandedTitle* TCommand::*Member>
+struct STitleKeyField {
+    static void Read(CParser& parser, TCommand& record) {
+        std::string key;
+        if (!parser.ReadString(key)) return;
+        record.*Member = GetTitleDatabase()->GetLandedTitle(key);
+    }
+    static void Write(CWriter& writer, int key, const TCommand& record) {
+        const CLandedTitle* title = record.*Member;
+        writer.WriteString(key, (title ? title : GetNullLandedTitle())->GetTag());
+    }
+};
+template <class TCommand, CLandedTitle* TCommand::*Member>
 SRecordField TitleField() {
-    return RecordCustom(TOKEN_TITLE, RECORD_FORM_VALUE,
-                        {[](CParser& parser, CPersistent& record) {
-                             std::string key;
-                             if (!parser.ReadString(key)) return;
-                             static_cast<TCommand&>(record).*Member = GetTitleDatabase()->GetLandedTitle(key);
-                         },
-                         [](CWriter& writer, int key, const CPersistent& record) {
-                             const CLandedTitle* title = static_cast<const TCommand&>(record).*Member;
-                             writer.WriteString(key, (title ? title : GetNullLandedTitle())->GetTag());
-                         },
-                         nullptr});
+    return RecordCustom<STitleKeyField<TCommand, Member>>(TOKEN_TITLE, RECORD_FORM_VALUE);
 }
 
 }  // namespace

@@ -202,6 +202,254 @@ SRecordTable CCharacter::Table() {
     constexpr SlotOf EMPLOYER = &MemberSlot<&C::m_employer>;
     constexpr SlotOf HOST = &MemberSlot<&C::m_host>;
     constexpr SlotOf HEIR = &MemberSlot<&C::m_heir>;
+    // The custom fields' handlers, one struct a key, in the order of the table below.
+    struct SHostageField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadHostage(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteString(key, r.GetHostageAt()->GetTag());
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            CLandedTitle* clan = FirstOf(GetTitleDatabase()->GetLandedTitles(),
+                                         [](CLandedTitle* title) { return title->IsEmperorTier(); });
+            if (clan) r.m_hostageAt = clan;
+        }
+    };
+    struct SSpouseField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadListEntry(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (const CCharacter* spouse : r.m_spouses)
+                WriteCharacter(w, key, spouse ? spouse : GetNullCharacter());
+        }
+        static void Fill(CCharacter& r, const CId& id) {
+            r.m_spouses.AddTail(Named(id));
+            r.RefreshLastSpouse();
+        }
+    };
+    struct SChildField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadListEntry(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (const CCharacter* child : r.m_family.GetChildren())
+                WriteCharacter(w, key, child ? child : GetNullCharacter());
+        }
+        static void Fill(CCharacter& r, const CId& id) { r.m_family.GetChildren().AddTail(Named(id)); }
+    };
+    struct STraitField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadTrait(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (const CTrait* trait : r.m_traits) w.WriteString(key, trait->GetKey());
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            // The last trait read (the first entry is the null trait).
+            const CTraitDatabase* traits = GetTraitDatabase();
+            r.AddTrait(traits->GetTraitByIndex(traits->GetTraitCount() - 1), false);
+        }
+    };
+    struct SMinorTitleField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadMinorTitle(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (const CMinorTitle* title : r.m_minorTitles) w.WriteString(key, title->GetTag());
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            CMinorTitle* title =
+                FirstOf(GetTitleDatabase()->GetMinorTitles(), [](CMinorTitle* t) { return t->IsValid(); });
+            if (title) r.m_minorTitles.push_back(title);
+        }
+    };
+    struct SJobTitleField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadJobTitle(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteString(key, r.GetJobTitle()->GetTag());
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            CJobTitle* title =
+                FirstOf(GetTitleDatabase()->GetJobTitles(), [](CJobTitle* t) { return t->IsValid(); });
+            if (title) r.m_jobTitle = title;
+        }
+    };
+    struct SCultureField {
+        static void Read(CParser& p, CCharacter& r) {
+            std::string name;
+            p.ReadString(name);
+            r.SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteString(key, r.m_culture->GetKey());
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
+            if (culture) r.SetCulture(culture);
+        }
+    };
+    struct SHistoryField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadHistory(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) { w.WriteObject(key, *r.m_history); }
+        static void Fill(CCharacter& r, const CId&) {
+            CCharacter& c = r;
+            if (!c.m_history && g_historyFactory) c.m_history = g_historyFactory(&c);
+        }
+    };
+    struct SUnbornField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadUnborn(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) { WriteRecordBlock(w, key, r.m_unborn); }
+        static void Fill(CCharacter& r, const CId& id) {
+            r.m_unborn.push_back(
+                std::make_unique<CPregnancy>(Named(id), GetNullCharacter(), CDate("1600.3.4"), true));
+        }
+    };
+    struct SDynastyField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadDynasty(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            const CCharacter& c = r;
+            CObjectRef dynasty;
+            dynasty.SetId(c.m_dynasty ? c.m_dynastyId : GetNullDynasty()->GetId());
+            w.WriteId(key, dynasty);
+        }
+        static void Fill(CCharacter& r, const CId&) {
+            CDynasty* dynasty =
+                FirstOf(GetDynastyDatabase()->GetStaticDynasties(), [](CDynasty* d) { return d->IsValid(); });
+            if (dynasty) r.SetDynasty(dynasty, dynasty->GetId());
+        }
+    };
+    struct SConqueredField {
+        static void Read(CParser& p, CCharacter& r) {
+            std::vector<int32_t>& conquered = r.m_conquered;
+            int32_t id = 0;
+            if (p.ReadInt(id) && std::find(conquered.begin(), conquered.end(), id) == conquered.end())
+                conquered.push_back(id);
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (int32_t id : r.m_conquered) w.WriteInt(key, id);
+        }
+        static void Fill(CCharacter& r, const CId&) { r.m_conquered = {4, 9}; }
+    };
+    struct SDelayedEventField {
+        static void Read(CParser& p, CCharacter& r) { r.m_pendingEvents.ReadEntry(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) { r.m_pendingEvents.Write(w, key); }
+    };
+    struct SModifierField {
+        static void Read(CParser& p, CCharacter& r) {
+            r.m_timedModifiers.ReadEntry(p);
+            r.WatchModifiers();
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) { r.m_timedModifiers.Write(w, key); }
+    };
+    struct STriggeredModifierField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadTriggeredModifier(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            for (const CTriggeredModifier* modifier : r.m_triggeredModifiers)
+                w.WriteString(key, modifier->GetTag());
+        }
+    };
+    struct SCountedTriggeredModifiersField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadCountedTriggeredModifiers(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteKey(key);
+            w.BeginBlock();
+            for (const CTriggeredModifier* modifier : r.m_countedTriggeredModifiers)
+                w.WriteQuotedString(modifier->GetTag());
+            w.EndBlock();
+        }
+    };
+    struct SActionField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadJobAction(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteInt(key, r.GetJobAction()->GetIndex());
+        }
+    };
+    struct SBuildingActionField {
+        static void Read(CParser& p, CCharacter& r) {
+            CCharacter& c = r;
+            int32_t kind = -1;
+            if (!p.ReadInt(kind)) return;
+            if (kind < 0 || kind > 2) {
+                Log("charactersave", __LINE__, LOGCAT_ERROR)
+                    << "Building action " << kind << " of character " << c.GetId().GetId()
+                    << " is none, in file " << p.GetFileName() << " : " << p.GetLineNumber() << std::endl;
+                kind = -1;
+            }
+            c.m_buildingActionKind = kind;
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteInt(key, r.m_buildingActionKind);
+        }
+        static void Fill(CCharacter& r, const CId&) { r.m_buildingActionKind = 2; }
+    };
+    struct SFactionField {
+        static void Read(CParser& p, CCharacter& r) {
+            CCharacter& c = r;
+            if (!p.ReadInt(c.m_faction)) c.m_faction = 3;
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) { w.WriteInt(key, r.m_faction); }
+        static void Fill(CCharacter& r, const CId&) { r.m_faction = 1; }
+    };
+    struct SMonthlyStepDueField {
+        static void Read(CParser& p, CCharacter& r) {
+            bool due = false;
+            if (p.ReadBool(due)) r.m_monthlyStepDone = !due;
+        }
+        static void Write(CWriter& w, int key, const CCharacter&) { w.WriteBool(key, true); }
+        static void Fill(CCharacter& r, const CId&) { r.m_monthlyStepDone = false; }
+    };
+    struct SKeptClanField {
+        static void Read(CParser& p, CCharacter& r) {
+            std::string tag;
+            if (!p.ReadString(tag)) return;
+            // The null title's tag keeps him without a clan.
+            CLandedTitle* clan = tag == GetNullLandedTitle()->GetTag()
+                                     ? GetNullLandedTitle()
+                                     : GetTitleDatabase()->GetLandedTitle(tag);
+            if (clan->IsValid() || clan == GetNullLandedTitle()) {
+                r.m_readClan = clan;
+                return;
+            }
+            Log("charactersave", __LINE__, LOGCAT_ERROR)
+                << "The kept clan " << tag << " of character " << r.GetId().GetId()
+                << " names no landed title, skipped, in file " << p.GetFileName() << " : "
+                << p.GetLineNumber() << std::endl;
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            w.WriteString(key, r.m_clan->GetTag());
+        }
+    };
+    struct SSavedSumField {
+        static void Read(CParser& p, CCharacter& r) {
+            auto total = std::make_unique<CModifier>();
+            p.ReadObject(*total);
+            r.m_modifiers.SetSavedTotal(std::move(total));
+        }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            r.m_modifiers.GetTotalToSave().WriteValues(w, key);
+        }
+    };
+    struct SModifiersDirtyField {
+        static void Read(CParser& p, CCharacter& r) { p.ReadBool(r.m_savedDirty); }
+        static void Write(CWriter& w, int key, const CCharacter&) { w.WriteBool(key, true); }
+    };
+    struct SPortraitRefreshDueField {
+        static void Read(CParser& p, CCharacter& r) { p.ReadBool(r.m_portraitRefreshRead); }
+        static void Write(CWriter& w, int key, const CCharacter&) { w.WriteBool(key, true); }
+        static void Fill(CCharacter& r, const CId&) { r.m_portraitRefreshPending = true; }
+    };
+    struct SAiField {
+        static void Read(CParser& p, CCharacter& r) { p.ReadObject(r.m_aiData); }
+        static void Write(CWriter& w, int key, const CCharacter& r) { w.WriteObject(key, r.m_aiData); }
+    };
+    struct SUnitField {
+        static void Read(CParser& p, CCharacter& r) { p.ReadId(r.m_unit); }
+        static void Write(CWriter& w, int key, const CCharacter& r) { w.WriteId(key, r.m_unit.GetId()); }
+    };
+    struct SCharacterActionField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadIncomingActions(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            WriteRecordBlock(w, key, r.m_incomingActions);
+        }
+    };
+    struct SRejectedField {
+        static void Read(CParser& p, CCharacter& r) { r.ReadRejectedActions(p); }
+        static void Write(CWriter& w, int key, const CCharacter& r) {
+            WriteRecordBlock(w, key, r.m_rejectedActions);
+        }
+    };
     // The keys that are no keywords are words of the token registry, added when the table is made.
     static const SRecordField FIELDS[] = {
         RecordField<&C::m_birthName>(TOKEN_BIRTH_NAME),
@@ -218,126 +466,34 @@ SRecordTable CCharacter::Table() {
                                              &WhenDateSet<&C::m_lastSeppukuDemand>),
         RecordField<&C::m_lastNinja>(TOKEN_LAST_NINJA, &WhenDateSet<&C::m_lastNinja>),
         // The clan that holds him hostage, by its title's key.
-        RecordCustom(TOKEN_HOSTAGE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadHostage(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetHostageAt()->GetTag());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CLandedTitle* clan =
-                              FirstOf(GetTitleDatabase()->GetLandedTitles(),
-                                      [](CLandedTitle* title) { return title->IsEmperorTier(); });
-                          if (clan) Self(r).m_hostageAt = clan;
-                      }},
-                     [](const CPersistent& r) { return Self(r).GetHostageAt()->IsValid(); }),
+        RecordCustom<SHostageField>(TOKEN_HOSTAGE, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).GetHostageAt()->IsValid(); }),
         RecordCustom(TOKEN_FATHER, RECORD_FORM_BLOCK, SlotHandlers<FATHER>(), &WhenSlotSet<FATHER>),
         RecordCustom(TOKEN_MOTHER, RECORD_FORM_BLOCK, SlotHandlers<MOTHER>(), &WhenSlotSet<MOTHER>),
         // One key a spouse and a child, an empty slot written as the null character.
-        RecordCustom(TOKEN_SPOUSE, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadListEntry(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CCharacter* spouse : Self(r).m_spouses)
-                              WriteCharacter(w, key, spouse ? spouse : GetNullCharacter());
-                      },
-                      [](CPersistent& r, const CId& id) {
-                          Self(r).m_spouses.AddTail(Named(id));
-                          Self(r).RefreshLastSpouse();
-                      }}),
-        RecordCustom(
-            TOKEN_CHILD, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { Self(r).ReadListEntry(p); },
-             [](CWriter& w, int key, const CPersistent& r) {
-                 for (const CCharacter* child : Self(r).m_family.GetChildren())
-                     WriteCharacter(w, key, child ? child : GetNullCharacter());
-             },
-             [](CPersistent& r, const CId& id) { Self(r).m_family.GetChildren().AddTail(Named(id)); }}),
+        RecordCustom<SSpouseField>(TOKEN_SPOUSE, RECORD_FORM_BLOCK),
+        RecordCustom<SChildField>(TOKEN_CHILD, RECORD_FORM_BLOCK),
         RecordObject<&C::m_attributes>(TOKEN_ATTRIBUTES),
         // One key a trait, by its key.
-        RecordCustom(TOKEN_TRAIT, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadTrait(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CTrait* trait : Self(r).m_traits) w.WriteString(key, trait->GetKey());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          // The last trait read (the first entry is the null trait).
-                          const CTraitDatabase* traits = GetTraitDatabase();
-                          Self(r).AddTrait(traits->GetTraitByIndex(traits->GetTraitCount() - 1), false);
-                      }}),
-        RecordCustom(TOKEN_TITLE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadMinorTitle(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CMinorTitle* title : Self(r).m_minorTitles)
-                              w.WriteString(key, title->GetTag());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CMinorTitle* title = FirstOf(GetTitleDatabase()->GetMinorTitles(),
-                                                       [](CMinorTitle* t) { return t->IsValid(); });
-                          if (title) Self(r).m_minorTitles.push_back(title);
-                      }}),
-        RecordCustom(TOKEN_JOB_TITLE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobTitle(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).GetJobTitle()->GetTag());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CJobTitle* title = FirstOf(GetTitleDatabase()->GetJobTitles(),
-                                                     [](CJobTitle* t) { return t->IsValid(); });
-                          if (title) Self(r).m_jobTitle = title;
-                      }},
-                     [](const CPersistent& r) { return Self(r).GetJobTitle()->IsValid(); }),
+        RecordCustom<STraitField>(TOKEN_TRAIT, RECORD_FORM_VALUE),
+        RecordCustom<SMinorTitleField>(TOKEN_TITLE, RECORD_FORM_VALUE),
+        RecordCustom<SJobTitleField>(TOKEN_JOB_TITLE, RECORD_FORM_VALUE,
+                                     [](const CPersistent& r) { return Self(r).GetJobTitle()->IsValid(); }),
         RecordField<&C::m_wealth>(TOKEN_WEALTH),
         RecordField<&C::m_arquebuses>(TOKEN_ARQUEBUS, &WhenSet<&C::m_arquebuses>),
         RecordField<&C::m_currentIncome>(TOKEN_CURRENT_INCOME),
         RecordElement<&C::m_fertility, 0>(TOKEN_FERTILITY),
         RecordElement<&C::m_health, 0>(TOKEN_HEALTH),
         RecordField<&C::m_honor>(TOKEN_HONOR, &WhenSet<&C::m_honor>),
-        RecordCustom(TOKEN_CULTURE, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::string name;
-                          p.ReadString(name);
-                          Self(r).SetCulture(CCultureDatabase::GetInstance()->FindCulture(name));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteString(key, Self(r).m_culture->GetKey());
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CCulture* culture = CCultureDatabase::GetInstance()->GetFirstCulture();
-                          if (culture) Self(r).SetCulture(culture);
-                      }}),
-        RecordCustom(
-            TOKEN_HISTORY, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { Self(r).ReadHistory(p); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, *Self(r).m_history); },
-             [](CPersistent& r, const CId&) {
-                 CCharacter& c = Self(r);
-                 if (!c.m_history && g_historyFactory) c.m_history = g_historyFactory(&c);
-             }},
-            [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
+        RecordCustom<SCultureField>(TOKEN_CULTURE, RECORD_FORM_VALUE),
+        RecordCustom<SHistoryField>(TOKEN_HISTORY, RECORD_FORM_BLOCK,
+                                    [](const CPersistent& r) { return Self(r).m_history != nullptr; }),
         // The pregnancies as a block of records without keys.
-        RecordCustom(
-            TOKEN_UNBORN, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { Self(r).ReadUnborn(p); },
-             [](CWriter& w, int key, const CPersistent& r) { WriteRecordBlock(w, key, Self(r).m_unborn); },
-             [](CPersistent& r, const CId& id) {
-                 Self(r).m_unborn.push_back(
-                     std::make_unique<CPregnancy>(Named(id), GetNullCharacter(), CDate("1600.3.4"), true));
-             }},
-            [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
+        RecordCustom<SUnbornField>(TOKEN_UNBORN, RECORD_FORM_BLOCK,
+                                   [](const CPersistent& r) { return !Self(r).m_unborn.empty(); }),
         // A character without a dynasty writes the null dynasty's id (type 46, number 0); a bare number
         // is read as a dynasty number.
-        RecordCustom(TOKEN_DYNASTY, RECORD_FORM_ANY,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadDynasty(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          const CCharacter& c = Self(r);
-                          CObjectRef dynasty;
-                          dynasty.SetId(c.m_dynasty ? c.m_dynastyId : GetNullDynasty()->GetId());
-                          w.WriteId(key, dynasty);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          CDynasty* dynasty = FirstOf(GetDynastyDatabase()->GetStaticDynasties(),
-                                                      [](CDynasty* d) { return d->IsValid(); });
-                          if (dynasty) Self(r).SetDynasty(dynasty, dynasty->GetId());
-                      }}),
+        RecordCustom<SDynastyField>(TOKEN_DYNASTY, RECORD_FORM_ANY),
         // Without the character named, the employer and the host are he himself (as in a new record);
         // the other slots are empty and not written.
         RecordCustom(TOKEN_EMPLOYER, RECORD_FORM_BLOCK, OwnSlotHandlers<EMPLOYER>()),
@@ -372,203 +528,87 @@ SRecordTable CCharacter::Table() {
         RecordField<&C::m_lastVictory>(TOKEN_LAST_VICTORY, &WhenAfterYearOne<&C::m_lastVictory>),
         RecordField<&C::m_reignStart>(TOKEN_REIGN_START, &WhenAfterYearOne<&C::m_reignStart>),
         // One key a conquered province; a province named twice is kept once.
-        RecordCustom(TOKEN_CONQUERED, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          std::vector<int32_t>& conquered = Self(r).m_conquered;
-                          int32_t id = 0;
-                          if (p.ReadInt(id) &&
-                              std::find(conquered.begin(), conquered.end(), id) == conquered.end())
-                              conquered.push_back(id);
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (int32_t id : Self(r).m_conquered) w.WriteInt(key, id);
-                      },
-                      [](CPersistent& r, const CId&) {
-                          Self(r).m_conquered = {4, 9};
-                      }}),
-        RecordCustom(
-            TOKEN_DELAYED_EVENT, RECORD_FORM_ANY,
-            {[](CParser& p, CPersistent& r) { Self(r).m_pendingEvents.ReadEntry(p); },
-             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_pendingEvents.Write(w, key); },
-             nullptr}),
+        RecordCustom<SConqueredField>(TOKEN_CONQUERED, RECORD_FORM_VALUE),
+        RecordCustom<SDelayedEventField>(TOKEN_DELAYED_EVENT, RECORD_FORM_ANY),
         RecordField<&C::m_regnalNumber>(TOKEN_REGNAL_NUMBER,
                                         [](const CPersistent& r) { return Self(r).m_regnalNumber > 0; }),
-        RecordCustom(
-            TOKEN_MODIFIER, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) {
-                 Self(r).m_timedModifiers.ReadEntry(p);
-                 Self(r).WatchModifiers();
-             },
-             [](CWriter& w, int key, const CPersistent& r) { Self(r).m_timedModifiers.Write(w, key); },
-             nullptr}),
-        RecordCustom(GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadTriggeredModifier(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          for (const CTriggeredModifier* modifier : Self(r).m_triggeredModifiers)
-                              w.WriteString(key, modifier->GetTag());
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
-        RecordCustom(GetTokenId(COUNTED_TRIGGERED_MODIFIERS_KEY), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadCountedTriggeredModifiers(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteKey(key);
-                          w.BeginBlock();
-                          for (const CTriggeredModifier* modifier : Self(r).m_countedTriggeredModifiers)
-                              w.WriteQuotedString(modifier->GetTag());
-                          w.EndBlock();
-                      },
-                      nullptr},
-                     [](const CPersistent& r) {
-                         return Self(r).m_countedTriggeredModifiers != Self(r).m_triggeredModifiers;
-                     }),
+        RecordCustom<SModifierField>(TOKEN_MODIFIER, RECORD_FORM_BLOCK),
+        RecordCustom<STriggeredModifierField>(
+            GetTokenId(TRIGGERED_MODIFIER_KEY), RECORD_FORM_VALUE,
+            [](const CPersistent& r) { return !Self(r).m_triggeredModifiers.empty(); }),
+        RecordCustom<SCountedTriggeredModifiersField>(
+            GetTokenId(COUNTED_TRIGGERED_MODIFIERS_KEY), RECORD_FORM_BLOCK,
+            [](const CPersistent&
+                   r) { return Self(r).m_countedTriggeredModifiers != Self(r).m_triggeredModifiers; }),
         // The job action by its index in the action database, before its "action_location"; he is
         // registered in that province once his block is read, whichever of the two keys came first (older
         // saves wrote the location first). An index the database lacks is logged and leaves him none.
-        RecordCustom(TOKEN_ACTION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadJobAction(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          w.WriteInt(key, Self(r).GetJobAction()->GetIndex());
-                      },
-                      nullptr},
-                     &HasJobActionRecord),
+        RecordCustom<SActionField>(TOKEN_ACTION, RECORD_FORM_VALUE, &HasJobActionRecord),
         // A building action is saved by its kind, its province and the skill it was begun with, so that
         // its construction goes on. A kind outside 0 to 2 is no building action.
-        RecordCustom(
-            GetTokenId(BUILDING_ACTION_KEY), RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 CCharacter& c = Self(r);
-                 int32_t kind = -1;
-                 if (!p.ReadInt(kind)) return;
-                 if (kind < 0 || kind > 2) {
-                     Log("charactersave", __LINE__, LOGCAT_ERROR)
-                         << "Building action " << kind << " of character " << c.GetId().GetId()
-                         << " is none, in file " << p.GetFileName() << " : " << p.GetLineNumber()
-                         << std::endl;
-                     kind = -1;
-                 }
-                 c.m_buildingActionKind = kind;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_buildingActionKind); },
-             [](CPersistent& r, const CId&) { Self(r).m_buildingActionKind = 2; }},
-            &HasBuildingAction),
+        RecordCustom<SBuildingActionField>(GetTokenId(BUILDING_ACTION_KEY), RECORD_FORM_VALUE,
+                                           &HasBuildingAction),
         RecordField<&C::m_actionProvinceId>(TOKEN_ACTION_LOCATION, &HasActionLocation),
         RecordField<&C::m_buildingSkill>(GetTokenId(BUILDING_SKILL_KEY), &HasBuildingAction),
         RecordField<&C::m_returnDate>(TOKEN_RETURN_DATE, &WhenDateSet<&C::m_returnDate>),
         // A faction that cannot be read is the default one.
-        RecordCustom(TOKEN_FACTION, RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          CCharacter& c = Self(r);
-                          if (!p.ReadInt(c.m_faction)) c.m_faction = 3;
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteInt(key, Self(r).m_faction); },
-                      [](CPersistent& r, const CId&) { Self(r).m_faction = 1; }},
-                     [](const CPersistent& r) { return Self(r).m_faction != 3; }),
+        RecordCustom<SFactionField>(TOKEN_FACTION, RECORD_FORM_VALUE,
+                                    [](const CPersistent& r) { return Self(r).m_faction != 3; }),
         RecordField<&C::m_nextImpregnation>(TOKEN_NEXT_IMPREGNATION),
         // A living character whose first monthly step has not run yet (new in play, or a new game's); a
         // record without the key has run it, so a loaded game does not run every monthly step again.
-        RecordCustom(GetTokenId(MONTHLY_STEP_DUE_KEY), RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) {
-                          bool due = false;
-                          if (p.ReadBool(due)) Self(r).m_monthlyStepDone = !due;
-                      },
-                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
-                      [](CPersistent& r, const CId&) { Self(r).m_monthlyStepDone = false; }},
-                     [](const CPersistent& r) { return !Self(r).m_monthlyStepDone && Self(r).IsLiving(); }),
+        RecordCustom<SMonthlyStepDueField>(
+            GetTokenId(MONTHLY_STEP_DUE_KEY), RECORD_FORM_VALUE,
+            [](const CPersistent& r) { return !Self(r).m_monthlyStepDone && Self(r).IsLiving(); }),
         // A living character whose clan is not the one his liege chain gives: the unbroken game sets it
         // again when his realm is rebuilt (the next day, after his titles changed), while a load sets
         // every clan from the chains; the save keeps it (the null title's tag for none), and the load
         // gives it back last. A tag that names no landed title is logged and skipped.
-        RecordCustom(
-            GetTokenId(KEPT_CLAN_KEY), RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) {
-                 std::string tag;
-                 if (!p.ReadString(tag)) return;
-                 // The null title's tag keeps him without a clan.
-                 CLandedTitle* clan = tag == GetNullLandedTitle()->GetTag()
-                                          ? GetNullLandedTitle()
-                                          : GetTitleDatabase()->GetLandedTitle(tag);
-                 if (clan->IsValid() || clan == GetNullLandedTitle()) {
-                     Self(r).m_readClan = clan;
-                     return;
-                 }
-                 Log("charactersave", __LINE__, LOGCAT_ERROR)
-                     << "The kept clan " << tag << " of character " << Self(r).GetId().GetId()
-                     << " names no landed title, skipped, in file " << p.GetFileName() << " : "
-                     << p.GetLineNumber() << std::endl;
-             },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteString(key, Self(r).m_clan->GetTag()); },
-             nullptr},
-            [](const CPersistent& r) {
-                const C& c = Self(r);
-                return c.IsLiving() && c.m_clan && c.m_clan != c.FindClan();
-            }),
+        RecordCustom<SKeptClanField>(GetTokenId(KEPT_CLAN_KEY), RECORD_FORM_VALUE,
+                                     [](const CPersistent& r) {
+                                         const C& c = Self(r);
+                                         return c.IsLiving() && c.m_clan && c.m_clan != c.FindClan();
+                                     }),
         // A living character's total as it stands (see CCharacterModifiers::SetSavedTotal).
-        RecordCustom(GetTokenId(CModifier::SAVED_SUM_KEY), RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) {
-                          auto total = std::make_unique<CModifier>();
-                          p.ReadObject(*total);
-                          Self(r).m_modifiers.SetSavedTotal(std::move(total));
-                      },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          Self(r).m_modifiers.GetTotalToSave().WriteValues(w, key);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) {
-                         // A character never recalculated has no total yet: a load builds it.
-                         return Self(r).IsLiving() && !Self(r).m_modifiers.GetTotalToSave().IsUnset();
-                     }),
+        RecordCustom<SSavedSumField>(GetTokenId(CModifier::SAVED_SUM_KEY), RECORD_FORM_BLOCK,
+                                     [](const CPersistent& r) {
+                                         // A character never recalculated has no total yet: a load builds it.
+                                         return Self(r).IsLiving() &&
+                                                !Self(r).m_modifiers.GetTotalToSave().IsUnset();
+                                     }),
         // A living character whose total waits for the next recalculation: the unbroken game reads
         // his total as it stands until then, and that recalculation counts the triggered modifiers in
         // force. A loaded game's start recalculates everyone, then marks him again
         // (FinishLoadedModifiers), so that the next day recalculates him as the unbroken game would.
-        RecordCustom(GetTokenId(MODIFIERS_DIRTY_KEY), RECORD_FORM_VALUE,
-                     {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_savedDirty); },
-                      [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); }, nullptr},
-                     [](const CPersistent& r) {
-                         // A loaded world not yet started writes the mark its save gave.
-                         const C& c = Self(r);
-                         if (!c.IsLiving()) return false;
-                         if (c.m_modifiers.HasSavedTotal()) return c.m_savedDirty;
-                         return c.m_modifiersDirty && !c.m_modifiers.GetTotal().IsUnset();
-                     }),
+        RecordCustom<SModifiersDirtyField>(GetTokenId(MODIFIERS_DIRTY_KEY), RECORD_FORM_VALUE,
+                                           [](const CPersistent& r) {
+                                               // A loaded world not yet started writes the mark its save
+                                               // gave.
+                                               const C& c = Self(r);
+                                               if (!c.IsLiving()) return false;
+                                               if (c.m_modifiers.HasSavedTotal()) return c.m_savedDirty;
+                                               return c.m_modifiersDirty &&
+                                                      !c.m_modifiers.GetTotal().IsUnset();
+                                           }),
         // Likewise the portrait chosen anew on the next day (his titles or office changed, or he is new);
         // the mark read takes effect when the load is done.
-        RecordCustom(
+        RecordCustom<SPortraitRefreshDueField>(
             GetTokenId(PORTRAIT_REFRESH_DUE_KEY), RECORD_FORM_VALUE,
-            {[](CParser& p, CPersistent& r) { p.ReadBool(Self(r).m_portraitRefreshRead); },
-             [](CWriter& w, int key, const CPersistent&) { w.WriteBool(key, true); },
-             [](CPersistent& r, const CId&) { Self(r).m_portraitRefreshPending = true; }},
             [](const CPersistent& r) { return Self(r).m_portraitRefreshPending && Self(r).IsLiving(); }),
         RecordField<&C::m_realmStrength>(GetTokenId(REALM_STRENGTH_KEY), &WhenSet<&C::m_realmStrength>),
         // The AI's record of his world, written for every character (each has one, a new one too, which
         // reads back as new).
-        RecordCustom(TOKEN_AI, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { p.ReadObject(Self(r).m_aiData); },
-                      [](CWriter& w, int key, const CPersistent& r) { w.WriteObject(key, Self(r).m_aiData); },
-                      nullptr}),
-        RecordCustom(
+        RecordCustom<SAiField>(TOKEN_AI, RECORD_FORM_BLOCK),
+        RecordCustom<SUnitField>(
             TOKEN_UNIT, RECORD_FORM_BLOCK,
-            {[](CParser& p, CPersistent& r) { p.ReadId(Self(r).m_unit); },
-             [](CWriter& w, int key, const CPersistent& r) { w.WriteId(key, Self(r).m_unit.GetId()); },
-             nullptr},
             [](const CPersistent& r) { return Self(r).m_unit.HasId() && Self(r).m_unit.Get(); }),
         // The offers waiting for his answer and the refusals he remembers, each a block of keyless
         // records.
-        RecordCustom(TOKEN_CHARACTER_ACTION, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadIncomingActions(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          WriteRecordBlock(w, key, Self(r).m_incomingActions);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return !Self(r).m_incomingActions.empty(); }),
-        RecordCustom(TOKEN_REJECTED, RECORD_FORM_BLOCK,
-                     {[](CParser& p, CPersistent& r) { Self(r).ReadRejectedActions(p); },
-                      [](CWriter& w, int key, const CPersistent& r) {
-                          WriteRecordBlock(w, key, Self(r).m_rejectedActions);
-                      },
-                      nullptr},
-                     [](const CPersistent& r) { return !Self(r).m_rejectedActions.empty(); }),
+        RecordCustom<SCharacterActionField>(
+            TOKEN_CHARACTER_ACTION, RECORD_FORM_BLOCK,
+            [](const CPersistent& r) { return !Self(r).m_incomingActions.empty(); }),
+        RecordCustom<SRejectedField>(TOKEN_REJECTED, RECORD_FORM_BLOCK,
+                                     [](const CPersistent& r) { return !Self(r).m_rejectedActions.empty(); }),
     };
     return RecordTable(FIELDS);
 }
