@@ -374,7 +374,7 @@ void CStartFileTransfer::Execute() {
                                    << std::endl;
         return;
     }
-    CSession* session = owner->GetTransferSession();
+    const CSession* session = owner->GetTransferSession();
     const CId& id = m_handler.GetId();
     CIdHolder* holder = id.IsNull() ? nullptr : FindById(id);
     CLargeFileTransfer* job = dynamic_cast<CLargeFileTransfer*>(holder);
@@ -393,13 +393,13 @@ void CStartFileTransfer::Execute() {
     std::string reason;
     const bool acceptable = CheckTransferAnnouncement(m_name, checked, peer, reason);
     if (!job) {
+        // Not started yet: the owner starts the job when it wants the bytes, so that a machine that
+        // holds the file already never connects for them.
         if (m_mode != 0) {
             job = new CTcpFileTransfer(id, -1);
         } else {
             job = new CLargeFileTransfer(id, -1);
         }
-        // A refused announcement opens no connection.
-        if (acceptable) job->Start(session);
     }
     job->SetName(m_name, m_data);
     job->SetTotal(m_size);

@@ -33,7 +33,8 @@ public:
     // A chunkreceived: the reporting machine, the fraction it holds (0 to 1), whether it is finished.
     virtual void OnTransferProgress(int32_t machineId, float fraction, bool done) = 0;
     // A starttransfer made or found the job here. The owner takes a job it does not hold yet (it deletes
-    // it); a job announced again is handed over again.
+    // it) and starts it (Start) when it wants the bytes; a job announced again is handed over again. A
+    // refused announcement comes as a job that is not ok.
     virtual void OnTransferStarted(CLargeFileTransfer* transfer) = 0;
     // The session the jobs that starttransfer makes talk through.
     virtual CSession* GetTransferSession() = 0;
@@ -62,6 +63,9 @@ public:
 
     // Keeps the session the messages go through.
     virtual void Start(CSession* session);
+    // Only keeps the session (no connection): for a receiver that holds the data already and only
+    // announces it.
+    void SetSession(CSession* session) { m_session = session; }
     // Cuts the data into chunks and announces the transfer. An empty buffer, or a second Send while
     // chunks are still queued, is refused (an error, nothing announced).
     virtual void Send(const CByteBuffer& data);
@@ -176,7 +180,7 @@ private:
 };
 
 // starttransfer: announces a job to its receiver, which makes (or finds) the job and hands it to its
-// transfer owner. Sent only by the host, targeted at the receiving machine.
+// transfer owner, which starts it. Sent only by the host, targeted at the receiving machine.
 class CStartFileTransfer : public TDeclaredCommand<CStartFileTransfer> {
 public:
     static const SCommandDeclaration& Declaration();

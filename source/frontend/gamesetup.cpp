@@ -21,6 +21,7 @@
 #include "brennagardlib/network/chatmessage.h"
 #include "brennagardlib/network/largefiletransfer.h"
 #include "brennagardlib/network/receivedfile.h"
+#include "brennagardlib/platform/discpath.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/internationalizedtext.h"
@@ -878,8 +879,8 @@ void CGameSetup::LoadSelectedSave() {
     };
     const std::string path = m_host.GetSaveFolder() + "/" + m_chosenSave;
     std::vector<uint8_t> bytes;
-    const platform::EReadResult read =
-        platform::ReadWholeFile(path, static_cast<uint64_t>(TRANSFER_MAX_FILE_SIZE), bytes);
+    const platform::EReadResult read = platform::ReadWholeFile(
+        platform::DiscPath(path), static_cast<uint64_t>(TRANSFER_MAX_FILE_SIZE), bytes);
     auto file = std::make_unique<CByteBuffer>(bytes);
     auto compressed = std::make_unique<CByteBuffer>();
     if (read != platform::EReadResult::Read || file->IsEmpty() || !CompressBuffer(*file, *compressed)) {
@@ -990,11 +991,7 @@ void CGameSetup::OnSaveTransferStarted(CLargeFileTransfer* transfer) {
         ReportTransferError(*job);
         return;
     }
-    if (m_incoming) {
-        // A new save replaces one under way: the old job's connection goes, the new one gets its own.
-        m_incoming.reset();
-        job->Start(m_host.GetSession());
-    }
+    // A new save replaces one under way (whose connection goes with it).
     m_incoming = std::move(job);
     m_chosenSave = m_incoming->GetName();
     m_localChecksum = CChecksum::ComputeFileChecksum(m_host.GetSaveFolder() + "/" + m_chosenSave);
@@ -1002,10 +999,12 @@ void CGameSetup::OnSaveTransferStarted(CLargeFileTransfer* transfer) {
         Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
             << "Game setup: " << m_chosenSave << " is here already with chksum " << m_localChecksum
             << "; nothing is sent" << std::endl;
+        m_incoming->SetSession(m_host.GetSession());
         m_incoming->MarkComplete();
         m_incoming->AnnounceDone();
         AddNotice("LOADING_LOCAL_SAVE");
     } else {
+        m_incoming->Start(m_host.GetSession());
         AddNotice("TRANSERING_SAVE");
     }
     m_transferPending = true;

@@ -348,6 +348,8 @@ TEST_F(LargeFileTransferTest, AReceiverTakesOnlyWholeCheckedDataFromTheHost) {
         test.make(text, packed, size, checksum, *sent);
         CLargeFileTransfer* job = Announce("akitsu.kdv", size, checksum);
         ASSERT_NE(job, nullptr);
+        EXPECT_EQ(GetSharedEndpoint(), nullptr) << "no connection before the owner wants the bytes";
+        job->Start(m_session.get());
         ASSERT_TRUE(job->IsOk()) << job->GetErrorText();
         ASSERT_TRUE(PumpUntil(
             [&] {
