@@ -45,13 +45,6 @@ protected:
         m_machines.push_back(folder);
         return folder;
     }
-    static pid_t StartOn(const std::filesystem::path& folder, const std::string& own,
-                         const std::vector<std::string>& arguments) {
-        setenv("BRENNAGARD_NET_BIND", own.c_str(), 1);
-        const pid_t pid = Start(folder, arguments);
-        unsetenv("BRENNAGARD_NET_BIND");
-        return pid;
-    }
     // The game port before the offset.
     std::string Address(int32_t shift) const { return "127.0.0.2:" + std::to_string(20000 + shift); }
     std::string GameLog(const std::filesystem::path& folder) const {
@@ -91,6 +84,8 @@ TEST_F(KalrunSaveTransferTest, AMachineHoldingTheSaveTakesNoneAndALateJoinerGets
                 {"host=" + Address(3), "players=2", std::string("load=") + SAVE, "days=90", "save=mp"});
     const pid_t joiner =
         StartOn(client, "127.0.0.3", {"join=" + Address(3), "character=1", "days=90", "save=mp"});
+    // The late machine comes once the game runs.
+    WaitForLogLine(m_folder, "game.log", "Players at the start: ");
     const pid_t latecomer = StartOn(late, "127.0.0.4", {"join=" + Address(3), "character=5", "days=1"});
     const SKalrunResult came = Finish(late, latecomer);
     const SKalrunResult hosted = Finish(m_folder, host);
