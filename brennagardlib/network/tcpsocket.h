@@ -91,6 +91,8 @@ public:
     int GetConnectionCount() override { return m_state == 1 ? 1 : 0; }
     CByteBuffer* TakeReceived() override;
     int GetReceivedSize() override { return m_expectedSize - m_remaining; }
+    // The size word of the buffer being received (0 before one arrived).
+    int32_t GetExpectedSize() const { return m_expectedSize; }
 
     int GetId() const { return m_id; }
 

@@ -25,6 +25,7 @@
 #include "source/application/lockstep.h"
 #include "source/application/messagewatch.h"
 #include "source/application/qz_application.h"
+#include "source/application/runnersavetransfer.h"
 #include "source/characters/character.h"
 #include "source/characters/charactermanager.h"
 #include "source/effects/eventmanager.h"
@@ -395,6 +396,7 @@ bool CGameRunner::CheckSaveAndLoad(int32_t day, std::string& error) {
 void CGameRunner::ExecuteCommands() {
     CSession* session = m_application.GetSession();
     if (!session) return;
+    if (m_saveTransfer) m_saveTransfer->Update();
     // A pass executes what was posted before it; commands that the executed ones post wait for the next
     // pass. The passes stop once one executes nothing new.
     for (int pass = 0; pass < MAX_COMMAND_PASSES; ++pass) {

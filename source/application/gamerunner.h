@@ -49,6 +49,8 @@ std::unique_ptr<CIdler> MakeHeadlessInterfaceState();
 // through the control commands and the session: setrandom and startgame to begin, then per day the
 // daily_tick the game clock posts at the top speed, the session's command lists executed in order and
 // the AI work queue run to empty. Nothing waits for wall-clock time.
+class CRunnerSaveTransfer;
+
 class CGameRunner {
 public:
     // The application must be loaded (Init); the runner installs its own interface state in the world.
@@ -144,6 +146,8 @@ private:
     std::unique_ptr<CMessageWatch> m_watch;
     std::multimap<int32_t, std::string> m_orders;
     std::unique_ptr<CCommandLogWriter> m_commandLog;
+    // The save that a host with load= sends to its machines, or that a client receives.
+    std::unique_ptr<CRunnerSaveTransfer> m_saveTransfer;
     // Times the session told that the host was lost.
     int32_t m_hostLost = 0;
     // The host's machines when the game started: only they are waited for (a machine that joins the

@@ -16,10 +16,12 @@
 #include "brennagardlib/session/sessionlistener.h"
 #include "source/application/gamerunner.h"
 #include "source/application/gamestate.h"
+#include "source/application/gamestatefiles.h"
 #include "source/application/lockstep.h"
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
+#include "source/application/runnersavetransfer.h"
 #include "source/characters/character.h"
 
 namespace {
@@ -151,6 +153,19 @@ bool CGameRunner::SetUpHost(std::string& error) {
                 " machines joined " + m_options.host;
         return false;
     }
+    if (!m_options.load.empty()) {
+        // The save goes to every machine first: each loads it (or its own identical copy) before the
+        // host loads it and starts.
+        m_saveTransfer = std::make_unique<CRunnerSaveTransfer>(m_application);
+        if (!m_saveTransfer->PrepareSave(GetSaveGamePath(m_options.load), error)) return false;
+        CRunnerSaveTransfer* transfer = m_saveTransfer.get();
+        // The jobs for the machines here are made at once: the wait is for them.
+        transfer->Update();
+        if (!RunFramesUntil([transfer] { return transfer->IsEveryMachineDone(); }, PLAYERS_SECONDS)) {
+            error = "the save " + m_options.load + " did not reach every machine";
+            return false;
+        }
+    }
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE) << "Every player is here: the game starts" << std::endl;
     Log(SOURCE, __LINE__, LOGCAT_GAME) << "Players at the start: " << DescribePlayers(*state) << std::endl;
     m_startMachines = session->GetMachines();
@@ -200,6 +215,8 @@ bool CGameRunner::RunClient(std::string& error) {
     CSession* session =
         new CSession(NetworkSession(m_application.GetSession(), SESSION_MODE_CLIENT, address, port));
     m_application.SetSession(session);
+    // A save the host sends is taken from the first command on.
+    m_saveTransfer = std::make_unique<CRunnerSaveTransfer>(m_application);
     CGameState* state = GetGameState();
     state->SetSpeed(CGameState::SPEED_COUNT - 1);
     bool joined = false;
@@ -261,6 +278,7 @@ bool CGameRunner::RunClient(std::string& error) {
         error = consoleError;
         return false;
     }
+    m_saveTransfer->SetGameStarted();
     // A machine that joins a running game finds it set up as the host started it, and its own player.
     Log(SOURCE, __LINE__, LOGCAT_GAME)
         << "Players when the game was found started: " << DescribePlayers(*state) << std::endl;

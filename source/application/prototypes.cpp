@@ -3,6 +3,7 @@
 #include "source/application/createmissioncommand.h"
 
 #include "brennagardlib/network/chatmessage.h"
+#include "brennagardlib/network/largefiletransfer.h"
 #include "brennagardlib/session/order.h"
 #include "source/application/controlcommands.h"
 #include "source/application/eventcommands.h"
@@ -66,7 +67,8 @@ const PrototypeMaker PROTOTYPE_MAKERS[] = {
     &MakePrototype<CRenameUnitCommand>, &MakePrototype<CRenameSubUnitCommand>,
     &MakePrototype<CConsolidateCommand>, &MakePrototype<CAttachToRegionCommand>,
     &MakePrototype<CAssaultCommand>, &MakePrototype<CChatMessage>, &MakePrototype<CWriteToChatBufferCommand>,
-    // starttransfer, sendchunk, chunkreceived, then the lobby messages
+    &MakePrototype<CStartFileTransfer>, &MakePrototype<CSendChunk>, &MakePrototype<CChunkReceived>,
+    // the lobby messages
 };
 
 }  // namespace

@@ -5,16 +5,24 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <utility>
 
+#include "brennagardlib/core/bytebuffer.h"
+#include "brennagardlib/core/checksum.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/network/chatmessage.h"
+#include "brennagardlib/network/largefiletransfer.h"
+#include "brennagardlib/network/receivedfile.h"
+#include "brennagardlib/platform/discpath.h"
+#include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "brennagardlib/session/session.h"
@@ -132,8 +140,26 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 const CId CGameSetup::CHAT_BUFFER_ID(4701, 2);
 
+// The setup as the owner of the transfers on its machine, registered under the owner's fixed id.
+class CSetupTransferOwner : public CTransferOwner {
+public:
+    CSetupTransferOwner(CGameSetup& setup, CFrontEndHost& host) : m_setup(setup), m_host(host) {}
+    void OnTransferProgress(int32_t machineId, float fraction, bool done) override {
+        m_setup.OnTransferProgress(machineId, fraction, done);
+    }
+    void OnTransferStarted(CLargeFileTransfer* transfer) override { m_setup.OnSaveTransferStarted(transfer); }
+    CSession* GetTransferSession() override { return m_host.GetSession(); }
+
+private:
+    CGameSetup& m_setup;
+    CFrontEndHost& m_host;
+};
+
 CGameSetup::CGameSetup(CFrontEnd& owner)
-    : CMenuPanel(owner), m_host(owner.GetHost()), m_chatBuffer(new CChatBuffer(nullptr, CHAT_BUFFER_ID)) {
+    : CMenuPanel(owner),
+      m_host(owner.GetHost()),
+      m_transferOwner(new CSetupTransferOwner(*this, owner.GetHost())),
+      m_chatBuffer(new CChatBuffer(nullptr, CHAT_BUFFER_ID)) {
     m_chatBuffer->AddListener(this);
     m_startDate = m_host.GetStartDate();
     m_localPlayer.machineId = m_host.GetMachineId();
@@ -148,6 +174,9 @@ CGameSetup::CGameSetup(CFrontEnd& owner)
 }
 
 CGameSetup::~CGameSetup() {
+    ClearSaveTransfer();
+    if (m_holdsEndpoint) ReleaseSharedEndpoint();
+    m_transferOwner.reset();
     ListenToSession(nullptr);
     m_chatBuffer->RemoveListener(this);
     m_owner.GetView().DestroyWindow(REMOVED_NOTICE);
@@ -198,7 +227,8 @@ void CGameSetup::Prepare() {
     }
     view.SetShown(LOBBY, false);
     m_chosenSave.clear();
-    m_transferPending = false;
+    ClearSaveTransfer();
+    m_localChecksum = -1;
     m_saveLoaded = false;
     m_mapView = MAP_VIEW_TERRAIN;
     ApplyStartDate();
@@ -675,6 +705,7 @@ void CGameSetup::Update() {
         if (view.IsShown(*list.first) != list.second) view.SetShown(*list.first, list.second);
     }
     ApplyLayout();
+    AdvanceSaveTransfer();
     const bool canPlay = CanPlay();
     view.SetButtonState(PLAY_BUTTON, canPlay && m_host.IsHost() ? BUTTON_NORMAL : BUTTON_DISABLED);
     if (m_owner.IsStartConfirmed() && canPlay) Launch();
@@ -832,13 +863,51 @@ void CGameSetup::OnSaveEntryClicked(int32_t index) {
 
 void CGameSetup::LoadSelectedSave() {
     if (m_chosenSave.empty()) return;
-    if (IsMultiplayerMode()) {
-        // Sending a save to the other machines is not part of this program yet.
+    if (!IsMultiplayerMode()) {
+        LoadChosenSaveHere();
+        return;
+    }
+    // Only the host gets here: a client's saved-games tab is disabled.
+    if (!m_host.IsHost()) return;
+    HoldSharedEndpoint();
+    m_holdsEndpoint = true;
+    CFrontEndView& view = m_owner.GetView();
+    view.SetCursor(CURSOR_BUSY);
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const std::string path = m_host.GetSaveFolder() + "/" + m_chosenSave;
+    std::vector<uint8_t> bytes;
+    const platform::EReadResult read = platform::ReadWholeFile(
+        platform::DiscPath(path), static_cast<uint64_t>(TRANSFER_MAX_FILE_SIZE), bytes);
+    auto file = std::make_unique<CByteBuffer>(bytes);
+    auto compressed = std::make_unique<CByteBuffer>();
+    if (read != platform::EReadResult::Read || file->IsEmpty() || !CompressBuffer(*file, *compressed)) {
         Log(SOURCE, __LINE__, LOGCAT_ERROR)
-            << "A saved game cannot be sent to other machines yet." << std::endl;
+            << "The save " << path << " could not be read and packed for sending" << std::endl;
+        view.SetCursor(CURSOR_NORMAL);
         AddNotice("COMPRESS_ERROR");
         return;
     }
+    Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG) << "File save loaded in " << seconds() << std::endl;
+    Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
+        << "File compressed in " << seconds() << " to size " << compressed->GetSize() << " and base64 size "
+        << (compressed->GetSize() + 2) / 3 * 4 << std::endl;
+    m_localChecksum = CChecksum::ComputeFileChecksum(path);
+    Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
+        << "Sending " << m_chosenSave << " with chksum " << m_localChecksum << std::endl;
+    AddNotice("TRANSERING_SAVE");
+    m_fileBuffer = std::move(file);
+    m_compressedBuffer = std::move(compressed);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].GetMachineId() != m_host.GetMachineId()) SendSaveToRow(row);
+    }
+    m_transferPending = true;
+    view.SetCursor(CURSOR_NORMAL);
+}
+
+bool CGameSetup::LoadChosenSaveHere() {
     CFrontEndView& view = m_owner.GetView();
     view.SetCursor(CURSOR_BUSY);
     std::string error;
@@ -862,11 +931,180 @@ void CGameSetup::LoadSelectedSave() {
             << "Game setup: the save " << m_chosenSave << " offers the characters" << offered << std::endl;
         AddNotice("SAVE_LOADED");
         // The character the save was played with is chosen again: the game goes on as it was left, and
-        // another choice is one click away.
-        if (const int32_t saved = m_host.GetSavedPlayerId()) SelectCharacter(saved);
+        // another choice is one click away. (In multiplayer every player chooses his own.)
+        if (!IsMultiplayerMode()) {
+            if (const int32_t saved = m_host.GetSavedPlayerId()) SelectCharacter(saved);
+        }
     } else {
         AddNotice("LOAD_GAME_FAILED");
     }
+    return loaded;
+}
+
+// ---- The save transfer ----
+
+void CGameSetup::SendSaveToRow(size_t row) {
+    if (!m_compressedBuffer || row >= m_rows.size()) return;
+    auto job = std::make_unique<CTcpFileTransfer>(CId(), m_rows[row].GetMachineId());
+    CTcpFileTransfer* transfer = job.get();
+    ShowEntrySaveProgress(row, std::move(job));
+    transfer->Start(m_host.GetSession());
+    transfer->SetName(m_chosenSave, m_localChecksum);
+    transfer->Send(*m_compressedBuffer);
+    transfer->SendNextChunk();
+    ReportTransferError(*transfer);
+}
+
+void CGameSetup::ShowEntrySaveProgress(size_t row, std::unique_ptr<CLargeFileTransfer> transfer) {
+    if (row >= m_rows.size()) return;
+    const float progress = transfer ? transfer->GetProgress() : 0.0f;
+    m_rows[row].SetTransfer(std::move(transfer));
+    m_owner.GetView().SetText(PLAYER_LIST + "/" + std::to_string(row) + "/save_progress",
+                              CSetupPlayerEntry::ProgressText(progress, false));
+}
+
+void CGameSetup::OnTransferProgress(int32_t machineId, float fraction, bool done) {
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].GetMachineId() != machineId) continue;
+        m_owner.GetView().SetText(PLAYER_LIST + "/" + std::to_string(row) + "/save_progress",
+                                  CSetupPlayerEntry::ProgressText(fraction, done));
+        CLargeFileTransfer* job = m_rows[row].GetTransfer();
+        if (!job) continue;
+        if (done) job->MarkComplete();
+        if (m_host.IsHost()) job->SendNextChunk();
+    }
+}
+
+void CGameSetup::OnSaveTransferStarted(CLargeFileTransfer* transfer) {
+    if (!transfer || transfer == m_incoming.get()) return;
+    for (const CSetupPlayerEntry& row : m_rows) {
+        if (row.GetTransfer() == transfer) return;
+    }
+    std::unique_ptr<CLargeFileTransfer> job(transfer);
+    if (!IsClient()) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Game setup: a save announced to a machine that does not receive one; dropped" << std::endl;
+        return;
+    }
+    if (!job->IsOk()) {
+        // A refused announcement: the error once, nothing else changes.
+        ReportTransferError(*job);
+        return;
+    }
+    // A new save replaces one under way (whose connection goes with it).
+    m_incoming = std::move(job);
+    m_chosenSave = m_incoming->GetName();
+    m_localChecksum = CChecksum::ComputeFileChecksum(m_host.GetSaveFolder() + "/" + m_chosenSave);
+    if (m_incoming->GetDataValue() == m_localChecksum) {
+        Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
+            << "Game setup: " << m_chosenSave << " is here already with chksum " << m_localChecksum
+            << "; nothing is sent" << std::endl;
+        m_incoming->SetSession(m_host.GetSession());
+        m_incoming->MarkComplete();
+        m_incoming->AnnounceDone();
+        AddNotice("LOADING_LOCAL_SAVE");
+    } else {
+        m_incoming->Start(m_host.GetSession());
+        AddNotice("TRANSERING_SAVE");
+    }
+    m_transferPending = true;
+}
+
+void CGameSetup::ReportTransferError(CLargeFileTransfer& transfer) {
+    if (!transfer.IsOk() && !transfer.TakeErrorNotice()) AddChatText(transfer.GetErrorText());
+}
+
+void CGameSetup::AdvanceSaveTransfer() {
+    if (!m_transferPending) return;
+    if (!m_host.IsHost()) {
+        AdvanceIncomingSave();
+        return;
+    }
+    bool all = true;
+    for (CSetupPlayerEntry& row : m_rows) {
+        CLargeFileTransfer* job = row.GetTransfer();
+        if (!job || row.GetMachineId() == m_host.GetMachineId() || job->IsComplete()) continue;
+        job->Update();
+        ReportTransferError(*job);
+        all = false;
+    }
+    if (!all) return;
+    if (m_saveLoaded) {
+        m_transferPending = false;
+        return;
+    }
+    m_host.ExecuteCommands();
+    AddNotice("SAVE_TRANSFER_DONE");
+    m_transferPending = false;
+    LoadChosenSaveHere();
+}
+
+void CGameSetup::AdvanceIncomingSave() {
+    if (!m_incoming) {
+        m_transferPending = false;
+        return;
+    }
+    if (!m_incoming->IsComplete()) m_incoming->Update();
+    ReportTransferError(*m_incoming);
+    if (!m_incoming->IsOk()) {
+        // Nothing of a broken transfer is used: the setup stays as it was before the announcement.
+        m_incoming.reset();
+        m_transferPending = false;
+        m_chosenSave.clear();
+        m_localChecksum = -1;
+        return;
+    }
+    if (!m_incoming->IsComplete()) return;
+    CFrontEndView& view = m_owner.GetView();
+    view.SetCursor(CURSOR_BUSY);
+    bool loaded = false;
+    if (m_incoming->GetDataValue() != m_localChecksum) {
+        CByteBuffer unpacked;
+        if (m_incoming->Unpack(unpacked)) {
+            Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
+                << "Received " << (m_incoming->GetData() ? m_incoming->GetData()->GetSize() : 0) << std::endl;
+            const std::string folder = m_host.GetSaveFolder();
+            // The folder and those above it, as far as they are missing.
+            for (size_t slash = folder.find('/'); slash != std::string::npos;
+                 slash = folder.find('/', slash + 1))
+                platform::MakeDirectory(folder.substr(0, slash));
+            platform::MakeDirectory(folder);
+            std::string reason;
+            if (StoreReceivedFile(folder, m_chosenSave, unpacked, m_incoming->DescribePeer(), reason)) {
+                loaded = LoadChosenSaveHere();
+            } else {
+                Log(SOURCE, __LINE__, LOGCAT_MESSAGING_DEBUG)
+                    << "failed to store game locally: " << reason << std::endl;
+                AddChatText(reason);
+                AddNotice("LOAD_GAME_FAILED");
+            }
+            if (loaded) {
+                m_incoming->AnnounceDone();
+                AddNotice("SAVE_TRANSFER_DONE");
+            }
+        } else {
+            ReportTransferError(*m_incoming);
+        }
+    } else {
+        // The identical file is here: its own copy is loaded.
+        loaded = LoadChosenSaveHere();
+    }
+    m_transferPending = false;
+    m_saveLoaded = loaded;
+    if (!loaded) {
+        m_chosenSave.clear();
+        m_localChecksum = -1;
+    }
+    m_incoming.reset();
+    view.SetCursor(CURSOR_NORMAL);
+}
+
+void CGameSetup::ClearSaveTransfer() {
+    m_fileBuffer.reset();
+    m_compressedBuffer.reset();
+    m_incoming.reset();
+    for (CSetupPlayerEntry& row : m_rows) row.SetTransfer(nullptr);
+    m_transferPending = false;
 }
 
 void CGameSetup::RevertLoadedSave(bool clear) {
@@ -874,7 +1112,14 @@ void CGameSetup::RevertLoadedSave(bool clear) {
     view.SetCursor(CURSOR_BUSY);
     m_host.ResetGameState(clear);
     view.SetCursor(CURSOR_NORMAL);
+    // The packed save goes too: a player who joins after this gets none.
+    ClearSaveTransfer();
+    if (m_holdsEndpoint) {
+        ReleaseSharedEndpoint();
+        m_holdsEndpoint = false;
+    }
     m_chosenSave.clear();
+    m_localChecksum = -1;
     m_saveLoaded = false;
     ClearSaveCharacters();
     for (SSaveEntry& entry : m_saveEntries) entry.selected = false;
@@ -916,6 +1161,14 @@ void CGameSetup::PlayerAdded(const SPlayerView& player) {
         const CGameSettings* settings = CGameSettings::GetInstance();
         const int32_t difficulty = settings ? settings->GetDifficulty() : 0;
         AddChatText(LocalizeKey("FE_DIFFICULTY") + " " + LocalizeKey(DifficultyToText(difficulty)));
+    }
+    // A player who arrives while a save is chosen gets it too.
+    if (!own && m_host.IsHost() && m_compressedBuffer) {
+        HoldSharedEndpoint();
+        m_holdsEndpoint = true;
+        SendSaveToRow(m_rows.size() - 1);
+        AddNotice("TRANSERING_SAVE");
+        m_transferPending = true;
     }
 }
 

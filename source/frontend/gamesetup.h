@@ -15,8 +15,11 @@
 #include "source/frontend/menupanel.h"
 #include "source/frontend/setupplayerentry.h"
 
+class CByteBuffer;
 class CCharacter;
+class CLargeFileTransfer;
 class CSession;
+class CSetupTransferOwner;
 
 // Every change of the world the screen asks for is a command posted through the host's session; the
 // screen reacts to their execution through the front end's command hooks and its own setup hooks
@@ -100,8 +103,20 @@ public:
     void ShowSavedGames();
     // A save entry's "save_game" was clicked.
     void OnSaveEntryClicked(int32_t index);
-    // Loads the chosen save into the world (single player).
+    // Loads the chosen save into the world (single player); in multiplayer the host packs it and sends
+    // it to every other player, and loads it when all have it.
     void LoadSelectedSave();
+    // A client: the host announced the save (the transfer owner's transfer-started operation). A machine
+    // holding a file of the same name and checksum loads its own copy.
+    void OnSaveTransferStarted(CLargeFileTransfer* transfer);
+    // A machine's progress report (chunkreceived): its row's text; done completes the row's job.
+    void OnTransferProgress(int32_t machineId, float fraction, bool done);
+    // The row of the index takes the job (deleting the one before) and shows its progress.
+    void ShowEntrySaveProgress(size_t row, std::unique_ptr<CLargeFileTransfer> transfer);
+    // True while the chosen save travels: the tabs do not react and the game cannot be launched.
+    bool IsTransferPending() const { return m_transferPending; }
+    int32_t GetLocalChecksum() const { return m_localChecksum; }
+    CLargeFileTransfer* GetIncomingTransfer() const { return m_incoming.get(); }
     // The resetgame hook: the loaded save is dropped and the world reset.
     void RevertLoadedSave(bool clear);
     // The setup hooks of set_controller and addplayer: the character panel is redrawn.
@@ -157,7 +172,7 @@ public:
     void TellLobby(ELobbyNotice notice, const std::string& playerName);
     // False until a launched multiplayer game has the in-game lobby to open in (the issue "The in-game
     // lobby"): until then CanPlay refuses a multiplayer launch and the play button's tooltip says why.
-    static bool IsMultiplayerLaunchReady() { return false; }
+    static bool IsMultiplayerLaunchReady() { return true; }
     // The seconds between two keep-alives.
     static constexpr double LOBBY_KEEPALIVE_SECONDS = 10.0;
 
@@ -206,6 +221,18 @@ private:
     // Listens to the session of a multiplayer game (no session: stops).
     void ListenToSession(CSession* session);
     void SetTabs(bool newGame);
+    // The save transfer's step of the frame (host: the rows' jobs, then the load; client: the incoming
+    // job, then the load).
+    void AdvanceSaveTransfer();
+    void AdvanceIncomingSave();
+    // The host sends the packed save to the player of the row.
+    void SendSaveToRow(size_t row);
+    // A new error of the job goes to the chat log once.
+    void ReportTransferError(CLargeFileTransfer& transfer);
+    // Loads the chosen save from the save folder and shows the outcome; true when it loaded.
+    bool LoadChosenSaveHere();
+    // Forgets the chosen save's data, the incoming job and the rows' jobs.
+    void ClearSaveTransfer();
     bool IsMultiplayerMode() const;
     bool IsClient() const;
 
@@ -228,7 +255,18 @@ private:
     // Saved games.
     std::vector<SSaveEntry> m_saveEntries;
     std::string m_chosenSave;
+    // ComputeFileChecksum of the chosen save; -1 when none.
+    int32_t m_localChecksum = -1;
+    // The host's chosen save, whole and packed.
+    std::unique_ptr<CByteBuffer> m_fileBuffer;
+    std::unique_ptr<CByteBuffer> m_compressedBuffer;
+    // A client's job receiving the host's save.
+    std::unique_ptr<CLargeFileTransfer> m_incoming;
+    // Registered under the transfer owner's fixed id while the screen exists.
+    std::unique_ptr<CSetupTransferOwner> m_transferOwner;
     bool m_transferPending = false;
+    // This screen holds the shared TCP endpoint (the host sent a save).
+    bool m_holdsEndpoint = false;
     bool m_saveLoaded = false;
     std::vector<std::string> m_notices;
     // Multiplayer.

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "source/frontend/frontendhost.h"
 
+class CLargeFileTransfer;
 struct SFrontEndListEntry;
 
 // Keeps a copy of the player's record as it was when the row was made; PlayerChanged updates its
@@ -18,7 +20,10 @@ public:
     static constexpr const char* ROW_TYPE = "multiplayer_entry";
     static constexpr const char* SERVER_ROW_TYPE = "multiplayer_entry_server";
 
-    CSetupPlayerEntry(const SPlayerView& player, bool serverRow) : m_player(player), m_serverRow(serverRow) {}
+    CSetupPlayerEntry(const SPlayerView& player, bool serverRow);
+    CSetupPlayerEntry(CSetupPlayerEntry&& other) noexcept;
+    CSetupPlayerEntry& operator=(CSetupPlayerEntry&& other) noexcept;
+    ~CSetupPlayerEntry();
 
     const SPlayerView& GetPlayer() const { return m_player; }
     int32_t GetMachineId() const { return m_player.machineId; }
@@ -27,8 +32,15 @@ public:
     bool IsServerRow() const { return m_serverRow; }
     // The row that shows the entry, its name text given.
     SFrontEndListEntry MakeRow(const std::string& name) const;
+    // The host's job sending the chosen save to this player (null when none); a new one replaces (and
+    // deletes) the one before.
+    CLargeFileTransfer* GetTransfer() const { return m_transfer.get(); }
+    void SetTransfer(std::unique_ptr<CLargeFileTransfer> transfer);
+    // The text of "save_progress" for a fraction (0 to 1): green when done, yellow while under way.
+    static std::string ProgressText(float fraction, bool done);
 
 private:
     SPlayerView m_player;
     bool m_serverRow = false;
+    std::unique_ptr<CLargeFileTransfer> m_transfer;
 };

@@ -93,27 +93,7 @@ protected:
         return folder;
     }
 
-    // kalrun in the folder on its own loopback address.
-    static pid_t StartOn(const std::filesystem::path& folder, const std::string& own,
-                         const std::vector<std::string>& arguments) {
-        setenv("BRENNAGARD_NET_BIND", own.c_str(), 1);
-        const pid_t pid = Start(folder, arguments);
-        unsetenv("BRENNAGARD_NET_BIND");
-        return pid;
-    }
-
     std::string Address(int32_t port) const { return "127.0.0.2:" + std::to_string(port); }
-
-    // Waits (at most a minute) until the machine's log file holds the text.
-    static void WaitForLogLine(const std::filesystem::path& folder, const std::string& file,
-                               const std::string& text) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!std::filesystem::exists(folder / "logs" / file) ||
-               Count(ReadFile(folder / "logs" / file), text) == 0) {
-            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << text;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
 
     std::vector<std::filesystem::path> m_machines;
 };

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/sampleworld.h"
@@ -132,6 +134,26 @@ protected:
                 result.summary[field.substr(0, equals)] = field.substr(equals + 1);
         }
         return result;
+    }
+
+    // kalrun in the folder on its own loopback address.
+    static pid_t StartOn(const std::filesystem::path& folder, const std::string& own,
+                         const std::vector<std::string>& arguments) {
+        setenv("BRENNAGARD_NET_BIND", own.c_str(), 1);
+        const pid_t pid = Start(folder, arguments);
+        unsetenv("BRENNAGARD_NET_BIND");
+        return pid;
+    }
+
+    // Waits (at most a minute) until the machine's log file holds the text.
+    static void WaitForLogLine(const std::filesystem::path& folder, const std::string& file,
+                               const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!std::filesystem::exists(folder / "logs" / file) ||
+               Count(ReadFile(folder / "logs" / file), text) == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 
     SKalrunResult Run(const std::vector<std::string>& arguments) const { return Finish(Start(arguments)); }

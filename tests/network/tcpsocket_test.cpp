@@ -15,22 +15,14 @@
 #include "brennagardlib/network/tcpsocket.h"
 #include "brennagardlib/platform/hostlookup.h"
 #include "brennagardlib/platform/streamsocket.h"
+#include "tests/network/pumpuntil.h"
 
 namespace {
 
 constexpr uint32_t SERVER_ADDRESS = 0x7F000002;  // 127.0.0.2
 constexpr uint32_t OTHER_ADDRESS = 0x7F000003;   // 127.0.0.3
 
-// Runs `step` until `done` answers true, at most 20,000 rounds and 5 seconds; answers `done`.
-bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (int round = 0; round < 20000 && std::chrono::steady_clock::now() < deadline; ++round) {
-        if (done()) return true;
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
-}
+using nettest::PumpUntil;
 
 std::unique_ptr<CByteBuffer> Pattern(size_t size, uint8_t seed) {
     auto buffer = std::make_unique<CByteBuffer>();
