@@ -23,6 +23,7 @@
 #include "source/frontend/networkmode.h"
 #include "tests/frontend/frontendtestparts.h"
 #include "tests/frontend/scriptedendpoint.h"
+#include "tests/support/testports.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -38,7 +39,8 @@ protected:
     void SetUp() override {
         worldtest::WorldTest::SetUp();
         setenv("BRENNAGARD_NET_BIND", "127.0.0.2", 1);
-        setenv("BRENNAGARD_NET_PORT_OFFSET", "4417", 1);
+        // Each test its own ports (CTest runs them side by side).
+        setenv("BRENNAGARD_NET_PORT_OFFSET", testports::OwnPortOffset(4417).c_str(), 1);
         AddCharacter(101, "Oda");
         m_folder = TempDirectory();
         m_host.saveFolder = (m_folder / "save games").string();

@@ -23,6 +23,7 @@
 #include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/session.h"
 #include "tests/network/pumpuntil.h"
+#include "tests/support/testports.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ protected:
         InitIdRegistry(0, 0);
         m_lines = new CLines();
         SetLogSink(m_lines);
-        setenv("BRENNAGARD_NET_PORT_OFFSET", "4311", 1);
+        // Each test its own ports (CTest runs them side by side): its place in the suite.
+        setenv("BRENNAGARD_NET_PORT_OFFSET", testports::OwnPortOffset(4311).c_str(), 1);
     }
     void TearDown() override {
         m_owner.reset();
