@@ -30,6 +30,7 @@
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
+#include "source/application/settingshost.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/frontend/frontendhost.h"
@@ -176,8 +177,10 @@ private:
 // The application's and game state's side of the menus.
 class CFrontEndScreenHost : public CFrontEndHost {
 public:
-    explicit CFrontEndScreenHost(CApplication& application) : m_application(application) {}
+    explicit CFrontEndScreenHost(CApplication& application)
+        : m_application(application), m_settingsHost(application) {}
     ~CFrontEndScreenHost() override { ReleaseMapView(); }
+    CSettingsHost& GetSettingsHost() override { return m_settingsHost; }
 
     void SetFrontEnd(CFrontEndScreenState* frontEnd) { m_frontEnd = frontEnd; }
     std::function<void(bool)> m_launch;
@@ -467,6 +470,7 @@ private:
     static constexpr int32_t SUBJECT_CHOSEN_CHARACTER = 3;
 
     CApplication& m_application;
+    CApplicationSettingsHost m_settingsHost;
     CFrontEndScreenState* m_frontEnd = nullptr;
     std::unique_ptr<CMapViewState> m_mapView;
     CMouseDevice* m_mouse = nullptr;

@@ -9,6 +9,7 @@
 #include "source/characters/character.h"
 #include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontendhost.h"
+#include "source/frontend/frontendsettings.h"
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/mainmenupanel.h"
@@ -84,7 +85,7 @@ void CFrontEnd::BuildPanels() {
     m_panels[PANEL_MULTIPLAYER] = std::make_unique<CMultiplayerMenu>(*this);
     m_panels[PANEL_MULTIPLAYER]->Hide();
     m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this);
-    m_panels[PANEL_SETTINGS] = std::make_unique<CPlaceholderPanel>(*this, "menu_settings");
+    m_panels[PANEL_SETTINGS] = std::make_unique<CFrontEndSettingsMenu>(*this, m_host.GetSettingsHost());
     m_panels[PANEL_SETTINGS]->Hide();
     m_panels[PANEL_LOBBY] = std::make_unique<CPlaceholderPanel>(*this, "lobby_client");
     m_panels[PANEL_LOBBY]->Hide();
