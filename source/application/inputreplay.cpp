@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
@@ -230,8 +231,9 @@ std::string CheckStep(const CInputReplay::SStep& step) {
                "province id";
     }
     if (step.command == "report") {
-        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player")) return std::string();
-        return "'report' needs 'camera', 'music' or 'player'";
+        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player" || a[0] == "volumes"))
+            return std::string();
+        return "'report' needs 'camera', 'music', 'player' or 'volumes'";
     }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
@@ -688,6 +690,11 @@ void CInputReplay::Report(const std::string& what) {
         } else {
             line << "camera none";
         }
+    } else if (what == "volumes") {
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        line << "volumes master " << settings->GetMasterVolume() << " effects "
+             << settings->GetSoundFxVolume() << " music " << settings->GetMusicVolume() << " ambient "
+             << settings->GetAmbientVolume();
     } else if (what == "music") {
         CMusicPlayer* music = CMusicPlayer::GetInstance();
         const auto* player = dynamic_cast<const CSdlMusicPlayer*>(music);
