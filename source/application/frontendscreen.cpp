@@ -27,6 +27,7 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/nudgescreen.h"
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
@@ -181,6 +182,11 @@ public:
         : m_application(application), m_settingsHost(application) {}
     ~CFrontEndScreenHost() override { ReleaseMapView(); }
     CSettingsHost& GetSettingsHost() override { return m_settingsHost; }
+    bool StartNudgeTool() override {
+        if (!m_application.GetGraphicalMap()) return false;
+        m_application.SetNextIdler(new CNudgeScreenState(m_application));
+        return true;
+    }
 
     void SetFrontEnd(CFrontEndScreenState* frontEnd) { m_frontEnd = frontEnd; }
     std::function<void(bool)> m_launch;
@@ -522,6 +528,10 @@ void CFrontEndScreenState::Init() {
     // The map behind the setup, before the panels put its camera at the menus' view.
     m_hostPart->CreateMapView(GetMouse(), GetKeyboard());
     CFrontEnd::Init();
+    if (m_application.IsNudgeAtStart()) {
+        m_application.SetNudgeAtStart(false);
+        RequestNudgeTool();
+    }
 }
 
 void CFrontEndScreenState::Deactivate() {

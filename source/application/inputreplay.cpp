@@ -34,6 +34,7 @@
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreen.h"
 #include "source/application/gamestate.h"
+#include "source/application/nudgescreen.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/ingame/mappicture.h"
@@ -61,6 +62,7 @@ const char* const SOURCE = "inputreplay";
 CMapViewState* ShownMapView(CApplication& application) {
     CIdler* idler = application.GetCurrentIdler();
     if (auto* game = dynamic_cast<CGameScreenState*>(idler)) return game->GetMapView();
+    if (auto* tool = dynamic_cast<CNudgeScreenState*>(idler)) return tool->GetMapView();
     if (auto* menus = dynamic_cast<CFrontEndScreenState*>(idler))
         return menus->GetCurrentPanel() == PANEL_GAME_SETUP ? menus->GetMapView() : nullptr;
     return nullptr;
@@ -521,8 +523,11 @@ void CInputReplay::OnFrame(bool afterUpdate) {
         const SStep& step = m_steps[m_next];
         auto* menus = dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler());
         bool drawn = false;
+        auto* tool = dynamic_cast<CNudgeScreenState*>(m_application.GetCurrentIdler());
         if (menus) {
             drawn = menus->DrawFrame();
+        } else if (tool) {
+            drawn = tool->DrawFrame();
         } else if (graphics && graphics->CheckDevice()) {
             graphics->BeginScene(true);
             graphics->RenderGui(false);

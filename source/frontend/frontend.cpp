@@ -234,9 +234,14 @@ bool CFrontEnd::CheckLaunch() {
         return true;
     }
     if (m_nudgeRequested) {
-        // The developer nudge tool is not part of this program: the request is logged and dropped.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The nudge tool is not available." << std::endl;
         m_nudgeRequested = false;
+        if (m_host.StartNudgeTool()) {
+            // The tool takes the screen over: the menus are not drawn again.
+            if (CMenuPanel* current = GetPanel(m_currentPanel)) current->Hide();
+            m_launched = true;
+            return true;
+        }
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The nudge tool is not available." << std::endl;
         return false;
     }
     if (CMenuPanel* current = GetPanel(m_currentPanel)) current->Update();

@@ -81,9 +81,9 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark",      "save_game",   "portrait",
-                                                     "frame",         "shield",      "game",
-                                                     "player_shield", "button_kick", "button_ban"};
+const char* const CGuiFrontEndView::ROW_BUTTONS[] = {
+    "bookmark", "save_game",     "portrait",    "frame",      "shield",
+    "game",     "player_shield", "button_kick", "button_ban", "box"};
 const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
 
 // The press on a row's background: the row's click.

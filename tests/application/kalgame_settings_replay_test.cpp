@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,58 @@ TEST_P(KalgameSettingsReplayGlTest, TheGameMenusOptionsOpenTheInGameDialog) {
     const SPicture closed = Picture("closed");
     EXPECT_GT(closed.CountChanged(options, screen.width / 2 - 200, screen.height / 2 - 150, 400, 300), 5000)
         << "the dialog did not close";
+}
+
+// The first number of the province's "position" list in a positions file.
+double FirstPosition(const std::string& text, int32_t province) {
+    std::smatch match;
+    const std::regex block("\\n" + std::to_string(province) + R"( = \{\s*position = \{ ([-0-9.]+))");
+    return std::regex_search(text, match, block) ? std::stod(match[1]) : -1.0;
+}
+
+// The nudge tool started from the command line: Minase (9) picked on the map shows its name, the first
+// slot moved two steps across, checked, shown in the check colouring and saved; the positions file and
+// "nudge_check.bin" keep it, and the tool started again reads both.
+TEST_P(KalgameSettingsReplayGlTest, TheNudgeToolMovesChecksAndSavesAProvincesObjects) {
+    const double before = FirstPosition(ReadText(folder / "map" / "positions.txt"), 9);
+    ASSERT_GT(before, 0.0);
+    const std::string script =
+        "wait 20\nclick province 9\nwait element nudge_name 100\nwait 3\nlocate nudge_name\nscreenshot "
+        "picked\n"
+        "click nudge_x_plus\nclick nudge_x_plus\nclick nudge_check\nclick nudge_mapmode\nwait 5\n"
+        "screenshot checks\nclick nudge_save\nwait 3\nquit\n";
+    ASSERT_EQ(RunKalgame("", script, "nudge"), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(UnexpectedErrors(), "");
+    const std::string log = GameLog();
+    EXPECT_NE(log.find("element nudge_name at"), std::string::npos) << log;
+    EXPECT_NE(log.find("lines \"Minase\""), std::string::npos) << log;
+    EXPECT_NE(log.find("Positions saved!."), std::string::npos) << log;
+    EXPECT_NEAR(FirstPosition(ReadText(folder / "map" / "positions.txt"), 9), before + 1.0, 1e-6);
+    const std::string checks = ReadText(folder / "nudge_check.bin");
+    ASSERT_GE(checks.size(), 4u);
+    const int32_t count = static_cast<uint8_t>(checks[0]) | static_cast<uint8_t>(checks[1]) << 8;
+    ASSERT_EQ(checks.size(), 4u + 4u * static_cast<size_t>(count));
+    for (int32_t id = 0; id < count; ++id)
+        EXPECT_EQ(checks[4 + static_cast<size_t>(id)], id == 9 ? 1 : 0) << id;
+
+    // Checked Minase is green in the check colouring, the window over the map to the left.
+    const SPicture picked = Picture("picked");
+    const SPicture coloured = Picture("checks");
+    EXPECT_EQ(coloured.width, GetParam().width);
+    EXPECT_GT(coloured.CountChanged(picked, 360, 0, GetParam().width - 360, GetParam().height), 10000)
+        << "the check colouring did not change the map";
+
+    // Started again, the tool reads the moved place and the check.
+    ASSERT_EQ(RunKalgame("",
+                         "wait 20\nclick province 9\nwait element nudge_name 100\nwait 3\nlocate nudge_x\n"
+                         "click nudge_mapmode\nwait 5\nscreenshot again\nquit\n",
+                         "nudge"),
+              0);
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "lines \"%.3f\"", before + 1.0);
+    EXPECT_NE(GameLog().find(expected), std::string::npos) << GameLog();
+    EXPECT_EQ(Picture("again").CountChanged(coloured, 360, 0, GetParam().width - 360, GetParam().height), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameSettingsReplayGlTest,
