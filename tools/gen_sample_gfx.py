@@ -867,6 +867,23 @@ def province_view_art():
           "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 
 
+def settings_checkbox(x, y):
+    """The settings menu's check button, four 16x16 frames: empty, ticked, empty under the pointer, dim."""
+    frame, x = x // 16, x % 16
+    border = x in (2, 13) or y in (2, 13)
+    inside = 2 < x < 13 and 2 < y < 13
+    gold = (214, 178, 92, 255) if frame != 2 else (250, 222, 140, 255)
+    if frame == 3:
+        gold = (120, 100, 60, 255)
+    if border and 2 <= x <= 13 and 2 <= y <= 13:
+        return gold
+    if inside:
+        # The tick: a short stroke down to the right, then a long one up.
+        ticked = frame == 1 and (abs(y - (x + 3)) <= 1 and 4 <= x <= 7 or abs(y - (17 - x)) <= 1 and 7 <= x <= 11)
+        return (240, 210, 120, 255) if ticked else (24, 16, 12, 255)
+    return (0, 0, 0, 0)
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -903,6 +920,7 @@ def main():
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)
     event_window_art()
+    write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
 
 
 if __name__ == "__main__":

@@ -103,6 +103,8 @@ public:
     int32_t GetShadowSize() const { return m_shadowSize; }
     int32_t GetAnisotropicFiltering() const { return m_anisotropicFiltering; }
     int32_t GetMultiSamplingSetting() const { return m_multiSampling; }
+    // The multisampling level of the next device (0 off); the settings menu's Apply sets it.
+    void SetMultiSamplingSetting(int32_t level) { m_multiSampling = level; }
     const std::vector<SDisplayMode>& GetDisplayModes() const { return m_displayModes; }
     // Replaces the display modes (as EnumerateDisplayModes would find them).
     void SetDisplayModes(const std::vector<SDisplayMode>& modes) { m_displayModes = modes; }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "brennagardlib/platform/gldevicestate.h"
 #include "brennagardlib/platform/glrenderdevice.h"
@@ -15,6 +17,31 @@
 
 namespace platform {
 namespace {
+
+// Display modes added to the screen's own: a virtual screen (Xvfb) offers one size only, and the tests
+// of the settings menu step through several. "BRENNAGARD_TEST_DISPLAY_MODES" holds sizes such as
+// "1280x720,1600x900", each offered at 60 Hz; malformed entries are skipped.
+const std::vector<SDisplayMode>& ExtraDisplayModes() {
+    static const std::vector<SDisplayMode> modes = [] {
+        std::vector<SDisplayMode> found;
+        const char* text = std::getenv("BRENNAGARD_TEST_DISPLAY_MODES");
+        if (!text) return found;
+        std::string list(text);
+        size_t start = 0;
+        while (start <= list.size() && found.size() < 16) {
+            const size_t end = std::min(list.find(',', start), list.size());
+            unsigned width = 0;
+            unsigned height = 0;
+            const std::string entry = list.substr(start, end - start);
+            if (std::sscanf(entry.c_str(), "%ux%u", &width, &height) == 2 && width > 0 && width <= 16384 &&
+                height > 0 && height <= 16384)
+                found.push_back(SDisplayMode{width, height, 60, FMT_X8R8G8B8});
+            start = end + 1;
+        }
+        return found;
+    }();
+    return modes;
+}
 
 class CGlRenderSystem : public CRenderSystem {
 public:
@@ -45,15 +72,22 @@ public:
     uint32_t GetAdapterModeCount(uint32_t adapter, ERenderFormat format) const override {
         if (adapter != 0 || format != FMT_X8R8G8B8) return 0;
         const int count = SDL_GetNumDisplayModes(0);
-        return count > 0 ? static_cast<uint32_t>(count) : 0;
+        return (count > 0 ? static_cast<uint32_t>(count) : 0) +
+               static_cast<uint32_t>(ExtraDisplayModes().size());
     }
 
     RenderResult EnumAdapterModes(uint32_t adapter, ERenderFormat format, uint32_t index,
                                   SDisplayMode& mode) const override {
         SDL_DisplayMode sdlMode = {};
-        if (adapter != 0 || format != FMT_X8R8G8B8 ||
-            SDL_GetDisplayMode(0, static_cast<int>(index), &sdlMode) != 0)
-            return RENDERERR_INVALIDCALL;
+        if (adapter != 0 || format != FMT_X8R8G8B8) return RENDERERR_INVALIDCALL;
+        const int own = std::max(SDL_GetNumDisplayModes(0), 0);
+        if (index >= static_cast<uint32_t>(own)) {
+            const size_t extra = index - static_cast<uint32_t>(own);
+            if (extra >= ExtraDisplayModes().size()) return RENDERERR_INVALIDCALL;
+            mode = ExtraDisplayModes()[extra];
+            return RENDER_OK;
+        }
+        if (SDL_GetDisplayMode(0, static_cast<int>(index), &sdlMode) != 0) return RENDERERR_INVALIDCALL;
         mode = SDisplayMode{static_cast<uint32_t>(sdlMode.w), static_cast<uint32_t>(sdlMode.h),
                             static_cast<uint32_t>(std::max(sdlMode.refresh_rate, 0)), FMT_X8R8G8B8};
         return RENDER_OK;

@@ -336,6 +336,14 @@ void SetClientSize(WindowHandle window, int32_t width, int32_t height) {
                                                    (static_cast<uint32_t>(width) & 0xFFFFu)));
 }
 
+namespace {
+int32_t g_windowSamples = 0;
+}  // namespace
+
+void SetWindowMultisampling(int32_t samples) { g_windowSamples = samples > 1 ? std::min(samples, 16) : 0; }
+
+int32_t detail::GetWindowMultisampling() { return g_windowSamples; }
+
 void SetMinimumClientSize(WindowHandle window, int32_t width, int32_t height) {
     if (IsLive(window)) Backend().SetNativeMinimumSize(*window, width, height);
 }

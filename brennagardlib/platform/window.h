@@ -176,6 +176,9 @@ SRect GetWorkArea();
 SPoint GetClientSize(WindowHandle window);
 // Asks for a client area of that size; the window's procedure gets WM_SIZE once it has changed.
 void SetClientSize(WindowHandle window, int32_t width, int32_t height);
+// The samples per pixel of the drawing surfaces of the windows made from now on (0 or 1: none). A
+// window whose surface cannot have them is made without.
+void SetWindowMultisampling(int32_t samples);
 // The smallest client area the user may make by resizing the window.
 void SetMinimumClientSize(WindowHandle window, int32_t width, int32_t height);
 // Sets the window's title (Windows-1252 text).

@@ -50,6 +50,8 @@ WindowHandle FindByNative(void* native);
 SRect FrameOf(uint32_t style);
 // Waits up to the time for a message when the queue is empty; true when one is waiting.
 bool WaitForMessage(int32_t milliseconds);
+// The samples per pixel asked for by SetWindowMultisampling (0: none).
+int32_t GetWindowMultisampling();
 
 }  // namespace detail
 }  // namespace platform

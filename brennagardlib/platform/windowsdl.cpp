@@ -387,7 +387,17 @@ bool CWindowSdl::CreateNativeWindow(SWindow& window) {
         y = SDL_WINDOWPOS_UNDEFINED;
     }
     std::string title = Cp1252ToUtf8(window.title);
+    // The multisampled surface is chosen with the window (its visual), before any context exists.
+    const int32_t samples = detail::GetWindowMultisampling();
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     SDL_Window* native = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!native && samples > 1) {
+        // No surface of that many samples: the window is made without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        native = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    }
     // Without OpenGL the window still carries input and cursors.
     if (!native) native = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!native) return false;

@@ -83,6 +83,8 @@ void CBaseApplication::CreateMainWindow() {
     int32_t height = 768;
     const CGraphicsSettings& graphics = m_settings->GetGraphicsSettings();
     graphics.GetResolution(width, height);
+    // The device draws with the level the settings chose (and the adapter offers).
+    platform::SetWindowMultisampling(graphics.GetMultisampling());
     if (!graphics.IsFullScreen()) {
         // A window larger than the desktop would hide its lower part (and the buttons there): it is made
         // to fit the work area. The back buffer follows the client area the window gets.

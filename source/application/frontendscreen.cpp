@@ -27,9 +27,11 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/nudgescreen.h"
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
+#include "source/application/settingshost.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/frontend/frontendhost.h"
@@ -176,8 +178,15 @@ private:
 // The application's and game state's side of the menus.
 class CFrontEndScreenHost : public CFrontEndHost {
 public:
-    explicit CFrontEndScreenHost(CApplication& application) : m_application(application) {}
+    explicit CFrontEndScreenHost(CApplication& application)
+        : m_application(application), m_settingsHost(application) {}
     ~CFrontEndScreenHost() override { ReleaseMapView(); }
+    CSettingsHost& GetSettingsHost() override { return m_settingsHost; }
+    bool StartNudgeTool() override {
+        if (!m_application.GetGraphicalMap()) return false;
+        m_application.SetNextIdler(new CNudgeScreenState(m_application));
+        return true;
+    }
 
     void SetFrontEnd(CFrontEndScreenState* frontEnd) { m_frontEnd = frontEnd; }
     std::function<void(bool)> m_launch;
@@ -467,6 +476,7 @@ private:
     static constexpr int32_t SUBJECT_CHOSEN_CHARACTER = 3;
 
     CApplication& m_application;
+    CApplicationSettingsHost m_settingsHost;
     CFrontEndScreenState* m_frontEnd = nullptr;
     std::unique_ptr<CMapViewState> m_mapView;
     CMouseDevice* m_mouse = nullptr;
@@ -518,6 +528,10 @@ void CFrontEndScreenState::Init() {
     // The map behind the setup, before the panels put its camera at the menus' view.
     m_hostPart->CreateMapView(GetMouse(), GetKeyboard());
     CFrontEnd::Init();
+    if (m_application.IsNudgeAtStart()) {
+        m_application.SetNudgeAtStart(false);
+        RequestNudgeTool();
+    }
 }
 
 void CFrontEndScreenState::Deactivate() {

@@ -35,10 +35,12 @@
 #include "source/application/playerinfo.h"
 #include "source/application/playerlosthook.h"
 #include "source/application/qz_application.h"
+#include "source/application/settingshost.h"
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/frontend/guifrontendview.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -287,9 +289,31 @@ public:
         return false;
     }
 
+    void OpenOptions(CGameIdler& screen) override {
+        CGui* gui = m_application.GetGui();
+        if (!gui) return;
+        if (m_options) {
+            m_options->Open();
+            return;
+        }
+        m_optionsView = std::make_unique<CGuiFrontEndView>(*gui);
+        m_optionsView->SetClickFunction([this](const std::string& path, int32_t /*userValue*/) {
+            if (m_options) m_options->HandleClick(path);
+        });
+        m_options = std::make_unique<CInGameSettings>(*m_optionsView, m_settingsHost,
+                                                      [&screen] { screen.CloseMenu(); });
+    }
+    void UpdateOptions() override {
+        if (m_options) m_options->Update();
+    }
+
 private:
     CApplication& m_application;
     CMapViewState* m_mapView = nullptr;
+    CApplicationSettingsHost m_settingsHost{m_application};
+    // The options dialog's windows, then the dialog (which goes first).
+    std::unique_ptr<CGuiFrontEndView> m_optionsView;
+    std::unique_ptr<CInGameSettings> m_options;
 };
 
 CGameScreenParts::CGameScreenParts(CApplication& application, CClock* clock) : m_frameClock(clock) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
@@ -33,6 +34,7 @@
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreen.h"
 #include "source/application/gamestate.h"
+#include "source/application/nudgescreen.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
 #include "source/ingame/mappicture.h"
@@ -60,6 +62,7 @@ const char* const SOURCE = "inputreplay";
 CMapViewState* ShownMapView(CApplication& application) {
     CIdler* idler = application.GetCurrentIdler();
     if (auto* game = dynamic_cast<CGameScreenState*>(idler)) return game->GetMapView();
+    if (auto* tool = dynamic_cast<CNudgeScreenState*>(idler)) return tool->GetMapView();
     if (auto* menus = dynamic_cast<CFrontEndScreenState*>(idler))
         return menus->GetCurrentPanel() == PANEL_GAME_SETUP ? menus->GetMapView() : nullptr;
     return nullptr;
@@ -230,8 +233,9 @@ std::string CheckStep(const CInputReplay::SStep& step) {
                "province id";
     }
     if (step.command == "report") {
-        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player")) return std::string();
-        return "'report' needs 'camera', 'music' or 'player'";
+        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player" || a[0] == "volumes"))
+            return std::string();
+        return "'report' needs 'camera', 'music', 'player' or 'volumes'";
     }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
@@ -519,8 +523,11 @@ void CInputReplay::OnFrame(bool afterUpdate) {
         const SStep& step = m_steps[m_next];
         auto* menus = dynamic_cast<CFrontEndScreenState*>(m_application.GetCurrentIdler());
         bool drawn = false;
+        auto* tool = dynamic_cast<CNudgeScreenState*>(m_application.GetCurrentIdler());
         if (menus) {
             drawn = menus->DrawFrame();
+        } else if (tool) {
+            drawn = tool->DrawFrame();
         } else if (graphics && graphics->CheckDevice()) {
             graphics->BeginScene(true);
             graphics->RenderGui(false);
@@ -688,6 +695,11 @@ void CInputReplay::Report(const std::string& what) {
         } else {
             line << "camera none";
         }
+    } else if (what == "volumes") {
+        const CGameSettings* settings = CGameSettings::GetInstance();
+        line << "volumes master " << settings->GetMasterVolume() << " effects "
+             << settings->GetSoundFxVolume() << " music " << settings->GetMusicVolume() << " ambient "
+             << settings->GetAmbientVolume();
     } else if (what == "music") {
         CMusicPlayer* music = CMusicPlayer::GetInstance();
         const auto* player = dynamic_cast<const CSdlMusicPlayer*>(music);

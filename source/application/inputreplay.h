@@ -59,8 +59,10 @@ class CApplication;
 //                                     the bar over its building site and the bar's progress
 //   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
 //                                     frame is drawn at that size
-//   report camera|music|player        a line in "game.log": the map camera's place, the music player's
-//                                     state and file, or the played character and his gold
+//   report camera|music|player|volumes
+//                                     a line in "game.log": the map camera's place, the music player's
+//                                     state and file, the played character and his gold, or the four
+//                                     volumes of the settings
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.

@@ -5,10 +5,12 @@
 // the developer view instead: the map with the GUI over it as the first interface state; `kalgame
 // play=<id>` the in-game screen, playing the character. `replay=<script>` plays a script of input into
 // the program (see CInputReplay); `seed=<n>` seeds the games started from the menus. Every run logs its
-// start-up timings to "game.log".
+// start-up timings to "game.log". `kalgame nudge` opens the nudge tool, which places the map's objects
+// of every province and saves the positions file.
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,10 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     application = std::make_unique<CApplication>(system.get(), CGameSettings::GetInstance());
     application->StartLoadTiming(loadStart);
     if (newGameSeed) application->SetNewGameSeed(*newGameSeed);
+    // `kalgame nudge`: the menus hand over to the nudge tool.
+    std::istringstream words(commandLine.arguments);
+    for (std::string word; words >> word;)
+        if (word == "nudge" || word == "-nudge") application->SetNudgeAtStart(true);
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
     std::unique_ptr<CInputReplay> replay;

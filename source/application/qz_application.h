@@ -87,6 +87,9 @@ public:
         m_hasNewGameSeed = true;
     }
     bool HasNewGameSeed() const { return m_hasNewGameSeed; }
+    // `kalgame nudge`: the menus hand over to the nudge tool on their first frame.
+    void SetNudgeAtStart(bool nudge) { m_nudgeAtStart = nudge; }
+    bool IsNudgeAtStart() const { return m_nudgeAtStart; }
     int32_t GetNewGameSeed() const { return m_newGameSeed; }
 
     // Starts the measure of a load (the program's start-up, a return from a game to the menus): the menus
@@ -166,6 +169,7 @@ private:
     std::string m_lobbyName;
     std::string m_lobbyText;
     int32_t m_newGameSeed = 0;
+    bool m_nudgeAtStart = false;
     bool m_hasNewGameSeed = false;
     // The clock time of the previous timed step.
     double m_stepTime = 0.0;

@@ -9,6 +9,7 @@
 #include "source/characters/character.h"
 #include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontendhost.h"
+#include "source/frontend/frontendsettings.h"
 #include "source/frontend/frontendview.h"
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/mainmenupanel.h"
@@ -84,7 +85,7 @@ void CFrontEnd::BuildPanels() {
     m_panels[PANEL_MULTIPLAYER] = std::make_unique<CMultiplayerMenu>(*this);
     m_panels[PANEL_MULTIPLAYER]->Hide();
     m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this);
-    m_panels[PANEL_SETTINGS] = std::make_unique<CPlaceholderPanel>(*this, "menu_settings");
+    m_panels[PANEL_SETTINGS] = std::make_unique<CFrontEndSettingsMenu>(*this, m_host.GetSettingsHost());
     m_panels[PANEL_SETTINGS]->Hide();
     m_panels[PANEL_LOBBY] = std::make_unique<CPlaceholderPanel>(*this, "lobby_client");
     m_panels[PANEL_LOBBY]->Hide();
@@ -233,9 +234,14 @@ bool CFrontEnd::CheckLaunch() {
         return true;
     }
     if (m_nudgeRequested) {
-        // The developer nudge tool is not part of this program: the request is logged and dropped.
-        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The nudge tool is not available." << std::endl;
         m_nudgeRequested = false;
+        if (m_host.StartNudgeTool()) {
+            // The tool takes the screen over: the menus are not drawn again.
+            if (CMenuPanel* current = GetPanel(m_currentPanel)) current->Hide();
+            m_launched = true;
+            return true;
+        }
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "The nudge tool is not available." << std::endl;
         return false;
     }
     if (CMenuPanel* current = GetPanel(m_currentPanel)) current->Update();

@@ -1,8 +1,16 @@
 // The out-of-line destructors of the front end's interfaces.
 #include "source/frontend/frontendhost.h"
 
+#include "source/frontend/frontendsettings.h"
+
 #include "source/frontend/frontendview.h"
 
 CFrontEndHost::~CFrontEndHost() = default;
+
+CSettingsHost& CFrontEndHost::GetSettingsHost() {
+    // Without graphics: the settings and their file only.
+    static CSettingsHost host;
+    return host;
+}
 
 CFrontEndView::~CFrontEndView() = default;

@@ -13,6 +13,7 @@
 class CCommand;
 class CProvince;
 class CSession;
+class CSettingsHost;
 
 // A scenario start as the setup lists it.
 struct SBookmarkView {
@@ -97,6 +98,10 @@ public:
     virtual CProvince* PickProvinceAtMouse() const { return nullptr; }
     // Colours the map under the setup.
     virtual void ApplyMapView(const SMapViewSettings& /*settings*/) {}
+    // What the settings panel changes beside the settings: the device's gamma, the resolution in use.
+    virtual CSettingsHost& GetSettingsHost();
+    // Makes the nudge tool the next interface state; false when the program has none to offer.
+    virtual bool StartNudgeTool() { return false; }
     // The data checksum text shown in the menus.
     virtual std::string GetVersionText() const { return std::string(); }
 

@@ -46,6 +46,16 @@ public:
     virtual void RequestFocus(const std::string& /*path*/) {}
     // A button's state (0 normal, 3 disabled).
     virtual void SetButtonState(const std::string& path, int32_t state) = 0;
+    // A slider's value (a scroll bar's, rounded to a whole number); -1 when the windows lack it.
+    virtual int32_t GetSliderValue(const std::string& /*path*/) const { return -1; }
+    virtual void SetSliderValue(const std::string& /*path*/, int32_t /*value*/) {}
+    // A slider that takes no input (disabled) or does again.
+    virtual void SetSliderEnabled(const std::string& /*path*/, bool /*enabled*/) {}
+    // A check button's state; false when the windows lack it.
+    virtual bool IsChecked(const std::string& /*path*/) const { return false; }
+    virtual void SetChecked(const std::string& /*path*/, bool /*checked*/) {}
+    // Brings the window of the type in front of the others.
+    virtual void BringToFront(const std::string& /*type*/) {}
     // A sprite button's frame.
     virtual void SetFrame(const std::string& path, int32_t frame) = 0;
     // A button's user value.

@@ -2,6 +2,7 @@
 #include "source/frontend/guifrontendview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "brennagardlib/core/id.h"
@@ -9,6 +10,7 @@
 #include "brennagardlib/core/mousedevice.h"
 #include "brennagardlib/gfxtypes/textwrap.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/button.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/dragbutton.h"
 #include "brennagardlib/gui/editbox.h"
@@ -21,6 +23,7 @@
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/scrollbar.h"
+#include "brennagardlib/gui/spritebutton.h"
 #include "brennagardlib/gui/textbox.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/session/inputevent.h"
@@ -78,9 +81,9 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark",      "save_game",   "portrait",
-                                                     "frame",         "shield",      "game",
-                                                     "player_shield", "button_kick", "button_ban"};
+const char* const CGuiFrontEndView::ROW_BUTTONS[] = {
+    "bookmark", "save_game",     "portrait",    "frame",      "shield",
+    "game",     "player_shield", "button_kick", "button_ban", "box"};
 const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
 
 // The press on a row's background: the row's click.
@@ -275,6 +278,52 @@ void CGuiFrontEndView::SetButtonState(const std::string& path, int32_t state) {
 
 void CGuiFrontEndView::SetFrame(const std::string& path, int32_t frame) {
     if (auto* button = dynamic_cast<CWindowButton*>(Find(path))) button->SetSpriteValue(frame);
+}
+
+int32_t CGuiFrontEndView::GetSliderValue(const std::string& path) const {
+    auto* bar = dynamic_cast<CScrollbar*>(Find(path));
+    return bar ? static_cast<int32_t>(std::lround(bar->GetValue())) : -1;
+}
+
+void CGuiFrontEndView::SetSliderValue(const std::string& path, int32_t value) {
+    if (auto* bar = dynamic_cast<CScrollbar*>(Find(path))) bar->SetValue(static_cast<float>(value), false);
+}
+
+void CGuiFrontEndView::SetSliderEnabled(const std::string& path, bool enabled) {
+    auto* bar = dynamic_cast<CScrollbar*>(Find(path));
+    if (!bar) return;
+    bar->SetEnabled(enabled);
+    // The parts take the clicks: they follow the bar.
+    CClickableElement* const parts[] = {dynamic_cast<CClickableElement*>(bar->GetSlider()),
+                                        dynamic_cast<CClickableElement*>(bar->GetTrack()),
+                                        dynamic_cast<CClickableElement*>(bar->GetLeftButton()),
+                                        dynamic_cast<CClickableElement*>(bar->GetRightButton())};
+    for (CClickableElement* button : parts) {
+        if (button) {
+            if (enabled && button->IsDisabled()) button->Enable();
+            if (!enabled && !button->IsDisabled()) button->Disable();
+        }
+    }
+}
+
+bool CGuiFrontEndView::IsChecked(const std::string& path) const {
+    auto* button = dynamic_cast<CButton*>(Find(path));
+    return button && button->IsChecked();
+}
+
+void CGuiFrontEndView::SetChecked(const std::string& path, bool checked) {
+    auto* button = dynamic_cast<CButton*>(Find(path));
+    if (!button || button->IsChecked() == checked) return;
+    // Silently: the dialog sets what the settings hold, which is no player's click.
+    if (checked)
+        button->SetCheckedSilently();
+    else
+        button->ResetState();
+}
+
+void CGuiFrontEndView::BringToFront(const std::string& type) {
+    auto window = m_windows.find(type);
+    if (window != m_windows.end() && m_gui.IsLive(window->second)) window->second->BringToFront();
 }
 
 void CGuiFrontEndView::SetUserValue(const std::string& path, int32_t value) {

@@ -41,6 +41,12 @@ public:
     void RequestFocus(const std::string& path) override;
     void SetButtonState(const std::string& path, int32_t state) override;
     void SetFrame(const std::string& path, int32_t frame) override;
+    int32_t GetSliderValue(const std::string& path) const override;
+    void SetSliderValue(const std::string& path, int32_t value) override;
+    void SetSliderEnabled(const std::string& path, bool enabled) override;
+    bool IsChecked(const std::string& path) const override;
+    void SetChecked(const std::string& path, bool checked) override;
+    void BringToFront(const std::string& type) override;
     void SetUserValue(const std::string& path, int32_t value) override;
     void SetBarValue(const std::string&, int32_t) override {}
     void ClearList(const std::string& path) override;

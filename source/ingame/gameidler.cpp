@@ -151,6 +151,7 @@ void CGameIdler::Update(bool executeCommands) {
     UpdatePauseDisplay();
     UpdateTopBar();
     UpdateTabViews();
+    m_host.UpdateOptions();
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();

@@ -33,6 +33,7 @@ class CFixedWindow;
 class CGraphics;
 class CMainInterface;
 class CMapViewState;
+class CGameIdler;
 class CGameInputHost;
 class CGui;
 class CGuiElement;
@@ -172,6 +173,10 @@ public:
     virtual void CenterMapOnProvince(int32_t /*provinceId*/) {}
     // Opens the character view on the character.
     virtual void ShowCharacter(CCharacter* /*character*/) {}
+    // Opens the options dialog over the game menu; its Back closes the menu (CGameIdler::CloseMenu).
+    virtual void OpenOptions(CGameIdler& /*screen*/) {}
+    // The options dialog's frame (its live sliders) while it is open.
+    virtual void UpdateOptions() {}
 
     // ---- Drawing and the top bar (defaults: no device, no map, a game at speed 0) ----
     // The graphics device and the map view the frame is drawn with; null without them.
@@ -341,6 +346,8 @@ public:
     void SetMenuWindow(CFixedWindow* menu) { m_menu = menu; }
     void ToggleMenu();
     void CloseMenu();
+    // The game menu's options button: the options dialog opens.
+    void OpenOptions() { m_host.OpenOptions(*this); }
     // The save panel: the game menu's when it has one, else the screen's own window; filled with the
     // saves and the suggested name. CloseSavePanel hides the screen's own.
     void OpenSavePanel();

@@ -326,8 +326,9 @@ void CMainInterface::BindMenu() {
         m_menu->HideSubWindows();
         if (CGuiWindow* settings = m_menu->FindSubWindow("menu_message_settings")) settings->Show();
     });
-    BindButton(find("menu_panel", "menu_options_button"), [this] {
+    BindButton(find("menu_panel", "menu_options_button"), [this, &screen] {
         if (m_menu) m_menu->HideSubWindows();
+        screen.OpenOptions();
     });
     BindButton(find("menu_save", "cancel"), [&screen] { screen.ToggleMenu(); });
     BindButton(find("menu_save", "save"), [&screen] { screen.OnSaveButton(); });

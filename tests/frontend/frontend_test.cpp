@@ -92,7 +92,6 @@ TEST_F(FrontEndTest, MainMenuButtons) {
 
 TEST_F(FrontEndTest, EveryPlaceholderPanelLeadsBackToTheMainMenu) {
     const std::pair<int32_t, const char*> panels[] = {
-        {PANEL_SETTINGS, "menu_settings"},
         {PANEL_LOBBY, "lobby_client"},
         {PANEL_CREDITS, "credits"},
     };

@@ -181,6 +181,17 @@ public:
         return it == lists.end() ? 0 : static_cast<int32_t>(it->second.size());
     }
     void SetCursor(int32_t value) override { cursor = value; }
+    int32_t GetSliderValue(const std::string& path) const override {
+        auto it = sliders.find(path);
+        return it == sliders.end() ? -1 : it->second;
+    }
+    void SetSliderValue(const std::string& path, int32_t value) override { sliders[path] = value; }
+    void SetSliderEnabled(const std::string& path, bool enabled) override { sliderEnabled[path] = enabled; }
+    bool IsChecked(const std::string& path) const override {
+        auto it = checks.find(path);
+        return it != checks.end() && it->second;
+    }
+    void SetChecked(const std::string& path, bool checked) override { checks[path] = checked; }
 
     bool IsShown(const std::string& path) const override {
         auto it = shown.find(path);
@@ -199,6 +210,9 @@ public:
     // The character shown by each portrait and shield.
     std::map<std::string, int32_t> portraits;
     std::map<std::string, int32_t> shields;
+    std::map<std::string, int32_t> sliders;
+    std::map<std::string, bool> sliderEnabled;
+    std::map<std::string, bool> checks;
     int32_t cursor = -1;
     std::vector<std::string> notices;
     // Whether ShowNotice finds its dialog type.

@@ -36,6 +36,7 @@ protected:
         ASSERT_TRUE(m_graphics->ReadGfxFile(data + "interface_art.gfx"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "frontend.gui"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "options.gui"));
+        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "settings.gui"));
         m_gui->ResolveTypes();
         CSystem::ReleaseInstance();
         CSystem::SetInstance(new CStopwatchFileSystem);
@@ -79,10 +80,33 @@ TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
           "lobby/left_window/bookmarks/no_player/bookmark_characters",
           "lobby/left_window/save_games/save_games_list", "lobby/left_window/save_games/save_characters",
           "lobby/banner/year_label", "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum",
-          "menu_settings/back_button", "credits/back_button"})
+          "menu_settings/BackButton", "menu_settings/menu_settings_AUDIO/mastervolume_slider",
+          "menu_settings/menu_settings_GAME/hints_checkbox", "credits/back_button"})
         EXPECT_NE(m_view->Find(path), nullptr) << path;
     EXPECT_EQ(m_view->Find("lobby/no_such_element"), nullptr);
     EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
+}
+
+// The settings panel's sliders and check buttons are read and set through their paths.
+TEST_F(GuiFrontEndViewTest, TheSettingsPanelsSlidersAndCheckButtonsAreReadAndSet) {
+    m_frontEnd->SwitchPanel(PANEL_SETTINGS);
+    const std::string audio = "menu_settings/menu_settings_AUDIO/";
+    const std::string video = "menu_settings/menu_settings_VIDEO/";
+    EXPECT_TRUE(m_view->IsShown("menu_settings/menu_settings_VIDEO"));
+    EXPECT_FALSE(m_view->IsShown("menu_settings/menu_settings_AUDIO"));
+    m_view->SetSliderValue(audio + "musicvolume_slider", 37);
+    EXPECT_EQ(m_view->GetSliderValue(audio + "musicvolume_slider"), 37);
+    EXPECT_EQ(m_view->GetSliderValue(audio + "no_such_slider"), -1);
+    m_view->SetChecked(video + "trees_checkbox", true);
+    EXPECT_TRUE(m_view->IsChecked(video + "trees_checkbox"));
+    m_view->SetChecked(video + "trees_checkbox", false);
+    EXPECT_FALSE(m_view->IsChecked(video + "trees_checkbox"));
+    m_frontEnd->OnElementClicked("menu_settings/settings_tab_3", 0);
+    EXPECT_TRUE(m_view->IsShown("menu_settings/menu_settings_AUDIO"));
+    EXPECT_FALSE(m_view->IsShown("menu_settings/menu_settings_VIDEO"));
+    m_frontEnd->OnElementClicked("menu_settings/BackButton", 0);
+    EXPECT_EQ(m_frontEnd->GetCurrentPanel(), PANEL_MAIN_MENU);
+    EXPECT_FALSE(m_view->IsShown("menu_settings"));
 }
 
 // The menus find their elements every frame by paths whose names may be sub-windows, lists or other
