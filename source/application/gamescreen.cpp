@@ -27,6 +27,7 @@
 #include "source/application/consolewindow.h"
 #include "source/application/eventcommands.h"
 #include "source/application/frontendscreen.h"
+#include "source/application/gamegui.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/gamestart.h"
@@ -208,6 +209,12 @@ public:
         const CGameState* state = GetGameState();
         return state && state->IsWesternComplete();
     }
+    bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    CMinimap* CreateMinimap(CFixedWindow* window) override {
+        auto* gui = dynamic_cast<CGameGui*>(m_application.GetGui());
+        if (!gui || !m_mapView) return nullptr;
+        return gui->CreateMinimap(window, &m_mapView->GetCameraControl(), CMap::GetCurrent());
+    }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
@@ -364,6 +371,7 @@ void CGameScreenState::Init() {
         PlaceCameraOverPlayer();
         CreateTabViews();
         CreateProvincePanels();
+        UpdateFogOfWar();
         return;
     }
     if (m_playCharacter < 0) return;
@@ -413,6 +421,7 @@ void CGameScreenState::OnStartGameCommand() {
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
     CreateProvincePanels();
+    UpdateFogOfWar();
 }
 
 void CGameScreenState::Deactivate() {
