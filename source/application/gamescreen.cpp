@@ -210,6 +210,15 @@ public:
         return state && state->IsWesternComplete();
     }
     bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    // The map centres on the province's first army place (the go-to box, the home button and the
+    // messages' go-to ask for it; it used to be left to the empty default, so they moved nothing).
+    void CenterMapOnProvince(int32_t provinceId) override {
+        if (!m_mapView || provinceId <= 0) return;
+        const CProvinceMapIcons* icons = m_mapView->GetGraphicalMap().GetProvinceIcons(provinceId);
+        if (!icons) return;
+        const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+        m_mapView->GetCameraControl().CenterOn(at.x, at.z);
+    }
     CMinimap* CreateMinimap(CFixedWindow* window) override {
         auto* gui = dynamic_cast<CGameGui*>(m_application.GetGui());
         if (!gui || !m_mapView) return nullptr;
