@@ -162,7 +162,7 @@ SGotoCandidates CGotoProvinceBox::CollectCandidates() {
         for (const CLandedTitle* title : titles->GetLandedTitles()) {
             if (!title || title->GetTier() != 5) continue;
             const CCharacter* holder = title->GetHolder();
-            if (!IsValidCharacter(holder) || !holder->IsAlive()) continue;
+            if (!IsValidCharacter(holder) || !holder->IsLiving()) continue;
             // A clan whose head holds no province has nowhere to go: it is not offered.
             const CProvince* first = holder->GetDemesne().GetFirstProvince();
             if (!first || first->GetId() <= 0) continue;
