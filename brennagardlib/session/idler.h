@@ -25,6 +25,9 @@ public:
     virtual void Deactivate() = 0;
     // Takes a copy of the input record, handled in the next Update.
     virtual void QueueInputEvent(const CInputEvent& event) = 0;
+    // Recomputes which provinces the player sees (the in-game screen; nothing elsewhere). The game
+    // calls it when a game starts and after every day.
+    virtual void UpdateFogOfWar() {}
 
     // The devices given to SetInputDevices; null before.
     CMouseDevice* GetMouse() const { return m_mouse; }

@@ -431,6 +431,7 @@ void Debug(const SLine& line) {
     if (sub == "fow") {
         line.Print(s.fogOfWar ? "Fog of war turned off." : "Fog of war turned on.");
         s.fogOfWar = !s.fogOfWar;
+        CProvince::SetFogOfWarEnabled(s.fogOfWar);
         return;
     }
     if (sub == "ti") {

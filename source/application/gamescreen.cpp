@@ -27,6 +27,7 @@
 #include "source/application/consolewindow.h"
 #include "source/application/eventcommands.h"
 #include "source/application/frontendscreen.h"
+#include "source/application/gamegui.h"
 #include "source/application/gamescreeninput.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/gamestart.h"
@@ -210,6 +211,21 @@ public:
         const CGameState* state = GetGameState();
         return state && state->IsWesternComplete();
     }
+    bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    // The map centres on the province's first army place (the go-to box, the home button and the
+    // messages' go-to ask for it; it used to be left to the empty default, so they moved nothing).
+    void CenterMapOnProvince(int32_t provinceId) override {
+        if (!m_mapView || provinceId <= 0) return;
+        const CProvinceMapIcons* icons = m_mapView->GetGraphicalMap().GetProvinceIcons(provinceId);
+        if (!icons) return;
+        const CVector3& at = icons->GetSlotPosition(mapicons::FIRST_UNIT_SLOT);
+        m_mapView->GetCameraControl().CenterOn(at.x, at.z);
+    }
+    CMinimap* CreateMinimap(CFixedWindow* window) override {
+        auto* gui = dynamic_cast<CGameGui*>(m_application.GetGui());
+        if (!gui || !m_mapView) return nullptr;
+        return gui->CreateMinimap(window, &m_mapView->GetCameraControl(), CMap::GetCurrent());
+    }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
@@ -388,6 +404,7 @@ void CGameScreenState::Init() {
         PlaceCameraOverPlayer();
         CreateTabViews();
         CreateProvincePanels();
+        UpdateFogOfWar();
         return;
     }
     if (m_playCharacter < 0) return;
@@ -437,6 +454,7 @@ void CGameScreenState::OnStartGameCommand() {
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
     CreateProvincePanels();
+    UpdateFogOfWar();
 }
 
 void CGameScreenState::Deactivate() {

@@ -369,6 +369,8 @@ void CGameState::DailyTick(const std::vector<int32_t>& hostValues) {
         // The in-game screen hears of the new year here once it exists.
     }
     DeletePendingUnits();
+    // The screen's fog follows the day's moves and changes of owner.
+    if (m_interfaceState) m_interfaceState->UpdateFogOfWar();
     m_dailyTickInProgress = false;
 }
 

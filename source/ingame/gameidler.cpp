@@ -16,6 +16,7 @@
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
+#include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
@@ -64,6 +65,7 @@ CGameIdler::~CGameIdler() {
     m_popups.clear();
     m_buildView.reset();
     m_provinceView.reset();
+    m_gotoBox.reset();
     m_windows.reset();
     m_messages.reset();
     // The selected objects may be gone already (Deactivate told the living ones): only the list's own

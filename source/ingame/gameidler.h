@@ -30,6 +30,7 @@ class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
 class CFixedWindow;
+class CGotoProvinceBox;
 class CGraphics;
 class CMainInterface;
 class CMapViewState;
@@ -43,6 +44,7 @@ class CIngameWindows;
 class CLineObject;
 class CMap;
 class CMilitaryView;
+class CMinimap;
 class CMusicPlayer;
 class CNamedObjectRef;
 class CNinjaView;
@@ -203,6 +205,11 @@ public:
     virtual void PostCommand(CCommand* command);
     // The all-western switch of the game.
     virtual bool IsAllWestern() const { return false; }
+    // The fog of war is on (the console's "debug fow" turns it off).
+    virtual bool IsFogOfWarOn() const { return true; }
+    // The minimap of "minimap_pic" made by the game's GUI in the window, over the map view's camera;
+    // null without a GUI, a map view or the type.
+    virtual CMinimap* CreateMinimap(CFixedWindow* /*window*/) { return nullptr; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -239,6 +246,9 @@ public:
     // The screen stops being current: the music stops, the selection is dropped.
     void Deactivate() override;
     void QueueInputEvent(const CInputEvent& event) override { m_input.push_back(event); }
+    // The fog of war over the world's provinces for the player (gameidlerfog.cpp): every province
+    // visible while the host's switch is off.
+    void UpdateFogOfWar() override;
 
     // ---- Frame timing ----
     // The last frame's interval, and the mean of the middle ten of the last sixteen (0 on the first).
@@ -533,6 +543,23 @@ public:
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;
 
+    // ---- Window commands, the ledger and the go-to box (gameidlerwindowcommands.cpp) ----
+    // Runs the command word (with its argument word and value) of the tutorial steps and handlers:
+    // realm views, the ledger, the message log, units and provinces selected, map modes, the camera
+    // lock. Unknown words, and "on_pause" and "on_unpause", do nothing.
+    void HandleWindowCommand(const std::string& command, const std::string& argument,
+                             const std::string& unused, int32_t value);
+    // The minimap's ledger button: nothing while a tutorial runs; a ledger just shown clears the
+    // selection and closes the province panel, the tab views and the interaction window.
+    void ToggleLedger();
+    // Closes every shown tab view and the character interaction window.
+    void CloseTabViews();
+    // Closes the province panel and the building picker.
+    void CloseInfoPanels();
+    // The go-to-province box, made at the first call with a GUI (null without one).
+    CGotoProvinceBox* GetGotoProvinceBox();
+    void ToggleGotoProvinceBox();
+
     // ---- Event windows (gameidlerevents.cpp) ----
     // The player's window for an event that fired for him: nothing while a window of the event is
     // open; else the sound "historical_event" and a new event window among the popups.
@@ -704,4 +731,5 @@ private:
     std::unique_ptr<CMainInterface> m_mainInterface;
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CBuildView> m_buildView;
+    std::unique_ptr<CGotoProvinceBox> m_gotoBox;
 };

@@ -66,6 +66,11 @@ public:
     // menu.
     virtual void CloseProvinceView() {}
     virtual void CloseLedger() {}
+    // Shows the ledger when hidden and hides it when shown: true when it was just shown (false while
+    // the game has no ledger).
+    virtual bool ToggleLedger() { return false; }
+    // Fills the shown ledger anew.
+    virtual void RefreshLedger() {}
     virtual void CloseInteractionWindow() {}
     virtual void CloseFinishedSiegeWindow() {}
     virtual void CloseMenu() {}

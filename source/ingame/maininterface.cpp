@@ -23,6 +23,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/minimap.h"
 #include "source/ingame/view.h"
 #include "source/mapgraphics/mapcameracontrol.h"
 #include "source/mapgraphics/mapviewstate.h"
@@ -141,6 +142,8 @@ CMainInterface::CMainInterface(CGameIdler& screen, CGameIdlerHost& host)
     : CReloadableGui(ReloadFileOf(screen)), m_screen(screen), m_host(host) {}
 
 CMainInterface::~CMainInterface() {
+    const CGui* gui = m_screen.GetGui();
+    if (m_minimap && gui && gui->IsLive(m_minimap)) m_minimap->Close();
     if (m_main) m_main->Close();
     if (m_menu) m_menu->Close();
 }
@@ -190,6 +193,8 @@ void CMainInterface::Bind() {
     }
     m_callbacks.clear();
     m_missing.clear();
+    if (m_minimap && gui && gui->IsLive(m_minimap)) m_minimap->Close();
+    m_minimap = nullptr;
     m_dateShown = false;
     m_shownCharacter = nullptr;
     if (!gui) return;
@@ -265,9 +270,12 @@ void CMainInterface::Bind() {
             host.CenterMapOnProvince(province);
             screen.ClearSelection();
         });
-        Find({"minimap"}, "minimap_findprov");
+        BindButton(Find({"minimap"}, "minimap_findprov"), [&screen] { screen.ToggleGotoProvinceBox(); });
         BindButton(Find({"minimap"}, "minimap_menu"), [&screen] { screen.ToggleMenu(); });
-        Find({"minimap"}, "minimap_ledger");
+        BindButton(Find({"minimap"}, "minimap_ledger"), [&screen] { screen.ToggleLedger(); });
+        // The chart with the camera's outline, made anew with the window.
+        if (auto* minimapWindow = dynamic_cast<CFixedWindow*>(m_main->FindSubWindow("minimap")))
+            m_minimap = m_host.CreateMinimap(minimapWindow);
         const auto zoom = [&host](bool in) {
             host.PlayInterfaceSound("click");
             if (CMapViewState* view = host.GetMapView()) {
@@ -385,9 +393,11 @@ void CMainInterface::UpdateTopBar() {
         if (m_screen.IsMultiplayer() && !ninth->IsShown()) {
             ninth->Show();
             SetIconFrame(Find({"minimap"}, "minimap_bg"), 1);
+            SetIconFrame(m_minimap, 1);
         } else if (!m_screen.IsMultiplayer() && ninth->IsShown()) {
             ninth->Hide();
             SetIconFrame(Find({"minimap"}, "minimap_bg"), 2);
+            SetIconFrame(m_minimap, 2);
         }
     }
     CCharacter* player = m_host.GetPlayerCharacter();

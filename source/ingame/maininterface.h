@@ -29,10 +29,14 @@ class CGuiWindow;
 // when the element was changed, 0 when not.
 int32_t UpdatePortrait(CGraphics* graphics, CGuiElement* element, const CCharacter* character, bool force);
 
+class CMinimap;
+
 class CMainInterface : public CReloadableGui {
 public:
     // The top bar's first date shown: none (the first refresh writes it).
     CMainInterface(CGameIdler& screen, CGameIdlerHost& host);
+    // The minimap made by the last bind (null without one).
+    CMinimap* GetMinimap() const { return m_minimap; }
     // Closes both windows.
     ~CMainInterface() override;
 
@@ -73,6 +77,8 @@ private:
     CGameIdler& m_screen;
     CGameIdlerHost& m_host;
     CFixedWindow* m_main = nullptr;
+    // The minimap the host made in the window "minimap" (the GUI's; null without one).
+    CMinimap* m_minimap = nullptr;
     CFixedWindow* m_menu = nullptr;
     std::vector<std::unique_ptr<CGuiCallback>> m_callbacks;
     std::set<std::string> m_reported;

@@ -366,6 +366,8 @@ void CProvince::ClampGarrison() {
     Store(m_garrison, std::min(NotNegative(m_garrison), CFixedPoint(m_fortLevel)));
 }
 
+bool CProvince::s_fogOfWarEnabled = true;
+
 void CProvince::SetFogOfWar(bool fog) {
     m_fogOfWar = fog;
     if (m_template) m_template->SetFogOfWar(fog);

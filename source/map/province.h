@@ -159,8 +159,12 @@ public:
     void SetWesternFlag(bool western) { m_western = western; }
     // True under the all-western switch, else the province's own flag.
     bool IsWestern(bool allWestern) const { return allWestern || m_western; }
-    // False while fog of war is off globally (off is the caller's test), else the flag.
-    bool IsInFogOfWar() const { return m_fogOfWar; }
+    // False while fog of war is off globally, else the flag.
+    bool IsInFogOfWar() const { return m_fogOfWar && s_fogOfWarEnabled; }
+    // The process-wide fog switch (the console's "debug fow"): on at start-up; while off no province
+    // answers IsInFogOfWar true, whatever its flag.
+    static void SetFogOfWarEnabled(bool enabled) { s_fogOfWarEnabled = enabled; }
+    static bool IsFogOfWarEnabled() { return s_fogOfWarEnabled; }
     // Sets the flag of the province and its template.
     void SetFogOfWar(bool fog);
 
@@ -458,6 +462,8 @@ private:
     CContinent* m_continent = nullptr;
     int32_t m_winter = 0;
     bool m_fogOfWar = false;
+    // Main thread only: the console flips it between frames.
+    static bool s_fogOfWarEnabled;
     bool m_western = false;
     CFixedPoint m_savedRevoltRisk;
     CList<CUnit*> m_unitDisplayOrder;
