@@ -526,6 +526,8 @@ public:
     CDynasticView* GetDynasticView() const;
     CCourtView* GetCourtView() const;
     CDomainView* GetDomainView() const;
+    // Has the domain view rebuilt at its next update while it is shown.
+    void RefreshDomainView();
     CMilitaryView* GetMilitaryView() const;
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;
