@@ -323,10 +323,16 @@ void CCouncillorEntry::Show() {
 
 void CCouncillorEntry::FillActions() {
     CListBoxElement* list = List(GetWindow(), "action_box");
+    CCharacter* holder = ResolveHolder();
+    // The rows stay while the holder does: a row made anew between the press and the release of a click
+    // would lose the click.
+    const CId filledFor = HasOffice(holder) ? holder->GetId() : CId();
+    if (m_filled && filledFor == m_filledFor) return;
+    m_filled = true;
+    m_filledFor = filledFor;
     m_actions.clear();
     if (list) {
         list->Clear();
-        CCharacter* holder = ResolveHolder();
         if (HasOffice(holder)) {
             for (const CCharacterAction* action : holder->GetJobTitle()->GetActions()) {
                 auto* entry = new CJobActionEntry(m_view, *this, m_screen, action);
@@ -374,7 +380,11 @@ void CCouncillorEntry::OnCharacterSelected(CCharacter* character) {
     CCharacter* player = m_screen.GetPlayerCharacter();
     if (!IsValidCharacter(player)) return;
     const bool remove = !IsValidCharacter(character);
-    CCharacter* recipient = remove ? ResolveHolder() : character;
+    CCharacter* holder = ResolveHolder();
+    // The interaction dismisses a recipient who holds the office already: picking the present holder
+    // from the list would empty the office the player meant to keep filled, so it changes nothing.
+    if (!remove && character == holder) return;
+    CCharacter* recipient = remove ? holder : character;
     if (!recipient->IsValid()) return;
     CAppointToOfficeInteraction interaction(player, recipient, remove);
     interaction.ChooseTitle(m_office);
@@ -593,10 +603,12 @@ void CCourtView::Show() {
     const bool regent = IsValidCharacter(player) && IsValidCharacter(player->GetRegent());
     for (const char* name : {"regent", "regent_frame", "label_regent_banner", "label_regent"})
         SetShown(GetWindow(), name, regent);
+    // In front of the message log, which shares the left of the screen with the tab views.
+    BringToFront();
 }
 
 void CCourtView::Hide() {
-    if (m_armedAction) GetScreen().SetMapMode(m_savedMapMode, -1);
+    if (m_armedAction) RestoreMapMode();
     Disarm();
     m_openSelection = nullptr;
     CView::Hide();
@@ -639,8 +651,13 @@ void CCourtView::ArmAction(CCharacter* councillor, const CCharacterAction* actio
         colourer = &targets;
     }
     GetScreen().GetHost().SetMapModeColourer(colourer);
-    if (GetScreen().GetMapMode() != ACTION_MAP_MODE) m_savedMapMode = GetScreen().GetMapMode();
+    if (GetScreen().GetMapMode() != ACTION_MAP_MODE) {
+        m_savedMapMode = GetScreen().GetMapMode();
+        m_savedMapModeButton = GetScreen().GetMapModeButton();
+    }
     GetScreen().SetMapMode(ACTION_MAP_MODE, -1);
+    // The provinces show their own colours only in the grouping of the subject map modes.
+    GetScreen().GetHost().SetMapGrouping(SUBJECT_GROUPING);
 }
 
 void CCourtView::OnProvinceClicked(int32_t provinceId) {
@@ -666,6 +683,15 @@ void CCourtView::OnProvinceClicked(int32_t provinceId) {
                                                             action->GetKey(), provinceId));
     }
     Disarm();
+    RestoreMapMode();
+}
+
+void CCourtView::RestoreMapMode() {
+    // The button's mode brings its grouping back with it; a mode of no button only its colours.
+    const int32_t button = m_savedMapModeButton;
+    if (button >= 1 && button <= CGameIdler::MAP_MODE_BUTTONS && GetScreen().PressMapModeButton(button) &&
+        GetScreen().GetMapMode() == m_savedMapMode)
+        return;
     GetScreen().SetMapMode(m_savedMapMode, -1);
 }
 
@@ -688,7 +714,8 @@ void CCourtView::Update() {
             }
             entry->Refresh();
         } else {
-            if (player->GetDemesne().FindCourtierWithJobTitle(entry->GetOffice())) rebuild = true;
+            if (IsValidCharacter(player->GetDemesne().FindCourtierWithJobTitle(entry->GetOffice())))
+                rebuild = true;
             entry->Refresh();
         }
     }

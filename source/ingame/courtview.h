@@ -128,6 +128,8 @@ private:
     CMemberCallback<CCouncillorEntry> m_appointCallback;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     std::vector<CJobActionEntry*> m_actions;  // owned by the row's "action_box"
+    bool m_filled = false;
+    CId m_filledFor;
 };
 
 // The question before a councillor starts a building of a cost: agreeing posts the action.
@@ -151,6 +153,8 @@ public:
     static constexpr const char* WINDOW_TYPE = "domestic_court";
     // The map mode of the armed action's colourer.
     static constexpr int32_t ACTION_MAP_MODE = 18;
+    // The map's grouping while the action's colours show.
+    static constexpr int32_t SUBJECT_GROUPING = 3;
     explicit CCourtView(CGameIdler& screen);
     ~CCourtView() override;
 
@@ -185,6 +189,8 @@ private:
     void BindElements();
     void UpdateRulerFrames();
     void Disarm();
+    // The map mode (and its button) of before the action was armed.
+    void RestoreMapMode();
     void OnRulerClicked(CGuiElement* element);
     void OnSpouseClicked(CGuiElement* element);
     void OnRegentClicked(CGuiElement* element);
@@ -198,6 +204,7 @@ private:
     CId m_armedCouncillorId;
     const CCharacterAction* m_armedAction = nullptr;
     int32_t m_savedMapMode = 0;
+    int32_t m_savedMapModeButton = 0;
     CCharacterSelectionView* m_openSelection = nullptr;
     bool m_underAge = false;
     std::vector<CCouncillorEntry*> m_entries;  // owned by "councillor_box"

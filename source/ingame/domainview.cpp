@@ -369,7 +369,9 @@ void CDomainView::Show() {
     if (!IsValidCharacter(m_head)) SetHead(GetScreen().GetPlayerCharacter());
     CView::Show();
     GetScreen().GetInputHost().ShowHint("clan_view", GetWindow());
-    RebuildDecisions();
+    RebuildDecisions();  // In front of the message log, which shares the left of the screen with the tab
+                         // views.
+    BringToFront();
 }
 
 void CDomainView::Hide() {
