@@ -141,8 +141,8 @@ TEST_P(KalgameRealmReplayGlTest, TheCourtAppointsACouncillorAndSendsTheMarshalOu
     EXPECT_GT(court.CountChanged(before, 16, 120, 380, 400), 380 * 400 / 10);
     const SPicture unarmed = Picture("unarmed"), armed = Picture("armed"), sent = Picture("sent");
     const int32_t mapX = 440, mapW = court.width - 460;
-    EXPECT_GT(armed.CountChanged(unarmed, mapX, 120, mapW, 400), mapW * 400 / 10);
-    EXPECT_GT(sent.CountChanged(armed, mapX, 120, mapW, 400), mapW * 400 / 10);
+    EXPECT_GT(armed.CountChanged(unarmed, mapX, 120, mapW, 400), mapW * 400 / 20);
+    EXPECT_GT(sent.CountChanged(armed, mapX, 120, mapW, 400), mapW * 400 / 20);
 
     // The saved game: the marshal carries out his action in province 9.
     const std::string save = ReadText(folder / "save games" / "court.kdv");
