@@ -9,6 +9,13 @@
 //   BM_SortRows/KEY         the nine sort keys over the 10,000 living characters, from the character
 //                           list's order each time.
 //
+// The realm views (aims: the top lord's domain opened whole under 10 ms and its idle frame under 50 us;
+// the court's Build under 0.5 ms; arming an action, its colours for every province, under 20 ms):
+//   BM_DomainExpandAll      the member tree of the lord with the most vassals opened whole.
+//   BM_DomainIdleFrame      the domain view's frame with nothing to rebuild.
+//   BM_CourtBuild           the court's rows filled from the player's court.
+//   BM_ArmAction            a councillor's action armed and map mode 18 coloured for every province.
+//
 // The province panel's cases run on a started game: bench/province_view_bench.cpp.
 //
 // The world is the generated one of tests/support/generatedcharacterworld.h.
@@ -23,15 +30,21 @@
 #include "source/application/gamestate.h"
 #include "source/application/outofdatemodifiers.h"
 #include "source/characters/character.h"
+#include "source/characters/characteraction.h"
+#include "source/characters/characteractiondatabase.h"
 #include "source/characters/charactermanager.h"
+#include "source/characters/demesne.h"
 #include "source/ingame/characterselectionview.h"
 #include "source/ingame/characterselectionviews.h"
+#include "source/ingame/courtview.h"
+#include "source/ingame/domainview.h"
 #include "source/ingame/gameidler.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
 #include "tests/support/generatedcharacterworld.h"
 #include "tests/support/quietgameidlerhost.h"
+#include "tests/support/scriptmemoryio.h"
 #include "tests/support/testclock.h"
 
 namespace {
@@ -134,6 +147,85 @@ BENCHMARK(BM_SortRows)
     ->Arg(CHARACTER_SORT_HONOR)
     ->Arg(CHARACTER_SORT_LIEGE)
     ->Unit(benchmark::kMillisecond);
+
+// ---- Realm views ----
+
+// The lord with the most vassals at any depth.
+CCharacter* TopLord(SBenchWorld& world) {
+    CCharacter* top = nullptr;
+    size_t most = 0;
+    for (CCharacter* character : world.state->GetCharacterManager().GetLivingCharacters()) {
+        const size_t count = character->GetDemesne().GetRealmVassals().size();
+        if (count > most) {
+            most = count;
+            top = character;
+        }
+    }
+    return top;
+}
+
+void BM_DomainExpandAll(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CDomainView view(*world.screen);
+    view.SetHead(TopLord(world));
+    for (auto _ : bench) {
+        view.ExpandAll();
+        view.RebuildMembers();
+        benchmark::DoNotOptimize(view.GetMembers().data());
+    }
+    bench.counters["members"] = static_cast<double>(view.GetMembers().size());
+}
+BENCHMARK(BM_DomainExpandAll)->Unit(benchmark::kMillisecond);
+
+void BM_DomainIdleFrame(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CCharacter* player = world.host.m_player;
+    CDomainView view(*world.screen);
+    view.SetHead(player);
+    view.Show();
+    view.Update();
+    for (auto _ : bench) view.Update();
+    bench.counters["members"] = static_cast<double>(view.GetMembers().size());
+}
+BENCHMARK(BM_DomainIdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CourtBuild(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CCourtView view(*world.screen);
+    for (auto _ : bench) view.Build();
+}
+BENCHMARK(BM_CourtBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_ArmAction(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CCourtView view(*world.screen);
+    // The chancellor's action abroad, which asks every province whether it may be worked in.
+    const CCharacterAction* action = CCharacterActionDatabase::GetInstance()->Find("bench_abroad");
+    if (!action || !action->IsValid()) {
+        CCharacterActionDatabase::GetInstance()->Load(
+            *TextParser("bench_abroad = { abroad = yes improve_relations = 2 attribute = diplomacy }\n",
+                        "job_actions.txt"));
+        action = CCharacterActionDatabase::GetInstance()->Find("bench_abroad");
+    }
+    CCharacter* councillor = world.host.m_player;
+    CActionTargetColourer colourer;
+    size_t coloured = 0;
+    for (auto _ : bench) {
+        view.ArmAction(councillor, action);
+        // What the map does with the colourer: one colour for every province.
+        colourer.Set(councillor, action);
+        coloured = 0;
+        for (const auto& province : world.provinces) {
+            uint8_t bgr[3];
+            colourer.ColorProvince(*province, bgr);
+            coloured += bgr[1];
+        }
+        view.OnProvinceClicked(0);
+        benchmark::DoNotOptimize(coloured);
+    }
+    bench.counters["provinces"] = static_cast<double>(world.provinces.size());
+}
+BENCHMARK(BM_ArmAction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

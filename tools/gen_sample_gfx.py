@@ -701,6 +701,37 @@ def selection_gfx():
 
 
 
+# ---- The court and domain views' icons ----
+
+def realm_view_art():
+    """The court's attribute icon (four frames of 16 pixels: diplomacy a blue disc, martial a red
+    crossed pair, intrigue a green eye, none empty) and the domain tree's expand button (three frames:
+    nothing below, a plus to open, a minus to close)."""
+    attributes = art.Canvas(64, 16)
+    attributes.fill(art.disc(8, 8, 6.5), art.INK)
+    attributes.fill(art.disc(8, 8, 5.5), (70, 110, 190))
+    attributes.fill(art.stroke([(19, 3), (29, 13)], 2.2), (180, 40, 30))
+    attributes.fill(art.stroke([(29, 3), (19, 13)], 2.2), (180, 40, 30))
+    attributes.fill(art.disc(40, 8, 6.5), (50, 140, 60))
+    attributes.fill(art.disc(40, 8, 2.5), art.PAPER)
+    write("gfx/interface/court_attribute.dds", argb32(attributes.image(), 64, 16))
+    expand = art.Canvas(48, 16)
+    for frame in range(3):
+        x = frame * 16
+        expand.fill(art.rect(x + 1, 1, x + 15, 15), art.INK)
+        expand.fill(art.rect(x + 2, 2, x + 14, 14), (120, 110, 96) if frame == 0 else art.PAPER)
+    expand.fill(art.rect(16 + 4, 7, 16 + 12, 9), art.INK)
+    expand.fill(art.rect(16 + 7, 4, 16 + 9, 12), art.INK)
+    expand.fill(art.rect(32 + 4, 7, 32 + 12, 9), art.INK)
+    write("gfx/interface/domain_expand.dds", argb32(expand.image(), 48, 16))
+    lines = ["# The court and domain views' icons, written by tools/gen_sample_gfx.py.", "spriteTypes = {"]
+    for name, texture, frames in (("GFX_court_attribute", "court_attribute", 4),
+                                  ("GFX_domain_expand", "domain_expand", 3)):
+        lines += ["\tspriteType = {", '\t\tname = "%s"' % name, '\t\ttextureFile = "gfx/interface/%s.dds"' % texture,
+                  "\t\tnoOfFrames = %d" % frames, "\t\tnorefcount = yes", "\t}"]
+    write("interface/realm_views.gfx", "\n".join(lines + ["}"]) + "\n")
+
+
 # ---- The event window's pictures and buttons ----
 
 EVENT_PICTURES = ("court", "harvest", "quarrel", "comet", "envoy")
@@ -916,6 +947,7 @@ def main():
     write("gfx/interface/title_badges.dds", argb32(title_badges().image(), 48, 16))
     write("interface/selection.gfx", selection_gfx())
     province_view_art()
+    realm_view_art()
     write("mod/yamabuki.mod", '# Yamabuki: a sample mod that replaces one of the game\'s ".gfx" files.\n'
           'name = "Yamabuki"\nextend = "interface"\n')
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)

@@ -25,6 +25,7 @@ class CDate;
 class CDialog;
 class CEvent;
 class CEventScope;
+class CMapModeSubject;
 class CPopup;
 class CDiplomacyView;
 class CDomainView;
@@ -129,6 +130,8 @@ public:
     virtual void SetMapGrouping(int32_t /*grouping*/) {}
     // The character relative colourings are drawn for (null: the shared default subject).
     virtual void SetMapModeSubject(CCharacter* /*character*/) {}
+    // Hands the map the colourer of map mode 18 (a view's; null: none). The map does not own it.
+    virtual void SetMapModeColourer(CMapModeSubject* /*colourer*/) {}
     // Ends the game for the front end (world reset, a fresh local session, a new front end state).
     virtual void LeaveToFrontEnd(bool freshSession) = 0;
     // Asks the program to end with the exit code (orderly shut-down).
@@ -471,6 +474,7 @@ public:
     // answers). The tab views ask it to close the windows around them too.
     void SetInputHost(CGameInputHost* host);
     CGameInputHost& GetInputHost() const { return *m_inputHost; }
+    CGameIdlerHost& GetHost() const { return m_host; }
     // The walk of the frame's input queue after the GUI has had it: hot keys, the left click or box
     // that selects, the right-button release that orders the selection. releaseQueued: a drag was
     // pending and the queue holds a left-button release.
@@ -539,6 +543,8 @@ public:
     CDynasticView* GetDynasticView() const;
     CCourtView* GetCourtView() const;
     CDomainView* GetDomainView() const;
+    // Has the domain view rebuilt at its next update while it is shown.
+    void RefreshDomainView();
     CMilitaryView* GetMilitaryView() const;
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;

@@ -55,6 +55,10 @@ CView* CGameIdler::GetView(int32_t index) const {
 CDynasticView* CGameIdler::GetDynasticView() const { return ViewAt<CDynasticView>(m_views, VIEW_CHARACTER); }
 CCourtView* CGameIdler::GetCourtView() const { return ViewAt<CCourtView>(m_views, VIEW_GOVERNMENT); }
 CDomainView* CGameIdler::GetDomainView() const { return ViewAt<CDomainView>(m_views, VIEW_DOMAIN); }
+
+void CGameIdler::RefreshDomainView() {
+    if (CDomainView* view = GetDomainView(); view && view->IsShown()) view->MarkDirty();
+}
 CMilitaryView* CGameIdler::GetMilitaryView() const { return ViewAt<CMilitaryView>(m_views, VIEW_MILITARY); }
 CDiplomacyView* CGameIdler::GetDiplomacyView() const {
     return ViewAt<CDiplomacyView>(m_views, VIEW_DIPLOMACY);

@@ -9,6 +9,8 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/session/inputevent.h"
+#include "source/characters/character.h"
+#include "source/characters/characteraction.h"
 #include "source/ingame/courtview.h"
 #include "source/ingame/diplomacyview.h"
 #include "source/ingame/dynasticview.h"
@@ -584,11 +586,16 @@ TEST_F(GameIdlerInputTest, AClickOnEmptyMapClosesTheViewAndAnArmedCourtViewTakes
 
     CProvince holding(21);
     idler->OpenView(CGameIdler::VIEW_GOVERNMENT);
-    idler->GetCourtView()->SetActionArmed(true);
+    CCharacter councillor;
+    councillor.CreateId(CId(ID_TYPE_CHARACTER, 77));
+    const CCharacterAction action("action_test", 1);
+    idler->GetCourtView()->ArmAction(&councillor, &action);
+    ASSERT_TRUE(idler->GetCourtView()->IsActionArmed());
     m_input.calls.clear();
     Click(*idler, &holding, false);
     EXPECT_TRUE(idler->GetCourtView()->IsShown());
-    EXPECT_EQ(idler->GetCourtView()->GetLastProvinceClicked(), 21);
+    // The click carried the action out on the holding's province and disarmed it.
+    EXPECT_FALSE(idler->GetCourtView()->IsActionArmed());
     EXPECT_FALSE(holding.IsSelected());
     // A holding the player does not own closes the building picker (opening a view hides it too).
     EXPECT_EQ(m_input.calls, std::vector<std::string>{"picker_closed"});
