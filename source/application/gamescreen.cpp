@@ -214,6 +214,9 @@ public:
     void ApplyMapMode(int32_t mode) override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->RefreshProvinceColors(mode);
     }
+    void SetMapModeColourer(CMapModeSubject* colourer) override {
+        if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->SetMapModeSubject(colourer);
+    }
     void ShowTerrainMap() override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->ShowTerrain();
     }

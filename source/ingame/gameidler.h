@@ -18,6 +18,7 @@ class CCharacter;
 class CCharacterInteraction;
 class CBuildView;
 class CCharacterBrowserView;
+class CCharacterInteractionWindow;
 class CCommand;
 class CClock;
 class CCourtView;
@@ -41,6 +42,7 @@ class CIngameMessages;
 class CIngameWindows;
 class CLineObject;
 class CMap;
+class CMapModeSubject;
 class CMilitaryView;
 class CMusicPlayer;
 class CNamedObjectRef;
@@ -126,6 +128,8 @@ public:
     virtual void SetMapGrouping(int32_t /*grouping*/) {}
     // The character relative colourings are drawn for (null: the shared default subject).
     virtual void SetMapModeSubject(CCharacter* /*character*/) {}
+    // The object that colours map mode 18 (null: none); the map holds it without owning it.
+    virtual void SetMapModeColourer(CMapModeSubject* /*colourer*/) {}
     // Ends the game for the front end (world reset, a fresh local session, a new front end state).
     virtual void LeaveToFrontEnd(bool freshSession) = 0;
     // Asks the program to end with the exit code (orderly shut-down).
@@ -307,6 +311,8 @@ public:
     void SelectMapModeButton(const std::string& name);
     // Asks for the current mode's colours to be rebuilt at the next frame.
     void RequestMapModeRefresh() { m_mapModeRefresh = true; }
+    // Hands map mode 18 its colourer (null: none), through the host.
+    void SetMapModeColourer(CMapModeSubject* colourer) { m_host.SetMapModeColourer(colourer); }
     // ORs the flags into the refresh request and queues the object (at most 110).
     void InvalidateMap(uint32_t flags, const void* object = nullptr);
     uint32_t GetRefreshFlags() const { return m_refreshFlags; }
@@ -426,6 +432,20 @@ public:
     void ShowEndGameProgress();
     // The bound interface; null before the first bind.
     CMainInterface* GetMainInterface() const { return m_mainInterface.get(); }
+
+    // ---- The ring around a right-clicked portrait (gameidlerring.cpp) ----
+    // The ring of the bound interface; null before the first bind and without a GUI.
+    CCharacterInteractionWindow* GetInteractionWindow() const;
+    // A portrait's right click: the ring opened on the character at the portrait (its size in pixels
+    // and packed screen position), or closed when it is open on him.
+    void ToggleInteractionWindow(CCharacter* character, int32_t portraitSize, uint32_t position);
+    void CloseInteractionWindow();
+    // The ring's frame (with the top bar's).
+    void UpdateInteractionWindow();
+    // The pointer rests on the element: when it is the ring's, the ring stays open; true then.
+    bool KeepInteractionWindowOpen(const CGuiElement* element);
+    // The camera to the province, the selection emptied, the province selected.
+    void CenterOnProvince(CProvince* province);
 
     // ---- Music ----
     // The song lists (paths as the music player takes them).
