@@ -386,7 +386,9 @@ bool CPlotView::Rebuild() {
 void CPlotView::CloseInvitation() {
     if (!m_invitation) return;
     m_invitation->Hide();
-    m_invitation.reset();
+    // The list may be closed from inside its own pick (the pick opens the diplomacy view, which closes
+    // this one): it is deleted only once its handler has returned, at the next showing or with the view.
+    m_retiredInvitation = std::move(m_invitation);
 }
 
 void CPlotView::FillCharacterList(const std::string& name, const std::vector<CCharacter*>& characters) {
@@ -415,6 +417,7 @@ void CPlotView::ShowPretenders(CCharacter* player) {
 }
 
 void CPlotView::Show() {
+    m_retiredInvitation.reset();
     CCharacter* player = Player();
     if (IsValidCharacter(player)) {
         ShowPretenders(player);
@@ -617,6 +620,7 @@ void CPlotView::OnActivate() {
 }
 
 void CPlotView::OnInvite() {
+    m_retiredInvitation.reset();
     if (!m_invitation)
         m_invitation = std::make_unique<CPlotInviteSelectionView>(GetScreen(), SCOPE, this, Player());
     m_invitation->Show();

@@ -149,6 +149,7 @@ private:
     CEventScope m_decisionScope;
     CEventScope m_decisionRoot;
     std::unique_ptr<CPlotInviteSelectionView> m_invitation;
+    std::unique_ptr<CPlotInviteSelectionView> m_retiredInvitation;
     std::vector<CNamedObjectRef> m_activeLeaders;
     std::vector<const CDecision*> m_decisions;
     std::string m_actionKey;
