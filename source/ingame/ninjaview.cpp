@@ -195,6 +195,7 @@ void CPickNinjaMissionView::BuildWindow() {
             button->SetTagB(type);
             button->AddCallback(&m_typeBinding);
         }
+        entry->SetViewName(CNinjaView::SCOPE);
         list->AddItem(entry, false);
     }
     if (list) {

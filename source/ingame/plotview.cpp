@@ -120,9 +120,11 @@ void SetViewNameOf(CListBoxElement* list, const std::string& scope) {
     if (list) list->SetViewName(scope);
 }
 
-// Appends the entry to the list, which owns it; without a list it is deleted.
+// Appends the entry to the list, which owns it, with the view's tag (a list does not hand its tag on to
+// its rows); without a list it is deleted.
 template <class TEntry>
 void Append(CListBoxElement* list, TEntry* entry) {
+    entry->SetViewName(CPlotView::SCOPE);
     if (list) {
         list->AddItem(entry, false);
     } else {
