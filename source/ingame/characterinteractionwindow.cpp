@@ -141,6 +141,13 @@ bool CCharacterInteractionWindow::Update() {
 
 bool CCharacterInteractionWindow::Step(float dt) {
     CDialogWindow* window = GetWindow();
+    // The pointer resting on one of the buttons holds the ring open (until a click), as the screen's
+    // tooltip query does for every element of the ring.
+    for (int32_t i = 0; i < 4 && m_timeLeft > 0.0f; ++i) {
+        const CWindowButton* button = ButtonAt(i);
+        if (button && button->IsShown() && (button->IsHoveredNow() || button->WasHoveredBefore()))
+            RestartCountdown();
+    }
     if (m_timeLeft > 0.0f) m_timeLeft -= dt;
     if (m_timeLeft <= 0.0f) {
         if (window && window->IsShown()) window->Hide();

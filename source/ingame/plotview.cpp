@@ -557,7 +557,7 @@ void CPlotView::FillDecisions(CCharacter* player, const CObjective& /*plot*/) {
     CListBoxElement* list = List(Selected(), "plot_decisions");
     if (list) list->Clear();
     const CDecisionDatabase* database = CDecisionDatabase::GetInstance();
-    for (const CDecision* decision : database->GetEntries(CDecisionDatabase::TABLE_PLOT)) {
+    for (CDecision* decision : database->GetEntries(CDecisionDatabase::TABLE_PLOT)) {
         if (!decision->IsValid() || !decision->IsPotential(m_decisionScope)) continue;
         m_decisions.push_back(decision);
     }

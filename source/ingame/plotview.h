@@ -111,7 +111,7 @@ public:
     const std::vector<std::unique_ptr<CObjective>>& GetCandidates() const { return m_candidates; }
     const std::vector<CNamedObjectRef>& GetActiveLeaders() const { return m_activeLeaders; }
     // The plot decisions listed for the selected plot (its leader is the player).
-    const std::vector<const CDecision*>& GetListedDecisions() const { return m_decisions; }
+    const std::vector<CDecision*>& GetListedDecisions() const { return m_decisions; }
     // The action button's key and state as last set ("" while hidden).
     const std::string& GetActionKey() const { return m_actionKey; }
     bool IsActionEnabled() const { return m_actionEnabled; }
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<CPlotInviteSelectionView> m_invitation;
     std::unique_ptr<CPlotInviteSelectionView> m_retiredInvitation;
     std::vector<CNamedObjectRef> m_activeLeaders;
-    std::vector<const CDecision*> m_decisions;
+    std::vector<CDecision*> m_decisions;
     std::string m_actionKey;
     bool m_actionEnabled = false;
     bool m_inviteShown = false;

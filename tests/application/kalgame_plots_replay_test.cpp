@@ -84,7 +84,7 @@ TEST_P(KalgamePlotsReplayGlTest, ANinjaMissionAPlotWithBackersAndTheRingAreOrder
         // The ring around the ruler's portrait, and its diplomacy button.
         "click icon_topbar_plots\nwait 5\nclick icon_topbar_plots\nwait 5\n"
         "locate topbar_ruler_portrait\nmove at 300 600\nwait 5\nscreenshot noring\n"
-        "rclick topbar_ruler_portrait\nwait 10\nmove at 300 600\nwait 2\nscreenshot ring\n"
+        "rclick topbar_ruler_portrait\nwait 2\nhover GotoDiplomacy\nwait 10\nscreenshot ring\n"
         "locate GotoDiplomacy\nclick GotoDiplomacy\nwait 10\nnote ringed\nlocate domestic_diplomacy\n"
         "click minimap_menu\nwait element menu_save_button 300\nclick menu_save_button\n"
         "wait element game_name 300\nclick game_name\n";
