@@ -915,6 +915,54 @@ def settings_checkbox(x, y):
     return (0, 0, 0, 0)
 
 
+# ---- The plots and ninja views and the portrait ring ----
+
+def ring_button(glyph, size=32):
+    """A ring button's four frames side by side: a lacquer disc in a gold rim with the pictogram (rest,
+    pressed with the colours turned, over in a brighter gold, disabled in grey)."""
+    canvas = art.Canvas(size * 4, size)
+    looks = ((art.GOLD, art.INK, art.GOLD), (art.INK, art.GOLD, art.INK), (art.PAPER, art.INK, art.PAPER),
+             ((120, 120, 120), (40, 40, 40), (120, 120, 120)))
+    for frame, (rim, field, mark) in enumerate(looks):
+        x = frame * size
+        canvas.fill(art.disc(x + size / 2.0, size / 2.0, size / 2.0 - 0.5), rim)
+        canvas.fill(art.disc(x + size / 2.0, size / 2.0, size / 2.0 - 2.5), field)
+        art.draw_glyph(canvas, getattr(art, "glyph_" + glyph)(), mark, x + 6, 6, size - 12)
+    return canvas
+
+
+def plot_type_frames(size=24):
+    """The four frames of a plot row's kind: another's plot (grey dagger), the player's own (gold), one he
+    backs (green) and an ambition (a blue blossom)."""
+    canvas = art.Canvas(size * 4, size)
+    looks = (("dagger", (150, 150, 150)), ("dagger", art.GOLD), ("dagger", (90, 180, 90)),
+             ("blossom", (110, 150, 220)))
+    for frame, (glyph, colour) in enumerate(looks):
+        x = frame * size
+        canvas.fill(art.disc(x + size / 2.0, size / 2.0, size / 2.0 - 0.5), art.INK)
+        art.draw_glyph(canvas, getattr(art, "glyph_" + glyph)(), colour, x + 3, 3, size - 6)
+    return canvas
+
+
+def realm_views_plots_art():
+    sprites = []
+
+    def sprite(name, path, frames, canvas, width, height):
+        write(path, argb32(canvas.image(), width, height))
+        sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '\t\tnorefcount = yes\n\t}\n' % (name, path, frames))
+    for name, glyph in (("goto_char", "person"), ("goto_location", "magnifier"), ("messages", "bell"),
+                        ("goto_diplomacy", "letter")):
+        sprite("GFX_interaction_" + name, "gfx/interface/interaction_%s.dds" % name, 4, ring_button(glyph), 128, 32)
+    sprite("GFX_plot_type", "gfx/interface/plot_type.dds", 4, plot_type_frames(), 96, 24)
+    exposed = art.Canvas(16, 16)
+    exposed.fill(art.disc(8, 8, 7.5), (170, 40, 30))
+    art.draw_glyph(exposed, art.glyph_magnifier(), art.PAPER, 2, 2, 12)
+    sprite("GFX_plot_exposed", "gfx/interface/plot_exposed.dds", 1, exposed, 16, 16)
+    write("interface/realm_views_plots.gfx", "# The pictures of the plots and ninja views and of the portrait "
+          "ring, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -953,6 +1001,7 @@ def main():
     write("mod/yamabuki/interface/sample_effects.gfx", MOD_EFFECTS_GFX)
     event_window_art()
     write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
+    realm_views_plots_art()
 
 
 if __name__ == "__main__":

@@ -1,99 +1,215 @@
-// CCharacterInteractionWindow: binding the window of buttons to a character, and its display time.
+// CCharacterInteractionWindow: opening, growing, fading and closing the ring, and its four buttons.
 #include "source/ingame/characterinteractionwindow.h"
 
 #include <algorithm>
+#include <ostream>
 
+#include "brennagardlib/core/color.h"
 #include "brennagardlib/core/gamesettings.h"
-#include "brennagardlib/gui/guiwindow.h"
+#include "brennagardlib/core/id.h"
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/positiontype.h"
+#include "brennagardlib/gui/windowbutton.h"
 #include "source/characters/character.h"
+#include "source/characters/characterorder.h"
+#include "source/characters/demesne.h"
+#include "source/ingame/dialogwindow.h"
+#include "source/ingame/gameidler.h"
+#include "source/map/province.h"
 
 namespace {
-// How fast the buttons open (per second) and how far.
-constexpr float EXPANSION_SPEED = 220.0f;
-constexpr float EXPANSION_MAX = 40.0f;
-// The time left to the window after a button that opens a view.
-constexpr float CLOSING_TIME = 0.5f;
+
+const char* const BUTTONS[4] = {
+    CCharacterInteractionWindow::GOTO_CHARACTER, CCharacterInteractionWindow::GOTO_LOCATION,
+    CCharacterInteractionWindow::MESSAGES, CCharacterInteractionWindow::GOTO_DIPLOMACY};
+constexpr int32_t LOCATION_INDEX = 1;
+constexpr int32_t MESSAGES_INDEX = 2;
+constexpr int32_t DIPLOMACY_INDEX = 3;
+
+float DisplayTime() {
+    const CGameSettings* settings = CGameSettings::GetInstance();
+    return settings ? settings->GetWindowDisplayTime() : 3.0f;
+}
+
+CMemberCallback<CCharacterInteractionWindow> ClickOf(
+    CCharacterInteractionWindow* owner, void (CCharacterInteractionWindow::*handler)(CGuiElement*)) {
+    CMemberCallback<CCharacterInteractionWindow>::Handlers handlers;
+    handlers.onClick = handler;
+    return CMemberCallback<CCharacterInteractionWindow>(owner, handlers);
+}
+
+// Where the character stands: his location, else the first province of his demesne; null for none.
+CProvince* PlaceOf(const CCharacter* character) {
+    if (!IsValidCharacter(character)) return nullptr;
+    CProvince* location = character->GetLocation();
+    if (location && location->GetId() > 0) return location;
+    const std::vector<CProvince*>& provinces = character->GetDemesne().GetProvinces();
+    return provinces.empty() ? nullptr : provinces.front();
+}
+
 }  // namespace
 
-CCharacterInteractionWindow::CCharacterInteractionWindow(CGuiWindow* window) : m_window(window) {
-    if (m_window) m_window->Hide();
-}
-
-void CCharacterInteractionWindow::SetCharacter(CNamedObjectRef reference) {
-    m_closing = false;
-    m_character = reference;
-    m_expansion = 0.0f;
-    if (m_window) m_window->Show();
-    m_displayTime = CGameSettings::GetInstance()->GetWindowDisplayTime();
-}
-
-void CCharacterInteractionWindow::Show(CCharacter* character, uint32_t anchorSize, uint32_t position,
-                                       bool offersGoto) {
-    m_offersGoto = offersGoto;
-    m_anchorSize = anchorSize;
-    SetCharacter(CNamedObjectRef(character));
-    Update(0.0f);
-    if (!m_window) return;
-    m_window->SetPosition(position);
-    m_window->BringToFront();
-}
-
-void CCharacterInteractionWindow::Close() {
-    m_displayTime = 0.0f;
-    m_closing = true;
-    m_character = CNamedObjectRef(GetNullCharacter());
-}
-
-void CCharacterInteractionWindow::Toggle(CCharacter* character, uint32_t anchorSize, uint32_t position,
-                                         bool offersGoto) {
-    if (m_displayTime > 0.0f && character && character->GetId() == m_character.GetId()) {
-        Close();
-        return;
+CCharacterInteractionWindow::CCharacterInteractionWindow(CGameIdler& screen)
+    : CDialog(screen, DIALOG_TYPE),
+      m_callbacks{ClickOf(this, &CCharacterInteractionWindow::OnGotoChar),
+                  ClickOf(this, &CCharacterInteractionWindow::OnGotoLocation),
+                  ClickOf(this, &CCharacterInteractionWindow::OnMessages),
+                  ClickOf(this, &CCharacterInteractionWindow::OnGotoDiplomacy)},
+      m_character(CharacterRef(nullptr)) {
+    CDialogWindow* window = GetWindow();
+    if (window) {
+        bool missing = false;
+        for (const char* name : BUTTONS) missing = missing || !window->FindChild(name);
+        if (missing) {
+            m_elementsMissing = true;
+            Log("CharacterInteractionWindow", __LINE__, LOGCAT_ERROR)
+                << "Gui element(s) are missing from the character interaction window:" << std::endl;
+            for (const char* name : BUTTONS) {
+                if (!window->FindChild(name))
+                    Log("CharacterInteractionWindow", __LINE__, LOGCAT_ERROR)
+                        << "  - '" << name << "' is missing" << std::endl;
+            }
+        } else {
+            for (int32_t i = 0; i < 4; ++i) {
+                CWindowButton* button = window->GetButton(BUTTONS[i]);
+                button->AddCallback(&m_callbacks[i]);
+                button->Show();
+            }
+        }
+        window->Hide();
     }
-    Show(character, anchorSize, position, offersGoto);
 }
 
-void CCharacterInteractionWindow::Update(float frameTime) {
-    // The bound character is found again by his id: a pointer kept from an earlier frame may be gone.
-    m_character.Resolve();
-    if (m_displayTime <= 0.0f) {
-        if (m_window && m_window->IsShown()) m_window->Hide();
-        return;
+CCharacterInteractionWindow::~CCharacterInteractionWindow() {
+    for (int32_t i = 0; i < 4 && !m_elementsMissing; ++i) {
+        if (CWindowButton* button = ButtonAt(i)) button->RemoveCallback(&m_callbacks[i]);
     }
-    m_expansion = std::min(EXPANSION_MAX, m_expansion + EXPANSION_SPEED * frameTime);
-    m_displayTime -= frameTime;
-    if (m_displayTime <= 0.0f && m_window) m_window->Hide();
 }
 
-void CCharacterInteractionWindow::KeepOpen() {
-    if (!m_closing) m_displayTime = CGameSettings::GetInstance()->GetWindowDisplayTime();
+CWindowButton* CCharacterInteractionWindow::ButtonAt(int32_t index) const {
+    CDialogWindow* window = GetWindow();
+    return window && !m_elementsMissing && window->FindChild(BUTTONS[index])
+               ? window->GetButton(BUTTONS[index])
+               : nullptr;
 }
 
-std::string CCharacterInteractionWindow::OnButtonClicked(const std::string& button) {
-    if (button == GOTO_CHARACTER || button == GOTO_LOCATION || button == GOTO_DIPLOMACY) {
-        m_displayTime = CLOSING_TIME;
-        m_closing = true;
-        return button;
-    }
-    return button == MESSAGES ? button : std::string();
-}
-
-CCharacter* CCharacterInteractionWindow::GetBoundCharacter() {
-    CCharacter* character = dynamic_cast<CCharacter*>(m_character.HasId() ? m_character.Resolve() : nullptr);
+CCharacter* CCharacterInteractionWindow::GetCharacter() const {
+    CCharacter* character = m_character.HasId() ? ResolveCharacterRef(m_character) : nullptr;
     return character ? character : GetNullCharacter();
 }
 
-float CCharacterInteractionWindow::GetLayoutScale() const {
-    return static_cast<float>(static_cast<int16_t>(m_anchorSize & 0xFFFFu)) / 150.0f;
+void CCharacterInteractionWindow::Toggle(CCharacter* character, int32_t portraitSize, uint32_t position,
+                                         bool showGotoChar) {
+    if (IsOpen() && character && m_character.HasId() && character->GetId() == m_character.GetId()) {
+        Close();
+        return;
+    }
+    Open(character, portraitSize, position, showGotoChar);
 }
 
-bool CCharacterInteractionWindow::IsShown() const { return m_window && m_window->IsShown(); }
+void CCharacterInteractionWindow::Open(CCharacter* character, int32_t portraitSize, uint32_t position,
+                                       bool showGotoChar) {
+    m_showGotoChar = showGotoChar;
+    m_portraitSize = portraitSize;
+    m_clicked = false;
+    m_character = CharacterRef(character);
+    m_radius = 0.0f;
+    Show();
+    m_timeLeft = DisplayTime();
+    Step(0.0f);
+    SetPosition(position);
+    BringToFront();
+}
 
-void CCharacterInteractionWindow::SetParameters(CCharacter* first, int32_t firstValue, CCharacter* second,
-                                                int32_t secondValue, int32_t thirdValue) {
-    m_firstCharacter = first;
-    m_firstValue = firstValue;
-    m_secondCharacter = second;
-    m_secondValue = secondValue;
-    m_thirdValue = thirdValue;
+void CCharacterInteractionWindow::Close() {
+    m_timeLeft = 0.0f;
+    m_clicked = true;
+    m_character = CharacterRef(nullptr);
+}
+
+void CCharacterInteractionWindow::RestartCountdown() {
+    if (!m_clicked) m_timeLeft = DisplayTime();
+}
+
+bool CCharacterInteractionWindow::Update() {
+    Step(GetIdler().GetFrameSeconds());
+    // The ring stays for the next opening: only the screen's next binding ends it.
+    return true;
+}
+
+bool CCharacterInteractionWindow::Step(float dt) {
+    CDialogWindow* window = GetWindow();
+    // The pointer resting on one of the buttons holds the ring open (until a click), as the screen's
+    // tooltip query does for every element of the ring.
+    for (int32_t i = 0; i < 4 && m_timeLeft > 0.0f; ++i) {
+        const CWindowButton* button = ButtonAt(i);
+        if (button && button->IsShown() && (button->IsHoveredNow() || button->WasHoveredBefore()))
+            RestartCountdown();
+    }
+    if (m_timeLeft > 0.0f) m_timeLeft -= dt;
+    if (m_timeLeft <= 0.0f) {
+        if (window && window->IsShown()) window->Hide();
+        for (bool& shown : m_shownButtons) shown = false;
+        return true;
+    }
+    if (m_radius < RADIUS_MAX) m_radius = std::min(RADIUS_MAX, m_radius + dt * GROWTH);
+    CCharacter* character = GetCharacter();
+    const bool valid = IsValidCharacter(character);
+    const bool known = valid && character->IsKnownToPlayer();
+    const CProvince* location = valid ? character->GetLocation() : nullptr;
+    const bool placed = location && location->GetId() > 0;
+    bool shown[4] = {m_showGotoChar, placed, valid && character != GetIdler().GetPlayerCharacter(), placed};
+    m_opacity = m_timeLeft < CLOSING_TIME ? m_timeLeft * 2.0f : m_radius / RADIUS_MAX;
+    const float scale = static_cast<float>(m_portraitSize) / REFERENCE_SIZE * (m_radius / RADIUS_MAX);
+    const float centre = static_cast<float>(m_portraitSize) / 2.0f;
+    CGui* gui = GetIdler().GetGui();
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string type = std::string(DIALOG_TYPE) + "_I" + std::to_string(i);
+        const auto* offset = gui ? dynamic_cast<const CPositionType*>(gui->GetType(type)) : nullptr;
+        const float x = centre + static_cast<float>(offset ? offset->GetX() : 0) * scale - 16.0f;
+        const float y = centre + static_cast<float>(offset ? offset->GetY() : 0) * scale - 16.0f;
+        m_placed[i] = PackGuiPoint(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        m_shownButtons[i] = shown[i];
+        CWindowButton* button = ButtonAt(i);
+        if (!button) continue;
+        if (i == MESSAGES_INDEX) button->SetRestFrame(known ? 1 : 2);
+        if (shown[i]) {
+            button->ClearHideForever();
+            if (!button->IsShown()) button->Show();
+        } else if (i == LOCATION_INDEX || i == DIPLOMACY_INDEX) {
+            button->HideForever();
+        } else if (button->IsShown()) {
+            button->Hide();
+        }
+        button->SetColor(CColor(1.0f, 1.0f, 1.0f, m_opacity));
+        button->SetPosition(m_placed[i]);
+    }
+    const bool anyShown = shown[0] || shown[1] || shown[2] || shown[3];
+    if (!anyShown) {
+        if (window) window->Hide();
+        return true;
+    }
+    if (window) window->BringToFront();
+    return !IsDone();
+}
+
+void CCharacterInteractionWindow::OnButton(const std::string& button) {
+    CCharacter* character = GetCharacter();
+    if (IsValidCharacter(character)) {
+        CGameIdler& screen = GetIdler();
+        if (button == GOTO_CHARACTER) {
+            screen.ShowCharacter(character);
+        } else if (button == GOTO_LOCATION) {
+            if (CProvince* place = PlaceOf(character)) screen.CenterOnProvince(place);
+        } else if (button == MESSAGES) {
+            // Follows him when his messages do not reach the player now, else stops following.
+            character->ToggleMessageInterest();
+        } else if (button == GOTO_DIPLOMACY) {
+            screen.ShowDiplomacy(m_character);
+        }
+    }
+    m_timeLeft = CLOSING_TIME;
+    m_clicked = true;
 }

@@ -18,6 +18,7 @@ class CCharacter;
 class CCharacterInteraction;
 class CBuildView;
 class CCharacterBrowserView;
+class CCharacterInteractionWindow;
 class CCommand;
 class CClock;
 class CCourtView;
@@ -44,6 +45,7 @@ class CIngameMessages;
 class CIngameWindows;
 class CLineObject;
 class CMap;
+class CMapModeSubject;
 class CMilitaryView;
 class CMinimap;
 class CMusicPlayer;
@@ -325,6 +327,8 @@ public:
     void SelectMapModeButton(const std::string& name);
     // Asks for the current mode's colours to be rebuilt at the next frame.
     void RequestMapModeRefresh() { m_mapModeRefresh = true; }
+    // Hands map mode 18 its colourer (null: none), through the host.
+    void SetMapModeColourer(CMapModeSubject* colourer) { m_host.SetMapModeColourer(colourer); }
     // ORs the flags into the refresh request and queues the object (at most 110).
     void InvalidateMap(uint32_t flags, const void* object = nullptr);
     uint32_t GetRefreshFlags() const { return m_refreshFlags; }
@@ -446,6 +450,20 @@ public:
     void ShowEndGameProgress();
     // The bound interface; null before the first bind.
     CMainInterface* GetMainInterface() const { return m_mainInterface.get(); }
+
+    // ---- The ring around a right-clicked portrait (gameidlerring.cpp) ----
+    // The ring of the bound interface; null before the first bind and without a GUI.
+    CCharacterInteractionWindow* GetInteractionWindow() const;
+    // A portrait's right click: the ring opened on the character at the portrait (its size in pixels
+    // and packed screen position), or closed when it is open on him.
+    void ToggleInteractionWindow(CCharacter* character, int32_t portraitSize, uint32_t position);
+    void CloseInteractionWindow();
+    // The ring's frame (with the top bar's).
+    void UpdateInteractionWindow();
+    // The pointer rests on the element: when it is the ring's, the ring stays open; true then.
+    bool KeepInteractionWindowOpen(const CGuiElement* element);
+    // The camera to the province, the selection emptied, the province selected.
+    void CenterOnProvince(CProvince* province);
 
     // ---- Music ----
     // The song lists (paths as the music player takes them).

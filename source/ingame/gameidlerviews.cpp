@@ -83,6 +83,7 @@ void CGameIdler::OpenView(int32_t index) {
     m_inputHost->CloseProvinceView();
     m_inputHost->CloseLedger();
     m_inputHost->CloseInteractionWindow();
+    CloseInteractionWindow();
     bool wasShown = false;
     if (IsAnyTabViewShown()) {
         wasShown = target->IsShown();

@@ -22,6 +22,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/ingame/characterinteractionwindow.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/minimap.h"
 #include "source/ingame/view.h"
@@ -192,12 +193,14 @@ void CMainInterface::Bind() {
         m_main = nullptr;
     }
     m_callbacks.clear();
+    m_interactionWindow.reset();
     m_missing.clear();
     if (m_minimap && gui && gui->IsLive(m_minimap)) m_minimap->Close();
     m_minimap = nullptr;
     m_dateShown = false;
     m_shownCharacter = nullptr;
     if (!gui) return;
+    m_interactionWindow = std::make_unique<CCharacterInteractionWindow>(m_screen);
     if (!gui->GetType(MAIN_WINDOW)) {
         if (m_reported.insert(MAIN_WINDOW).second) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR)
@@ -237,7 +240,18 @@ void CMainInterface::Bind() {
             BindButton(down, [&screen] { screen.OnSpeedDownButton(); });
         }
         BindButton(Find({}, "topbar_realm"), [&screen] { screen.OpenClanView(); });
-        BindButton(Find({}, "topbar_ruler_portrait"), [&screen] { screen.OpenRulerCharacter(); });
+        CGuiElement* ruler = Find({}, "topbar_ruler_portrait");
+        CFixedWindow* main = m_main;
+        BindButton(
+            ruler, [&screen] { screen.OpenRulerCharacter(); },
+            [&screen, &host = m_host, ruler, main] {
+                auto* icon = dynamic_cast<CIcon*>(ruler);
+                const uint32_t at = icon ? icon->GetPosition() : 0;
+                const uint32_t origin = main->GetPosition();
+                screen.ToggleInteractionWindow(
+                    host.GetPlayerCharacter(), icon ? SpriteWidth(*icon) : 0,
+                    PackGuiPoint(GuiPointX(origin) + GuiPointX(at), GuiPointY(origin) + GuiPointY(at)));
+            });
         BindButton(Find({}, "ruler_frame"), [&screen] { screen.OpenRulerCharacter(); });
         // The outliner is not part of this screen yet: its button does nothing.
         Find({}, "icon_topbar_outliner");
@@ -455,6 +469,7 @@ void CGameIdler::BindMainInterface() {
 
 void CGameIdler::UpdateTopBar() {
     if (m_mainInterface) m_mainInterface->UpdateTopBar();
+    UpdateInteractionWindow();
 }
 
 void CGameIdler::OnSpeedUpButton() {

@@ -13,6 +13,7 @@
 #include "brennagardlib/gui/reloadablegui.h"
 
 class CCharacter;
+class CCharacterInteractionWindow;
 class CFixedWindow;
 class CGameIdler;
 class CGameIdlerHost;
@@ -62,6 +63,8 @@ public:
     // the named one on frame 2, and "mapmode_text" shows the localised text of the name. Nothing
     // without the main window.
     void SelectMapModeButton(const std::string& name);
+    // The ring of portraits' right clicks, made anew by every Bind (null without a GUI).
+    CCharacterInteractionWindow* GetInteractionWindow() const { return m_interactionWindow.get(); }
     // The number of top-bar refreshes.
     int32_t GetRefreshCount() const { return m_refreshes; }
 
@@ -89,4 +92,5 @@ private:
     int32_t m_shownTier = -1;
     bool m_shownUnderAge = false;
     int32_t m_refreshes = 0;
+    std::unique_ptr<CCharacterInteractionWindow> m_interactionWindow;
 };

@@ -601,6 +601,12 @@ TEST_F(NinjaTest, AnotherMachineHiresOnlyForItsOwnCharacterAndExistingClans) {
         m_log.clear();
         EXPECT_EQ(command.IsSenderAllowed(), c.allowed) << c.name;
         EXPECT_EQ(ErrorCount(), c.allowed ? 0u : 1u) << c.name;
+        // The refusal names the machine it came from.
+        if (!c.allowed) {
+            const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_NE(errors[0].find("from machine 2"), std::string::npos) << errors[0];
+        }
     }
     services.m_machineCharacter = nullptr;
 }

@@ -1,0 +1,107 @@
+// The view element lookups that log a missing name once with the window type's file and line.
+#include "source/ingame/viewelements.h"
+
+#include <ostream>
+#include <set>
+
+#include "brennagardlib/core/log.h"
+#include "brennagardlib/gui/button.h"
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/instanttextbox.h"
+#include "brennagardlib/gui/listboxelement.h"
+#include "brennagardlib/gui/windowbutton.h"
+#include "brennagardlib/gui/windowtype.h"
+
+namespace viewelements {
+
+namespace {
+
+const char* const SOURCE = "viewelements";
+
+// "type/name" of the names logged already: a view looks its elements up every frame.
+std::set<std::string>& Logged() {
+    static std::set<std::string> logged;
+    return logged;
+}
+
+void LogMissing(const CFixedWindow& window, const std::string& name, const char* kind) {
+    const CWindowType& type = window.GetWindowType();
+    if (!Logged().insert(type.GetName() + "/" + name).second) return;
+    Log(SOURCE, __LINE__, LOGCAT_ERROR)
+        << "The window type \"" << type.GetName() << "\" (file \"" << type.GetSourceFile() << "\", line "
+        << type.GetSourceLine() << ") has no " << kind << " \"" << name << "\": it is left out." << std::endl;
+}
+
+template <class T>
+T* Checked(const CFixedWindow* window, const std::string& name, T* found, const char* kind) {
+    if (window && !found) LogMissing(*window, name, kind);
+    return found;
+}
+
+}  // namespace
+
+CGuiElement* Find(const CFixedWindow* window, const std::string& name) {
+    return Checked(window, name, window ? window->FindChild(name) : nullptr, "element");
+}
+
+CFixedWindow* Window(const CFixedWindow* window, const std::string& name) {
+    return Checked(window, name, window ? dynamic_cast<CFixedWindow*>(window->GetSubWindow(name)) : nullptr,
+                   "window");
+}
+
+CWindowButton* Button(const CFixedWindow* window, const std::string& name) {
+    // FindChild first: GetButton logs on its own.
+    CWindowButton* button = window && window->FindChild(name) ? window->GetButton(name) : nullptr;
+    return Checked(window, name, button, "button");
+}
+
+CIcon* Icon(const CFixedWindow* window, const std::string& name) {
+    return Checked(window, name, window ? window->GetIcon(name) : nullptr, "icon");
+}
+
+CButton* Checkbox(const CFixedWindow* window, const std::string& name) {
+    return Checked(window, name, window ? window->GetCheckbox(name) : nullptr, "check box");
+}
+
+CListBoxElement* List(const CFixedWindow* window, const std::string& name) {
+    return Checked(window, name, window ? window->GetListBox(name) : nullptr, "list");
+}
+
+void SetText(const CFixedWindow* window, const std::string& name, const std::string& text) {
+    CGuiElement* element = Find(window, name);
+    if (auto* box = dynamic_cast<CInstantTextBox*>(element)) {
+        if (box->GetText() != text) box->SetText(text);
+    } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
+        if (button->GetButtonText() != text) button->SetText(text);
+    }
+}
+
+void SetShown(CGuiElement* element, bool shown) {
+    if (!element || element->IsShown() == shown) return;
+    shown ? element->Show() : element->Hide();
+}
+
+void HideAndKeep(CGuiElement* element) {
+    if (!element) return;
+    element->Hide();
+    element->HideForever();
+}
+
+void ReleaseAndShow(CGuiElement* element) {
+    if (!element) return;
+    element->ClearHideForever();
+    if (!element->IsShown()) element->Show();
+}
+
+void SetFrame(CGuiElement* element, int32_t frame) {
+    if (auto* icon = dynamic_cast<CIcon*>(element)) {
+        if (icon->GetFrameValue() != frame - 1) icon->SetFrameValue(frame - 1);
+    } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
+        if (button->GetRestFrame() != frame) button->SetRestFrame(frame);
+    }
+}
+
+void ResetLogged() { Logged().clear(); }
+
+}  // namespace viewelements

@@ -1,0 +1,39 @@
+// Lookups of a view's elements by name: a name the window type lacks is logged once, with the file and
+// line of the window type, and answered null, so that a ".gui" file without an element leaves the view
+// working.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CButton;
+class CFixedWindow;
+class CGuiElement;
+class CIcon;
+class CListBoxElement;
+class CWindowButton;
+
+namespace viewelements {
+
+// The named child of the window (button, text, icon, sub-window, list); null for a null window.
+CGuiElement* Find(const CFixedWindow* window, const std::string& name);
+// The named nested window.
+CFixedWindow* Window(const CFixedWindow* window, const std::string& name);
+CWindowButton* Button(const CFixedWindow* window, const std::string& name);
+CIcon* Icon(const CFixedWindow* window, const std::string& name);
+CButton* Checkbox(const CFixedWindow* window, const std::string& name);
+CListBoxElement* List(const CFixedWindow* window, const std::string& name);
+
+// Sets the text of a text box or button (nothing when missing); unchanged text is not set again.
+void SetText(const CFixedWindow* window, const std::string& name, const std::string& text);
+// Shows the element, or hides it; `keep` hides it for good (until released) and release clears that.
+void SetShown(CGuiElement* element, bool shown);
+void HideAndKeep(CGuiElement* element);
+void ReleaseAndShow(CGuiElement* element);
+// The sprite frame (1 the first) of an icon or a button at rest.
+void SetFrame(CGuiElement* element, int32_t frame);
+
+// Forgets which names were logged (tests).
+void ResetLogged();
+
+}  // namespace viewelements
