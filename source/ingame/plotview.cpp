@@ -1,6 +1,7 @@
 // CPlotView: the two tabs of objectives, the selected plot with its backers and decisions, the action
 // button by the player's relation to the plot, and the invitation of backers.
 #include "source/ingame/plotview.h"
+#include "source/ingame/decisionentry.h"
 
 #include <algorithm>
 
@@ -560,6 +561,8 @@ void CPlotView::FillDecisions(CCharacter* player, const CObjective& /*plot*/) {
     for (CDecision* decision : database->GetEntries(CDecisionDatabase::TABLE_PLOT)) {
         if (!decision->IsValid() || !decision->IsPotential(m_decisionScope)) continue;
         m_decisions.push_back(decision);
+        if (list)
+            Append(list, new CDecisionEntry(GetScreen(), decision, m_decisionScope, "plot_decision_entry"));
     }
     SetViewNameOf(list, SCOPE);
 }
@@ -673,6 +676,14 @@ CTooltip CPlotView::GetTooltip(const CGuiElement* element) const {
     if (!element) return tooltip;
     const CObjective* plot = GetSelectedPlot();
     CCharacter* player = Player();
+    // The plot's decisions explain themselves.
+    if (CListBoxElement* decisions = List(Selected(), "plot_decisions");
+        decisions && decisions->Contains(element)) {
+        for (CGuiEntry* item : decisions->GetItems()) {
+            auto* row = dynamic_cast<CDecisionEntry*>(item);
+            if (row && row->GetTooltip(element, tooltip)) return tooltip;
+        }
+    }
     // The rows of the shown tab.
     CListBoxElement* list = List(Plots(), m_availableMode ? "available_plots" : "active_plots");
     if (list && list->Contains(element)) {
