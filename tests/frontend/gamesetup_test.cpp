@@ -197,17 +197,14 @@ TEST_F(GameSetupTest, CanPlayAndItsText) {
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 0}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 999}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 101}}, true, ""},
-        // A multiplayer game is not launched from here until the in-game lobby exists.
-        {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\nMP_LAUNCH_LATER\n"},
-        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, false, "MP_LAUNCH_LATER\n"},
-        {NETWORK_HOST,
-         {{"Ken", 1, 101}, {"Aya", 2, 101}},
-         false,
-         "MP_LAUNCH_LATER\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
+        // A multiplayer game needs two players, each with a character of his own.
+        {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\n"},
+        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, true, ""},
+        {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 101}}, false, "NOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
         {NETWORK_HOST,
          {{"Ken", 1, 0}, {"Aya", 2, 101}, {"Jo", 3, 101}},
          false,
-         "MP_LAUNCH_LATER\nNOT_SELECT\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
+         "NOT_SELECT\nNOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
     };
     for (const SCase& test : cases) {
         SetNetworkMode(test.mode);
