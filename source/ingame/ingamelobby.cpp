@@ -88,9 +88,15 @@ CInGameLobby::CInGameLobby(CInGameLobbyHost& host, CGui* gui, const std::string&
     // A game whose machines met in the game setup carries on over that session: every machine is
     // connected already and arrives at once. Otherwise the lobby opens the game's own session.
     CSession* current = m_host.GetSession();
-    const bool joined = current && current->GetMode() != SESSION_MODE_SINGLE_PLAYER &&
-                        (current->IsHost() || current->GetState() == SESSION_STATE_RUNNING ||
-                         current->GetState() == SESSION_STATE_RUNNING_NOTICE);
+    const int32_t state = current ? current->GetState() : SESSION_STATE_NOT_CONNECTED;
+    const bool network = current && current->GetMode() != SESSION_MODE_SINGLE_PLAYER;
+    // A client joined through the game setup holds a machine id from the host (its own is 1 before).
+    const bool joined =
+        network && (current->IsHost() || (current->GetMachineId() > 1 && state != SESSION_STATE_REFUSED &&
+                                          state != SESSION_STATE_DROPPED && state != SESSION_STATE_BANNED &&
+                                          state != SESSION_STATE_CHECKSUM_DIFFERS));
+    GameLog(__LINE__) << "The game's session: mode " << (current ? current->GetMode() : -1) << ", state "
+                      << state << (joined ? ", joined" : ", not joined") << std::endl;
     if (joined) {
         m_session = current;
     } else {
@@ -225,6 +231,11 @@ void CInGameLobby::Close() {
 
 void CInGameLobby::Update() {
     if (m_closed) return;
+    // Over the screen's other windows (some are made after the lobby) while it waits.
+    if (m_window && m_window->IsShown() && !m_raised) {
+        m_window->BringToFront();
+        m_raised = true;
+    }
     if (!IsHost() && !m_done && m_retryClock && m_retryClock->GetTime() > RETRY_SECONDS) LookForHost();
     auto* start = dynamic_cast<CClickableElement*>(Find("start_button"));
     if (!start) return;
@@ -386,7 +397,10 @@ void CInGameLobby::OnChatEntered() {
     edit->SetText(std::string());
 }
 
-void CInGameLobby::AddStatus(const std::string& key) { AddChatText(CSystemMessage(LocalizeKey(key))); }
+void CInGameLobby::AddStatus(const std::string& key) {
+    GameLog(__LINE__) << "Lobby status " << key << std::endl;
+    AddChatText(CSystemMessage(LocalizeKey(key)));
+}
 
 void CInGameLobby::AddChatText(const CChatRecord& line) {
     GameLog(__LINE__) << "Onchat:Local player is " << Describe() << std::endl;

@@ -183,6 +183,8 @@ private:
     std::unique_ptr<CClock> m_retryClock;
     bool m_done = false;
     bool m_closed = false;
+    // Brought over the windows made after it, once.
+    bool m_raised = false;
     std::vector<CInGameLobbyEntry*> m_entries;
     std::vector<std::string> m_chatLines;
     std::vector<CGuiEntry*> m_chatRows;
