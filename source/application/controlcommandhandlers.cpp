@@ -11,8 +11,6 @@ void CControlCommandHandler::OnLoadGame(CByteBuffer* data) { delete data; }
 
 CGameSetupHandler::~CGameSetupHandler() = default;
 
-CInGameLobbyHandler::~CInGameLobbyHandler() = default;
-
 CControlCommandHandler* GetControlCommandHandler() {
     CGameState* state = GetGameState();
     if (!state) return nullptr;

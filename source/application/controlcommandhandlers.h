@@ -7,6 +7,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
+#include "source/ingame/ingametypes.h"
 
 class CBookmarkRecord;
 class CByteBuffer;
@@ -58,14 +59,6 @@ public:
     virtual void OnPlayerAdded(const CPlayerInfo& player) = 0;
     virtual void OnPlayerRemoved(const CPlayerInfo& player) = 0;
     virtual void OnControllerChanged(const CPlayerInfo& player) = 0;
-};
-
-// The in-game lobby, named by the playerconnected command's object id.
-class CInGameLobbyHandler {
-public:
-    virtual ~CInGameLobbyHandler();
-    virtual void OnPlayerArrived(const std::string& name, int32_t machineId) = 0;
-    virtual void OnPlayerLeft(const std::string& name, int32_t machineId) = 0;
 };
 
 // The fixed id under which the game setup screen registers (the same on every machine).

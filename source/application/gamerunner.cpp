@@ -22,6 +22,7 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/ingamelobbyhost.h"
 #include "source/application/lockstep.h"
 #include "source/application/messagewatch.h"
 #include "source/application/qz_application.h"
@@ -83,6 +84,7 @@ CGameRunner::CGameRunner(CApplication& application, const SRunOptions& options)
     : m_application(application), m_options(options), m_interfaceState(new CHeadlessRunState) {}
 
 CGameRunner::~CGameRunner() {
+    m_lobby.reset();
     // The world must not keep a pointer to the state that goes away with the runner.
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == m_interfaceState.get()) state->SetInterfaceState(nullptr);
@@ -121,6 +123,8 @@ bool CGameRunner::Run(std::string& error) {
     } else if (!Start(m_options.randomGiven || m_options.load.empty(), error)) {
         return false;
     }
+    // The start closed the lobby.
+    if (m_lobby) m_lobby->Close();
     if (!m_options.hashLog.empty() && !OpenHashLog(error)) return false;
     if (!m_options.modifierLog.empty() && !OpenModifierLog(error)) return false;
     if (!m_options.console.empty() && !RunConsoleFile(error)) return false;

@@ -13,6 +13,8 @@
 
 class CApplication;
 class CCommandLogWriter;
+class CGameLobbyHost;
+class CInGameLobby;
 class CIdler;
 class CMessageWatch;
 
@@ -129,6 +131,9 @@ private:
     bool RunClient(std::string& error);
     // playlog=: plays the host's command log alone and writes the save.
     bool RunPlayLog(std::string& error);
+    // The in-game lobby every machine of a game passes (no windows): made by the host before its players
+    // come and by a machine that joins before the start, after its own player was posted.
+    void OpenLobby(const std::string& playerName);
     // Posts this machine's orders of the day (orders=).
     void PostOrders(int32_t day);
     // Frames until the condition holds or the seconds pass; false then.
@@ -153,4 +158,6 @@ private:
     // The host's machines when the game started: only they are waited for (a machine that joins the
     // running game replays its setup, not the days played before it came).
     std::vector<int32_t> m_startMachines;
+    std::unique_ptr<CGameLobbyHost> m_lobbyHost;
+    std::unique_ptr<CInGameLobby> m_lobby;
 };

@@ -17,12 +17,14 @@
 #include "source/application/gamerunner.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/ingamelobbyhost.h"
 #include "source/application/lockstep.h"
 #include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
 #include "source/application/runnersavetransfer.h"
 #include "source/characters/character.h"
+#include "source/ingame/ingamelobby.h"
 
 namespace {
 
@@ -102,6 +104,14 @@ void CGameRunner::PostOrders(int32_t day) {
     }
 }
 
+void CGameRunner::OpenLobby(const std::string& playerName) {
+    CSession* session = m_application.GetSession();
+    if (!session || m_lobby) return;
+    m_lobbyHost = std::make_unique<CGameLobbyHost>(m_application, nullptr);
+    m_lobby = std::make_unique<CInGameLobby>(*m_lobbyHost, nullptr, playerName, session->GetGameDescription(),
+                                             nullptr);
+}
+
 bool CGameRunner::SetUpHost(std::string& error) {
     std::string address;
     int32_t port = 0;
@@ -135,10 +145,14 @@ bool CGameRunner::SetUpHost(std::string& error) {
             CObjectRef(character), CObjectRef(GetNullCharacter()), session->GetMachineId()));
     }
     ExecuteCommands();
-    // Every machine joined, and each but this one has named its character.
+    // The players arrive in the lobby as they join.
+    OpenLobby("Host");
+    CInGameLobby* lobby = m_lobby.get();
+    // Every machine joined and arrived in the lobby, and each but this one has named its character.
     const int32_t expected = m_options.players;
-    const auto ready = [state, session, expected] {
+    const auto ready = [state, session, expected, lobby] {
         if (static_cast<int32_t>(session->GetMachines().size()) < expected) return false;
+        if (!lobby->GetMissingPlayers().IsEmpty()) return false;
         int32_t players = 0;
         for (const CPlayerInfo& player : state->GetPlayers()) {
             if (player.GetMachineId() != session->GetMachineId() &&
@@ -269,6 +283,9 @@ bool CGameRunner::RunClient(std::string& error) {
     CGameState::PostCommand(new CAddPlayerCommand("Player " + std::to_string(machine), machine, true));
     CGameState::PostCommand(
         new CSetControllerCommand(CObjectRef(character), CObjectRef(GetNullCharacter()), machine));
+    // Before the start this machine's player arrives in the lobby (after his record: the host lists him
+    // by it); a machine that comes to a running game finds the lobby closed.
+    if (!state->IsGameStarted()) OpenLobby("Player " + std::to_string(machine));
     if (!RunFramesUntil([&] { return state->IsGameStarted() || m_hostLost > 0; }, PLAYERS_SECONDS) ||
         !state->IsGameStarted()) {
         error = "the game at " + m_options.join + " did not start";
@@ -278,6 +295,7 @@ bool CGameRunner::RunClient(std::string& error) {
         error = consoleError;
         return false;
     }
+    if (m_lobby) m_lobby->Close();
     m_saveTransfer->SetGameStarted();
     // A machine that joins a running game finds it set up as the host started it, and its own player.
     Log(SOURCE, __LINE__, LOGCAT_GAME)

@@ -21,6 +21,7 @@
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
+#include "brennagardlib/network/chatbuffer.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
@@ -33,6 +34,7 @@
 #include "source/application/gamestart.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
+#include "source/application/ingamelobbyhost.h"
 #include "source/application/playerinfo.h"
 #include "source/application/playerlosthook.h"
 #include "source/application/qz_application.h"
@@ -348,6 +350,8 @@ CGameScreenParts::CGameScreenParts(CApplication& application, CClock* clock) : m
 
 CGameScreenParts::~CGameScreenParts() = default;
 
+const CId CGameScreenState::CHAT_BUFFER_ID(4702, 1);
+
 CGameScreenState::CGameScreenState(CApplication& application, bool multiplayer, CClock* clock)
     : CGameScreenParts(application, clock),
       CGameIdler(*m_hostPart, *m_frameClock, multiplayer),
@@ -370,6 +374,7 @@ CGameScreenState::~CGameScreenState() {
         g_eventWindowScreen = nullptr;
     }
     if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
+    m_lobby.reset();
     SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
@@ -402,6 +407,7 @@ void CGameScreenState::Init() {
     ShowEndGameProgress();
     // The screen opens on the terrain map mode, whatever colouring the front end's map views left.
     PressMapModeButton(1);
+    if (IsMultiplayer()) OpenLobby();
     if (state->IsGameStarted()) {
         // The front end started the game (a bookmark or a save): the screen's own start steps.
         PlaceCameraOverPlayer();
@@ -447,9 +453,37 @@ void CGameScreenState::PlaceCameraOverPlayer() {
     }
 }
 
+void CGameScreenState::OpenLobby() {
+    CSession* session = m_application.GetSession();
+    const CGameState* state = GetGameState();
+    if (!session || !state || m_lobby) return;
+    m_chatBuffer = std::make_unique<CChatBuffer>(nullptr, CHAT_BUFFER_ID);
+    m_lobbyHost = std::make_unique<CGameLobbyHost>(m_application, [this] { RequestExitToMenu(); });
+    m_lobby = std::make_unique<CInGameLobby>(*m_lobbyHost, GetGui(), state->GetLocalPlayer().GetName(),
+                                             session->GetGameDescription(), m_chatBuffer.get());
+    m_lobby->Show();
+    m_inputHost->SetLobbyGameRunningQuery([this] { return IsLobbyGameRunning(); });
+}
+
+bool CGameScreenState::IsLobbyGameRunning() const { return m_lobby && m_lobby->IsClosed(); }
+
+void CGameScreenState::UpdateLobby() {
+    if (!m_lobby) return;
+    m_lobby->Update();
+    if (!m_lobby->IsClosed() || m_lobbyHidden) return;
+    m_lobby->Hide();
+    m_lobbyHidden = true;
+    m_inputHost->OpenChatWindow();
+}
+
 void CGameScreenState::OnStartGameCommand() {
     CGameState* state = GetGameState();
     if (!state) return;
+    // The host's start in the lobby: the world began at the launch already; the lobby closes.
+    if (m_lobby && !m_lobby->IsClosed()) {
+        m_lobby->Close();
+        if (state->IsGameStarted()) return;
+    }
     SGameStartHooks hooks;
     hooks.payStartingTreasuries = true;
     hooks.afterStart = [this](CGameState&) { PlaceCameraOverPlayer(); };
@@ -464,7 +498,9 @@ void CGameScreenState::Deactivate() {
     if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
     m_playerLostHook.reset();
     m_inputHost->SetConsole(nullptr);
+    m_inputHost->SetLobbyGameRunningQuery(nullptr);
     m_consoleWindow.reset();
+    m_lobby.reset();
     CGameIdler::Deactivate();
     if (m_mapView) m_mapView->Deactivate();
     CGameState* state = GetGameState();
@@ -527,6 +563,7 @@ void CGameScreenState::Update(bool executeCommands) {
     DispatchInput();
     FillMapIconFrame();
     if (m_consoleWindow) m_consoleWindow->Update();
+    UpdateLobby();
     if (m_shotBeforeEnd && m_frameLimit > 2 && GetFrameCount() + 2 == m_frameLimit) RequestScreenshot();
     CGameIdler::Update(executeCommands);
     if (m_frameLimit > 0 && GetFrameCount() == m_frameLimit) RequestQuit();

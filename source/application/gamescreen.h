@@ -12,6 +12,9 @@
 #include "source/ingame/gameidler.h"
 
 class CApplication;
+class CChatBuffer;
+class CGameLobbyHost;
+class CInGameLobby;
 class CClock;
 class CConsole;
 class CConsoleWindow;
@@ -52,6 +55,13 @@ public:
     // The developer console and its window (null before Init and without a GUI).
     CConsole* GetConsole() const { return m_console.get(); }
     CConsoleWindow* GetConsoleWindow() const { return m_consoleWindow.get(); }
+    // The in-game lobby of a multiplayer game (null otherwise) and the game's chat buffer.
+    CInGameLobby* GetLobby() const { return m_lobby.get(); }
+    CChatBuffer* GetChatBuffer() const { return m_chatBuffer.get(); }
+    // True once the lobby reports the game running (the host's start closed it).
+    bool IsLobbyGameRunning() const;
+    // The fixed id of the game's chat buffer (the same on every machine).
+    static const CId CHAT_BUFFER_ID;
 
     void Init() override;
     void Deactivate() override;
@@ -84,6 +94,10 @@ private:
     // The frame's input goes to the GUI first (its buttons, edit boxes, dialogs); what no element took goes
     // on to the screen's own keys and clicks and to the map.
     void DispatchInput();
+    // A multiplayer game opens in the lobby: every machine lists the players and waits for the host.
+    void OpenLobby();
+    // Every frame: the lobby's own update; once it closed, hidden, and the game's chat opened.
+    void UpdateLobby();
 
     CApplication& m_application;
     std::unique_ptr<CGameMapView> m_mapView;
@@ -94,6 +108,10 @@ private:
     std::unique_ptr<CConsoleWindow> m_consoleWindow;
     // A multiplayer game's reports of lost players and of the lost host (while the screen is current).
     std::unique_ptr<CPlayerLostHook> m_playerLostHook;
+    std::unique_ptr<CChatBuffer> m_chatBuffer;
+    std::unique_ptr<CGameLobbyHost> m_lobbyHost;
+    std::unique_ptr<CInGameLobby> m_lobby;
+    bool m_lobbyHidden = false;
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
     bool m_shotBeforeEnd = false;

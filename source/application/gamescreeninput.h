@@ -2,6 +2,8 @@
 // keyboard, map view and session.
 #pragma once
 
+#include <functional>
+
 #include "source/ingame/gameinputhost.h"
 
 class CConsoleWindow;
@@ -33,6 +35,9 @@ public:
 
     // The console's window (not owned; null: no console).
     void SetConsole(CConsoleWindow* console) { m_console = console; }
+    // The in-game lobby's answer whether the game runs (null: no lobby, never running).
+    void SetLobbyGameRunningQuery(std::function<bool()> query) { m_lobbyGameRunning = std::move(query); }
+    bool IsLobbyGameRunning() const override { return m_lobbyGameRunning && m_lobbyGameRunning(); }
 
 private:
     CMouseDevice* Mouse() const;
@@ -41,4 +46,5 @@ private:
     CGameIdler& m_screen;
     CMapViewState* m_mapView;
     CConsoleWindow* m_console = nullptr;
+    std::function<bool()> m_lobbyGameRunning;
 };

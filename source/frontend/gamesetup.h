@@ -170,8 +170,8 @@ public:
         LOBBY_LAUNCH
     };
     void TellLobby(ELobbyNotice notice, const std::string& playerName);
-    // False until a launched multiplayer game has the in-game lobby to open in (the issue "The in-game
-    // lobby"): until then CanPlay refuses a multiplayer launch and the play button's tooltip says why.
+    // True: a launched multiplayer game opens in the in-game lobby (CanPlay and the play button's
+    // tooltip still ask for it).
     static bool IsMultiplayerLaunchReady() { return true; }
     // The seconds between two keep-alives.
     static constexpr double LOBBY_KEEPALIVE_SECONDS = 10.0;

@@ -115,6 +115,16 @@ TEST_F(KalrunLockstepTest, TwoMachinesPlayAlikeAndTheHostsLogPlayedAloneEndsTheS
     EXPECT_EQ(joined.summary.at("date"), hosted.summary.at("date"));
     EXPECT_EQ(joined.summary.at("draws"), hosted.summary.at("draws"));
     EXPECT_EQ(joined.summary.at("characters"), hosted.summary.at("characters"));
+    // Both passed the lobby: the host's saw both players arrive before it started; the joining machine's,
+    // opened once it had joined, saw its own player arrive.
+    const std::string hostLog = ReadFile(m_folder / "logs" / "game.log");
+    const std::string clientLog = ReadFile(client / "logs" / "game.log");
+    const size_t started = hostLog.find("Players at the start: ");
+    EXPECT_EQ(Count(hostLog, "Found Host\n"), 1u);
+    EXPECT_EQ(Count(hostLog, "Found Player 2\n"), 1u);
+    EXPECT_EQ(Count(clientLog, "Found Player 2\n"), 1u);
+    EXPECT_EQ(Count(hostLog + clientLog, "Not valid player"), 0u);
+    EXPECT_LT(hostLog.find("Found Player 2\n"), started);
 
     std::filesystem::copy_file(m_folder / "host.log", alone / "host.log");
     const SKalrunResult replayed = Run(alone, {"playlog=host.log", "save=mp"});

@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace replaytest {
@@ -171,6 +172,65 @@ struct SReplayFolder {
         EXPECT_TRUE(picture.Load(folder / "Screenshots" / (name + ".bmp"))) << name;
         return picture;
     }
+};
+
+// A screen rectangle that a "locate" line reports.
+struct SRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t Bottom() const { return y + height; }
+};
+
+// The places of the located elements, in the order the lines stand ("" paths: not shown).
+inline std::vector<std::pair<std::string, SRect>> ReadLocated(const std::string& log) {
+    std::vector<std::pair<std::string, SRect>> located;
+    const std::regex shown(R"(Replay: element (\S+) at (-?\d+) (-?\d+) size (\d+) (\d+))");
+    const std::regex hidden(R"(Replay: element (\S+) is not shown)");
+    std::istringstream in(log);
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, match, shown)) {
+            SRect rect;
+            rect.x = std::stoi(match[2]);
+            rect.y = std::stoi(match[3]);
+            rect.width = std::stoi(match[4]);
+            rect.height = std::stoi(match[5]);
+            located.emplace_back(match[1], rect);
+        } else if (std::regex_search(line, match, hidden)) {
+            located.emplace_back(match[1], SRect());
+        }
+    }
+    return located;
+}
+
+// The n-th place reported for the path (0 the first); an empty rectangle when it was not shown.
+inline SRect Located(const std::vector<std::pair<std::string, SRect>>& located, const std::string& path,
+                     int32_t nth = 0) {
+    for (const auto& entry : located)
+        if (entry.first == path && nth-- == 0) return entry.second;
+    ADD_FAILURE() << "no place reported for " << path;
+    return SRect();
+}
+
+// The pixels of the rectangle whose colour passes the test (red, green, blue).
+template <class Test>
+inline int32_t CountPixels(const SPicture& picture, const SRect& rect, Test test) {
+    const std::vector<uint8_t> pixels = picture.Crop(rect.x, rect.y, rect.width, rect.height);
+    int32_t count = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        if (test(pixels[i + 2], pixels[i + 1], pixels[i])) ++count;
+    return count;
+}
+
+// The white of a row's letters.
+inline bool IsWhite(int32_t red, int32_t green, int32_t blue) {
+    return red > 200 && green > 200 && blue > 200;
+}
+
+// A screen size the program is set to open at.
+struct SScreen {
+    int32_t width;
+    int32_t height;
 };
 
 }  // namespace replaytest

@@ -197,6 +197,7 @@ TEST_F(GameSetupTest, CanPlayAndItsText) {
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 0}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 999}}, false, "NOT_SELECT\n"},
         {NETWORK_SINGLE_PLAYER, {{"MrHuman", 1, 101}}, true, ""},
+        // A multiplayer game needs two players, each with a character of his own.
         {NETWORK_HOST, {{"Ken", 1, 101}}, false, "MP_FEW_PLAYERS\n"},
         {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 102}}, true, ""},
         {NETWORK_HOST, {{"Ken", 1, 101}, {"Aya", 2, 101}}, false, "NOT_SAME_CHARACTER\nNOT_SAME_CHARACTER\n"},
