@@ -12,12 +12,8 @@
 
 struct CChannelListReplyMessage::SChannelsField {
     static void Read(CParser& parser, CChannelListReplyMessage& message) {
-        if (!parser.ExpectBlockValue()) return;
-        while (parser.Next()) {
-            if (parser.AtBlockEnd()) {
-                parser.ConsumeBlockEnd();
-                return;
-            }
+        while (!parser.AtBlockEnd()) {
+            if (!parser.Next()) break;
             if (!parser.IsValueBlock()) {
                 parser.ReportUnexpected();
                 continue;
@@ -26,6 +22,7 @@ struct CChannelListReplyMessage::SChannelsField {
             parser.ReadObject(*channel);
             message.m_channels.push_back(std::move(channel));
         }
+        parser.ConsumeBlockEnd();
     }
     static void Write(CWriter& writer, int key, const CChannelListReplyMessage& message) {
         if (message.m_channels.empty()) return;

@@ -178,20 +178,17 @@ void CRequestMessage::Execute() {
 struct CAllUserListMessage::SUsersField {
     static void Read(CParser& parser, CAllUserListMessage& message) {
         // Every entry of the block, whatever its key, is one user record.
-        if (!parser.ExpectBlockValue()) return;
-        while (parser.Next()) {
-            if (parser.AtBlockEnd()) {
-                parser.ConsumeBlockEnd();
-                return;
+        while (!parser.AtBlockEnd()) {
+            if (!parser.Next()) break;
+            if (!parser.IsValueBlock()) {
+                parser.ReportUnexpected();
+                continue;
             }
             CMetaServerUserInfo user;
-            if (parser.IsValueBlock()) {
-                parser.ReadObject(user);
-                message.m_users.push_back(user);
-            } else {
-                parser.ReportUnexpected();
-            }
+            parser.ReadObject(user);
+            message.m_users.push_back(user);
         }
+        parser.ConsumeBlockEnd();
     }
     static void Write(CWriter& writer, int key, const CAllUserListMessage& message) {
         if (message.m_users.empty()) return;
