@@ -52,6 +52,8 @@ enum ELobbyUserKind : int32_t {
 constexpr size_t LOBBY_MAX_NAME_BYTES = 32;
 constexpr size_t LOBBY_DIGEST_CHARS = 32;
 constexpr size_t LOBBY_MAX_LINE_BYTES = 256;
+// The channels a server keeps at most (those of its configuration and those the join command makes).
+constexpr size_t LOBBY_MAX_CHANNELS = 256;
 
 // True for a name of 1 to 32 bytes, each printable (0x21..0x7E, the blank and the bytes from 0xA0).
 bool IsAcceptableLobbyName(const std::string& name, bool allowEmpty = false);
