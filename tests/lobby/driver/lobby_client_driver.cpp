@@ -12,6 +12,7 @@
 //   wait:TEXT                  until a printed line holds TEXT (at most 10 s)
 //   sleep:MS
 // It exits 0 when every wait was met, 2 when one timed out, 1 when it could not join.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -162,17 +163,25 @@ int main(int argc, char** argv) {
         session.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    auto waitFor = [&](const std::string& text) {
+    // A wait takes the first line holding the text that no wait took before, wherever it stands (the
+    // two clients' lines interleave as the network has them); a login waits for an answer printed after
+    // it was sent.
+    std::vector<bool> taken;
+    auto waitFrom = [&](const std::string& text, size_t from) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        size_t checked = 0;
         while (std::chrono::steady_clock::now() < end) {
-            for (; checked < g_printed.size(); ++checked) {
-                if (g_printed[checked].find(text) != std::string::npos) return true;
+            taken.resize(g_printed.size(), false);
+            for (size_t line = from; line < g_printed.size(); ++line) {
+                if (!taken[line] && g_printed[line].find(text) != std::string::npos) {
+                    taken[line] = true;
+                    return true;
+                }
             }
             frame();
         }
         return false;
     };
+    auto waitFor = [&](const std::string& text) { return waitFrom(text, 0); };
     std::string user;
     std::string password;
     int64_t numberOverride = -1;
@@ -184,11 +193,12 @@ int main(int argc, char** argv) {
         if (verb == "login" && parts.size() == 3) {
             user = parts[1];
             password = parts[2];
+            const size_t from = g_printed.size();
             session.PostCommand(new CRequestLoginMessage(user, password, &login));
-            if (!waitFor("loginresponce")) exitCode = 2;
+            if (!waitFrom("loginresponce", from)) exitCode = 2;
         } else if (verb == "loginas" && parts.size() == 3) {
-            const std::string text =
-                "requestlogin={ name=\"" + parts[1] + "\" password=\"" + parts[2] + "\" }";
+            const std::string text = "requestlogin={ name=\"" + parts[1] + "\" password=\"" + parts[2] +
+                                     "\" loginclient={ id=60 type=28 } }";
             CParser parser(new CTextLexer(new CMemoryFile(
                                               new CByteBuffer(std::vector<uint8_t>(text.begin(), text.end())),
                                               false, CFile::MODE_TEXT, true),
@@ -196,8 +206,9 @@ int main(int argc, char** argv) {
                            "LOBBYCLIENT", true);
             auto* request = new CRequestLoginMessage();
             if (parser.Next()) parser.ReadObject(*request);
+            const size_t from = g_printed.size();
             session.PostCommand(request);
-            if (!waitFor("loginresponce")) exitCode = 2;
+            if (!waitFrom("loginresponce", from)) exitCode = 2;
         } else if (verb == "as" && parts.size() == 3) {
             user = parts[1];
             password = parts[2];
