@@ -19,9 +19,6 @@ const char* const SOURCE = "metaserverhost";
 
 CLogStream HostLog(int32_t line) { return Log(SOURCE, line, LOGCAT_MESSAGING_DEBUG); }
 
-// The service time-out of every call.
-constexpr int32_t SERVICE_MS = 15;
-
 }  // namespace
 
 CMetaServerHost::CMetaServerHost() : m_transport(std::make_unique<CNetTransport>()) {}
@@ -102,7 +99,7 @@ void CMetaServerHost::Update(bool /*hold*/) {
     SNetEvent event;
     size_t oversized = 0;
     int result = 0;
-    while ((result = m_transport->Service(SERVICE_MS, event, &oversized)) > 0) {
+    while ((result = m_transport->Service(m_serviceMs, event, &oversized)) > 0) {
         HandleEvent(event, oversized, clientLeft);
         oversized = 0;
     }

@@ -47,6 +47,10 @@ public:
     // The admitted machine's IPv4 address, -1 when there is none.
     int32_t GetMachineAddress(int32_t machineId) const override;
 
+    // The service call's time-out when no event is waiting (15 ms; 0 while the lobby server has work
+    // queued, so that servicing the network does not idle).
+    void SetServiceTimeout(int32_t milliseconds) { m_serviceMs = milliseconds; }
+
     bool IsOpen() const;
     uint16_t GetBoundPort() const;
     size_t GetClientCount() const { return m_machines.size(); }
@@ -73,4 +77,5 @@ private:
     std::map<int32_t, SMachine> m_machines;
     std::map<int32_t, SRate> m_rates;
     std::vector<std::unique_ptr<CByteBuffer>> m_outgoing;
+    int32_t m_serviceMs = 15;
 };

@@ -85,6 +85,11 @@ std::unique_ptr<CDatabase> OpenDatabase(const std::string& choice,
 
 }  // namespace
 
+void ClearLoggedInFlags(CDatabase& database, const std::string& gameWord) {
+    database.Query(CLobbyStatement(
+        "UPDATE " + std::string(gameWord == "ostrel" ? "users" : gameWord + "_users") + " SET idletime = 0"));
+}
+
 int ImportLobbyUsers(const std::string& path, CDatabase& database, const std::string& gameWord,
                      ELobbyHashCost cost) {
     std::ifstream file(path);
@@ -173,10 +178,7 @@ int RunLobbyServer(int argc, char** argv) {
     try {
         database = OpenDatabase(arguments["db"], configuration);
         database->CreateTables(word);
-        // A server that stopped without logging its users out left their flags set: nobody is logged in
-        // before it serves.
-        database->Query(CLobbyStatement(
-            "UPDATE " + std::string(word == "ostrel" ? "users" : word + "_users") + " SET idletime = 0"));
+        ClearLoggedInFlags(*database, word);
         if (arguments.count("users")) {
             const std::string& cost = arguments["hashcost"];
             const ELobbyHashCost hashCost = cost == "minimum"    ? LOBBY_HASH_MINIMUM
@@ -226,6 +228,7 @@ int RunLobbyServer(int argc, char** argv) {
             std::signal(SIGTERM, OnStopSignal);
             std::signal(SIGINT, OnStopSignal);
             while (!g_stop) {
+                host->SetServiceTimeout(host->GetReceivedLobbyRecords().empty() ? 15 : 0);
                 session.ExecuteCommands();
                 application.Serve(session);
             }

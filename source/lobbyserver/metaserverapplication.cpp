@@ -171,7 +171,11 @@ void CMetaServerApplication::Serve(CSession& session) {
     CNetHost* endpoint = session.GetEndpoint();
     if (!endpoint) return;
     std::deque<SLobbyRecord>& records = endpoint->GetReceivedLobbyRecords();
-    while (!records.empty()) {
+    // The requests of one frame take at most a few milliseconds (a login's hash check alone may take
+    // tens): the rest wait for the next frame, so that the network is serviced between them and no
+    // client's connection times out behind a queue of logins.
+    const auto budgetEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(SERVE_BUDGET_MS);
+    while (!records.empty() && std::chrono::steady_clock::now() < budgetEnd) {
         SLobbyRecord record = std::move(records.front());
         records.pop_front();
         const std::string peer = FormatPeer(record.host, record.port);

@@ -38,6 +38,8 @@ public:
     static constexpr int32_t IDLE_LOGOUT_SECONDS = 60;
     // Failed logins an address may make in a minute; the next are refused unchecked.
     static constexpr int32_t FAILED_LOGINS_PER_MINUTE = 5;
+    // The time a frame gives the clients' requests before the network is serviced again.
+    static constexpr int32_t SERVE_BUDGET_MS = 10;
 
     // Registers under its fixed id and installs itself as the lobby requests' server.
     CMetaServerApplication();
@@ -75,9 +77,10 @@ public:
     static CMetaServerDateTime GetUtcDateTime() { return CMetaServerDateTime::GetUtcDateTime(); }
 
     // ---- Serving ----
-    // Runs every packet the session's endpoint received (decoded under its source name, its sender and
-    // machine id the peer's), logs out the users whose machines left, and once a second counts the
-    // users' idle time. Called once per frame after the session's ExecuteCommands.
+    // Runs the packets the session's endpoint received (decoded under its source name, its sender and
+    // machine id the peer's) for at most SERVE_BUDGET_MS, at least one, leaving the rest for the next
+    // frame; logs out the users whose machines left, and once a second counts the users' idle time.
+    // Called once per frame after the session's ExecuteCommands.
     void Serve(CSession& session);
 
     // ---- The requests (CLobbyServerHooks) ----
@@ -96,6 +99,10 @@ public:
     SLoginResult LoginLobbyUser(const std::string& name, const std::string& digest, uint32_t sender,
                                 uint16_t port);
 
+    // One more second for every user; those idle for IDLE_LOGOUT_SECONDS are logged out (Serve calls it
+    // once a second).
+    void CountIdleSeconds();
+
 private:
     // False (logged) when the address has failed its share of logins this minute.
     bool MayTryLogin(uint32_t address, uint16_t port);
@@ -104,7 +111,6 @@ private:
     bool IsWellFormedLogin(const std::string& name, const std::string& digest, uint32_t address,
                            uint16_t port) const;
     void LogOutDeparted(CSession& session);
-    void CountIdleSeconds();
 
     std::vector<std::pair<int32_t, std::unique_ptr<CMetaServerUser>>> m_usersById;
     std::unordered_map<std::string, CMetaServerUser*> m_usersByName;

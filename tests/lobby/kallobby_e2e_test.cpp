@@ -127,34 +127,19 @@ TEST_P(KallobbyEndToEndTest, TwoClientsLogInChatInChannelsAndLogOut) {
                "wait:in the wilds", "keepalive", "logout"},
               "127.0.0.3", "uesugi");
     // Takeda: every refusal first, then logs in, chats, is refused a locked channel and a bad command.
-    const pid_t takeda = Start(m_folder, driver,
-                               {port,
-                                "login:Takeda:wrong",
-                                "login:Nobody:harunobu",
-                                "login:Matsunaga:hisahide",
-                                "loginas:Takeda:NOTADIGEST",
-                                "sleep:1500",
-                                "login:Uesugi:kenshin",
-                                "login:Takeda:harunobu",
-                                "keepalive",
-                                "channels",
-                                "wait:channellistreply",
-                                "join:GENERAL",
-                                "wait:channeluserlist channel=GENERAL",
-                                "say:hello from Kai",
-                                "wait:greetings from Echigo",
-                                "say:/seppuku",
-                                "wait:Illegal Command!",
-                                "join:Daimyo council:wrong",
-                                "wait:Bad password, very bad.",
-                                "wait:user=Uesugi joined=no channel=GENERAL",
-                                "say:/join Ronin",
-                                "wait:channeluserlist channel=Ronin",
-                                "say:in the wilds",
-                                "wait:user=Uesugi joined=no channel=Ronin",
-                                "logout",
-                                "sleep:300"},
-                               "127.0.0.2", "takeda");
+    const pid_t takeda = Start(
+        m_folder, driver,
+        {port, "login:Takeda:wrong", "login:Nobody:harunobu", "login:Matsunaga:hisahide",
+         "loginas:Takeda:NOTADIGEST", "sleep:1500", "login:Uesugi:kenshin", "login:Takeda:harunobu",
+         "keepalive", "channels", "wait:channellistreply", "join:GENERAL",
+         "wait:channeluserlist channel=GENERAL", "say:hello from Kai", "wait:greetings from Echigo",
+         "say:/seppuku", "wait:Illegal Command!", "join:Daimyo council:wrong", "wait:Bad password, very bad.",
+         "wait:user=Uesugi joined=no channel=GENERAL", "say:/join Ronin",
+         "wait:channeluserlist channel=Ronin", "say:in the wilds", "wait:user=Uesugi joined=no channel=Ronin",
+         // A packet above 16 KiB and a flood, both dropped; a second later it is
+         // heard again.
+         "big:600", "flood:80", "sleep:1200", "logout", "sleep:300"},
+        "127.0.0.2", "takeda");
     // (Takeda's pause lets Uesugi log in before Takeda tries Uesugi's name: it waits for nothing Uesugi
     // prints, which it cannot see.)
     const int uesugiCode = Finish(uesugi, 60);
@@ -201,6 +186,9 @@ TEST_P(KallobbyEndToEndTest, TwoClientsLogInChatInChannelsAndLogOut) {
     const std::string system = ReadFile(m_folder / "logs" / "system.log");
     EXPECT_TRUE(Contains(system, "Login of Takeda from 127.0.0.2:")) << system;
     EXPECT_TRUE(Contains(system, "is no digest of 32 lower-case hexadecimal characters"));
+    EXPECT_TRUE(Contains(system, "Oversized packet of ")) << system;
+    EXPECT_TRUE(Contains(system, "Flood from 127.0.0.2:"));
+    EXPECT_TRUE(Contains(system, "User Takeda logged out."));
 
     if (!check) check = OpenSqliteDatabase((m_folder / "lobby.db").string());
     const CDatabaseResult users =

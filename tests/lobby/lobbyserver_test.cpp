@@ -24,6 +24,7 @@
 #include "source/lobby/md5.h"
 #include "source/lobby/metaserverchannel.h"
 #include "source/lobbyserver/lobbyserverprogram.h"
+#include "source/lobbyserver/lobbytext.h"
 #include "source/lobbyserver/metaserverapplication.h"
 #include "source/lobbyserver/metaserverconfiguration.h"
 #include "source/lobbyserver/metaserveruser.h"
@@ -359,6 +360,67 @@ TEST(LobbyServerStatementTest, TheLoginsStatementsNameTheTablesOfTheLayout) {
                                            : "SELECT * FROM kal_users WHERE username = \"Taro\";");
     }
     GetLobbyConfiguration().SetGame("ostrel");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(LobbyServerTest, AnIdleUserIsLoggedOutAfterAMinuteAndAVerifiedMessageKeepsItIn) {
+    ASSERT_EQ(Login("Takeda", "harunobu"), LOGIN_OK);
+    for (int second = 1; second < CMetaServerApplication::IDLE_LOGOUT_SECONDS; ++second)
+        m_application->CountIdleSeconds();
+    Run(CKeepAliveMessage("Takeda", "harunobu"));
+    for (int second = 1; second < CMetaServerApplication::IDLE_LOGOUT_SECONDS; ++second)
+        m_application->CountIdleSeconds();
+    ASSERT_NE(m_application->FindUserByName("Takeda"), nullptr);
+    m_application->CountIdleSeconds();
+    EXPECT_EQ(m_application->FindUserByName("Takeda"), nullptr);
+    EXPECT_EQ(Flag("Takeda"), "0");
+    // Its next login is a new one, not refused as already logged in.
+    EXPECT_EQ(Login("Takeda", "harunobu"), LOGIN_OK);
+}
+
+TEST_P(LobbyServerTest, TheFlagsACrashLeftSetAreClearedAtStart) {
+    // A server that crashed left its users' flags set.
+    m_database->Query(CLobbyStatement("UPDATE users SET idletime = 1"));
+    EXPECT_EQ(Login("Takeda", "harunobu"), LOGIN_ALREADY_LOGGED_IN);
+    ClearLoggedInFlags(*m_database, "ostrel");
+    EXPECT_EQ(Flag("Uesugi"), "0");
+    EXPECT_EQ(Login("Takeda", "harunobu"), LOGIN_OK);
+}
+
+TEST(LobbyConfigurationTest, ReadsItsKeysKeepsBadOnesOutAndNeverShowsThePassword) {
+    std::vector<std::string> log;
+    SetLogSink(new CRecordingLogSink(&log));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "lobby_configuration_test.txt";
+    std::ofstream(path) << "game = \"kal\"\nuser = \"lobby\"\npassword = \"s3cret\"\nversion = \"1.2\"\n"
+                           "channellist = {\n channel = { name = \"GENERAL\" type = 1 password = \"\" }\n"
+                           " channel = { name = \"Daimyo\" type = 1 password = \"kinkaku\" }\n"
+                           " channel = { name = \"\" }\n}\n";
+    CMetaServerConfiguration configuration;
+    ASSERT_TRUE(configuration.ReadFile(path.string()));
+    EXPECT_EQ(configuration.GetGame(), "kal");
+    EXPECT_EQ(configuration.GetVersion(), "1.2");
+    EXPECT_EQ(configuration.GetPassword(), "s3cret");
+    EXPECT_EQ(configuration.GetPort(), 1635);
+    ASSERT_EQ(configuration.GetChannels().size(), 2u);
+    EXPECT_EQ(configuration.GetChannels()[1]->GetPassword(), "kinkaku");
+    for (const std::string& line : log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    // A table word that is SQL is not taken.
+    std::ofstream(path) << "game = \"x; DROP TABLE users\"\n";
+    CMetaServerConfiguration other;
+    other.ReadFile(path.string());
+    EXPECT_EQ(other.GetGame(), "ostrel");
+    EXPECT_EQ(CMetaServerConfiguration().GetPassword(), "");
+    SetLogSink(nullptr);
+}
+
+TEST(LobbyTextTest, LogLinesShowOutsideTextWithoutItsLineBreaksOrControls) {
+    EXPECT_EQ(EscapeForLog("Taro"), "Taro");
+    EXPECT_EQ(EscapeForLog("a\nUser Oda logged in."), "a\\x0AUser Oda logged in.");
+    EXPECT_EQ(EscapeForLog("\x1B[2J\\"), "\\x1B[2J\\\\");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //   join:CHANNEL[:PASSWORD]    joinchannel with the number the login gave (number:N overrides it)
 //   say:TEXT                   a chat line
 //   flood:N                    N keepalives at once
+//   big:N                      a user list of N records (a packet above the server's 16 KiB at 500)
 //   wait:TEXT                  until a printed line holds TEXT (at most 10 s)
 //   sleep:MS
 // It exits 0 when every wait was met, 2 when one timed out, 1 when it could not join.
@@ -219,6 +220,11 @@ int main(int argc, char** argv) {
         } else if (verb == "flood" && parts.size() == 2) {
             for (int i = 0; i < std::atoi(parts[1].c_str()); ++i)
                 session.PostCommand(new CKeepAliveMessage(user, password));
+        } else if (verb == "big" && parts.size() == 2) {
+            std::vector<CMetaServerUserInfo> users;
+            for (int i = 0; i < std::atoi(parts[1].c_str()); ++i)
+                users.emplace_back(i, "user" + std::to_string(i), 0, true, 0);
+            session.PostCommand(new CAllUserListMessage(0, 0, users, 0));
         } else if (verb == "channels") {
             session.PostCommand(new CRequestMessage(1, user, password));
         } else if (verb == "logout") {
