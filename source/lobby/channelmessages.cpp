@@ -214,17 +214,7 @@ void CDistributeChatMessage::WriteFields(CWriter& writer) const {
 }
 
 void CDistributeChatMessage::ReadField(CParser& parser, int keyId) {
-    std::unique_ptr<CChatRecord> line = CreateChatRecord(keyId);
-    if (!line) {
-        TDeclaredCommand::ReadField(parser, keyId);
-        return;
-    }
-    if (!parser.IsValueBlock()) {
-        parser.ReportUnexpected();
-        return;
-    }
-    parser.ReadObject(*line);
-    m_line = std::move(line);
+    if (!ReadChatRecordStatement(parser, keyId, m_line)) TDeclaredCommand::ReadField(parser, keyId);
 }
 
 void CDistributeChatMessage::Execute() {
