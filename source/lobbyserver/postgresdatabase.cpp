@@ -61,9 +61,12 @@ public:
 private:
     void Connect() {
         const std::string port = std::to_string(m_settings.port);
-        std::vector<const char*> keys = {"host", "port", "dbname", "user", "connect_timeout"};
+        // The lobby's texts are single-byte Windows-1252 ("\xA7" colour codes, names): the server converts
+        // them to and from its own encoding.
+        std::vector<const char*> keys = {"host",           "port", "dbname", "user", "connect_timeout",
+                                         "client_encoding"};
         std::vector<const char*> values = {m_settings.host.c_str(), port.c_str(), m_settings.database.c_str(),
-                                           m_settings.user.c_str(), "5"};
+                                           m_settings.user.c_str(), "5",          "WIN1252"};
         // No password is sent unless one is configured.
         if (!m_settings.password.empty()) {
             keys.push_back("password");

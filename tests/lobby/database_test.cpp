@@ -109,7 +109,7 @@ CDatabaseResult Users(CDatabase& database) {
 TEST_P(DatabaseBackEndTest, HostileTextsAreStoredAsValuesAndTheTablesStayWhole) {
     LOBBY_BACK_END(database, "ostrel");
     const std::vector<std::string> names = {"x\"; DROP TABLE users; --", "O'Brien", "a\\b", "\" OR \"1\"=\"1",
-                                            "§Y"};
+                                            "\xA7Y"};
     int id = 1;
     for (const std::string& name : names) {
         database->Query(

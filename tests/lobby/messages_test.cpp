@@ -192,12 +192,12 @@ TEST_F(LobbyMessageTest, TheChannelListLeavesLockedChannelsPasswordsOnTheServer)
 }
 
 TEST_F(LobbyMessageTest, AChatLineOfAnyKindAndAMultiLineMessageOfTheDayComeThrough) {
-    CDistributeChatMessage line("§YTaro§W: hello", 0, 0, false);
+    CDistributeChatMessage line("\xA7YTaro\xA7W: hello", 0, 0, false);
     auto read = Carried(line);
     ASSERT_TRUE(read);
     const auto& carried = static_cast<CDistributeChatMessage&>(*read);
     ASSERT_NE(carried.GetLine(), nullptr);
-    EXPECT_EQ(carried.GetLine()->GetMessage(), "§YTaro§W: hello");
+    EXPECT_EQ(carried.GetLine()->GetMessage(), "\xA7YTaro\xA7W: hello");
     EXPECT_FALSE(carried.IsNotice());
     const std::string system = "distributechat={ systemmessage={ message=\"notice\" } type=yes }";
     std::unique_ptr<CParser> parser = TextParser(system, "METASESSION");
