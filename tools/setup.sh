@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtbb-dev libboost-dev libenet-dev libbz2-dev libphysfs-dev
   libsdl2-dev libsdl2-mixer-dev libgl-dev libsqlite3-dev
+  # the lobby server's PostgreSQL back end (and the server its tests start) and its password hashing
+  libpq-dev postgresql libsodium-dev
   # lame encodes the sample world's music in tools/gen_sample_audio.py
   lame
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

@@ -6,5 +6,12 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENNAGARD_BENCH=ON >/dev/null
 tools/build.sh
+# The lobby server's database cases run on both back ends: PostgreSQL on a throw-away server with its
+# socket in the build tree, stopped however the tests end (without it they skip, saying so).
+pg_dir="$PWD/build/pgtest"
+if tools/pg_test_server.sh start "$pg_dir" >/dev/null; then
+  export BRENNAGARD_LOBBY_PG_DIR="$pg_dir"
+  trap 'tools/pg_test_server.sh stop "$pg_dir"' EXIT
+fi
 cd build
 ctest --output-on-failure -j "$(nproc)"

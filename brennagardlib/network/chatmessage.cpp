@@ -37,19 +37,7 @@ void CChatMessage::WriteFields(CWriter& writer) const {
 }
 
 void CChatMessage::ReadField(CParser& parser, int keyId) {
-    std::unique_ptr<CChatRecord> line = CreateChatRecord(keyId);
-    if (!line) {
-        TDeclaredCommand::ReadField(parser, keyId);
-        return;
-    }
-    if (!parser.IsValueBlock()) {
-        // A kind keyword with a plain value carries no line.
-        parser.ReportUnexpected();
-        return;
-    }
-    parser.ReadObject(*line);
-    // A second line replaces the first: the message carries one.
-    m_line = std::move(line);
+    if (!ReadChatRecordStatement(parser, keyId, m_line)) TDeclaredCommand::ReadField(parser, keyId);
 }
 
 CChatBuffer* CChatMessage::FindBuffer() const {

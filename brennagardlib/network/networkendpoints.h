@@ -2,6 +2,6 @@
 #pragma once
 
 // Registers with the session the factory of every endpoint this library builds (single player,
-// server and client; the lobby endpoint joins them here). The program calls it once
+// server, client and the lobby server's). The program calls it once
 // at start-up, before the first session is made; calling it again changes nothing.
 void RegisterNetworkEndpoints();

@@ -133,3 +133,16 @@ std::unique_ptr<CChatRecord> CreateChatRecord(int32_t keyId) {
             return nullptr;
     }
 }
+
+bool ReadChatRecordStatement(CParser& parser, int32_t keyId, std::unique_ptr<CChatRecord>& line) {
+    std::unique_ptr<CChatRecord> read = CreateChatRecord(keyId);
+    if (!read) return false;
+    if (!parser.IsValueBlock()) {
+        parser.ReportUnexpected();
+        return true;
+    }
+    parser.ReadObject(*read);
+    // A second line replaces the first: a message carries one.
+    line = std::move(read);
+    return true;
+}

@@ -108,3 +108,8 @@ private:
 // An empty record to read a block of the kind into, or null for a key that names no kind. A
 // "systemmessage" block is read into a standard chat message (whose line, without a user, is the same).
 std::unique_ptr<CChatRecord> CreateChatRecord(int32_t keyId);
+
+// Reads the statement into a new record when its key names a chat line kind, replacing `line` (a kind
+// with a plain value carries no line: reported as unexpected). False for any other key, which the
+// caller reads itself.
+bool ReadChatRecordStatement(CParser& parser, int32_t keyId, std::unique_ptr<CChatRecord>& line);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCommand;
@@ -16,6 +17,15 @@ class CSessionInfo;
 struct STransportAddress {
     uint32_t host = 0;
     uint16_t port = 0;
+};
+
+// A packet a lobby client sent the lobby server, kept with the address and port of the peer it came
+// from and the name of the session that received it (under which its command is read).
+struct SLobbyRecord {
+    uint32_t host = 0;
+    uint16_t port = 0;
+    std::vector<uint8_t> data;
+    std::string sourceName;
 };
 
 // The endpoint a session creates by its mode. It owns the commands posted to it until it releases
@@ -95,6 +105,10 @@ public:
     // Sends what is waiting to be sent.
     virtual void FlushCommands() = 0;
 
+    // The packets lobby clients sent, oldest first (only the lobby server's endpoint fills it); the
+    // lobby server takes them from here.
+    std::deque<SLobbyRecord>& GetReceivedLobbyRecords() { return m_receivedLobby; }
+
     // The session this endpoint serves.
     void SetSession(CSession* session) { m_session = session; }
     CSession* GetSession() const { return m_session; }
@@ -107,4 +121,5 @@ protected:
     CommandList m_async;
     CommandList m_earlyTargeted;
     CommandList m_ready;
+    std::deque<SLobbyRecord> m_receivedLobby;
 };

@@ -14,6 +14,7 @@
 #include "source/effects/decisioncommands.h"
 #include "source/interactions/hireninjacommand.h"
 #include "source/interactions/interactioncommand.h"
+#include "source/lobby/lobbymessages.h"
 #include "source/map/buildingcommands.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/unitcommands.h"
@@ -77,5 +78,7 @@ void RegisterPrototypes() {
     for (PrototypeMaker make : PROTOTYPE_MAKERS) {
         RegisterPrototype(make());
     }
+    // The lobby messages come last, in their own order.
+    RegisterLobbyMessages();
     CAddCharacterMessageInterestCommand::RegisterMaker();
 }

@@ -332,8 +332,9 @@ TEST_F(SessionTest, ALostServerIsReportedOnceWithEventsThreeAndEleven) {
 }
 
 TEST_F(SessionTest, ModesWithoutAnEndpointInThisBuildAreRefused) {
-    // Single player, server and client are registered by the network library; the lobby modes not yet.
-    for (int32_t mode : {3, 4}) {
+    // The network library registers single player, server, client and the lobby server (3 and 4); a
+    // mode without a registered endpoint is refused.
+    for (int32_t mode : {5, 99}) {
         SCOPED_TRACE(mode);
         m_lines.clear();
         SSessionParameters parameters = SinglePlayer("");

@@ -1,0 +1,14 @@
+// The field forms of the lobby's wire that the script writer and parser do not have as one call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CParser;
+class CWriter;
+
+// key = { "a" "b" ... }; nothing at all for an empty list.
+void WriteLobbyStringList(CWriter& writer, int keyId, const std::vector<std::string>& values);
+// A value read as one decimal digit 0..9 (a larger or negative number is logged by the parser's range
+// check and clamped).
+int ReadLobbyDigit(CParser& parser);

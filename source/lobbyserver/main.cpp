@@ -1,0 +1,10 @@
+// kallobby: the lobby server program. Usage:
+//   kallobby config=FILE db=sqlite:PATH|postgres port=N users=FILE motd=FILE
+//   hashcost=minimum|interactive|moderate
+// Every argument is optional: the configuration's defaults, the SQLite file "lobby.db", port 1640, no
+// users added, an empty message of the day, interactive hashing. The server binds "localhost" (any
+// local address, or BRENNAGARD_NET_BIND), serves until SIGTERM or SIGINT, then logs every user out and
+// exits 0; a port it cannot bind or a database it cannot open ends it with 1.
+#include "source/lobbyserver/lobbyserverprogram.h"
+
+int main(int argc, char** argv) { return RunLobbyServer(argc, argv); }
