@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,7 @@ inline SPostgresSettings PostgresSettings(const std::string& database = "lobbyte
     return settings;
 }
 
-// Every table the lobby makes, for the given word, dropped (the PostgreSQL test database is shared by
-// the tests, which run one after another within a program).
+// Every table the lobby makes, for the given word, dropped (for a database that a test shares).
 inline void DropLobbyTables(CDatabase& database, const std::string& word) {
     std::string tables =
         "users, ostrel_users, created_ostrel_games, ostrel_stored_games, users_in_ostrelgames, "
@@ -63,8 +64,17 @@ inline std::unique_ptr<CDatabase> FreshDatabase(const std::string& kind, const s
         database = OpenSqliteDatabase(path.string());
     } else {
         if (PostgresDirectory().empty()) return nullptr;
-        database = OpenPostgresDatabase(PostgresSettings());
-        DropLobbyTables(*database, word);
+        // A database of the test's own: CTest runs the tests side by side on the one server.
+        std::string own = "t_";
+        for (char c : name) own += std::isalnum(static_cast<unsigned char>(c)) ? std::tolower(c) : '_';
+        if (own.size() > 40)
+            own = own.substr(0, 40) + "_" + std::to_string(std::hash<std::string>()(name) % 100000);
+        {
+            std::unique_ptr<CDatabase> server = OpenPostgresDatabase(PostgresSettings("postgres"));
+            server->Query(CLobbyStatement("DROP DATABASE IF EXISTS " + own));
+            server->Query(CLobbyStatement("CREATE DATABASE " + own));
+        }
+        database = OpenPostgresDatabase(PostgresSettings(own));
     }
     database->CreateTables(word);
     return database;

@@ -66,7 +66,13 @@ protected:
             FAIL() << problem.GetDescription();
         }
         if (!m_database) GTEST_SKIP() << lobbytest::PostgresSkipReason();
-        const std::filesystem::path users = std::filesystem::temp_directory_path() / "lobby_server_users.txt";
+        // A file of the test's own: CTest runs the tests side by side.
+        std::string file = std::string("lobby_users_") +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        for (char& c : file) {
+            if (c == '/') c = '_';
+        }
+        const std::filesystem::path users = std::filesystem::temp_directory_path() / file;
         std::ofstream(users) << "Takeda harunobu ordinary normal\nUesugi kenshin administrator normal\n"
                                 "Matsunaga hisahide ordinary ban\nbad line\n";
         ASSERT_EQ(ImportLobbyUsers(users.string(), *m_database, "ostrel", LOBBY_HASH_MINIMUM), 3);
