@@ -51,6 +51,11 @@ int32_t GetCharacterSkill(const CCharacter& character, int32_t kind);
 // order (the characters stay as they were).
 bool SortCharacters(std::vector<CCharacter*>& characters, int32_t key, const CCharacter* player);
 
+// The key of the AI's answer (0 no, 2 yes, any other a maybe), and the same localised as the title line
+// of a tooltip (yellow, then white): one form for the lists and the diplomacy view.
+const char* AIAnswerKey(int32_t answer);
+std::string AIAnswerTitle(int32_t answer);
+
 // The base of the eight lists: made hidden from its window type by the owning view, opened by Show,
 // closed by a pick, the fire button, "button_close" or the owner. Without a GUI (or its type) it has no
 // window and no rows, but its candidates, listed characters and sort work the same (headless runs).

@@ -37,19 +37,12 @@ bool IsCourtierOf(const CCharacter* principal, const CCharacter* character) {
            principal->GetDemesne().GetCourtiers().Contains(const_cast<CCharacter*>(character));
 }
 
-// The answer key of the AI's tooltip.
-const char* AnswerKey(int32_t answer) {
-    return answer == AI_ANSWER_YES     ? "INTERACTION_AI_YES"
-           : answer == AI_ANSWER_MAYBE ? "INTERACTION_AI_MAYBE"
-                                       : "INTERACTION_AI_NO";
-}
-
 // The tooltip of an AI's answer: the answer headed in yellow, the reasons below.
 CTooltip AnswerTooltip(CCharacter* answering, const CCharacterInteraction& interaction) {
     CTooltip tooltip;
     std::string reasons;
     const int32_t answer = GetAIInteractionAcceptance(answering, interaction, nullptr, &reasons);
-    tooltip.GetTitle() = "\xA7Y" + LocalizeKey(AnswerKey(answer)) + "\xA7!\n";
+    tooltip.GetTitle() = AIAnswerTitle(answer);
     tooltip.GetText() = reasons;
     return tooltip;
 }
@@ -72,6 +65,14 @@ struct SMarriageOffer {
 };
 
 }  // namespace
+
+const char* AIAnswerKey(int32_t answer) {
+    return answer == AI_ANSWER_NO    ? "INTERACTION_AI_NO"
+           : answer == AI_ANSWER_YES ? "INTERACTION_AI_YES"
+                                     : "INTERACTION_AI_MAYBE";
+}
+
+std::string AIAnswerTitle(int32_t answer) { return "\xA7Y" + LocalizeKey(AIAnswerKey(answer)) + "\xA7W"; }
 
 int32_t AcceptanceFrameOf(int32_t answer) {
     return answer == AI_ANSWER_YES ? 2 : answer == AI_ANSWER_MAYBE ? 4 : 3;

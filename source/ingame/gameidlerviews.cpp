@@ -161,7 +161,7 @@ void CGameIdler::OpenClanView() {
 void CGameIdler::ShowDiplomacy(const CNamedObjectRef& recipient) {
     CDiplomacyView* view = GetDiplomacyView();
     if (!view) return;
-    view->SetRecipient(recipient);
+    view->SetTarget(recipient);
     if (view->IsShown()) {
         view->OnClose();
         view->Show();
@@ -254,14 +254,14 @@ void CGameIdler::ShowCharacter(CCharacter* character) {
 void CGameIdler::OpenInteraction(const CCharacterInteraction& interaction) {
     CDiplomacyView* view = GetDiplomacyView();
     if (!view) return;
-    if (!view->IsShown()) {
+    if (view->IsShown()) {
+        // Shown already: reset and shown again; the offer is then taken up like that of a closed view.
+        view->OnClose();
+        view->Show();
+    } else {
         OpenView(VIEW_DIPLOMACY);
-        view->SelectInteraction(interaction);
-        return;
     }
-    // Shown already: reset and shown again, going on with what it showed.
-    view->OnClose();
-    view->Show();
+    view->ShowInteraction(interaction);
 }
 
 void CGameIdler::ShowRetinueRecruiting() {

@@ -389,20 +389,7 @@ void CProvinceView::UpdateStatusLines(const CCharacter* owner) {
     if (!list) return;
     std::vector<std::string> lines;
     std::vector<int32_t> titles;
-    if (owner) {
-        const auto* entryType =
-            m_gui ? dynamic_cast<const CWindowType*>(m_gui->GetType("prov_diplo_info_entry")) : nullptr;
-        const auto* textType =
-            entryType ? dynamic_cast<const CInstantTextBoxType*>(entryType->GetChildType("text")) : nullptr;
-        if (textType) {
-            WrapRelationLines(*textType, owner, lines, titles);
-        } else {
-            std::vector<std::string> plain;
-            std::vector<int32_t> plainTitles;
-            owner->GetRelationLines(plain, plainTitles);
-            AppendRelationLines(plain, plainTitles, lines, titles);
-        }
-    }
+    if (owner) CollectRelationLines(m_gui, "prov_diplo_info_entry", "text", owner, lines, titles);
     if (list->GetItemCount() == lines.size() && m_previousProvince == m_province) return;
     list->Clear();
     m_statusEntries.clear();

@@ -4,7 +4,9 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/gfxtypes/fonttypebase.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/instanttextboxtype.h"
+#include "brennagardlib/gui/windowtype.h"
 #include "source/characters/character.h"
 
 namespace {
@@ -57,4 +59,20 @@ void AppendRelationLines(const std::vector<std::string>& relationLines, const st
         for (const std::string& piece : SplitString(relationLines[i], '\n'))
             AppendWrapped(piece, title, lines, indexes, measure, width);
     }
+}
+
+void CollectRelationLines(const CGui* gui, const std::string& entryType, const std::string& textElement,
+                          const CCharacter* character, std::vector<std::string>& lines,
+                          std::vector<int32_t>& indexes) {
+    const auto* type = gui ? dynamic_cast<const CWindowType*>(gui->GetType(entryType)) : nullptr;
+    const auto* textType =
+        type ? dynamic_cast<const CInstantTextBoxType*>(type->GetChildType(textElement)) : nullptr;
+    if (textType) {
+        WrapRelationLines(*textType, character, lines, indexes);
+        return;
+    }
+    std::vector<std::string> plain;
+    std::vector<int32_t> plainTitles;
+    character->GetRelationLines(plain, plainTitles);
+    AppendRelationLines(plain, plainTitles, lines, indexes);
 }

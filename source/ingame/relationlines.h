@@ -8,6 +8,7 @@
 #include <functional>
 
 class CCharacter;
+class CGui;
 class CInstantTextBoxType;
 
 // Appends the relation lines of the character's clan to `lines`, each broken into one output line per
@@ -23,3 +24,9 @@ using TextWidth = std::function<int32_t(const std::string&)>;
 void AppendRelationLines(const std::vector<std::string>& relationLines, const std::vector<int32_t>& titles,
                          std::vector<std::string>& lines, std::vector<int32_t>& indexes,
                          const TextWidth& measure = nullptr, int32_t width = 0);
+
+// WrapRelationLines for the text box `textElement` of the GUI's window type `entryType`; at the newlines
+// only when the GUI has no such type (headless runs).
+void CollectRelationLines(const CGui* gui, const std::string& entryType, const std::string& textElement,
+                          const CCharacter* character, std::vector<std::string>& lines,
+                          std::vector<int32_t>& indexes);

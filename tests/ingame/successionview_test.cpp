@@ -81,7 +81,7 @@ TEST_F(SuccessionViewTest, APortraitOpensTheCharacterAndAShieldTheDiplomacyOfThe
     EXPECT_FALSE(m_idler->GetDiplomacyView()->IsShown());
     Entry(living)->OnShieldClicked();
     EXPECT_TRUE(m_idler->GetDiplomacyView()->IsShown());
-    EXPECT_EQ(m_idler->GetDiplomacyView()->GetRecipient().GetId(), living->GetId());
+    EXPECT_EQ(m_idler->GetDiplomacyView()->GetTarget().GetId(), living->GetId());
 
     Entry(dead)->OnPortraitClicked();
     EXPECT_EQ(m_idler->GetDynasticView()->GetCharacter(), dead);
