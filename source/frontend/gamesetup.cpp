@@ -777,8 +777,13 @@ void CGameSetup::OnPlayClicked() {
 
 void CGameSetup::Launch() {
     ListenToSession(nullptr);
-    m_host.DisconnectSession();
-    if (!IsMultiplayerMode()) m_host.ReplaceSession("Launch");
+    // A multiplayer game goes on over the setup's session: its machines keep their ids and the order of
+    // their commands, and meet again in the in-game lobby. Disconnected here, a client would enter the
+    // game cut off from its host, and the host would wait in the lobby for him for ever.
+    if (!IsMultiplayerMode()) {
+        m_host.DisconnectSession();
+        m_host.ReplaceSession("Launch");
+    }
     m_owner.SetMultiplayer(IsMultiplayerMode());
     m_owner.RequestLaunch();
 }

@@ -242,6 +242,20 @@ TEST_F(GameSetupTest, PlayPostsStartgameWithoutASecondSeedAndLaunchesOnceConfirm
     EXPECT_NE(std::find(m_host.calls.begin(), m_host.calls.end(), "launch sp"), m_host.calls.end());
 }
 
+// A multiplayer game goes on over the setup's session: the launch keeps it (its machines meet again in
+// the in-game lobby), where a single-player one replaces it.
+TEST_F(GameSetupTest, AMultiplayerLaunchKeepsTheSetupsSession) {
+    SetNetworkMode(NETWORK_CLIENT);
+    m_host.host = false;
+    m_host.players = {{"Ken", 1, 101}, {"MrHuman", 2, 102}};
+    m_frontEnd->OnStartGame();
+    m_frontEnd->Update(true);
+    ASSERT_TRUE(m_frontEnd->IsLaunchRequested());
+    EXPECT_EQ(std::find(m_host.calls.begin(), m_host.calls.end(), "disconnect"), m_host.calls.end());
+    EXPECT_EQ(std::find(m_host.calls.begin(), m_host.calls.end(), "session Launch"), m_host.calls.end());
+    SetNetworkMode(NETWORK_SINGLE_PLAYER);
+}
+
 TEST_F(GameSetupTest, StartGameSeedsWhenTheVisitHasNoSeedYet) {
     m_frontEnd->SwitchPanel(PANEL_MAIN_MENU);
     m_host.posts.clear();
