@@ -444,10 +444,13 @@ protected:
         KalgameMapReplayGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const fs::path path = m_folder / "settings.txt";
-        std::ofstream(path, std::ios::binary)
-            << std::regex_replace(FileText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
-                                  "size=\n{\n\tx=" + std::to_string(GetParam().width) +
-                                      "\n\ty=" + std::to_string(GetParam().height) + "\n}");
+        // Read before the file is opened for writing, which empties it.
+        const std::string sized =
+            std::regex_replace(FileText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+                               "size=\n{\n\tx=" + std::to_string(GetParam().width) +
+                                   "\n\ty=" + std::to_string(GetParam().height) + "\n}");
+        ASSERT_NE(sized.find("fullScreen=no"), std::string::npos) << "the test's settings run in a window";
+        std::ofstream(path, std::ios::binary) << sized;
     }
 };
 
