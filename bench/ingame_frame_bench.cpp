@@ -50,6 +50,7 @@
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/provinceview.h"
+#include "source/ingame/view.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
 #include "source/mapgraphics/gamegraphics.h"
@@ -464,6 +465,39 @@ void BM_InGameProvincePanelFrameOpenGl(benchmark::State& state) {
     for (CSelectable* object : army) screen.Select(object);
 }
 
+// The menu route's frame with the domain view open over the map's left (the player's clan, its member
+// tree, heir and decisions): it should keep at least 0.8 of the rate without it.
+void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
+    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
+    CMenuRouteWorld& world = *MenuRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CGameScreenState& screen = world.GetScreen();
+    std::vector<CSelectable*> army;
+    for (CSelectable* object : screen.GetSelection()) army.push_back(object);
+    screen.OpenView(CGameIdler::VIEW_DOMAIN);
+    CView* domain = screen.GetView(CGameIdler::VIEW_DOMAIN);
+    if (!domain || !domain->IsShown()) {
+        state.SkipWithError("no domain view");
+        return;
+    }
+    CApplication& application = world.GetApplication();
+    for (auto _ : state) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["view_shown"] = domain->IsShown() ? 1 : 0;
+    // The view closed and the army selected again: the next benchmark's frame is the menu route's.
+    screen.OpenView(CGameIdler::VIEW_DOMAIN);
+    for (CSelectable* object : army) screen.Select(object);
+}
+
 // The bare terrain frame of the same map, camera and window: the map view's own frame (camera, map
 // update, drawing, present) with the water, borders, trees, rivers and sky off, no names, no armies and no
 // GUI. The menu route's frame should keep at least half this rate.
@@ -509,6 +543,7 @@ BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 // The menu route's frame and the bare terrain frame of the same window, one after the other.
 BENCHMARK(BM_InGameMenuRouteFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameProvincePanelFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_InGameDomainViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The played world ends, in order, after the last benchmark and before the library shuts down.
