@@ -224,6 +224,7 @@ void CInGameLobby::Hide() {
 
 void CInGameLobby::Close() {
     if (m_closed) return;
+    GameLog(__LINE__) << "The lobby closes: the game runs" << std::endl;
     m_closed = true;
     if (m_chat) m_chat->RemoveListener(this);
     if (m_session) m_session->RemoveListener(this);
@@ -381,7 +382,13 @@ void CInGameLobby::OnKickClicked(CGuiElement* button) {
 }
 
 void CInGameLobby::OnStartClicked(CGuiElement* /*button*/) {
-    if (!IsHost() || !m_missing.IsEmpty() || m_closed) return;
+    if (!IsHost() || !m_missing.IsEmpty() || m_closed) {
+        GameLog(__LINE__) << "Start refused: " << (IsHost() ? "" : "not the host, ")
+                          << (m_missing.IsEmpty() ? "" : "players missing, ") << (m_closed ? "closed" : "")
+                          << std::endl;
+        return;
+    }
+    GameLog(__LINE__) << "The host starts the game" << std::endl;
     m_host.PostCommand(m_host.MakeStartGame());
     if (m_session) m_session->RemoveListener(this);
 }

@@ -159,7 +159,7 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart
                              "click ingame_lobby_window/start_button\n"
                              "wait 30\n"
                              "note started\n"
-                             "key Pause\n"
+                             "click icon_topbar_pause\n"
                              "wait date 3000\n"
                              "wait 5\n"
                              "screenshot running\n"
