@@ -11,7 +11,9 @@ tools/build.sh
 pg_dir="$PWD/build/pgtest"
 if tools/pg_test_server.sh start "$pg_dir" >/dev/null; then
   export BRENNAGARD_LOBBY_PG_DIR="$pg_dir"
-  trap 'tools/pg_test_server.sh stop "$pg_dir"' EXIT
+  # By its full path: the tests run from the build folder. Stopping it leaves the tests' status.
+  pg_tool="$PWD/tools/pg_test_server.sh"
+  trap '"$pg_tool" stop "$pg_dir" || true' EXIT
 fi
 cd build
 ctest --output-on-failure -j "$(nproc)"
