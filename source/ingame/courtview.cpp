@@ -274,7 +274,8 @@ CCouncillorEntry::CCouncillorEntry(CCourtView& view, CGameIdler& screen, CJobTit
 }
 
 CCouncillorEntry::~CCouncillorEntry() {
-    if (m_selection && m_view.GetOpenSelection() == m_selection.get()) m_view.SetOpenSelection(nullptr);
+    if (!m_viewGone && m_selection && m_view.GetOpenSelection() == m_selection.get())
+        m_view.SetOpenSelection(nullptr);
     CFixedWindow* window = GetWindow();
     Unbind(window, "appoint_button", &m_appointCallback);
     Unbind(window, "portrait", &m_portraitCallback);
@@ -482,7 +483,10 @@ CCourtView::CCourtView(CGameIdler& screen)
     BindElements();
 }
 
-CCourtView::~CCourtView() = default;
+CCourtView::~CCourtView() {
+    // The rows are deleted with the window, by the base's destructor, when this is no court view any more.
+    for (CCouncillorEntry* entry : m_entries) entry->ForgetView();
+}
 
 bool CCourtView::Rebuild() {
     m_entries.clear();

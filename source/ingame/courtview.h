@@ -115,9 +115,12 @@ public:
     int32_t GetStoredActionIndex() const { return m_actionIndex; }
     const std::vector<CJobActionEntry*>& GetActionEntries() const { return m_actions; }
     CCharacterSelectionView* GetSelectionView() const { return m_selection.get(); }
+    // The view is going: the row, deleted with its window after the view's own part, asks it nothing.
+    void ForgetView() { m_viewGone = true; }
 
 private:
     CCourtView& m_view;
+    bool m_viewGone = false;
     CGameIdler& m_screen;
     CId m_holderId;
     std::string m_holderName;

@@ -136,6 +136,9 @@ CInGameLobby::CInGameLobby(CInGameLobbyHost& host, CGui* gui, const std::string&
 }
 
 CInGameLobby::~CInGameLobby() {
+    // Rows made without a list to hold them (no window) are the lobby's own.
+    for (CInGameLobbyEntry* entry : m_unlisted) delete entry;
+    m_unlisted.clear();
     if (m_session) m_session->RemoveListener(this);
     if (m_chat && !m_closed) m_chat->RemoveListener(this);
     if (CEditBox* edit = dynamic_cast<CEditBox*>(Find("lobby_chat_edit")))
@@ -191,6 +194,8 @@ void CInGameLobby::AddEntry(const SLobbyPlayer& player) {
     if (list) {
         list->AddItem(entry, true);
         entry->Show();
+    } else {
+        m_unlisted.push_back(entry);
     }
     GameLog(__LINE__) << "Adding player " << player.name << " to list" << std::endl;
     m_retryClock.reset(m_host.CreateClock());
@@ -361,6 +366,7 @@ void CInGameLobby::RemovePlayer(CInGameLobbyEntry& entry) {
         std::find(list->GetItems().begin(), list->GetItems().end(), &entry) != list->GetItems().end()) {
         list->RemoveItem(&entry, true);
     } else {
+        m_unlisted.erase(std::remove(m_unlisted.begin(), m_unlisted.end(), &entry), m_unlisted.end());
         delete &entry;
     }
     if (m_session && player.machineId >= 0 && player.machineId != m_session->GetMachineId()) {

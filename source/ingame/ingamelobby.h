@@ -186,6 +186,8 @@ private:
     // Brought over the windows made after it, once.
     bool m_raised = false;
     std::vector<CInGameLobbyEntry*> m_entries;
+    // The rows no list holds (made without a window): deleted with the lobby.
+    std::vector<CInGameLobbyEntry*> m_unlisted;
     std::vector<std::string> m_chatLines;
     std::vector<CGuiEntry*> m_chatRows;
     CMemberCallback<CInGameLobby> m_kickCallback;
