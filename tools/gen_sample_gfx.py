@@ -963,6 +963,25 @@ def realm_views_plots_art():
           "ring, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 
 
+# ---- The characters view's plot mark ----
+
+def character_browser_art():
+    """The plot mark of a characters view row, six frames of 16 pixels: a known plotter (a red dagger),
+    a companion of the player's plot (a green dagger) and an ambition (a blue blossom) on frames 1, 3
+    and 5; the frames between stay empty."""
+    canvas = art.Canvas(96, 16)
+    for frame, (glyph, colour) in ((0, ("dagger", (180, 40, 30))), (2, ("dagger", (70, 160, 70))),
+                                   (4, ("blossom", (110, 150, 220)))):
+        x = frame * 16
+        canvas.fill(art.disc(x + 8, 8, 7.5), art.INK)
+        art.draw_glyph(canvas, getattr(art, "glyph_" + glyph)(), colour, x + 2, 2, 12)
+    write("gfx/interface/charview_plot.dds", argb32(canvas.image(), 96, 16))
+    write("interface/character_browser.gfx", "# The characters view's plot mark, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n\tspriteType = {\n\t\tname = \"GFX_charview_plot\"\n"
+          "\t\ttextureFile = \"gfx/interface/charview_plot.dds\"\n\t\tnoOfFrames = 6\n"
+          "\t\tnorefcount = yes\n\t}\n}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -1002,6 +1021,7 @@ def main():
     event_window_art()
     write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
     realm_views_plots_art()
+    character_browser_art()
 
 
 if __name__ == "__main__":

@@ -118,6 +118,7 @@ LABEL_BUTTONS = {
     "GFX_button_large": (200, 32),
     "GFX_button_medium": (128, 24),
     "GFX_button_small": (96, 24),
+    "GFX_button_tiny": (60, 20),
 }
 
 # The icons of what the top bar counts: sprite name -> pictogram.

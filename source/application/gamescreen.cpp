@@ -214,6 +214,7 @@ public:
         return state && state->IsWesternComplete();
     }
     bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    bool IsShowingAllPlots() const override { return GetConsoleSwitches().showAllPlots; }
     // The map centres on the province's first army place (the go-to box, the home button and the
     // messages' go-to ask for it; it used to be left to the empty default, so they moved nothing).
     void CenterMapOnProvince(int32_t provinceId) override {

@@ -312,18 +312,11 @@ void CCharacterSelectionView::SortBy(int32_t key, bool force) {
 void CCharacterSelectionView::ShowRange(int32_t first, int32_t last) {
     m_first = first;
     m_last = last;
-    const int32_t n = static_cast<int32_t>(m_listed.size());
-    const int32_t rows = static_cast<int32_t>(m_entries.size());
-    const int32_t end = std::min(last, n);
-    int32_t shown = 0;
-    for (int32_t j = std::max(first, 0); j < end && j - first < rows; ++j) {
-        CCharacterSelectEntry& entry = *m_entries[static_cast<size_t>(j - first)];
-        CCharacter* character = m_listed[static_cast<size_t>(j)];
-        entry.SetCharacter(character, GetAcceptance(character));
-        entry.OnShow();
-        shown = j - first + 1;
-    }
-    for (int32_t i = std::max(shown, 0); i < rows; ++i) m_entries[static_cast<size_t>(i)]->Hide();
+    ShowRowWindow(m_entries, m_listed, first, last,
+                  [this](CCharacterSelectEntry& entry, CCharacter* character) {
+                      entry.SetCharacter(character, GetAcceptance(character));
+                      entry.OnShow();
+                  });
 }
 
 void CCharacterSelectionView::OnScrollValue(int32_t thousandths) {
@@ -332,13 +325,16 @@ void CCharacterSelectionView::OnScrollValue(int32_t thousandths) {
 }
 
 void CCharacterSelectionView::OnWheel(float amount) {
-    CScrollbar* bar = GetScrollbar();
-    if (!bar || bar->GetMaxValue() <= 0.0f) return;
+    const int32_t v = ScrollRowsByWheel(GetScrollbar(), amount);
+    if (v >= 0) ShowRange(v, v + m_rows);
+}
+
+int32_t ScrollRowsByWheel(CScrollbar* bar, float amount) {
+    if (!bar || bar->GetMaxValue() <= 0.0f) return -1;
     const float value =
         std::clamp(bar->GetValue() - amount * bar->GetStep(), bar->GetMinValue(), bar->GetMaxValue());
     bar->SetValue(value, false);
-    const int32_t v = static_cast<int32_t>(bar->GetValue());
-    ShowRange(v, v + m_rows);
+    return static_cast<int32_t>(bar->GetValue());
 }
 
 void CCharacterSelectionView::UpdatePreviousCharacter() {

@@ -51,6 +51,25 @@ int32_t GetCharacterSkill(const CCharacter& character, int32_t kind);
 // order (the characters stay as they were).
 bool SortCharacters(std::vector<CCharacter*>& characters, int32_t key, const CCharacter* player);
 
+// The wheel turned over a list of rows: the bar moved by its step per notch against the turn, within its
+// range; the first row to show from, or -1 when the bar has no range (nothing moved).
+int32_t ScrollRowsByWheel(CScrollbar* bar, float amount);
+// Fills rows[i] with listed[first + i] for the rows that have a character (fill(row, character) shows and
+// fills it) and hides the rest.
+template <class Row, class Fill>
+void ShowRowWindow(const std::vector<std::unique_ptr<Row>>& rows, const std::vector<CCharacter*>& listed,
+                   int32_t first, int32_t last, Fill fill) {
+    const int32_t n = static_cast<int32_t>(listed.size());
+    const int32_t count = static_cast<int32_t>(rows.size());
+    const int32_t end = last < n ? last : n;
+    int32_t shown = 0;
+    for (int32_t j = first > 0 ? first : 0; j < end && j - first < count; ++j) {
+        fill(*rows[static_cast<size_t>(j - first)], listed[static_cast<size_t>(j)]);
+        shown = j - first + 1;
+    }
+    for (int32_t i = shown > 0 ? shown : 0; i < count; ++i) rows[static_cast<size_t>(i)]->Hide();
+}
+
 // The key of the AI's answer (0 no, 2 yes, any other a maybe), and the same localised as the title line
 // of a tooltip (yellow, then white): one form for the lists and the diplomacy view.
 const char* AIAnswerKey(int32_t answer);

@@ -212,6 +212,8 @@ public:
     virtual bool IsAllWestern() const { return false; }
     // The fog of war is on (the console's "debug fow" turns it off).
     virtual bool IsFogOfWarOn() const { return true; }
+    // The console's "debug plots": every ambition shows, hidden plots too.
+    virtual bool IsShowingAllPlots() const { return false; }
     // The minimap of "minimap_pic" made by the game's GUI in the window, over the map view's camera;
     // null without a GUI, a map view or the type.
     virtual CMinimap* CreateMinimap(CFixedWindow* /*window*/) { return nullptr; }

@@ -233,4 +233,47 @@ struct SScreen {
     int32_t height;
 };
 
+// Sets the window size of the folder's settings.txt (read first: the rest of the settings stays).
+inline void SetScreenSize(const std::filesystem::path& folder, int32_t width, int32_t height) {
+    std::string settings = ReadText(folder / "settings.txt");
+    settings = std::regex_replace(
+        settings, std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+        "size=\n{\n\tx=" + std::to_string(width) + "\n\ty=" + std::to_string(height) + "\n}");
+    std::ofstream(folder / "settings.txt", std::ios::binary) << settings;
+}
+
+// The script steps from the main menu into a saved game: the save's row and the character's frame of its
+// list (0 the first), then play, until the in-game screen has drawn a few frames.
+inline std::string IntoSavedGame(int32_t save, int32_t character) {
+    std::string steps =
+        "wait element single_player_button 600\nclick single_player_button\n"
+        "wait element savedgame_tab 600\nclick savedgame_tab\n";
+    for (const std::string& element : {"save_games_list/save_game#" + std::to_string(save),
+                                       "save_characters/frame#" + std::to_string(character)})
+        steps += "wait element " + element + " 600\nclick " + element + "\n";
+    return steps + "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n";
+}
+
+// The text of the last "locate" line of the element, "" when none gave one.
+inline std::string LocatedText(const std::string& log, const std::string& element) {
+    const std::regex pattern("Replay: element " +
+                             std::regex_replace(element, std::regex(R"([#/])"), R"(\$&)") +
+                             R"( at -?\d+ -?\d+ size \d+ \d+ lines "([^"]*)\")");
+    std::smatch match;
+    std::string found;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (std::regex_search(line, match, pattern)) found = match[1];
+    return found;
+}
+
+// The log from the note with the tag on, up to the next note ("" when the note is missing).
+inline std::string NoteSection(const std::string& log, const std::string& tag) {
+    const size_t at = log.find("Replay note: " + tag + " ");
+    if (at == std::string::npos) return std::string();
+    const size_t next = log.find("Replay note: ", at + 1);
+    return log.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
 }  // namespace replaytest

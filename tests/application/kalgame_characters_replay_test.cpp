@@ -1,0 +1,134 @@
+// The characters view as a player meets it: kalgame started from the main menu on the armies save as the
+// lord of Minase. He opens the CHARACTERS tab, sorts by age twice, keeps only the women, and opens one of
+// them from her portrait.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/application/replaytestkit.h"
+#include "tests/support/sampleworld.h"
+
+namespace fs = std::filesystem;
+using namespace replaytest;
+
+namespace {
+
+constexpr int32_t kRows = 9;
+
+class KalgameCharactersReplayGlTest : public ::testing::TestWithParam<SScreen>, protected SReplayFolder {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
+            GTEST_SKIP() << "no display";
+        }
+        folder = fs::temp_directory_path() / ("kalgame_characters_" + std::to_string(GetParam().width) + "x" +
+                                              std::to_string(GetParam().height));
+        fs::remove_all(folder);
+        CopySampleWorld(folder);
+        fs::create_directories(folder / "save games");
+        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
+                      folder / "save games" / "akitsu_armies.kdv", fs::copy_options::overwrite_existing);
+        SetScreenSize(folder, GetParam().width, GetParam().height);
+    }
+    void TearDown() override {
+        if (!HasFailure() && !folder.empty()) fs::remove_all(folder);
+    }
+    std::string UnexpectedErrors() const {
+        std::istringstream in(ErrorLog());
+        std::string line, found;
+        while (std::getline(in, line)) {
+            if (line.empty() || line.find("Saved AI of character 9 who has no AI") != std::string::npos ||
+                line.find("Couldn't find texture file: .") != std::string::npos)
+                continue;
+            found += line + "\n";
+        }
+        return found;
+    }
+    static std::string LocateRows(const char* field) {
+        std::string steps;
+        for (int32_t row = 0; row < kRows; ++row)
+            steps += "locate charview_entry#" + std::to_string(row) + "/" + field + "\n";
+        return steps;
+    }
+    // The texts of the rows' field in the section, top to bottom, the hidden rows left out.
+    static std::vector<std::string> RowTexts(const std::string& section, const char* field) {
+        std::vector<std::string> texts;
+        for (int32_t row = 0; row < kRows; ++row) {
+            const std::string text =
+                LocatedText(section, "charview_entry#" + std::to_string(row) + "/" + field);
+            if (!text.empty()) texts.push_back(text);
+        }
+        return texts;
+    }
+};
+
+TEST_P(KalgameCharactersReplayGlTest, TheCharactersAreListedSortedFilteredAndOpened) {
+    const std::string script =
+        IntoSavedGame(0, 3) + "move at 700 300\nwait 5\nscreenshot before\n" +
+        "click icon_topbar_characters\nwait element domestic_characters 300\nwait 10\nmove at 700 300\n"
+        "wait 5\nscreenshot characters\nnote opened\n" +
+        LocateRows("character_name") + LocateRows("character_age") +
+        "click sort_buttons/sortbutton_age\nwait 5\nnote oldest\n" + LocateRows("character_age") +
+        "click sort_buttons/sortbutton_age\nwait 5\nnote youngest\n" + LocateRows("character_age") +
+        "click filter_buttons/filterbutton_women\nwait 10\nmove at 700 300\nwait 5\nscreenshot women\n"
+        "note women\n" +
+        LocateRows("character_name") +
+        "click charview_entry#0/portrait_button\nwait element dynastic_view 300\nwait 5\nnote opened_one\n"
+        "locate domestic_characters\nquit\n";
+    ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(UnexpectedErrors(), "");
+    const std::string log = GameLog();
+
+    // Opened: the rows are full and in the order of their names.
+    const std::vector<std::string> names = RowTexts(NoteSection(log, "opened"), "character_name");
+    ASSERT_EQ(names.size(), static_cast<size_t>(kRows)) << log;
+    for (size_t i = 1; i < names.size(); ++i) EXPECT_LE(names[i - 1], names[i]) << i;
+
+    // By age: the oldest first, then the youngest first.
+    auto ages = [&log](const std::string& tag) {
+        std::vector<int32_t> out;
+        for (const std::string& text : RowTexts(NoteSection(log, tag), "character_age"))
+            out.push_back(std::atoi(text.c_str()));
+        return out;
+    };
+    const std::vector<int32_t> oldest = ages("oldest"), youngest = ages("youngest");
+    ASSERT_EQ(oldest.size(), static_cast<size_t>(kRows));
+    ASSERT_EQ(youngest.size(), static_cast<size_t>(kRows));
+    for (size_t i = 1; i < oldest.size(); ++i) EXPECT_GE(oldest[i - 1], oldest[i]) << i;
+    for (size_t i = 1; i < youngest.size(); ++i) EXPECT_LE(youngest[i - 1], youngest[i]) << i;
+    EXPECT_GT(oldest.front(), youngest.front());
+
+    // Only women: a shorter or other list than everyone's.
+    const std::vector<std::string> women = RowTexts(NoteSection(log, "women"), "character_name");
+    ASSERT_FALSE(women.empty()) << log;
+    EXPECT_NE(women, names);
+
+    // Her portrait opened the character view over the list.
+    EXPECT_NE(NoteSection(log, "opened_one").find("element domestic_characters is not shown"),
+              std::string::npos)
+        << NoteSection(log, "opened_one");
+
+    // What the player sees: the view drawn over the map's left, its rows' letters white.
+    const SPicture before = Picture("before"), characters = Picture("characters");
+    ASSERT_GT(characters.width, GetParam().width * 9 / 10);
+    EXPECT_GT(characters.CountChanged(before, 16, 240, 380, 400), 380 * 400 / 10);
+    const std::vector<std::pair<std::string, SRect>> located = ReadLocated(NoteSection(log, "opened"));
+    const SRect firstName = Located(located, "charview_entry#0/character_name");
+    EXPECT_GT(CountPixels(characters, firstName, IsWhite), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KalgameCharactersReplayGlTest,
+                         ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<SScreen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
