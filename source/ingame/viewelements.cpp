@@ -28,9 +28,10 @@ std::set<std::string>& Logged() {
 void LogMissing(const CFixedWindow& window, const std::string& name, const char* kind) {
     const CWindowType& type = window.GetWindowType();
     if (!Logged().insert(type.GetName() + "/" + name).second) return;
+    const std::string file = type.GetSourceFile().empty() ? std::string("(no file)") : type.GetSourceFile();
     Log(SOURCE, __LINE__, LOGCAT_ERROR)
-        << "The window type \"" << type.GetName() << "\" (file \"" << type.GetSourceFile() << "\", line "
-        << type.GetSourceLine() << ") has no " << kind << " \"" << name << "\": it is left out." << std::endl;
+        << file << ":" << type.GetSourceLine() << ": the window type \"" << type.GetName() << "\" has no "
+        << kind << " \"" << name << "\"; the view goes on without it" << std::endl;
 }
 
 template <class T>
@@ -100,6 +101,20 @@ void SetFrame(CGuiElement* element, int32_t frame) {
     } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
         if (button->GetRestFrame() != frame) button->SetRestFrame(frame);
     }
+}
+
+void SetShown(const CFixedWindow* window, const std::string& name, bool shown) {
+    SetShown(Find(window, name), shown);
+}
+
+void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame) {
+    SetFrame(Find(window, name), frame);
+}
+
+void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled) {
+    CWindowButton* button = Button(window, name);
+    if (!button || button->IsDisabled() != enabled) return;
+    enabled ? button->Enable() : button->Disable();
 }
 
 void ResetLogged() { Logged().clear(); }

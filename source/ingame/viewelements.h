@@ -1,6 +1,6 @@
 // Lookups of a view's elements by name: a name the window type lacks is logged once, with the file and
 // line of the window type, and answered null, so that a ".gui" file without an element leaves the view
-// working.
+// working. The court, domain, plots and ninja views and their entries share them.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ void HideAndKeep(CGuiElement* element);
 void ReleaseAndShow(CGuiElement* element);
 // The sprite frame (1 the first) of an icon or a button at rest.
 void SetFrame(CGuiElement* element, int32_t frame);
+// The same on the element of the name (nothing when missing).
+void SetShown(const CFixedWindow* window, const std::string& name, bool shown);
+void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame);
+// Enables or disables the button of the name (nothing when missing).
+void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled);
 
 // Forgets which names were logged (tests).
 void ResetLogged();
