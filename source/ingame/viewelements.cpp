@@ -12,6 +12,9 @@
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
+#include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/maskedshieldobject.h"
+#include "source/titles/dynasty.h"
 
 namespace viewelements {
 
@@ -118,5 +121,21 @@ void SetEnabled(const CFixedWindow* window, const std::string& name, bool enable
 }
 
 void ResetLogged() { Logged().clear(); }
+
+bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty) {
+    if (!element || !dynasty || !dynasty->IsValid() || !dynasty->HasCoatOfArms()) return false;
+    CSceneObject2D* sprite = nullptr;
+    if (auto* icon = dynamic_cast<CIcon*>(element)) {
+        sprite = icon->GetSprite();
+    } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
+        sprite = button->GetVisual();
+    }
+    auto* masked = dynamic_cast<CMaskedShieldObject*>(sprite);
+    const CFlagTextureMap* atlas = masked ? masked->GetAtlas() : nullptr;
+    const int32_t slot = dynasty->GetCoatOfArms().m_atlasSlot;
+    if (!atlas || !atlas->HasTexture() || slot < 0 || atlas->GetSlotKey(slot) < 0) return false;
+    masked->SetSlot(slot);
+    return true;
+}
 
 }  // namespace viewelements

@@ -7,6 +7,7 @@
 #include <string>
 
 class CButton;
+class CDynasty;
 class CFixedWindow;
 class CGuiElement;
 class CIcon;
@@ -37,6 +38,11 @@ void SetShown(const CFixedWindow* window, const std::string& name, bool shown);
 void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame);
 // Enables or disables the button of the name (nothing when missing).
 void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled);
+
+// Gives a masked shield (an icon's or a button's sprite) the dynasty's coat of arms; false, leaving the
+// element as it was, when the dynasty has none or the arms' atlas does not hold them (a shield without
+// them would draw as a blank plate).
+bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty);
 
 // Forgets which names were logged (tests).
 void ResetLogged();
