@@ -287,7 +287,8 @@ CTooltip CDynasticView::GetCharacterInfoTooltip(const CGuiElement* element) cons
     }
     if (is("shield")) {
         if (const CLandedTitle* title = ShieldTitle(); title && title->IsValid())
-            tooltip.GetTitle() = shown.GetEmployer()->GetClan()->GetName();
+            // The clan whose arms the shield shows: his own.
+            tooltip.GetTitle() = shown.GetClan()->GetName();
         return tooltip;
     }
     if (is("character_dead")) {
@@ -424,16 +425,20 @@ CTooltip CDynasticPortraitEntry::GetTooltip(const CGuiElement* element) const {
 
 // ---- The vassal rows ----
 
+std::string CDynasticVassalEntry::StrengthText(int64_t troops, int64_t liegeTroops) {
+    // A liege without troops gives no share: "0", not the "-0" that the ratio's marker -1 would print.
+    if (liegeTroops <= 0) return "0";
+    // His realm's troops against his liege's, in whole percent (64 bits: no overflow for large realms).
+    return std::to_string(troops * 100 / liegeTroops);
+}
+
 std::string CDynasticVassalEntry::SizeText(const CCharacter* character) {
     const int32_t provinces = character->GetDemesne().GetProvinceCount();
     if (provinces < 1) return std::string();
     const int32_t vassals = static_cast<int32_t>(character->GetDemesne().GetVassals().size());
     const CCharacter* liege = character->GetLiege();
     const int64_t liegeTroops = liege ? liege->CalcRealmTroops().GetRaw() : 0;
-    const int64_t troops = character->CalcRealmTroops().GetRaw();
-    // His realm's troops against his liege's, in thousandths; a liege without troops has no ratio.
-    const int64_t ratio = liegeTroops == 0 ? -1 : troops * 1000 / liegeTroops;
-    const std::string strength = FixedToStringDecimals(CFixedPoint::FromRaw(ratio) * CFixedPoint(100), 0);
+    const std::string strength = StrengthText(character->CalcRealmTroops().GetRaw(), liegeTroops);
     return MakeFromKeyWith3("VASSAL_SIZE", "KORI", std::to_string(provinces), "VASSALS",
                             std::to_string(vassals), "STRENGTH", strength);
 }

@@ -59,6 +59,8 @@ public:
     CCharacter* GetCharacter() const { return m_character; }
     // The "size" text: provinces, vassals and strength against his liege ("" without provinces).
     static std::string SizeText(const CCharacter* character);
+    // His realm's troops as a whole percentage of his liege's ("0" when the liege has none).
+    static std::string StrengthText(int64_t troops, int64_t liegeTroops);
 
 private:
     void OnPortraitClicked(CGuiElement* /*element*/);

@@ -244,8 +244,23 @@ TEST_F(DynasticViewTest, ADeathWhileShownRefreshesTheViewAndSeppukuIsPostedForTh
     EXPECT_EQ(Posted<CCommitSeppukuCommand>().size(), 1u);
 }
 
-TEST_F(DynasticViewTest, AVassalWithoutProvincesShowsNoSize) {
+TEST_F(DynasticViewTest, AVassalWithoutProvincesShowsNoSizeAndTheStrengthIsAWholePercentage) {
     EXPECT_EQ(CDynasticVassalEntry::SizeText(m_vassalA), "");
+    struct SCase {
+        int64_t troops, liegeTroops;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {500, 1000, "50"},
+        {1500, 1000, "150"},
+        {999, 1000, "99"},
+        {700, 0, "0"},
+        // Thousandths of millions of men: a 32-bit product would overflow.
+        {int64_t{3000000000}, int64_t{6000000000}, "50"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CDynasticVassalEntry::StrengthText(c.troops, c.liegeTroops), c.text)
+            << c.troops << "/" << c.liegeTroops;
 }
 
 }  // namespace
