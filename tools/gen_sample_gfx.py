@@ -966,7 +966,7 @@ def realm_views_plots_art():
 # ---- The characters view's plot mark ----
 
 def character_browser_art():
-    """The plot mark of a characters view row, six frames of 16 pixels: a known plotter (a red dagger),
+    """The plot mark of the character rows and panel, six frames of 16 pixels: a known plotter (a red dagger),
     a companion of the player's plot (a green dagger) and an ambition (a blue blossom) on frames 1, 3
     and 5; the frames between stay empty."""
     canvas = art.Canvas(96, 16)
@@ -976,10 +976,18 @@ def character_browser_art():
         canvas.fill(art.disc(x + 8, 8, 7.5), art.INK)
         art.draw_glyph(canvas, getattr(art, "glyph_" + glyph)(), colour, x + 2, 2, 12)
     write("gfx/interface/charview_plot.dds", argb32(canvas.image(), 96, 16))
-    write("interface/character_browser.gfx", "# The characters view's plot mark, written by "
-          "tools/gen_sample_gfx.py.\nspriteTypes = {\n\tspriteType = {\n\t\tname = \"GFX_charview_plot\"\n"
-          "\t\ttextureFile = \"gfx/interface/charview_plot.dds\"\n\t\tnoOfFrames = 6\n"
-          "\t\tnorefcount = yes\n\t}\n}\n")
+    # The death mark of the character view's portraits: a dark disc with a red cross.
+    dead = art.Canvas(16, 16)
+    dead.fill(art.disc(8, 8, 7.5), art.INK)
+    dead.fill(art.stroke([(4.5, 4.5), (11.5, 11.5)], 2.2), (190, 40, 30))
+    dead.fill(art.stroke([(11.5, 4.5), (4.5, 11.5)], 2.2), (190, 40, 30))
+    write("gfx/interface/dynastic_dead.dds", argb32(dead.image(), 16, 16))
+    sprites = ""
+    for name, texture, frames in (("GFX_charview_plot", "charview_plot", 6), ("GFX_dynastic_dead", "dynastic_dead", 1)):
+        sprites += ('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "gfx/interface/%s.dds"\n'
+                    '\t\tnoOfFrames = %d\n\t\tnorefcount = yes\n\t}\n' % (name, texture, frames))
+    write("interface/character_browser.gfx", "# The characters and character views' plot mark and death mark, "
+          "written by tools/gen_sample_gfx.py.\nspriteTypes = {\n" + sprites + "}\n")
 
 
 def main():

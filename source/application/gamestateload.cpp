@@ -15,10 +15,12 @@
 #include "brennagardlib/script/token.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/application/gamestate.h"
+
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/characters/mission.h"
 #include "source/characters/objective.h"
+#include "source/characters/statisticsseries.h"
 #include "source/history/historydatabase.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
@@ -144,6 +146,9 @@ void CGameState::LinkAfterRead(const std::string& fileName) {
     GetDynastyDatabase()->ApplyReadLivingOrders(fileName);
     LinkReadObjectives(fileName);
     for (const std::unique_ptr<CMission>& mission : m_missions) mission->LinkAfterRead();
+
+    // The yearly series the ledger draws: those no game could have written go.
+    DropBadStatistics(m_statistics, m_statisticsSampleIndex, fileName);
 
     // 2. Titles to their holders (and previous holders and nominations), then to their lieges, in index
     // order; the holders' clans, the emperor clans' relation tables and factions.

@@ -471,6 +471,7 @@ SRecordTable CGameState::Table() {
         static void Read(CParser& p, CGameState& r) {
             if (!p.ExpectBlockValue()) return;
             auto series = std::make_unique<CStatisticsSeries>();
+            series->SetReadLine(p.GetLineNumber());
             p.ReadObject(*series);
             r.m_statistics.push_back(std::move(series));
         }

@@ -2,6 +2,11 @@
 #include "source/characters/statisticsseries.h"
 
 #include <algorithm>
+#include <ostream>
+#include <set>
+#include <utility>
+
+#include "brennagardlib/core/log.h"
 
 #include "brennagardlib/script/keytable.h"
 #include "brennagardlib/script/parser.h"
@@ -68,4 +73,32 @@ void SortStatistics(StatisticsList& series) {
         // Two empty series have no last value to compare.
         return !left.empty() && left.back() > right.back();
     });
+}
+
+int32_t DropBadStatistics(StatisticsList& series, int32_t samples, const std::string& fileName) {
+    std::set<std::pair<std::string, int32_t>> seen;
+    int32_t dropped = 0;
+    StatisticsList kept;
+    for (std::unique_ptr<CStatisticsSeries>& entry : series) {
+        const int64_t count = static_cast<int64_t>(entry->GetData().size());
+        const char* fault = nullptr;
+        if (entry->GetName().empty()) {
+            fault = "has no name";
+        } else if (count > std::max<int64_t>(samples, 0)) {
+            fault = "holds more values than the game's samples";
+        } else if (!seen.insert({entry->GetName(), entry->GetOwner()}).second) {
+            fault = "repeats a series of the same name and dynasty";
+        }
+        if (!fault) {
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        ++dropped;
+        Log("statisticsseries", __LINE__, LOGCAT_ERROR)
+            << "The statistics series \"" << entry->GetName() << "\" in file " << fileName << " : "
+            << entry->GetReadLine() << " " << fault << " (" << count << " values, " << samples
+            << " samples): it is dropped." << std::endl;
+    }
+    series = std::move(kept);
+    return dropped;
 }

@@ -31,15 +31,24 @@ public:
     // The id of the dynasty the series belongs to; 0 for a series of no one in particular.
     int32_t GetOwner() const { return m_owner; }
     void SetOwner(int32_t owner) { m_owner = owner; }
+    // The line of the save the series was read from (0 for one recorded in the game); not saved.
+    int32_t GetReadLine() const { return m_readLine; }
+    void SetReadLine(int32_t line) { m_readLine = line; }
 
 private:
     std::string m_name;
     std::vector<int32_t> m_data;
     CColor m_color;
     int32_t m_owner = 0;
+    int32_t m_readLine = 0;
 };
 
 typedef std::vector<std::unique_ptr<CStatisticsSeries>> StatisticsList;
+
+// Drops the read series that cannot be a game's own, each logged with the file and its line: one without
+// a name, one with more values than the game has samples (or any when the count is negative), and a
+// second series of the same name and owner. Answers how many were dropped.
+int32_t DropBadStatistics(StatisticsList& series, int32_t samples, const std::string& fileName);
 
 // Records the value at the entry index in the first series of the name that belongs to the owner (a
 // series of the name without owner is taken over by it); a new series at the end when there is none. The

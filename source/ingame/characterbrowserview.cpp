@@ -30,8 +30,6 @@
 #include "source/ingame/maininterface.h"
 #include "source/ingame/traitentry.h"
 #include "source/ingame/viewelements.h"
-#include "source/mapgraphics/flagtexturemap.h"
-#include "source/mapgraphics/maskedshieldobject.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 
@@ -187,19 +185,8 @@ void CCharacterBrowserEntry::SetCharacter(CCharacter* character) {
     const CDynasty* dynasty = shown.GetDynasty();
     const bool hasDynasty = dynasty && dynasty->IsValid();
     SetText("character_dynasty", hasDynasty ? dynasty->GetNameText() : std::string());
-    if (auto* shield = dynamic_cast<CIcon*>(Peek("dynasty_shield"))) {
-        auto* masked = dynamic_cast<CMaskedShieldObject*>(shield->GetSprite());
-        const CFlagTextureMap* atlas = masked ? masked->GetAtlas() : nullptr;
-        const int32_t slot =
-            hasDynasty && dynasty->HasCoatOfArms() ? dynasty->GetCoatOfArms().m_atlasSlot : -1;
-        // Only arms the atlas holds: a shield without them would draw as a blank plate.
-        if (masked && atlas && atlas->HasTexture() && slot >= 0 && atlas->GetSlotKey(slot) >= 0) {
-            masked->SetSlot(slot);
-            shield->Show();
-        } else {
-            shield->Hide();
-        }
-    }
+    if (CGuiElement* shield = Peek("dynasty_shield"))
+        viewelements::SetShown(shield, hasDynasty && viewelements::ShowCoatOfArms(shield, dynasty));
     const bool showAll = m_screen.GetHost().IsShowingAllPlots();
     if (CGuiElement* plot = Peek("character_plot")) {
         const int32_t frame = PlotFrame(shown, player, nullptr);

@@ -18,7 +18,7 @@
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
-#include "source/ingame/realmviewelements.h"
+#include "source/ingame/viewelements.h"
 #include "source/interactions/appointtoofficeinteraction.h"
 #include "source/map/building.h"
 #include "source/map/buildingdatabase.h"
@@ -30,7 +30,7 @@
 #include "source/titles/titledatabase.h"
 #include "source/world/worldlists.h"
 
-using namespace realmview;
+using namespace viewelements;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "source/effects/decision.h"
 #include "source/effects/decisioncommands.h"
 #include "source/ingame/gameidler.h"
-#include "source/ingame/realmviewelements.h"
+#include "source/ingame/viewelements.h"
 
 CDecisionEntry::CDecisionEntry(CGameIdler& screen, CDecision* decision, const CEventScope& scope,
                                const std::string& windowType)
@@ -25,8 +25,8 @@ CDecisionEntry::CDecisionEntry(CGameIdler& screen, CDecision* decision, const CE
       m_scope(scope) {
     CFixedWindow* window = GetWindow();
     if (!window) return;
-    realmview::SetText(window, "name", m_decision->GetName());
-    if (CWindowButton* button = realmview::Button(window, "select_button")) {
+    viewelements::SetText(window, "name", m_decision->GetName());
+    if (CWindowButton* button = viewelements::Button(window, "select_button")) {
         button->AddCallback(&m_callback);
         if (!m_decision->IsAllowed(m_scope)) button->Disable();
     }

@@ -29,11 +29,11 @@
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
-#include "source/ingame/realmviewelements.h"
+#include "source/ingame/viewelements.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/nomination.h"
 
-using namespace realmview;
+using namespace viewelements;
 
 namespace {
 
@@ -108,7 +108,7 @@ CDomainMemberEntry::CDomainMemberEntry(CDomainView& view, CGameIdler& screen)
       m_portraitCallback(ClickCallback(this, &CDomainMemberEntry::OnPortraitClicked)),
       m_expandCallback(ClickCallback(this, &CDomainMemberEntry::OnExpandClicked)),
       m_screen(screen) {
-    CFixedWindow* entry = Sub(GetWindow(), "entry");
+    CFixedWindow* entry = Window(GetWindow(), "entry");
     Bind(entry, "expand", &m_expandCallback);
     Bind(entry, "portrait", &m_portraitCallback);
     Bind(entry, "charframe_50", &m_portraitCallback);
@@ -127,7 +127,7 @@ CDomainMemberEntry::~CDomainMemberEntry() {
 void CDomainMemberEntry::SetMember(CCharacter* member, const CCharacter* head) {
     m_member = member;
     if (!IsValidCharacter(member)) return;
-    CFixedWindow* entry = Sub(GetWindow(), "entry");
+    CFixedWindow* entry = Window(GetWindow(), "entry");
     Portrait(m_screen, entry, "portrait", member, false);
     SetFrame(entry, "charframe_50", FrameOfTier(member));
     SetText(entry, "name", member->GetFullName());
@@ -154,7 +154,7 @@ void CDomainMemberEntry::SetMember(CCharacter* member, const CCharacter* head) {
 }
 
 void CDomainMemberEntry::UpdateExpandButton() {
-    CFixedWindow* entry = Sub(GetWindow(), "entry");
+    CFixedWindow* entry = Window(GetWindow(), "entry");
     if (!IsValidCharacter(m_member) || !HasAnyoneBelow(m_member)) {
         m_expandFrame = 1;
         SetFrame(entry, "expand", 1);
@@ -307,7 +307,7 @@ void CDomainView::BindElements() {
     if (!window) return;
     Bind(window, "portrait", &m_portraitCallback);
     Bind(window, "leader_frame", &m_portraitCallback);
-    CFixedWindow* vassals = Sub(window, "vassal_info");
+    CFixedWindow* vassals = Window(window, "vassal_info");
     Bind(vassals, "expand", &m_expandAllCallback);
     Bind(vassals, "collapse", &m_collapseAllCallback);
     if (CButton* filter = vassals ? vassals->GetCheckbox("filter_courtiers") : nullptr) {
@@ -316,7 +316,7 @@ void CDomainView::BindElements() {
     } else if (vassals) {
         Find(vassals, "filter_courtiers");
     }
-    m_memberList = Sub(vassals, "member_list");
+    m_memberList = Window(vassals, "member_list");
     if (m_memberList && m_memberList->GetBackground())
         m_memberList->GetBackground()->AddCallback(&m_wheelCallback);
     m_scrollbar = vassals ? vassals->GetScrollbar("external_scroll_slider") : nullptr;
@@ -343,7 +343,7 @@ void CDomainView::BindElements() {
         }
     }
     if (m_scrollbar) m_scrollbar->SetValueThousandths(0, false);
-    CFixedWindow* heir = Sub(window, "heir_info");
+    CFixedWindow* heir = Window(window, "heir_info");
     Bind(heir, "nominate_successor", &m_nominateCallback);
     Bind(heir, "portrait_heir", &m_portraitCallback);
     Bind(heir, "heir_frame", &m_portraitCallback);
@@ -408,7 +408,7 @@ void CDomainView::Update() {
 }
 
 void CDomainView::RefreshSuccession() {
-    CFixedWindow* heirInfo = Sub(GetWindow(), "heir_info");
+    CFixedWindow* heirInfo = Window(GetWindow(), "heir_info");
     CLandedTitle* title = GetTitle();
     CCharacter* player = GetScreen().GetPlayerCharacter();
     const bool votes = title && title->IsValid() && IsValidCharacter(player) && title->CanVote(player);

@@ -12,6 +12,9 @@
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
+#include "source/mapgraphics/flagtexturemap.h"
+#include "source/mapgraphics/maskedshieldobject.h"
+#include "source/titles/dynasty.h"
 
 namespace viewelements {
 
@@ -28,9 +31,10 @@ std::set<std::string>& Logged() {
 void LogMissing(const CFixedWindow& window, const std::string& name, const char* kind) {
     const CWindowType& type = window.GetWindowType();
     if (!Logged().insert(type.GetName() + "/" + name).second) return;
+    const std::string file = type.GetSourceFile().empty() ? std::string("(no file)") : type.GetSourceFile();
     Log(SOURCE, __LINE__, LOGCAT_ERROR)
-        << "The window type \"" << type.GetName() << "\" (file \"" << type.GetSourceFile() << "\", line "
-        << type.GetSourceLine() << ") has no " << kind << " \"" << name << "\": it is left out." << std::endl;
+        << file << ":" << type.GetSourceLine() << ": the window type \"" << type.GetName() << "\" has no "
+        << kind << " \"" << name << "\"; the view goes on without it" << std::endl;
 }
 
 template <class T>
@@ -102,6 +106,36 @@ void SetFrame(CGuiElement* element, int32_t frame) {
     }
 }
 
+void SetShown(const CFixedWindow* window, const std::string& name, bool shown) {
+    SetShown(Find(window, name), shown);
+}
+
+void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame) {
+    SetFrame(Find(window, name), frame);
+}
+
+void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled) {
+    CWindowButton* button = Button(window, name);
+    if (!button || button->IsDisabled() != enabled) return;
+    enabled ? button->Enable() : button->Disable();
+}
+
 void ResetLogged() { Logged().clear(); }
+
+bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty) {
+    if (!element || !dynasty || !dynasty->IsValid() || !dynasty->HasCoatOfArms()) return false;
+    CSceneObject2D* sprite = nullptr;
+    if (auto* icon = dynamic_cast<CIcon*>(element)) {
+        sprite = icon->GetSprite();
+    } else if (auto* button = dynamic_cast<CWindowButton*>(element)) {
+        sprite = button->GetVisual();
+    }
+    auto* masked = dynamic_cast<CMaskedShieldObject*>(sprite);
+    const CFlagTextureMap* atlas = masked ? masked->GetAtlas() : nullptr;
+    const int32_t slot = dynasty->GetCoatOfArms().m_atlasSlot;
+    if (!atlas || !atlas->HasTexture() || slot < 0 || atlas->GetSlotKey(slot) < 0) return false;
+    masked->SetSlot(slot);
+    return true;
+}
 
 }  // namespace viewelements

@@ -1,12 +1,13 @@
 // Lookups of a view's elements by name: a name the window type lacks is logged once, with the file and
 // line of the window type, and answered null, so that a ".gui" file without an element leaves the view
-// working.
+// working. The court, domain, plots and ninja views and their entries share them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 class CButton;
+class CDynasty;
 class CFixedWindow;
 class CGuiElement;
 class CIcon;
@@ -32,6 +33,16 @@ void HideAndKeep(CGuiElement* element);
 void ReleaseAndShow(CGuiElement* element);
 // The sprite frame (1 the first) of an icon or a button at rest.
 void SetFrame(CGuiElement* element, int32_t frame);
+// The same on the element of the name (nothing when missing).
+void SetShown(const CFixedWindow* window, const std::string& name, bool shown);
+void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame);
+// Enables or disables the button of the name (nothing when missing).
+void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled);
+
+// Gives a masked shield (an icon's or a button's sprite) the dynasty's coat of arms; false, leaving the
+// element as it was, when the dynasty has none or the arms' atlas does not hold them (a shield without
+// them would draw as a blank plate).
+bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty);
 
 // Forgets which names were logged (tests).
 void ResetLogged();

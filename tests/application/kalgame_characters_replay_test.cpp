@@ -124,6 +124,37 @@ TEST_P(KalgameCharactersReplayGlTest, TheCharactersAreListedSortedFilteredAndOpe
     EXPECT_GT(CountPixels(characters, firstName, IsWhite), 10);
 }
 
+// The ruler's portrait opens the character view on him; a child's portrait opens the child, the back
+// button the ruler again.
+TEST_P(KalgameCharactersReplayGlTest, TheRulerAChildAndBackInTheCharacterView) {
+    const std::string script =
+        IntoSavedGame(0, 3) + "move at 700 300\nwait 5\nscreenshot before\n" +
+        "click topbar_ruler_portrait\nwait element dynastic_view 300\nwait 10\nmove at 700 300\nwait 5\n"
+        "screenshot ruler\nnote ruler\nlocate character_info/name\nlocate character_info/born\n"
+        "locate vassals_nr\nlocate button_back\n"
+        "click character_50#2/portrait\nwait 10\nmove at 700 300\nwait 5\nscreenshot child\nnote child\n"
+        "locate character_info/name\nlocate button_back\n"
+        "click button_back\nwait 10\nnote back\nlocate character_info/name\nquit\n";
+    ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(UnexpectedErrors(), "");
+    const std::string log = GameLog();
+    const std::string ruler = LocatedText(NoteSection(log, "ruler"), "character_info/name");
+    const std::string child = LocatedText(NoteSection(log, "child"), "character_info/name");
+    ASSERT_FALSE(ruler.empty()) << log;
+    ASSERT_FALSE(child.empty()) << log;
+    EXPECT_NE(ruler, child);
+    EXPECT_EQ(LocatedText(NoteSection(log, "back"), "character_info/name"), ruler);
+    // The back button shows only once there is somewhere to go back to.
+    EXPECT_NE(NoteSection(log, "ruler").find("element button_back is not shown"), std::string::npos);
+    EXPECT_EQ(NoteSection(log, "child").find("element button_back is not shown"), std::string::npos);
+
+    const SPicture before = Picture("before"), shown = Picture("ruler");
+    EXPECT_GT(shown.CountChanged(before, 16, 120, 380, 400), 380 * 400 / 10);
+    const SRect name = Located(ReadLocated(NoteSection(log, "ruler")), "character_info/name");
+    EXPECT_GT(CountPixels(shown, name, IsWhite), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameCharactersReplayGlTest,
                          ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
                          [](const ::testing::TestParamInfo<SScreen>& info) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/log.h"
 #include "brennagardlib/script/tokenregistry.h"
+#include "tests/support/recordinglogsink.h"
 #include "tests/support/scriptmemoryio.h"
 
 namespace {
@@ -110,6 +112,43 @@ TEST_F(StatisticsSeriesTest, SaveFormRoundTripsAndAnEmptySeriesWritesNoData) {
     parser->ReadObject(read);
     EXPECT_EQ(read.GetName(), "A");
     EXPECT_EQ(read.GetData(), (std::vector<int32_t>{2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatisticsSeriesTest, SeriesNoGameCouldWriteAreDroppedWithTheirLine) {
+    std::vector<SLogLine> lines;
+    SetLogSink(new CLineSink(&lines));
+    auto make = [](const std::string& name, int32_t owner, size_t values, int32_t line) {
+        auto series = std::make_unique<CStatisticsSeries>(name);
+        series->SetOwner(owner);
+        for (size_t i = 0; i < values; ++i) series->SetValue(1, static_cast<int32_t>(i));
+        series->SetReadLine(line);
+        return series;
+    };
+    StatisticsList list;
+    list.push_back(make("Asahara", 1, 3, 10));
+    list.push_back(make("", 2, 1, 20));
+    list.push_back(make("Mizusawa", 3, 4, 30));
+    list.push_back(make("Asahara", 1, 2, 40));
+    list.push_back(make("Asahara", 4, 3, 50));
+    EXPECT_EQ(DropBadStatistics(list, 3, "save games/x.kdv"), 3);
+    SetLogSink(nullptr);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Asahara", "Asahara"}));
+    EXPECT_EQ(list[1]->GetOwner(), 4);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].m_text.find("save games/x.kdv : 20 has no name"), std::string::npos)
+        << lines[0].m_text;
+    EXPECT_NE(lines[1].m_text.find("\"Mizusawa\" in file save games/x.kdv : 30 holds more values"),
+              std::string::npos)
+        << lines[1].m_text;
+    EXPECT_NE(lines[2].m_text.find(": 40 repeats"), std::string::npos) << lines[2].m_text;
+    // A negative sample count leaves only empty series.
+    list.push_back(make("Empty", 5, 0, 60));
+    EXPECT_EQ(DropBadStatistics(list, -1, "f"), 2);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Empty"}));
 }
 
 }  // namespace

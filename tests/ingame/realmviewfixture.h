@@ -17,7 +17,7 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/session/order.h"
 #include "source/ingame/gameidler.h"
-#include "source/ingame/realmviewelements.h"
+#include "source/ingame/viewelements.h"
 #include "tests/gui/windowtestkit.h"
 #include "tests/ingame/idlerhoststub.h"
 #include "tests/support/englishtexts.h"
@@ -59,7 +59,7 @@ protected:
         m_graphics->GetGfxTypes().GetSpriteTypes().Register(
             std::make_unique<windowtest::CRectSpriteType>("GFX_panel", 1, 1));
         m_gui = std::make_unique<CGui>(m_graphics.get());
-        realmview::ResetLoggedNames();
+        viewelements::ResetLogged();
     }
     void TearDown() override {
         m_idler.reset();
