@@ -34,11 +34,7 @@ protected:
                                               std::to_string(GetParam().height));
         fs::remove_all(folder);
         CopySampleWorld(folder);
-        std::string settings = ReadText(folder / "settings.txt");
-        settings = std::regex_replace(settings, std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
-                                      "size=\n{\n\tx=" + std::to_string(GetParam().width) +
-                                          "\n\ty=" + std::to_string(GetParam().height) + "\n}");
-        std::ofstream(folder / "settings.txt", std::ios::binary) << settings;
+        SetWindowSize(GetParam().width, GetParam().height);
     }
     void TearDown() override {
         if (!HasFailure() && !folder.empty()) fs::remove_all(folder);
