@@ -170,6 +170,13 @@ bool CGameIdler::IsTutorialPageInteractive() const { return !m_tutorial || m_tut
 
 void CGameIdler::UpdateTutorial() {
     const int32_t requested = m_host.GetTutorialRequest();
+    if (requested > 0 && m_multiplayer && !m_tutorialEnded) {
+        // A page's effects act on this machine's world alone: the other machines would not follow.
+        m_tutorialEnded = true;
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "Tutorial " << requested << " is not started: tutorials run in single-player games only."
+            << std::endl;
+    }
     if (requested > 0 && !m_tutorial && !m_tutorialEnded) {
         SetRandomModeFlag(false);
         // The request comes from the command line (`tutorial=<n>`): one that names no tutorial ends the

@@ -599,7 +599,7 @@ TEST_F(GameIdlerTutorialTest, TheRequestedTutorialRunsHoldsThePauseAndLeavesAfte
     EXPECT_TRUE(m_host.quitCodes.empty());
 }
 
-TEST_F(GameIdlerTutorialTest, ARequestForATutorialThatIsNotThereEndsTheProgramWithCodeTwo) {
+TEST_F(GameIdlerTutorialTest, ARequestForNoTutorialEndsTheProgramAndAMultiplayerGameStartsNone) {
     CGameIdler idler(m_host, m_clock, false, &m_music);
     idler.Init();
     m_host.tutorialRequest = 3;
@@ -608,6 +608,14 @@ TEST_F(GameIdlerTutorialTest, ARequestForATutorialThatIsNotThereEndsTheProgramWi
     EXPECT_TRUE(idler.HasLeft());
     EXPECT_EQ(m_host.quitCodes, (std::vector<int32_t>{2}));
     EXPECT_EQ(m_host.leftToFrontEnd, 0);
+    // A multiplayer game starts none: the request is dropped and logged, the game goes on.
+    CGameIdler multiplayer(m_host, m_clock, true, &m_music);
+    m_host.tutorialRequest = 1;
+    FrameAt(multiplayer, 2.0);
+    FrameAt(multiplayer, 3.0);
+    EXPECT_FALSE(multiplayer.IsTutorialRunning());
+    EXPECT_FALSE(multiplayer.HasLeft());
+    EXPECT_EQ(m_host.quitCodes, (std::vector<int32_t>{2}));
     // Started by hand instead: the first for a number below 1, none past the last.
     CGameIdler again(m_host, m_clock, false, &m_music);
     EXPECT_TRUE(again.SetTutorial(true, 0));
