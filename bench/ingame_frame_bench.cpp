@@ -8,6 +8,7 @@
 // the army: the aim is at least 0.8 of the menu route's rate.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -484,6 +485,12 @@ void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
         return;
     }
     CApplication& application = world.GetApplication();
+    // The view's own work of a frame (its rows refreshed, nothing drawn), apart from the frame's.
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int32_t kUpdates = 200;
+    for (int32_t i = 0; i < kUpdates; ++i) domain->Update();
+    const double updateSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kUpdates;
     for (auto _ : state) {
         if (!application.RunFrame(true)) {
             state.SkipWithError("the program ended during the frames");
@@ -493,6 +500,7 @@ void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["view_shown"] = domain->IsShown() ? 1 : 0;
+    state.counters["view_update_us"] = updateSeconds * 1e6;
     // The view closed and the army selected again: the next benchmark's frame is the menu route's.
     screen.OpenView(CGameIdler::VIEW_DOMAIN);
     for (CSelectable* object : army) screen.Select(object);

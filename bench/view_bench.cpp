@@ -10,7 +10,7 @@
 //                           list's order each time.
 //
 // The realm views (aims: the top lord's domain opened whole under 10 ms and its idle frame under 50 us;
-// the court's Build under 0.5 ms; arming an action, its colours for every province, under 20 ms):
+// the court's Build under 0.5 ms; arming an action, its colours for each of 3,000 provinces, under 20 ms):
 //   BM_DomainExpandAll      the member tree of the lord with the most vassals opened whole.
 //   BM_DomainIdleFrame      the domain view's frame with nothing to rebuild.
 //   BM_CourtBuild           the court's rows filled from the player's court.
@@ -50,6 +50,8 @@
 namespace {
 
 constexpr int32_t kCharacters = 10000;
+// The province table of the map the action is armed over (the lords hold those the dealing reaches).
+constexpr int32_t kProvinces = 3000;
 
 // The in-game screen's host with the world's first clan leader as the player.
 class CBenchHost : public CQuietGameIdlerHost {
@@ -73,7 +75,7 @@ struct SBenchWorld {
         InstallAIAcceptanceHooks();
         CGameState::SetParallelThreadCount(1);
         benchdb::LoadDatabases();
-        state = generatedworld::StartGame(kCharacters, provinces);
+        state = generatedworld::StartGame(kCharacters, provinces, kProvinces);
         BringModifiersUpToDate(state->GetCharacterManager(), state->GetDate());
         for (CCharacter* character : state->GetCharacterManager().GetLivingCharacters()) {
             if (!character->IsFemale() && character->GetHighestTier() >= 4) {

@@ -126,14 +126,16 @@ SRecordTable CGraphicsSettings::Table() {
     static constexpr SRecordField FIELDS[] = {
         // The resolution as { x y }.
         RecordCustom<SSizeField>(TOKEN_SIZE, RECORD_FORM_ANY),
-        RecordField<&S::m_refreshRate>(TOKEN_REFRESH_RATE),
+        RecordField<&S::m_refreshRate>(TOKEN_REFRESH_RATE).Within(0, 1000),
         RecordField<&S::m_fullScreen>(TOKEN_FULL_SCREEN),
         RecordField<&S::m_shadows>(TOKEN_SHADOWS),
         // A size that is no power of two is raised to the next one within 256 to 4096.
         RecordCustom<SShadowSizeField>(TOKEN_SHADOW_SIZE, RECORD_FORM_VALUE),
-        RecordField<&S::m_multiSampling>(TOKEN_MULTI_SAMPLING),
-        RecordField<&S::m_anisotropicFiltering>(TOKEN_ANISOTROPIC_FILTERING),
-        RecordField<&S::m_gamma>(TOKEN_GAMMA),
+        // The levels a device may offer, and the gamma slider's range; past them a value is clamped and
+        // logged with its line.
+        RecordField<&S::m_multiSampling>(TOKEN_MULTI_SAMPLING).Within(0, 16),
+        RecordField<&S::m_anisotropicFiltering>(TOKEN_ANISOTROPIC_FILTERING).Within(0, 16),
+        RecordField<&S::m_gamma>(TOKEN_GAMMA).Within(0, 100),
         RecordField<&S::m_adapter>(TOKEN_ADAPTER, &WhenSet<&S::m_adapter>),
         RecordField<&S::m_vsync>(TOKEN_VSYNC, [](const CPersistent& r) { return !Self(r).m_vsync; }),
         RecordField<&S::m_debugMonitor>(

@@ -75,19 +75,21 @@ const CRecordRegistration SYSTEM_SETTINGS_RECORD({"system settings", &CSystemSet
 
 SRecordTable CSystemSettings::Table() {
     typedef CSystemSettings S;
-    // The numbers are stored as read, without the setters' limits; the blocks are read into the settings
+    // The speeds are stored as read, without the setters' limits; the blocks are read into the settings
     // in place.
     static constexpr SRecordField FIELDS[] = {
         RecordObject<&S::m_guiSettings>(TOKEN_GUI),
         RecordObject<&S::m_graphicsSettings>(TOKEN_GRAPHICS),
-        RecordField<&S::m_soundFxVolume>(TOKEN_SOUND_FX_VOLUME),
-        RecordField<&S::m_musicVolume>(TOKEN_MUSIC_VOLUME),
+        // The volumes are percentages: a value past them is clamped (and logged with its line).
+        RecordField<&S::m_soundFxVolume>(TOKEN_SOUND_FX_VOLUME).Within(0, 100),
+        RecordField<&S::m_musicVolume>(TOKEN_MUSIC_VOLUME).Within(0, 100),
         RecordField<&S::m_scrollSpeed>(TOKEN_SCROLL_SPEED),
         RecordField<&S::m_cameraRotationSpeed>(TOKEN_CAMERA_ROTATION_SPEED),
         RecordField<&S::m_zoomSpeed>(TOKEN_ZOOM_SPEED),
         RecordField<&S::m_mouseSpeed>(TOKEN_MOUSE_SPEED),
-        RecordField<&S::m_masterVolume>(TOKEN_MASTER_VOLUME),
-        RecordField<&S::m_ambientVolume>(TOKEN_AMBIENT_VOLUME),
+        // A master volume below 0 is kept (down to -1): it switches the terrain ambience off.
+        RecordField<&S::m_masterVolume>(TOKEN_MASTER_VOLUME).Within(-1, 100),
+        RecordField<&S::m_ambientVolume>(TOKEN_AMBIENT_VOLUME).Within(0, 100),
     };
     return RecordTable(FIELDS);
 }

@@ -2,11 +2,9 @@
 #include "brennagardlib/graphics/graphics.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
@@ -14,6 +12,7 @@
 #include "brennagardlib/graphics/primitivemesh.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/platform/renderdevice.h"
 #include "brennagardlib/platform/window.h"
 
@@ -26,7 +25,7 @@ CGraphics* g_graphics = nullptr;
 CLogStream Info(int32_t line) { return Log(SOURCE, line, LOGCAT_KERNEL_RELEASE); }
 
 void Pause(int32_t milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) platform::Sleep(milliseconds);
 }
 
 // The channel layout of the display formats: red, green, blue, alpha bits and bytes per pixel.

@@ -1,7 +1,5 @@
 // CGraphics: the loss and reset of the device, the default state, gamma and the tint stages.
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "brennagardlib/core/graphicssettings.h"
 #include "brennagardlib/core/log.h"
@@ -11,6 +9,7 @@
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
 #include "brennagardlib/graphics/viewport.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/platform/renderdevice.h"
 
 namespace {
@@ -30,7 +29,7 @@ bool CGraphics::CheckDevice() {
     }
     if (m_usable) {
         // The first frame of a loss: give the system time to settle before anything is reset.
-        if (m_lossPause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_lossPause));
+        if (m_lossPause > 0) platform::Sleep(m_lossPause);
         m_usable = false;
         return false;
     }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <iostream>
 #include <ostream>
-#include <thread>
 #include <utility>
 
 #include "brennagardlib/core/bytebuffer.h"
 #include "brennagardlib/core/checksum.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/network/nettransport.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/platform/hostlookup.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/order.h"
@@ -27,7 +27,7 @@ uint16_t StampOf(int32_t tick) {
 }
 
 void SleepMs(int32_t milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) platform::Sleep(milliseconds);
 }
 
 // The candidates of the local search past which it starts again.

@@ -1,6 +1,8 @@
-// The monotonic counter in nanoseconds.
+// The monotonic counter in nanoseconds, and the thread's sleep.
 #include "brennagardlib/platform/clock.h"
 
+#include <errno.h>
+#include <sched.h>
 #include <time.h>
 
 namespace platform {
@@ -17,6 +19,19 @@ bool QueryCounter(int64_t& counter) {
     if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
     counter = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     return true;
+}
+
+void Sleep(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        ::sched_yield();
+        return;
+    }
+    timespec left;
+    left.tv_sec = milliseconds / 1000;
+    left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    // A signal ends nanosleep early with the time left: sleep on for the rest.
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace platform

@@ -2,9 +2,7 @@
 #include "brennagardlib/session/baseapplication.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/keyboarddevice.h"
@@ -14,6 +12,7 @@
 #include "brennagardlib/core/soundsystem.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/platform/affinity.h"
+#include "brennagardlib/platform/clock.h"
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/recordfield.h"
 #include "brennagardlib/session/idler.h"
@@ -197,12 +196,7 @@ int CBaseApplication::Run() {
 bool CBaseApplication::RunFrame(bool full) {
     if (full) {
         // Yield while the device is usable or absent; retry a lost device ten times a second.
-        const int milliseconds = IsGraphicsDeviceUsable() ? 0 : 100;
-        if (milliseconds == 0) {
-            std::this_thread::yield();
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        }
+        platform::Sleep(IsGraphicsDeviceUsable() ? 0 : 100);
     }
 
     const bool outermost = m_frameDepth == 0;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "brennagardlib/core/clock.h"
+#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/id.h"
@@ -277,6 +278,11 @@ public:
     void GetDate(CDate& date) const override {
         if (const CGameState* state = GetGameState()) date = state->GetDate();
     }
+    bool IsTutorialActive() const override { return GetTutorialRequest() > 0; }
+    int32_t GetTutorialRequest() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetTutorialRequest() : 0;
+    }
     SAutosaveSwitches GetAutosaveSwitches() const override {
         const SConsoleSwitches& console = GetConsoleSwitches();
         SAutosaveSwitches switches;
@@ -426,6 +432,9 @@ void CGameScreenState::Init() {
         return;
     }
     state->SetLocalPlayerCharacter(CObjectRef(character));
+    // A new game started here has had no setup to give it its end date: without one the game would be
+    // over at its first frame (the end screen shown, the game paused).
+    if (!(state->GetDate() < state->GetEndDate())) state->SetEndDate(CDefines::GetInstance()->GetEndDate());
     // As the front end's launch does: the generator's state, then the start, through the session.
     CGameState::PostCommand(new CSetRandomCommand(GetGameRandomSeed(), GetGameRandomCount()));
     CGameState::PostCommand(new CStartGameCommand());
@@ -433,6 +442,8 @@ void CGameScreenState::Init() {
     Log(SOURCE, __LINE__, LOGCAT_KERNEL_RELEASE)
         << "Playing character " << m_playCharacter
         << (state->IsGameStarted() ? "." : "; the game did not start.") << std::endl;
+    // `tutorial=<n>`: the request of the started game, which the screen's next frame serves.
+    if (m_tutorialNumber > 0 && state->IsGameStarted()) state->SetTutorialRequest(m_tutorialNumber);
 }
 
 void CGameScreenState::CreateConsole() {

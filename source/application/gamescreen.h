@@ -50,6 +50,8 @@ public:
     void SetFrameLimit(int32_t frames) { m_frameLimit = frames; }
     // A screenshot (as F11 takes it) in the frame before the frame limit.
     void SetShotBeforeEnd(bool shot) { m_shotBeforeEnd = shot; }
+    // The tutorial (from 1) the started game asks for; 0 none.
+    void SetTutorialNumber(int32_t number) { m_tutorialNumber = number; }
     // The map under the screen (its camera and picks); null without a map.
     CMapViewState* GetMapView() const;
     // The developer console and its window (null before Init and without a GUI).
@@ -115,4 +117,5 @@ private:
     int32_t m_playCharacter = -1;
     int32_t m_frameLimit = 0;
     bool m_shotBeforeEnd = false;
+    int32_t m_tutorialNumber = 0;
 };

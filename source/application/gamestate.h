@@ -134,6 +134,10 @@ public:
     int32_t GetLandProvinceCount() const { return m_world.GetLandProvinceCount(); }
     void SetLandProvinceCount(int32_t count) { m_world.SetLandProvinceCount(count); }
     bool IsLoadedFromSave() const { return m_loadedFromSave; }
+    // The tutorial asked for: its number (from 1), 0 for none. Cleared when a game is set up or reset;
+    // the in-game screen starts it.
+    void SetTutorialRequest(int32_t number) { m_tutorialRequest = number > 0 ? number : 0; }
+    int32_t GetTutorialRequest() const { return m_tutorialRequest; }
     void ClearLoadedFromSave() { m_loadedFromSave = false; }
     bool IsGameStarted() const { return m_world.IsGameStarted(); }
     // Stores the game-started flag.
@@ -583,6 +587,7 @@ private:
     CDate m_gameStartDate;
     bool m_endScreenShown = false;
     bool m_loadedFromSave = false;
+    int32_t m_tutorialRequest = 0;
     bool m_resetting = false;
 
     // The session role (SetSessionRole).

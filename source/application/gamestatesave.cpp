@@ -687,6 +687,7 @@ void CGameState::PostRead() {
 
 void CGameState::Reset() {
     m_resetting = true;
+    m_tutorialRequest = 0;
     m_modifierReset = true;
     // Detached first, while their armies and provinces are still there; then the armies go, so that a
     // game read over this one does not find their ids taken.

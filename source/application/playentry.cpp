@@ -13,6 +13,7 @@ CGameScreenState* EnterPlayScreen(CApplication& application, const SPlayOptions&
     screen->SetPlayCharacter(options.character);
     screen->SetFrameLimit(options.frames);
     screen->SetShotBeforeEnd(options.shot);
+    screen->SetTutorialNumber(options.tutorial);
     application.SetNextIdler(screen);
     return screen;
 }

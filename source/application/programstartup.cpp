@@ -7,6 +7,7 @@
 #include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/directorysettings.h"
 #include "brennagardlib/core/exception.h"
+#include "brennagardlib/core/fatalexit.h"
 #include "brennagardlib/core/gamesettings.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/log.h"
@@ -147,6 +148,9 @@ int RunAndShutDown(std::unique_ptr<CWinSystem>& system, std::unique_ptr<CApplica
     // An exception that leaves the start-up ends the program with its description instead of an abort.
     try {
         exitCode = body();
+    } catch (const CFatalExit& e) {
+        // The player was told already: the code alone.
+        exitCode = e.GetCode();
     } catch (const CException& e) {
         exitCode = ReportFatalException(e.GetDescription());
     } catch (const std::exception& e) {

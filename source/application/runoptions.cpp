@@ -240,6 +240,8 @@ bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& o
         } else if (key == "shot") {
             ok = value == "yes" || value == "no";
             options.shot = value == "yes";
+        } else if (key == "tutorial") {
+            ok = ReadInteger(value, 1, INT32_HIGH, options.tutorial);
         } else if (key == "replay") {
             // The script is the program's own option, read by the program's entry.
             ok = !value.empty();
@@ -270,6 +272,7 @@ bool FindNewGameSeed(const std::vector<std::string>& arguments, bool& found, int
 }
 
 const char* GetPlayUsage() {
-    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [replay=<script>] "
+    return "usage: kalgame play=<character id> [load=<save>] [frames=<n>] [shot=yes] [tutorial=<n>] "
+           "[replay=<script>] "
            "[-<kalgame option>...]";
 }

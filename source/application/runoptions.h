@@ -127,13 +127,15 @@ struct SPlayOptions {
     int32_t frames = 0;
     // A screenshot of the screen is taken a frame before the end (shot=yes; needs frames).
     bool shot = false;
+    // The tutorial (from 1, in the order of the tutorial folder) the game starts with; 0 none.
+    int32_t tutorial = 0;
 };
 
 // True when the first argument starts with "play=".
 bool IsPlayCommand(const std::vector<std::string>& arguments);
 // Reads play=<id> (0 or more) and the arguments behind it up to the first that starts with "-":
-// load=<save>, frames=<n> (1 or more), shot=yes|no and replay=<script>. False with a one-line reason
-// in `error` for anything else.
+// load=<save>, frames=<n> (1 or more), shot=yes|no, tutorial=<n> (1 or more) and replay=<script>. False with
+// a one-line reason in `error` for anything else.
 bool ParsePlayOptions(const std::vector<std::string>& arguments, SPlayOptions& options, std::string& error);
 // The usage text of kalgame's play command, on one line.
 const char* GetPlayUsage();

@@ -22,6 +22,7 @@
 #include "source/ingame/maininterface.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/tutorial.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
 
@@ -60,6 +61,7 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    SetTutorial(false, 0);
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
@@ -132,6 +134,7 @@ void CGameIdler::Update(bool executeCommands) {
         m_mapModeRefresh = false;
         if (m_mapMode != 0) m_host.ApplyMapMode(m_mapMode);
     }
+    UpdateTutorial();
     CheckEndOfGame();
     // The pictures and the automatic save, in this order: an autosave's map picture follows a frame later.
     // The notice flags of the last frame's pictures were drawn by its render.
@@ -182,6 +185,8 @@ void CGameIdler::ServeSelectionQueues() {
 // ---- Pause ----
 
 void CGameIdler::TogglePauseRequest() {
+    // A tutorial's page that is not interactive holds the clock as it is.
+    if (!m_multiplayer && !IsTutorialPageInteractive()) return;
     if (m_multiplayer) {
         m_host.PostPauseGame(m_host.GetLocalPlayerName(), false, false);
         return;
@@ -444,10 +449,18 @@ bool CGameIdler::Leave() {
         m_host.LeaveToFrontEnd(true);
         return true;
     }
+    if (m_tutorialLeave) {
+        // As the exit to the menu; a single-player game keeps its session.
+        m_left = true;
+        m_selection.Clear();
+        if (music) music->Stop();
+        m_host.LeaveToFrontEnd(m_multiplayer);
+        return true;
+    }
     if (m_quitRequested) {
         m_left = true;
         if (music) music->Stop();
-        m_host.Quit(0);
+        m_host.Quit(m_quitCode);
         return true;
     }
     return false;

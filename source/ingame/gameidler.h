@@ -55,6 +55,8 @@ class CProvince;
 class CProvinceView;
 class CSelectable;
 class CTooltip;
+class CTutorialHost;
+class CTutorialManager;
 class CView;
 
 // The process-wide switches of the automatic save (console commands keepautosave and mapautosave).
@@ -163,6 +165,10 @@ public:
     virtual SAutosaveSwitches GetAutosaveSwitches() const { return SAutosaveSwitches(); }
     // A tutorial is asked for or runs: no automatic saves then.
     virtual bool IsTutorialActive() const { return false; }
+    // The game state's tutorial request: the number of the tutorial asked for (from 1), 0 for none.
+    virtual int32_t GetTutorialRequest() const { return 0; }
+    // The folder the tutorial files are read from.
+    virtual std::string GetTutorialFolder() const { return "tutorial"; }
     // The save folder (the active mod's when there is one).
     virtual std::string GetSaveFolder() const;
     // The name of the player's primary title (or of his employer's), for the suggested save name.
@@ -569,6 +575,16 @@ public:
     CDiplomacyView* GetDiplomacyView() const;
     CNinjaView* GetNinjaView() const;
 
+    // ---- The tutorial (gameidlertutorial.cpp) ----
+    // Deletes the running tutorial; with on, reads the host's tutorial folder and starts tutorial number
+    // (from 1 in the folder's order; below 1 the first), a single-player game running. False (logged)
+    // when the folder holds no tutorial of that number.
+    bool SetTutorial(bool on, int32_t number);
+    bool IsTutorialRunning() const { return m_tutorial != nullptr; }
+    CTutorialManager* GetTutorial() const { return m_tutorial.get(); }
+    // True without a tutorial or while its page is interactive (the pause keys work then).
+    bool IsTutorialPageInteractive() const;
+
     // ---- Window commands, the ledger and the go-to box (gameidlerwindowcommands.cpp) ----
     // Runs the command word (with its argument word and value) of the tutorial steps and handlers:
     // realm views, the ledger, the message log, units and provinces selected, map modes, the camera
@@ -662,6 +678,9 @@ private:
     void PlayMusic();
     // True when the frame left the screen (the caller returns).
     bool Leave();
+    // The frame's tutorial step: the game state's request started, the running tutorial advanced and,
+    // after its last page, ended with a leave for the main menu.
+    void UpdateTutorial();
 
     CGameIdlerHost& m_host;
     CClock& m_clock;
@@ -713,6 +732,8 @@ private:
     CMemberCallback<CGameIdler> m_saveEntryCallback;
     bool m_spectator = false;
     bool m_quitRequested = false;
+    // The exit code of the quit (2: the tutorial asked for does not exist).
+    int32_t m_quitCode = 0;
     bool m_exitRequested = false;
     bool m_left = false;
 
@@ -758,4 +779,10 @@ private:
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
+    // The tutorial's windows go after the tutorial (declared first, deleted last).
+    std::unique_ptr<CTutorialHost> m_tutorialHost;
+    std::unique_ptr<CTutorialManager> m_tutorial;
+    // The game state's request was served (or named no tutorial); the finished tutorial leaves the game.
+    bool m_tutorialEnded = false;
+    bool m_tutorialLeave = false;
 };

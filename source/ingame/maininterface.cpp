@@ -11,9 +11,9 @@
 #include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/graphics/sceneobject2d.h"
+#include "brennagardlib/gui/actioncallback.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
-#include "brennagardlib/gui/guicallback.h"
 #include "brennagardlib/gui/guiiconelement.h"
 #include "brennagardlib/gui/guitype.h"
 #include "brennagardlib/gui/icon.h"
@@ -36,28 +36,6 @@ namespace {
 const char* const SOURCE = "maininterface";
 const char* const MAIN_WINDOW = "main";
 const char* const MENU_WINDOW = "menu";
-
-// A callback that runs one action on a left click and another on a right click.
-class CActionCallback : public CGuiCallback {
-public:
-    CActionCallback(std::function<void()> onClick, std::function<void()> onRightClick)
-        : m_onClick(std::move(onClick)), m_onRightClick(std::move(onRightClick)) {}
-    void OnClick(CGuiElement* /*element*/) override {
-        if (m_onClick) m_onClick();
-    }
-    void OnRightClick(CGuiElement* /*element*/) override {
-        if (m_onRightClick) m_onRightClick();
-    }
-    void OnRelease() override {}
-    void OnDragStep() override {}
-    void OnPress() override {}
-    void OnReleaseEnd() override {}
-    void OnChange() override {}
-
-private:
-    std::function<void()> m_onClick;
-    std::function<void()> m_onRightClick;
-};
 
 // The file a window type was read from (the reload registry's key).
 std::string ReloadFileOf(const CGameIdler& screen) {

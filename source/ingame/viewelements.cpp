@@ -55,9 +55,8 @@ CFixedWindow* Window(const CFixedWindow* window, const std::string& name) {
 }
 
 CWindowButton* Button(const CFixedWindow* window, const std::string& name) {
-    // FindChild first: GetButton logs on its own.
-    CWindowButton* button = window && window->FindChild(name) ? window->GetButton(name) : nullptr;
-    return Checked(window, name, button, "button");
+    // A child of the name that is no window button (a portrait's icon) is no fault of the window type.
+    return dynamic_cast<CWindowButton*>(Find(window, name));
 }
 
 CIcon* Icon(const CFixedWindow* window, const std::string& name) {

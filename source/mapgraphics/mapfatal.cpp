@@ -1,10 +1,10 @@
 // The fatal end of the map graphics.
 #include "source/mapgraphics/mapfatal.h"
 
-#include <cstdlib>
 #include <ostream>
 #include <utility>
 
+#include "brennagardlib/core/fatalexit.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/platform/window.h"
 
@@ -26,7 +26,8 @@ void MapFatalError(const std::string& text) {
         return;
     }
     platform::MessageBox(nullptr, text, "ERROR", platform::MB_OK);
-    std::exit(1);
+    // Through the program's entry, which shuts down in order (the logs keep this line).
+    FatalExit(1);
 }
 
 void SetMapFatalHandler(std::function<void(const std::string&)> handler) { Handler() = std::move(handler); }

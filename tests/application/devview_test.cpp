@@ -90,6 +90,7 @@ TEST(PlayOptionsTest, ReadsTheCharacterAndItsOptions) {
         int32_t character;
         std::string load;
         int32_t frames;
+        int32_t tutorial = 0;
     };
     const SCase cases[] = {
         {{"play=9"}, true, 9, "", 0},
@@ -100,6 +101,10 @@ TEST(PlayOptionsTest, ReadsTheCharacterAndItsOptions) {
         {{"play=3", "load=../x"}, false, 3, "", 0},
         {{"play=3", "days=2"}, false, 3, "", 0},
         {{"play=3", "play=4"}, false, 3, "", 0},
+        {{"play=9", "tutorial=2", "replay=x.txt"}, true, 9, "", 0, 2},
+        {{"play=9", "tutorial=0"}, false, 9, "", 0},
+        {{"play=9", "tutorial=one"}, false, 9, "", 0},
+        {{"play=9", "-x", "tutorial=2"}, true, 9, "", 0, 0},
     };
     for (const SCase& c : cases) {
         SPlayOptions options;
@@ -111,6 +116,7 @@ TEST(PlayOptionsTest, ReadsTheCharacterAndItsOptions) {
         EXPECT_EQ(options.character, c.character) << label;
         EXPECT_EQ(options.load, c.load) << label;
         EXPECT_EQ(options.frames, c.frames) << label;
+        EXPECT_EQ(options.tutorial, c.tutorial) << label;
     }
     EXPECT_FALSE(IsPlayCommand({"devview", "player=3"}));
     EXPECT_FALSE(IsPlayCommand({}));

@@ -163,7 +163,14 @@ TEST_P(KalgameRealmReplayGlTest, TheDomainOpensWholeAndADecisionIsTaken) {
     for (int row = 0; row < 5; ++row) script += "locate decision_entry#" + std::to_string(row) + "/name\n";
     script +=
         "locate headline\nlocate income\n"
-        "click decision_entry#2/select_button\nwait 20\nnote decided\n" +
+        "click decision_entry#2/select_button\nwait 20\nnote decided\n"
+        // His clan title is elective: he names his successor from the list of candidates.
+        "locate heir_info/nominate_successor\n"
+        "click heir_info/nominate_successor\nwait element character_selection 300\nwait 10\n"
+        "move at 700 300\nwait 5\nscreenshot nominees\n"
+        "locate character_select_entry#0/character_name\n"
+        "click character_select_entry#0/portrait_button\nwait 20\nnote nominated\nlocate "
+        "character_selection\n" +
         SaveAs("domain") + "quit\n";
     ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
@@ -198,6 +205,27 @@ TEST_P(KalgameRealmReplayGlTest, TheDomainOpensWholeAndADecisionIsTaken) {
     const std::string save = ReadText(folder / "save games" / "domain.kdv");
     ASSERT_FALSE(save.empty());
     EXPECT_NE(save.find(marks.at(first)), std::string::npos);
+
+    // The nomination: the list named candidates and closed on the pick; the clan title's block in the
+    // save carries his vote for the character of the picked row, which the loaded save did not.
+    EXPECT_NE(After(log, "nominated").find("element character_selection is not shown"), std::string::npos);
+    const std::string nominee = LocatedText(log, "character_select_entry#0/character_name");
+    ASSERT_FALSE(nominee.empty()) << log;
+    const std::regex vote(
+        R"(nomination=\s*\{\s*voter=\s*\{\s*id=9\s+type=45\s*\}\s*nominee=\s*\{\s*id=(\d+))");
+    const std::string loaded =
+        ReadText(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv");
+    EXPECT_FALSE(std::regex_search(loaded, vote));
+    std::smatch voted;
+    ASSERT_TRUE(std::regex_search(save, voted, vote)) << "no vote of character 9 in the save";
+    const size_t block = save.find("\n\te_clanleader_3=");
+    ASSERT_NE(block, std::string::npos);
+    const size_t at = static_cast<size_t>(voted.position(0));
+    EXPECT_TRUE(block < at && at < save.find("\n\t}", block)) << "the vote stands outside the clan title";
+    const std::regex nomineeBlock("\n\t" + voted.str(1) + "=\n\t\\{\n\t\tbirth_name=\"([^\"]*)\"");
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(save, named, nomineeBlock)) << "no character " << voted.str(1);
+    EXPECT_NE(nominee.find(named.str(1)), std::string::npos) << nominee << " / " << named.str(1);
 
     const SPicture before = Picture("before"), domain = Picture("domain"),
                    expandedPicture = Picture("expanded");

@@ -157,6 +157,14 @@ struct SReplayFolder {
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The window's size in the folder's settings.txt.
+    void SetWindowSize(int32_t width, int32_t height) const {
+        const std::filesystem::path path = folder / "settings.txt";
+        const std::string settings = std::regex_replace(
+            ReadText(path), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+            "size=\n{\n\tx=" + std::to_string(width) + "\n\ty=" + std::to_string(height) + "\n}");
+        std::ofstream(path, std::ios::binary) << settings;
+    }
     std::string GameLog() const { return ReadText(folder / "logs" / "game.log"); }
     std::string ErrorLog() const { return ReadText(folder / "logs" / "error.log"); }
     // The error log's lines written by the script's steps: a step that did not do what it says.

@@ -238,6 +238,63 @@ TEST_F(GameSettingsTest, CameraValuesAreClamped) {
     EXPECT_EQ(settings.GetCameraTilt(), 100.0f);
 }
 
+// The volumes, gamma, multisampling, anisotropy and refresh rate of settings.txt are held to their
+// ranges; each value past them is clamped and logged with the file and its line, and the values
+// within them are read as they stand.
+TEST_F(GameSettingsTest, OutOfRangeValuesAreClampedAndLoggedWithTheirLine) {
+    struct SCase {
+        const char* line;
+        const char* key;
+        float (*get)(const CGameSettings&);
+        float expected;
+        bool logged;
+    };
+    auto gamma = [](const CGameSettings& s) { return s.GetGraphicsSettings().GetGamma(); };
+    auto samples = [](const CGameSettings& s) {
+        return static_cast<float>(s.GetGraphicsSettings().GetMultiSamplingSetting());
+    };
+    auto anisotropy = [](const CGameSettings& s) {
+        return static_cast<float>(s.GetGraphicsSettings().GetAnisotropicFiltering());
+    };
+    auto refresh = [](const CGameSettings& s) {
+        return static_cast<float>(s.GetGraphicsSettings().GetRefreshRate());
+    };
+    auto effects = [](const CGameSettings& s) { return s.GetSoundFxVolume(); };
+    auto music = [](const CGameSettings& s) { return s.GetMusicVolume(); };
+    auto master = [](const CGameSettings& s) { return s.GetMasterVolume(); };
+    auto ambient = [](const CGameSettings& s) { return s.GetAmbientVolume(); };
+    const SCase cases[] = {
+        {"graphics={\ngamma=250\n}\n", "gamma", gamma, 100.0f, true},
+        {"graphics={\ngamma=-4\n}\n", "gamma", gamma, 0.0f, true},
+        {"graphics={\ngamma=62.5\n}\n", "gamma", gamma, 62.5f, false},
+        {"graphics={\nmulti_sampling=64\n}\n", "multi_sampling", samples, 16.0f, true},
+        {"graphics={\nmulti_sampling=8\n}\n", "multi_sampling", samples, 8.0f, false},
+        {"graphics={\nanisotropic_filtering=-3\n}\n", "anisotropic_filtering", anisotropy, 0.0f, true},
+        {"graphics={\nrefreshRate=100000\n}\n", "refreshRate", refresh, 1000.0f, true},
+        {"sound_fx_volume=150\n", "sound_fx_volume", effects, 100.0f, true},
+        {"music_volume=-5\n", "music_volume", music, 0.0f, true},
+        {"music_volume=100\n", "music_volume", music, 100.0f, false},
+        {"ambient_volume=nan\n", "ambient_volume", ambient, 0.0f, true},
+        // Below 0 the master volume switches the ambience off: kept down to -1.
+        {"master_volume=-1\n", "master_volume", master, -1.0f, false},
+        {"master_volume=-30\n", "master_volume", master, -1.0f, true},
+        {"master_volume=1e9\n", "master_volume", master, 100.0f, true},
+    };
+    for (const SCase& c : cases) {
+        m_lines.clear();
+        CGameSettings settings;
+        Read(settings, std::string("hints=yes\n") + c.line);
+        EXPECT_EQ(c.get(settings), c.expected) << c.line;
+        const std::vector<std::string> lines = LinesWith(c.key);
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.line;
+        if (!c.logged) continue;
+        // The value's line: the second of the file, the third inside the graphics block.
+        const std::string where = std::string("settings.txt : ") + (c.line[0] == 'g' ? "3" : "2");
+        EXPECT_NE(lines[0].find("clamped to"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(where), std::string::npos) << lines[0];
+    }
+}
+
 TEST_F(GameSettingsTest, OutlinerBlock) {
     CGameSettings settings;
     Read(settings, "outliner={ no no no }\n");

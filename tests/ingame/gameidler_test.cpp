@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "brennagardlib/core/directinput.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/core/system.h"
+#include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/platform/window.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/messagehandler.h"
 #include "brennagardlib/session/messagevalue.h"
 #include "source/ingame/ingamemessages.h"
+#include "source/ingame/tutorial.h"
 #include "source/map/selectable.h"
 #include "tests/support/testclock.h"
 
@@ -46,7 +52,13 @@ public:
     void ApplyMapMode(int32_t mode) override { colourings.push_back(mode); }
     void ShowTerrainMap() override { ++terrainShown; }
     void SetMapGrouping(int32_t grouping) override { groupings.push_back(grouping); }
-    void LeaveToFrontEnd(bool) override { ++leftToFrontEnd; }
+    void LeaveToFrontEnd(bool fresh) override {
+        ++leftToFrontEnd;
+        freshSessions.push_back(fresh);
+    }
+    bool IsTutorialActive() const override { return tutorialRequest > 0; }
+    int32_t GetTutorialRequest() const override { return tutorialRequest; }
+    std::string GetTutorialFolder() const override { return tutorialFolder; }
     void Quit(int32_t code) override { quitCodes.push_back(code); }
     void SaveSettings() override { ++settingsSaved; }
     bool IsLiveSelectable(const CSelectable* object) const override {
@@ -74,6 +86,9 @@ public:
     int32_t terrainShown = 0;
     std::vector<int32_t> groupings;
     int leftToFrontEnd = 0;
+    std::vector<bool> freshSessions;
+    int32_t tutorialRequest = 0;
+    std::string tutorialFolder = "tutorial";
     std::vector<int32_t> quitCodes;
     int settingsSaved = 0;
     std::vector<const CSelectable*> removed;
@@ -509,3 +524,102 @@ TEST_F(GameIdlerTest, APostedMessageReachesTheLogAndThePopUpAndTheMostUrgentPaus
 }
 
 }  // namespace
+
+// The game state's tutorial request starts that tutorial (numbers from 1 in the folder's order) over a
+// running game; a page that is not interactive holds the pause keys, an interactive one lets them work;
+// after the last page the game is left for the menu, keeping the single-player session. A request that
+// names no tutorial ends the program with code 2.
+class GameIdlerTutorialTest : public GameIdlerTest {
+protected:
+    void SetUp() override {
+        GameIdlerTest::SetUp();
+        CSystem::SetInstance(new CWinSystem);
+        CTokenRegistry::EnsureBuilt();
+        m_folder = std::filesystem::temp_directory_path() / "gameidler_tutorial_test";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        Write("a.txt", "title = FIRST\npage = { text1 = A_ONE }\n");
+        Write("b.txt",
+              "title = SECOND\npage = { text1 = B_ONE }\npage = { interactive = yes }\n"
+              "page = { text1 = B_THREE }\n");
+        m_host.tutorialFolder = m_folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_folder);
+        CSystem::ReleaseInstance();
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
+    // The player's next button on the running page.
+    static void PressNext(CGameIdler& idler) {
+        CTutorial* tutorial = idler.GetTutorial()->GetTutorial(idler.GetTutorial()->GetCurrent());
+        ASSERT_NE(tutorial->GetRunningPage(), nullptr);
+        tutorial->GetRunningPage()->OnNext();
+    }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(GameIdlerTutorialTest, TheRequestedTutorialRunsHoldsThePauseAndLeavesAfterItsLastPage) {
+    CGameIdler idler(m_host, m_clock, false, &m_music);
+    idler.Init();
+    FrameAt(idler, 1.0);
+    EXPECT_FALSE(idler.IsTutorialRunning());
+    EXPECT_TRUE(idler.IsPaused());
+
+    m_host.tutorialRequest = 2;
+    FrameAt(idler, 2.0);
+    ASSERT_TRUE(idler.IsTutorialRunning());
+    EXPECT_EQ(idler.GetTutorial()->GetTutorial(idler.GetTutorial()->GetCurrent())->GetTitle(), "SECOND");
+    // The lesson runs over a running game, and its first page keeps it so.
+    EXPECT_FALSE(idler.IsPaused());
+    idler.TogglePause();
+    EXPECT_FALSE(idler.IsPaused());
+    const size_t steps = m_host.clockSteps.size();
+    FrameAt(idler, 3.0);
+    EXPECT_GT(m_host.clockSteps.size(), steps);
+
+    PressNext(idler);
+    FrameAt(idler, 4.0);
+    ASSERT_TRUE(idler.GetTutorial()->IsPageInteractive());
+    idler.TogglePause();
+    EXPECT_TRUE(idler.IsPaused());
+    idler.TogglePause();
+    EXPECT_FALSE(idler.IsPaused());
+
+    PressNext(idler);
+    FrameAt(idler, 5.0);
+    EXPECT_TRUE(idler.IsTutorialRunning());
+    EXPECT_EQ(m_host.leftToFrontEnd, 0);
+    PressNext(idler);
+    FrameAt(idler, 6.0);
+    EXPECT_FALSE(idler.IsTutorialRunning());
+    EXPECT_TRUE(idler.HasLeft());
+    EXPECT_EQ(m_host.freshSessions, (std::vector<bool>{false}));
+    EXPECT_TRUE(m_host.quitCodes.empty());
+}
+
+TEST_F(GameIdlerTutorialTest, ARequestForNoTutorialEndsTheProgramAndAMultiplayerGameStartsNone) {
+    CGameIdler idler(m_host, m_clock, false, &m_music);
+    idler.Init();
+    m_host.tutorialRequest = 3;
+    FrameAt(idler, 1.0);
+    EXPECT_FALSE(idler.IsTutorialRunning());
+    EXPECT_TRUE(idler.HasLeft());
+    EXPECT_EQ(m_host.quitCodes, (std::vector<int32_t>{2}));
+    EXPECT_EQ(m_host.leftToFrontEnd, 0);
+    // A multiplayer game starts none: the request is dropped and logged, the game goes on.
+    CGameIdler multiplayer(m_host, m_clock, true, &m_music);
+    m_host.tutorialRequest = 1;
+    FrameAt(multiplayer, 2.0);
+    FrameAt(multiplayer, 3.0);
+    EXPECT_FALSE(multiplayer.IsTutorialRunning());
+    EXPECT_FALSE(multiplayer.HasLeft());
+    EXPECT_EQ(m_host.quitCodes, (std::vector<int32_t>{2}));
+    // Started by hand instead: the first for a number below 1, none past the last.
+    CGameIdler again(m_host, m_clock, false, &m_music);
+    EXPECT_TRUE(again.SetTutorial(true, 0));
+    EXPECT_EQ(again.GetTutorial()->GetCurrent(), 0);
+    EXPECT_FALSE(again.SetTutorial(true, 3));
+    EXPECT_FALSE(again.IsTutorialRunning());
+}
