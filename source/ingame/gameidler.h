@@ -47,6 +47,8 @@ class CLineObject;
 class CMap;
 class CMapModeSubject;
 class CMilitaryView;
+class CLandedTitle;
+class CSuccessionView;
 class CMinimap;
 class CMusicPlayer;
 class CNamedObjectRef;
@@ -615,6 +617,12 @@ public:
     void OpenInteraction(const CCharacterInteraction& interaction);
     // The military view by OpenView(3); when it is then shown, its retinue recruiting panel opens.
     void ShowRetinueRecruiting();
+    // The player's ruler died and his heir goes on: the succession screen filled and shown in front;
+    // ignored while it is shown already (the first succession stays on screen).
+    void ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
+                        CCharacter* newRuler, int32_t reason);
+    // The screen's one succession view, made at the first call (its window needs the GUI).
+    CSuccessionView* GetSuccessionView();
 
     // ---- The province panel and the building picker (gameidlerprovince.cpp) ----
     // Makes the panel on the window type "province" and the picker on the player's first province
@@ -756,4 +764,5 @@ private:
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
+    std::unique_ptr<CSuccessionView> m_successionView;
 };

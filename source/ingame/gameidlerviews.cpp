@@ -18,6 +18,7 @@
 #include "source/ingame/ninjaview.h"
 #include "source/ingame/plotview.h"
 #include "source/ingame/religionview.h"
+#include "source/ingame/successionview.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -225,6 +226,7 @@ void CGameIdler::UpdateTabViews() {
 
 CTooltip CGameIdler::GetViewTooltip(const CGuiElement* element) const {
     const std::string& tag = element ? element->GetOwnerTag() : std::string();
+    if (tag == "succession_view" && m_successionView) return m_successionView->GetTooltip(element);
     if (!tag.empty()) {
         for (const auto& view : m_views) {
             if (view->GetOwnerTag() == tag) return view->GetTooltip(element);
@@ -262,6 +264,19 @@ void CGameIdler::OpenInteraction(const CCharacterInteraction& interaction) {
         OpenView(VIEW_DIPLOMACY);
     }
     view->ShowInteraction(interaction);
+}
+
+CSuccessionView* CGameIdler::GetSuccessionView() {
+    if (!m_successionView) m_successionView = std::make_unique<CSuccessionView>(*this);
+    return m_successionView.get();
+}
+
+void CGameIdler::ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
+                                CCharacter* newRuler, int32_t reason) {
+    CSuccessionView* view = GetSuccessionView();
+    if (view->IsVisible()) return;
+    view->SetSuccession(oldRuler, oldTitles, newRuler, reason);
+    view->Show();
 }
 
 void CGameIdler::ShowRetinueRecruiting() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guitype.h"
 #include "brennagardlib/gui/icon.h"
@@ -47,6 +48,10 @@ CWindowButton* Button(const CFixedWindow* window, const std::string& name) {
     return button;
 }
 
+CClickableElement* Clickable(const CFixedWindow* window, const std::string& name) {
+    return dynamic_cast<CClickableElement*>(Find(window, name));
+}
+
 CIcon* Icon(const CFixedWindow* window, const std::string& name) {
     return dynamic_cast<CIcon*>(Find(window, name));
 }
@@ -84,7 +89,7 @@ void SetFrame(const CFixedWindow* window, const std::string& name, int frame) {
 }
 
 void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled) {
-    CWindowButton* button = Button(window, name);
+    CClickableElement* button = Clickable(window, name);
     if (!button || button->IsDisabled() != enabled) return;
     enabled ? button->Enable() : button->Disable();
 }
@@ -93,6 +98,16 @@ void SetShown(const CFixedWindow* window, const std::string& name, bool shown) {
     CGuiElement* element = Find(window, name);
     if (!element || element->IsShown() == shown) return;
     shown ? element->Show() : element->Hide();
+}
+
+void Bind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback) {
+    if (CClickableElement* element = Clickable(window, name)) element->AddCallback(callback);
+}
+
+void Unbind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback) {
+    if (!window) return;
+    if (auto* element = dynamic_cast<CClickableElement*>(window->FindChild(name)))
+        element->RemoveCallback(callback);
 }
 
 void ResetLoggedNames() { Logged().clear(); }
