@@ -1001,8 +1001,8 @@ def military_views_art():
         x = frame * 96
         tab.fill(art.rounded_rect(x + 0.5, 0.5, x + 95.5, 23.5, 5), rim)
         tab.fill(art.rounded_rect(x + 2.5, 2.5, x + 93.5, 21.5, 4), field)
-    # A text sprite: the button draws its label on it.
-    sprite("GFX_military_tab", "gfx/interface/military_tab.dds", 4, tab, "textSpriteType", '\t\tclicksound = "click"\n')
+    # A plain sprite (a text sprite greys its label on the chosen frame): the labels lie over it.
+    sprite("GFX_military_tab", "gfx/interface/military_tab.dds", 4, tab, "spriteType", '\t\tclicksound = "click"\n')
     write("interface/military_views.gfx", "# The military, religion and succession views' icons, written by "
           "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 

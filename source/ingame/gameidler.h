@@ -617,8 +617,8 @@ public:
     void OpenInteraction(const CCharacterInteraction& interaction);
     // The military view by OpenView(3); when it is then shown, its retinue recruiting panel opens.
     void ShowRetinueRecruiting();
-    // The player's ruler died and his heir goes on: the succession screen filled and shown in front;
-    // ignored while it is shown already (the first succession stays on screen).
+    // The player's ruler died and his heir goes on: the succession screen filled and shown in front at
+    // the next frame (UpdateTabViews); ignored while it is shown or due (the first succession stays).
     void ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
                         CCharacter* newRuler, int32_t reason);
     // The screen's one succession view, made at the first call (its window needs the GUI).
@@ -765,4 +765,5 @@ private:
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
     std::unique_ptr<CSuccessionView> m_successionView;
+    bool m_successionPending = false;
 };

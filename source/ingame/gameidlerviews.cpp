@@ -212,6 +212,11 @@ void CGameIdler::SetViewRefreshRequested(int32_t index) {
 }
 
 void CGameIdler::UpdateTabViews() {
+    // The succession of the player's ruler is shown once the death's hand-overs have run.
+    if (m_successionPending && m_successionView) {
+        m_successionPending = false;
+        m_successionView->Show();
+    }
     if (m_viewRefreshRequested) {
         m_viewRefreshRequested = false;
         if (CView* current = GetView(m_currentView)) {
@@ -274,9 +279,10 @@ CSuccessionView* CGameIdler::GetSuccessionView() {
 void CGameIdler::ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
                                 CCharacter* newRuler, int32_t reason) {
     CSuccessionView* view = GetSuccessionView();
-    if (view->IsVisible()) return;
+    if (view->IsVisible() || m_successionPending) return;
     view->SetSuccession(oldRuler, oldTitles, newRuler, reason);
-    view->Show();
+    // Shown at the next frame: the titles the death hands on reach their holders after the death itself.
+    m_successionPending = true;
 }
 
 void CGameIdler::ShowRetinueRecruiting() {

@@ -55,7 +55,7 @@ bool IsButtonDisabled(const CFixedWindow* window, const char* name) {
 
 int32_t ToMen(CFixedPoint regiments) {
     const int64_t raw = static_cast<int64_t>(regiments.GetRaw()) * NDefines::NMilitary::REGIMENT_SIZE;
-    return static_cast<int32_t>(raw / 1000 / 1000);
+    return static_cast<int32_t>(raw / 1000);
 }
 
 int32_t GetUnitStatusCode(const CUnit* army) {
