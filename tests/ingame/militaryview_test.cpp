@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/guilist.h"
@@ -17,9 +18,11 @@
 #include "source/characters/charactercommands.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/militaryentries.h"
+#include "source/ingame/recruitretinueview.h"
 #include "source/ingame/religionview.h"
 #include "source/ingame/successionview.h"
 #include "source/military/army.h"
+#include "source/military/retinuecommands.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
 #include "source/titles/titlerelations.h"
@@ -49,6 +52,17 @@ const char* const kGui = R"(guitypes = {
         }
     }
     windowType = {
+        name = "succession"
+        size = { x = 600 y = 500 }
+        guiButtonType = { name = "proceed_button" position = { x = 200 y = 460 } spriteType = "GFX_button" }
+        instantTextBoxType = { name = "desc_text" position = { x = 100 y = 10 } font = "vera_20" maxWidth = 300 maxHeight = 100 }
+    }
+    windowType = {
+        name = "retinue"
+        size = { x = 300 y = 50 }
+        guiButtonType = { name = "button" position = { x = 200 y = 10 } spriteType = "GFX_button" }
+    }
+    windowType = {
         name = "military_unit_entry"
         size = { x = 380 y = 30 }
         guiButtonType = { name = "army_name" position = { x = 0 y = 0 } spriteType = "GFX_button" }
@@ -64,7 +78,8 @@ protected:
             "UNIT_FIELD;Field;x\nUNIT_MORALE;Morale;x\nMIL_SORT_FIELD;Sort by men in the field;x\n"
             "MIL_SORT_MORALE;Sort by morale;x\nbuddhist;Buddhists;x\nbuddhist_GEN;of the Buddhists;x\n"
             "shinto;Kami;x\nRELIGION_CHANGE_DESC;Side with $FACTION$.;x\nRELIGION_LEAVE_DESC;Leave.;x\n"
-            "UPSET_RELIGION;The $FACTION$ are upset.;x\n");
+            "UPSET_RELIGION;The $FACTION$ are upset.;x\nNO_ARQUEBUS_FOR_RETINUE;Needs $COUNT$ arquebuses;x\n"
+            "RECRUIT_RECRUIT;Recruit;x\n");
         MakeScreen(kGui);
         m_lord = AddCharacter(1, "Sadamune");
         m_host.player = m_lord;
@@ -251,6 +266,49 @@ TEST_F(MilitaryViewTest, PretendersAreTheHeirsAfterTheFirstAndTheirOpinionIsColo
                                "\xA7Y"
                                "0\xA7W"}})
         EXPECT_EQ(CPretenderEntry::FormatOpinion(c.opinion), c.text) << c.opinion;
+}
+
+TEST_F(MilitaryViewTest, TheSuccessionScreensButtonsCloseItAlsoAfterAReload) {
+    CSuccessionView view(*m_idler);
+    for (int round = 0; round < 2; ++round) {
+        view.SetSuccession(m_lord, {}, m_lord, CCharacter::DEATH_NATURAL);
+        view.Show();
+        ASSERT_TRUE(view.IsVisible()) << round;
+        realmviewtest::CClickAccess::Click(view.GetWindow()->GetButton("proceed_button"));
+        EXPECT_FALSE(view.IsVisible()) << round;
+        // A reload makes the window anew: its buttons are bound again.
+        EXPECT_TRUE(view.Rebuild());
+    }
+}
+
+// ---- The retinue recruiting panel ----
+
+TEST_F(MilitaryViewTest, TheArquebusWarningEndsWhereTheRegimentCanStartAndANewRegimentNamesNoBand) {
+    const int32_t size = NDefines::NMilitary::REGIMENT_SIZE;
+    CRetinueEntry entry(*m_idler);
+    entry.Refresh(nullptr, 0, 0, 1, nullptr);
+    ASSERT_NE(entry.GetWindow(), nullptr);
+    const CGuiElement* button = entry.GetWindow()->FindChild("button");
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        int32_t arquebuses;
+        std::string title;
+    };
+    // Below REGIMENT_SIZE the regiment waits; at REGIMENT_SIZE the manager starts it, and no warning.
+    const Case cases[] = {{size - 1, "Needs " + std::to_string(size) + " arquebuses"},
+                          {size, "Recruit"},
+                          {size + 1, "Recruit"}};
+    for (const Case& c : cases) {
+        m_lord->AddArquebuses(c.arquebuses - m_lord->GetArquebuses());
+        CTooltip tooltip;
+        entry.GetTooltip(button, tooltip);
+        EXPECT_EQ(tooltip.GetTitle(), c.title) << c.arquebuses;
+    }
+    entry.OnRecruit();
+    const auto posted = Posted<CRecruitCommand>();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0]->GetRetinue(), -1);
+    EXPECT_EQ(posted[0]->GetArquebus(), 1);
 }
 
 // ---- The religion view ----
