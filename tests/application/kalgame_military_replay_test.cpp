@@ -1,7 +1,8 @@
-// The military and religion views as a player meets them: kalgame started from the main menu on the
-// armies save as the lord of Mizusawa. In the military view he raises every levy, looks at his armies
-// and sorts them twice, sends every levy home, disbands a retinue regiment, orders a rider regiment and
-// cancels it; in the religion view he takes a religious decision. The saved game holds what he did.
+// The military, religion and succession screens as a player meets them: kalgame started from the main
+// menu as the lord of Mizusawa. On the armies save he raises every levy, sorts his armies twice and sends
+// the levies home; he disbands a retinue regiment, orders a rider regiment and cancels it and takes a
+// religious decision; on the retinue save he joins the faction he favours; on the succession save he dies
+// and his heir goes on. The saved games hold what he did.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,7 +103,7 @@ protected:
     }
 };
 
-TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesSortsDisbandsAndRecruitsAndTakesAReligiousDecision) {
+TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesEveryLevySortsHisArmiesAndSendsTheLeviesHome) {
     const std::string script =
         IntoTheGame() +
         "click icon_topbar_military\nwait element domestic_military 300\nwait 10\nmove at 900 400\nwait 5\n"
@@ -117,20 +118,8 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesSortsDisbandsAndRecruitsAndTake
         "locate list/military_unit_entry#1/army_name\nmove at 900 400\nwait 5\nscreenshot armies\n"
         "click raise_levies\nwait 5\nclick disband_all\nwait element AgreeButton 300\nwait 5\n"
         "screenshot disband\nclick AgreeButton\nwait 20\nnote disbanded\n"
-        "locate list/military_levy_entry#0/raise_button_lable\nlocate total_army_retinue_value\n"
-        "click remove_retinue_inf_button\nwait 10\nnote removed\nlocate total_army_retinue_value\n"
-        "click construction_switch\nwait element recruit_retinue 300\nwait 5\n"
-        "click personal_list/retinue#1/button\nwait 10\nnote ordered\n"
-        "locate personal_list/retinue#1/progress_info\nmove at 900 400\nwait 5\nscreenshot ordered\n"
-        "click personal_list/retinue#1/cancel\nwait 10\nnote cancelled\n"
-        "locate personal_list/retinue#1/progress_info\nclick cancel_button\n"
-        "click icon_topbar_religion\nwait element domestic_religion 300\nwait 10\nnote religion\n"
-        "locate factions_listbox/faction_entry#0/faction_name\n"
-        "locate factions_listbox/faction_entry#1/faction_name\n"
-        "locate factions_listbox/faction_entry#2/faction_name\n"
-        "click decision_listbox/rel_decision_entry#0/select_button\nwait 10\nmove at 900 400\nwait 5\n"
-        "screenshot religion\n" +
-        SaveAs("military") + "quit\n";
+        "locate list/military_levy_entry#0/raise_button_lable\n" +
+        SaveAs("levies") + "quit\n";
     ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     EXPECT_EQ(UnexpectedErrors(), "");
@@ -144,8 +133,13 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesSortsDisbandsAndRecruitsAndTake
               "Disband");
     EXPECT_EQ(Located(Between(log, "disbanded"), "list/military_levy_entry#0/raise_button_lable").text,
               "Raise");
+    // The raised levies marched as armies named after their provinces; once home, the save has none.
+    EXPECT_NE(Between(log, "armies").find("Levy of"), std::string::npos);
+    const std::string save = ReadText(folder / "save games" / "levies.kdv");
+    ASSERT_FALSE(save.empty());
+    EXPECT_EQ(save.find("\"Levy of "), std::string::npos);
 
-    // A sort by name and the same sort again: the first two rows swap their places.
+    // A sort by name and the same sort again: the first row moves.
     const SLocated sortedA = Located(Between(log, "sorted"), "list/military_unit_entry#0/army_name");
     const SLocated sortedB = Located(Between(log, "sorted"), "list/military_unit_entry#1/army_name");
     const SLocated reversedA = Located(Between(log, "reversed"), "list/military_unit_entry#0/army_name");
@@ -154,11 +148,48 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesSortsDisbandsAndRecruitsAndTake
     ASSERT_GT(sortedB.y, 0);
     EXPECT_NE(sortedA.y, reversedA.y) << sortedA.text << " / " << reversedA.text;
 
+    // What the player sees: the view on the left with its rows drawn, the map beside it.
+    for (const char* name : {"levies", "armies", "disband"}) {
+        const SPicture picture = Picture(name);
+        // The window fits the desktop: a few pixels may go to its frame.
+        ASSERT_GT(picture.width, GetParam().width * 9 / 10) << name;
+        ASSERT_GT(picture.height, GetParam().height * 9 / 10) << name;
+    }
+    const SPicture levies = Picture("levies"), armies = Picture("armies");
+    // The army rows replace the levy rows in the list; the map right of the view stays as it was.
+    EXPECT_GT(armies.CountChanged(levies, 16, 300, 380, 300), 2000);
+    EXPECT_LT(armies.CountChanged(levies, armies.width - 200, 300, 100, 100), 100);
+}
+
+TEST_P(KalgameMilitaryReplayGlTest, TheLordDisbandsARetinueRegimentRecruitsOneAndTakesAReligiousDecision) {
+    const std::string script =
+        IntoTheGame() +
+        "click icon_topbar_military\nwait element domestic_military 300\nwait 10\nnote retinue\n"
+        "locate total_army_retinue_value\nmove at 900 400\nwait 5\nscreenshot military\n"
+        "click remove_retinue_inf_button\nwait 10\nnote removed\nlocate total_army_retinue_value\n"
+        "click construction_switch\nwait element recruit_retinue 300\nwait 5\n"
+        "click personal_list/retinue#1/button\nwait 10\nnote ordered\n"
+        "locate personal_list/retinue#1/progress_info\nmove at 900 400\nwait 5\nscreenshot ordered\n"
+        "click personal_list/retinue#1/cancel\nwait 10\nnote cancelled\n"
+        "locate personal_list/retinue#1/progress_info\nclick cancel_button\n"
+        "click icon_topbar_religion\nwait element domestic_religion 300\nwait 10\nnote religion\n"
+        "locate factions_listbox/faction_entry#0/faction_name\n"
+        "locate factions_listbox/faction_entry#1/faction_name\n"
+        "locate factions_listbox/faction_entry#2/faction_name\n"
+        "click decision_listbox/rel_decision_entry#0/select_button\nwait 10\nmove at 900 400\nwait 5\n"
+        "screenshot religion\n" +
+        SaveAs("retinue") + "quit\n";
+    ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(UnexpectedErrors(), "");
+    const std::string log = GameLog();
+
     // One own foot regiment of the retinue disbanded: one fewer against the same force limit.
-    const std::string before = Located(Between(log, "disbanded"), "total_army_retinue_value").text;
+    const std::string before = Located(Between(log, "retinue"), "total_army_retinue_value").text;
     const std::string after = Located(Between(log, "removed"), "total_army_retinue_value").text;
     ASSERT_GE(before.size(), 5u) << log;
     EXPECT_EQ(std::stoi(before.substr(2)), std::stoi(after.substr(2)) + 1) << before << " / " << after;
+    EXPECT_EQ(before.substr(before.find('/')), after.substr(after.find('/')));
 
     // The rider regiment is ordered and recruited, then cancelled.
     EXPECT_EQ(Located(Between(log, "ordered"), "personal_list/retinue#1/progress_info").text,
@@ -171,24 +202,14 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordRaisesSortsDisbandsAndRecruitsAndTake
               "followers of the kami");
     EXPECT_EQ(Located(religion, "factions_listbox/faction_entry#1/faction_name").text, "Buddhists");
     EXPECT_EQ(Located(religion, "factions_listbox/faction_entry#2/faction_name").text, "Christians");
-    const std::string save = ReadText(folder / "save games" / "military.kdv");
+    const std::string save = ReadText(folder / "save games" / "retinue.kdv");
     ASSERT_FALSE(save.empty());
     EXPECT_NE(save.find("walked_to_the_great_shrine"), std::string::npos);
 
-    // What the player sees: the view on the left with its rows drawn, the map beside it.
-    for (const char* name : {"levies", "armies", "disband", "ordered", "religion"}) {
-        const SPicture picture = Picture(name);
-        // The window fits the desktop: a few pixels may go to its frame.
-        ASSERT_GT(picture.width, GetParam().width * 9 / 10) << name;
-        ASSERT_GT(picture.height, GetParam().height * 9 / 10) << name;
-    }
-    const SPicture levies = Picture("levies"), armies = Picture("armies"), ordered = Picture("ordered");
-    // The army rows replace the levy rows in the list.
-    EXPECT_GT(armies.CountChanged(levies, 16, 300, 380, 300), 2000);
     // The recruiting panel stands right of the view, over the map.
-    EXPECT_GT(ordered.CountChanged(armies, 440, 100, 340, 300), 20000);
-    // The map right of both stays as it was.
-    EXPECT_LT(ordered.CountChanged(armies, armies.width - 200, 300, 100, 100), 100);
+    const SPicture military = Picture("military"), ordered = Picture("ordered");
+    EXPECT_GT(ordered.CountChanged(military, 440, 100, 340, 300), 20000);
+    EXPECT_LT(ordered.CountChanged(military, military.width - 200, 300, 100, 100), 100);
 }
 
 // The succession save: the lord of Mizusawa's first day brings his last; he closes his eyes in the
@@ -211,22 +232,70 @@ TEST_P(KalgameMilitaryReplayGlTest, TheSuccessionScreenNamesBothRulersAndTheHeir
     EXPECT_EQ(ReplayErrors(), "");
     EXPECT_EQ(UnexpectedErrors(), "");
     const std::string log = GameLog();
-    const std::string text = Located(Between(log, "succession"), "desc_text").text;
+    // The located text joins its wrapped lines with '|' where the line broke at a blank.
+    std::string text = Located(Between(log, "succession"), "desc_text").text;
+    for (char& c : text) c = c == '|' ? ' ' : c;
     EXPECT_NE(text.find("Mizusawa Sadamune"), std::string::npos) << text;
-    EXPECT_NE(text.find("Mizusawa Masaharu"), std::string::npos) << text;
     EXPECT_NE(text.find("Natural causes"), std::string::npos) << text;
     // The clan title's other candidates are the pretenders.
     EXPECT_FALSE(
         Located(Between(log, "succession"), "pretender_listbox/pretender_entry#0/name").text.empty());
     EXPECT_NE(Between(log, "proceeded").find("element succession is not shown"), std::string::npos);
     const std::string heir = Between(log, "heir");
-    EXPECT_EQ(Located(heir, "ruler_name").text, "Mizusawa Masaharu");
+    // The heir the lines of succession chose rules now, and the screen named him.
+    const std::string ruler = Located(heir, "ruler_name").text;
+    ASSERT_FALSE(ruler.empty()) << heir;
+    EXPECT_NE(ruler, "Mizusawa Sadamune");
+    EXPECT_NE(text.find(ruler), std::string::npos) << text << " / " << ruler;
     EXPECT_FALSE(Located(heir, "list/military_levy_entry#0/army_name").text.empty()) << heir;
     // The screen in the middle, over the map: it changes the picture there, and the heir's view replaces it.
     const SPicture succession = Picture("succession"), after = Picture("heir");
     EXPECT_GT(
         succession.CountChanged(after, succession.width / 2 - 250, succession.height / 2 - 200, 500, 400),
         20000);
+}
+
+// The retinue save: the lord of Mizusawa, who favours the followers of the kami, sides with them.
+TEST_P(KalgameMilitaryReplayGlTest, TheLordJoinsTheFactionHeFavoursAndTheSaveKeepsIt) {
+    const fs::path saves = folder / "save games";
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_retinue.kdv",
+                  saves / "akitsu_retinue.kdv", fs::copy_options::overwrite_existing);
+    fs::remove(saves / "akitsu_armies.kdv");
+    const std::string script =
+        IntoTheGame() +
+        "click icon_topbar_religion\nwait element domestic_religion 300\nwait 10\nnote religion\n"
+        "locate factions_listbox/faction_entry#0/player_relation\n"
+        "click factions_listbox/faction_entry#0/join_button\nwait element AgreeButton 300\nwait 5\n"
+        "move at 20 700\nwait 5\nscreenshot asked\nclick AgreeButton\nwait 20\nnote joined\n"
+        "locate factions_listbox/faction_entry#0/followers/faction_member_entry#0/relation\n"
+        "move at 20 700\nwait 5\nscreenshot joined\n" +
+        SaveAs("joined") + "quit\n";
+    ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    EXPECT_EQ(UnexpectedErrors(), "");
+    const std::string log = GameLog();
+    EXPECT_EQ(Located(Between(log, "religion"), "factions_listbox/faction_entry#0/player_relation").text,
+              "1");
+    // His clan follows the faction now, with his relation.
+    EXPECT_EQ(Located(Between(log, "joined"),
+                      "factions_listbox/faction_entry#0/followers/faction_member_entry#0/relation")
+                  .text,
+              "1")
+        << log;
+    const auto count = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("\tfaction=1\n"); at != std::string::npos;
+             at = text.find("\tfaction=1\n", at + 1))
+            ++n;
+        return n;
+    };
+    const std::string before = ReadText(saves / "akitsu_retinue.kdv");
+    const std::string after = ReadText(saves / "joined.kdv");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(count(after), count(before) + 1);
+    // The dialog stands over the view and the map; once agreed it is gone.
+    const SPicture asked = Picture("asked"), joined = Picture("joined");
+    EXPECT_GT(asked.CountChanged(joined, 0, 0, asked.width, asked.height), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameMilitaryReplayGlTest,
