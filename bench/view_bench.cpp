@@ -16,6 +16,16 @@
 //   BM_CourtBuild           the court's rows filled from the player's court.
 //   BM_ArmAction            a councillor's action armed and map mode 18 coloured for every province.
 //
+// The military, religion and succession views (aims: the top lord's military frame under 0.5 ms, its
+// list rebuilt under 2 ms, each sort under 0.2 ms; the religion frame under 0.1 ms; a succession of 200
+// titles shown under 5 ms):
+//   BM_MilitaryFrame        the military view's frame in levy mode for the lord with the most vassals:
+//                           the rows refreshed, the overview and the raise and disband tests.
+//   BM_MilitaryRebuildList  the levy rows of his realm made anew.
+//   BM_MilitarySort/KEY     the five sorts of his levy rows, each from the collection order.
+//   BM_ReligionFrame        the religion view's frame: the three factions and their followers.
+//   BM_SuccessionShow       the succession screen of a ruler with 200 titles shown.
+//
 // The province panel's cases run on a started game: bench/province_view_bench.cpp.
 //
 // The world is the generated one of tests/support/generatedcharacterworld.h.
@@ -39,9 +49,13 @@
 #include "source/ingame/courtview.h"
 #include "source/ingame/domainview.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/militaryview.h"
+#include "source/ingame/religionview.h"
+#include "source/ingame/successionview.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "source/titles/titledatabase.h"
 #include "tests/support/generatedcharacterworld.h"
 #include "tests/support/quietgameidlerhost.h"
 #include "tests/support/scriptmemoryio.h"
@@ -228,6 +242,86 @@ void BM_ArmAction(benchmark::State& bench) {
     bench.counters["provinces"] = static_cast<double>(world.provinces.size());
 }
 BENCHMARK(BM_ArmAction)->Unit(benchmark::kMillisecond);
+
+// ---- The military, religion and succession views ----
+
+// The top lord plays while the case runs.
+class CTopLordPlays {
+public:
+    explicit CTopLordPlays(SBenchWorld& world) : m_world(world), m_player(world.host.m_player) {
+        world.host.m_player = TopLord(world);
+    }
+    ~CTopLordPlays() { m_world.host.m_player = m_player; }
+
+private:
+    SBenchWorld& m_world;
+    CCharacter* m_player;
+};
+
+void BM_MilitaryFrame(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CTopLordPlays top(world);
+    CMilitaryView view(*world.screen);
+    view.Show();
+    view.Update();
+    for (auto _ : bench) view.Update();
+    bench.counters["rows"] = static_cast<double>(view.GetEntries().size());
+}
+BENCHMARK(BM_MilitaryFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MilitaryRebuildList(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CTopLordPlays top(world);
+    CMilitaryView view(*world.screen);
+    view.Show();
+    for (auto _ : bench) view.RebuildList();
+    bench.counters["rows"] = static_cast<double>(view.GetEntries().size());
+}
+BENCHMARK(BM_MilitaryRebuildList)->Unit(benchmark::kMicrosecond);
+
+void BM_MilitarySort(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CTopLordPlays top(world);
+    CMilitaryView view(*world.screen);
+    view.Show();
+    const int32_t key = static_cast<int32_t>(bench.range(0));
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        view.RebuildList();
+        view.SetLevyMode(true);
+        bench.ResumeTiming();
+        view.SortBy(key);
+    }
+    bench.counters["rows"] = static_cast<double>(view.GetEntries().size());
+}
+BENCHMARK(BM_MilitarySort)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+
+void BM_ReligionFrame(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CReligionView view(*world.screen);
+    view.Show();
+    view.Update();
+    for (auto _ : bench) view.Update();
+    size_t members = 0;
+    for (int32_t faction = 0; faction < 3; ++faction)
+        members += GetTitleDatabase()->GetFactionMembers(faction).size();
+    bench.counters["members"] = static_cast<double>(members);
+}
+BENCHMARK(BM_ReligionFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SuccessionShow(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    const std::vector<CLandedTitle*>& all = GetTitleDatabase()->GetLandedTitles();
+    std::vector<CLandedTitle*> titles;
+    for (CLandedTitle* title : all) {
+        if (title && title->IsValid() && titles.size() < 200) titles.push_back(title);
+    }
+    CSuccessionView view(*world.screen);
+    view.SetSuccession(world.host.m_player, titles, TopLord(world), CCharacter::DEATH_IN_BATTLE);
+    for (auto _ : bench) view.Show();
+    bench.counters["titles"] = static_cast<double>(titles.size());
+}
+BENCHMARK(BM_SuccessionShow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

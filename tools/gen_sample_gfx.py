@@ -988,6 +988,48 @@ def character_browser_art():
                     '\t\tnoOfFrames = %d\n\t\tnorefcount = yes\n\t}\n' % (name, texture, frames))
     write("interface/character_browser.gfx", "# The characters and character views' plot mark and death mark, "
           "written by tools/gen_sample_gfx.py.\nspriteTypes = {\n" + sprites + "}\n")
+def military_views_art():
+    """The military, religion and succession views' icons: the regiment kinds, the levy states, the two
+    mode tabs and the three faith marks."""
+    sprites = []
+
+    def sprite(name, path, frames, canvas, kind="spriteType", extra=""):
+        write(path, argb32(canvas.image(), canvas.width, canvas.height))
+        sprites.append('\t%s = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '\t\tnorefcount = yes\n%s\t}\n' % (kind, name, path, frames, extra))
+
+    def discs(looks, size=24):
+        canvas = art.Canvas(size * len(looks), size)
+        for frame, (glyph, rim, mark) in enumerate(looks):
+            x = frame * size
+            canvas.fill(art.disc(x + size / 2.0, size / 2.0, size / 2.0 - 0.5), rim)
+            canvas.fill(art.disc(x + size / 2.0, size / 2.0, size / 2.0 - 2.0), art.INK)
+            art.draw_glyph(canvas, getattr(art, "glyph_" + glyph)(), mark, x + 4, 4, size - 8)
+        return canvas
+    # Infantry (spears), cavalry (banner), arquebusiers (flame).
+    sprite("GFX_unit_type", "gfx/interface/unit_type.dds", 3,
+           discs((("spears", art.GOLD, art.PAPER), ("banner", art.GOLD, art.PAPER), ("flame", art.GOLD, art.PAPER))))
+    # The levy: at home (green), raised (gold), not the player's to raise (grey).
+    sprite("GFX_levy_state", "gfx/interface/levy_state.dds", 3,
+           discs((("home", (90, 170, 90), (90, 170, 90)), ("banner", art.GOLD, art.GOLD),
+                  ("minus", (130, 130, 130), (130, 130, 130))), 16))
+    # The three faiths: buddhist (blossom), shinto (torii), christian (plus).
+    sprite("GFX_faith", "gfx/interface/faith.dds", 3,
+           discs((("blossom", art.GOLD, (240, 190, 200)), ("torii", art.GOLD, (220, 70, 50)),
+                  ("plus", art.GOLD, art.PAPER)), 32))
+    # A mode tab, in the button's four states: at rest (dark), the chosen one or hovered (gold rim,
+    # lighter field), pressed, and disabled (grey).
+    tab = art.Canvas(384, 24)
+    looks = ((art.GOLD_DARK, (40, 30, 24)), (art.GOLD_LIGHT, (96, 70, 40)), (art.GOLD, (70, 50, 30)),
+             ((110, 110, 110), (50, 50, 50)))
+    for frame, (rim, field) in enumerate(looks):
+        x = frame * 96
+        tab.fill(art.rounded_rect(x + 0.5, 0.5, x + 95.5, 23.5, 5), rim)
+        tab.fill(art.rounded_rect(x + 2.5, 2.5, x + 93.5, 21.5, 4), field)
+    # A plain sprite (a text sprite greys its label on the chosen frame): the labels lie over it.
+    sprite("GFX_military_tab", "gfx/interface/military_tab.dds", 4, tab, "spriteType", '\t\tclicksound = "click"\n')
+    write("interface/military_views.gfx", "# The military, religion and succession views' icons, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 
 
 def main():
@@ -1030,6 +1072,7 @@ def main():
     write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
     realm_views_plots_art()
     character_browser_art()
+    military_views_art()
 
 
 if __name__ == "__main__":

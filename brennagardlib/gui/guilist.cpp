@@ -70,6 +70,20 @@ void CGuiList::AddItems(const std::vector<CGuiEntry*>& items) {
     Relayout();
 }
 
+bool CGuiList::ReorderItems(const std::vector<CGuiEntry*>& order) {
+    if (order.size() != m_items.size()) return false;
+    std::vector<CGuiEntry*> sortedOld = m_items;
+    std::vector<CGuiEntry*> sortedNew = order;
+    std::sort(sortedOld.begin(), sortedOld.end());
+    std::sort(sortedNew.begin(), sortedNew.end());
+    if (sortedOld != sortedNew) return false;
+    m_choice.RemoveAll();
+    m_items = order;
+    for (CGuiEntry* item : m_items) m_choice.AddBack(item);
+    Relayout();
+    return true;
+}
+
 void CGuiList::Close() {
     m_choice.RemoveAll();
     DeleteItemsFrom(0);

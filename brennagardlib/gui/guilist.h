@@ -42,6 +42,9 @@ public:
     virtual void Clear();
     void ClearAll() { Clear(); }
     void AddItems(const std::vector<CGuiEntry*>& items);
+    // Puts the items in the order given, which must hold exactly the list's items (else nothing changes
+    // and false); the choice follows. Lays out again.
+    bool ReorderItems(const std::vector<CGuiEntry*>& order);
     const std::vector<CGuiEntry*>& GetItems() const { return m_items; }
     size_t GetItemCount() const { return m_items.size(); }
 

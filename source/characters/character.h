@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -1893,6 +1894,15 @@ void PassOnOffice(CCharacter* dead);
 CFixedPoint GetInheritedHonor(CFixedPoint honor, int32_t reason);
 // The localised text of the death reason; empty for a reason without a text.
 std::string GetDeathReasonText(int32_t reason);
+// The key naming the death reason ("MONASTERY_DEATH" for a retreat to a monastery); null out of range.
+const char* GetDeathReasonKey(int32_t reason);
+
+// What the local player's screen shows when his character dies and an heir goes on: the dead man, his
+// titles as he held them before they passed on, the heir and the death reason. Installed by the
+// in-game screen while it exists (null: nothing is shown, e.g. in headless runs).
+using PlayerSuccessionHandler = std::function<void(CCharacter* dead, const std::vector<CLandedTitle*>& titles,
+                                                   CCharacter* heir, int32_t reason)>;
+void SetPlayerSuccessionHandler(PlayerSuccessionHandler handler);
 
 // Reunites two clans that a civil war split, in favour of the character, who receives the other side's
 // clan title and tier-4 title: the dynasty of the split-off side merges into its counterpart and goes,

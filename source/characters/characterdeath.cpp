@@ -71,6 +71,9 @@ const char* DeathReasonKey(int32_t reason) {
             return "SEPPUKU_DEATH";
         case CCharacter::DEATH_IN_BATTLE:
             return "DEATH_IN_BATTLE";
+        case CCharacter::DEATH_MONASTERY:
+            // Without a key of its own the succession text of a retreat to a monastery had a hole.
+            return "MONASTERY_DEATH";
         default:
             return nullptr;
     }
@@ -106,17 +109,19 @@ void NotifyDeath(const CCharacter* character, const CCharacter* player) {
     RaiseMessage("CHAR_DEATH", parameters, character, nullptr, player, character->GetId());
 }
 
+PlayerSuccessionHandler& SuccessionHandler() {
+    static PlayerSuccessionHandler handler;
+    return handler;
+}
+
 // The succession view or the end screen of this machine's player, the elimination chat line of another
-// machine's: log lines until the interface shows them.
-void ReportPlayerOutcome(const CCharacter* dead, const CCharacter* heir, int32_t reason, bool local,
-                         bool eliminated, const std::string& playerName) {
+// machine's: the end screen and the chat line are log lines until the interface shows them.
+void ReportPlayerOutcome(CCharacter* dead, CCharacter* heir, int32_t reason, bool local, bool eliminated,
+                         const std::string& playerName, const std::vector<CLandedTitle*>& oldTitles) {
     if (local && eliminated) {
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "End screen for " << dead->GetFullName() << std::endl;
     } else if (local) {
-        Log(SOURCE, __LINE__, LOGCAT_GAME)
-            << "Succession view: " << dead->GetFullName() << " succeeded by " << heir->GetFullName() << ", "
-            << GetDeathReasonText(reason) << ", honour "
-            << FixedToString(GetInheritedHonor(dead->GetHonor(), reason)) << std::endl;
+        if (SuccessionHandler()) SuccessionHandler()(dead, oldTitles, heir, reason);
     } else if (eliminated) {
         Log(SOURCE, __LINE__, LOGCAT_GAME)
             << "Player " << playerName
@@ -131,6 +136,10 @@ CFixedPoint GetInheritedHonor(CFixedPoint honor, int32_t reason) {
     const int64_t raw = static_cast<int64_t>(honor.GetRaw()) * HonorShare(reason).GetRaw() / 1000;
     return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
+
+const char* GetDeathReasonKey(int32_t reason) { return DeathReasonKey(reason); }
+
+void SetPlayerSuccessionHandler(PlayerSuccessionHandler handler) { SuccessionHandler() = std::move(handler); }
 
 std::string GetDeathReasonText(int32_t reason) {
     const char* key = DeathReasonKey(reason);
@@ -167,6 +176,12 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options, const char* caus
     const std::vector<CLandedTitle*> headed = TitlesHeadedBy(this);
     for (CLandedTitle* title : headed) title->GetHolder()->GetDemesne().SetTitlesDirty();
 
+    // The local player's succession screen lists his titles as he held them.
+    std::vector<CLandedTitle*> oldTitles;
+    if (human && localPlayer == this) {
+        for (auto* node = m_demesne.GetTitles().GetHead(); node; node = node->GetNext())
+            oldTitles.push_back(node->GetValue());
+    }
     if (options.Has(DEATH_INHERIT)) InheritOnDeath(reason);
 
     // Nobody holds opinion modifiers of him or towards him any more.
@@ -201,7 +216,7 @@ void CCharacter::Die(EDeathReason reason, DeathOptions options, const char* caus
             if (heir->IsValid()) players->RemoveHumanStatus(heir);
             const bool eliminated = reason == DEATH_DISHONORED || !heir->IsValid();
             if (!eliminated) players->TransferPlayer(heir, this);
-            ReportPlayerOutcome(this, heir, reason, local, eliminated, playerName);
+            ReportPlayerOutcome(this, heir, reason, local, eliminated, playerName, oldTitles);
         }
     }
 

@@ -3,11 +3,14 @@
 
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/characters/character.h"
 #include "source/conditions/trigger.h"
 #include "source/effects/decision.h"
 #include "source/effects/decisioncommands.h"
+#include "source/effects/decisiondatabase.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/viewelements.h"
 
@@ -68,4 +71,29 @@ bool CDecisionEntry::GetTooltip(const CGuiElement* element, CTooltip& tooltip) {
     }
     tooltip.GetTitle() = TrimWhitespace(title);
     return true;
+}
+
+bool AreDecisionEntriesStale(const std::vector<CDecisionEntry*>& entries, const CEventScope& scope) {
+    for (const CDecisionEntry* entry : entries) {
+        const CDecision* decision = entry->GetDecision();
+        if (!decision->IsValid() || !decision->IsPotential(scope)) return true;
+        if (entry->IsSelectDisabled() == decision->IsAllowed(scope)) return true;
+    }
+    return false;
+}
+
+void FillDecisionList(CGameIdler& screen, CListBoxElement* list, int32_t table, const CEventScope& scope,
+                      const std::string& windowType, std::vector<CDecisionEntry*>& entries) {
+    entries.clear();
+    if (!list) return;
+    list->Clear();
+    if (!IsValidCharacter(scope.GetCharacter())) return;
+    const auto which = static_cast<CDecisionDatabase::ETable>(table);
+    for (CDecision* decision : CDecisionDatabase::GetInstance()->GetEntries(which)) {
+        if (!decision || decision->IsLaw() || !decision->IsValid() || !decision->IsPotential(scope)) continue;
+        auto* entry = new CDecisionEntry(screen, decision, scope, windowType);
+        entries.push_back(entry);
+        list->AddItem(entry, false);
+    }
+    list->Relayout();
 }

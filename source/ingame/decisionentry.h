@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/guientry.h"
@@ -12,6 +13,7 @@
 class CDecision;
 class CGameIdler;
 class CGuiElement;
+class CListBoxElement;
 
 // The row keeps its own copy of the scope the decision is shown for. Taking the decision only posts an
 // "execute_decision_command"; the command checks potential and allow again when it runs.
@@ -44,3 +46,13 @@ private:
     CGameIdler& m_screen;
     CEventScope m_scope;
 };
+
+// Whether a list of rows no longer shows the decisions as they stand for the scope: one is no longer
+// potential, or its button's disabled state equals the decision's allow result.
+bool AreDecisionEntriesStale(const std::vector<CDecisionEntry*>& entries, const CEventScope& scope);
+// Empties the list and fills it with a row of the window type for every decision of the decision
+// database's table (a CDecisionDatabase::ETable) that is no law, valid and potential for the scope, in
+// database order; the rows (owned by the list) are also kept in `entries`, emptied first. Nothing for a
+// scope without a valid character.
+void FillDecisionList(CGameIdler& screen, CListBoxElement* list, int32_t table, const CEventScope& scope,
+                      const std::string& windowType, std::vector<CDecisionEntry*>& entries);

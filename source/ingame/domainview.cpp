@@ -596,30 +596,11 @@ void CDomainView::RebuildDecisions() {
     CCharacter* player = GetScreen().GetPlayerCharacter();
     m_scope.SetCharacter(player);
     m_linkedScope.SetCharacter(player);
-    m_decisions.clear();
-    CListBoxElement* list = List(GetWindow(), "decision_listbox");
-    if (!list) return;
-    list->Clear();
-    if (!IsValidCharacter(player)) return;
-    for (CDecision* decision :
-         CDecisionDatabase::GetInstance()->GetEntries(CDecisionDatabase::TABLE_DECISIONS)) {
-        if (!decision || decision->IsLaw() || !decision->IsValid() || !decision->IsPotential(m_scope))
-            continue;
-        auto* entry = new CDecisionEntry(GetScreen(), decision, m_scope, "decision_entry");
-        m_decisions.push_back(entry);
-        list->AddItem(entry, false);
-    }
-    list->Relayout();
+    FillDecisionList(GetScreen(), List(GetWindow(), "decision_listbox"), CDecisionDatabase::TABLE_DECISIONS,
+                     m_scope, "decision_entry", m_decisions);
 }
 
-bool CDomainView::DecisionsChanged() const {
-    for (const CDecisionEntry* entry : m_decisions) {
-        const CDecision* decision = entry->GetDecision();
-        if (!decision->IsValid() || !decision->IsPotential(m_scope)) return true;
-        if (entry->IsSelectDisabled() == decision->IsAllowed(m_scope)) return true;
-    }
-    return false;
-}
+bool CDomainView::DecisionsChanged() const { return AreDecisionEntriesStale(m_decisions, m_scope); }
 
 bool CDomainView::DescribeNominations(const CCharacter* candidate, CTooltip& tooltip) const {
     candidate->GetTooltip(tooltip);

@@ -207,7 +207,12 @@ void CDynasticView::OnShieldClicked() {
 
 void CDynasticView::Show() {
     if (!IsValidCharacter(m_character)) m_character = GetScreen().GetPlayerCharacter();
-    if (!IsValidCharacter(m_character)) return;
+    if (!IsValidCharacter(m_character)) {
+        // No one to show (a screen without a player's character): the view opens empty, so that the
+        // screen's open view and this one agree.
+        CView::Show();
+        return;
+    }
     // Hidden, not deleted: the view is shown and hidden from within the list's own pick.
     if (m_marriageList && m_marriageList->IsShown()) m_marriageList->Hide();
     m_wasPrisoner = m_character->IsPrisoner();

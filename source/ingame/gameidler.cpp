@@ -12,6 +12,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
+#include "source/characters/character.h"
 #include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
@@ -22,6 +23,7 @@
 #include "source/ingame/maininterface.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/successionview.h"
 #include "source/ingame/tutorial.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
@@ -56,12 +58,17 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
       m_inputHost(&g_noInput),
       m_messages(std::make_unique<CIngameMessages>(*this, host)) {
     m_selection.SetProvinceHandler([this](CProvince& province) { ShowProvince(&province); });
+    SetPlayerSuccessionHandler([this](CCharacter* dead, const std::vector<CLandedTitle*>& titles,
+                                      CCharacter* heir,
+                                      int32_t reason) { ShowSuccession(dead, titles, heir, reason); });
 }
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
     SetTutorial(false, 0);
+    SetPlayerSuccessionHandler(nullptr);
+    m_successionView.reset();
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();

@@ -47,6 +47,8 @@ class CLineObject;
 class CMap;
 class CMapModeSubject;
 class CMilitaryView;
+class CLandedTitle;
+class CSuccessionView;
 class CMinimap;
 class CMusicPlayer;
 class CNamedObjectRef;
@@ -633,6 +635,12 @@ public:
     void OpenInteraction(const CCharacterInteraction& interaction);
     // The military view by OpenView(3); when it is then shown, its retinue recruiting panel opens.
     void ShowRetinueRecruiting();
+    // The player's ruler died and his heir goes on: the succession screen filled and shown in front at
+    // the next frame (UpdateTabViews); ignored while it is shown or due (the first succession stays).
+    void ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
+                        CCharacter* newRuler, int32_t reason);
+    // The screen's one succession view, made at the first call (its window needs the GUI).
+    CSuccessionView* GetSuccessionView();
 
     // ---- The province panel and the building picker (gameidlerprovince.cpp) ----
     // Makes the panel on the window type "province" and the picker on the player's first province
@@ -785,4 +793,6 @@ private:
     // The game state's request was served (or named no tutorial); the finished tutorial leaves the game.
     bool m_tutorialEnded = false;
     bool m_tutorialLeave = false;
+    std::unique_ptr<CSuccessionView> m_successionView;
+    bool m_successionPending = false;
 };

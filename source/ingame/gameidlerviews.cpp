@@ -18,6 +18,7 @@
 #include "source/ingame/ninjaview.h"
 #include "source/ingame/plotview.h"
 #include "source/ingame/religionview.h"
+#include "source/ingame/successionview.h"
 #include "source/titles/landedtitle.h"
 
 namespace {
@@ -211,6 +212,11 @@ void CGameIdler::SetViewRefreshRequested(int32_t index) {
 }
 
 void CGameIdler::UpdateTabViews() {
+    // The succession of the player's ruler is shown once the death's hand-overs have run.
+    if (m_successionPending && m_successionView) {
+        m_successionPending = false;
+        m_successionView->Show();
+    }
     if (m_viewRefreshRequested) {
         m_viewRefreshRequested = false;
         if (CView* current = GetView(m_currentView)) {
@@ -225,6 +231,7 @@ void CGameIdler::UpdateTabViews() {
 
 CTooltip CGameIdler::GetViewTooltip(const CGuiElement* element) const {
     const std::string& tag = element ? element->GetOwnerTag() : std::string();
+    if (tag == "succession_view" && m_successionView) return m_successionView->GetTooltip(element);
     if (!tag.empty()) {
         for (const auto& view : m_views) {
             if (view->GetOwnerTag() == tag) return view->GetTooltip(element);
@@ -262,6 +269,20 @@ void CGameIdler::OpenInteraction(const CCharacterInteraction& interaction) {
         OpenView(VIEW_DIPLOMACY);
     }
     view->ShowInteraction(interaction);
+}
+
+CSuccessionView* CGameIdler::GetSuccessionView() {
+    if (!m_successionView) m_successionView = std::make_unique<CSuccessionView>(*this);
+    return m_successionView.get();
+}
+
+void CGameIdler::ShowSuccession(CCharacter* oldRuler, const std::vector<CLandedTitle*>& oldTitles,
+                                CCharacter* newRuler, int32_t reason) {
+    CSuccessionView* view = GetSuccessionView();
+    if (view->IsVisible() || m_successionPending) return;
+    view->SetSuccession(oldRuler, oldTitles, newRuler, reason);
+    // Shown at the next frame: the titles the death hands on reach their holders after the death itself.
+    m_successionPending = true;
 }
 
 void CGameIdler::ShowRetinueRecruiting() {

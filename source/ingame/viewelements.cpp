@@ -6,6 +6,7 @@
 
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/gui/button.h"
+#include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
@@ -113,8 +114,23 @@ void SetFrame(const CFixedWindow* window, const std::string& name, int32_t frame
     SetFrame(Find(window, name), frame);
 }
 
+CClickableElement* Clickable(const CFixedWindow* window, const std::string& name) {
+    return dynamic_cast<CClickableElement*>(Find(window, name));
+}
+
+void Bind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback) {
+    if (CClickableElement* element = Clickable(window, name)) element->AddCallback(callback);
+}
+
+void Unbind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback) {
+    if (!window) return;
+    if (auto* element = dynamic_cast<CClickableElement*>(window->FindChild(name)))
+        element->RemoveCallback(callback);
+}
+
 void SetEnabled(const CFixedWindow* window, const std::string& name, bool enabled) {
-    CWindowButton* button = Button(window, name);
+    // A button or an icon that takes clicks.
+    CClickableElement* button = Clickable(window, name);
     if (!button || button->IsDisabled() != enabled) return;
     enabled ? button->Enable() : button->Disable();
 }

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "brennagardlib/gui/membercallback.h"
+
 class CButton;
+class CClickableElement;
+class CGuiCallback;
 class CDynasty;
 class CFixedWindow;
 class CGuiElement;
@@ -43,6 +47,27 @@ void SetEnabled(const CFixedWindow* window, const std::string& name, bool enable
 // element as it was, when the dynasty has none or the arms' atlas does not hold them (a shield without
 // them would draw as a blank plate).
 bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty);
+
+// A button or an icon (anything that takes clicks), or null.
+CClickableElement* Clickable(const CFixedWindow* window, const std::string& name);
+// Binds the callback to the button or icon of the name (nothing when missing, which is logged once).
+void Bind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback);
+// Takes the callback off the button or icon of the name when there is one (nothing logged).
+void Unbind(const CFixedWindow* window, const std::string& name, CGuiCallback* callback);
+
+// A callback whose click (with the element) or release (without) calls the owner's handler.
+template <class Owner>
+CMemberCallback<Owner> ClickHandler(Owner* owner, void (Owner::*handler)(CGuiElement*)) {
+    typename CMemberCallback<Owner>::Handlers handlers;
+    handlers.onClick = handler;
+    return CMemberCallback<Owner>(owner, handlers);
+}
+template <class Owner>
+CMemberCallback<Owner> ReleaseHandler(Owner* owner, void (Owner::*handler)()) {
+    typename CMemberCallback<Owner>::Handlers handlers;
+    handlers.onRelease = handler;
+    return CMemberCallback<Owner>(owner, handlers);
+}
 
 // Forgets which names were logged (tests).
 void ResetLogged();

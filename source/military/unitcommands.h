@@ -258,7 +258,8 @@ protected:
 // ---- The levy orders ----
 
 // disband_levy: the raised levies of the provinces go home, in list order (one `province` key each).
-// Another machine may send it only for levies its character commands.
+// Another machine may send it only for levies its character commands. A list longer than
+// MAX_PROVINCES entries is refused (logged): the view lists one entry per raised regiment.
 class CDisbandLevyCommand : public TDeclaredCommand<CDisbandLevyCommand, CUnitCommand> {
 public:
     static const SCommandDeclaration& Declaration();
@@ -266,6 +267,7 @@ public:
     explicit CDisbandLevyCommand(const CProvince* province);
     explicit CDisbandLevyCommand(const std::vector<const CProvince*>& provinces);
     void Execute() override;
+    static constexpr size_t MAX_PROVINCES = 8192;
     const std::vector<int32_t>& GetProvinceIds() const { return m_provinces; }
 
 protected:

@@ -217,6 +217,11 @@ CDisbandLevyCommand::CDisbandLevyCommand(const std::vector<const CProvince*>& pr
 }
 
 bool CDisbandLevyCommand::IsValidHere() const {
+    if (m_provinces.size() > MAX_PROVINCES) {
+        Log(SOURCE, __LINE__, LOGCAT_ERROR) << "disband_levy refused: " << m_provinces.size()
+                                            << " provinces listed, at most " << MAX_PROVINCES << std::endl;
+        return false;
+    }
     return !m_provinces.empty() && std::all_of(m_provinces.begin(), m_provinces.end(),
                                                [](int32_t id) { return FindWorldProvince(id) != nullptr; });
 }

@@ -34,7 +34,7 @@ protected:
         fs::create_directories(folder / "save games");
         fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
                       folder / "save games" / "akitsu_armies.kdv", fs::copy_options::overwrite_existing);
-        SetScreenSize(folder, GetParam().width, GetParam().height);
+        SetWindowSize(GetParam().width, GetParam().height);
     }
     void TearDown() override {
         if (!HasFailure() && !folder.empty()) fs::remove_all(folder);

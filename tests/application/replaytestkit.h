@@ -241,15 +241,6 @@ struct SScreen {
     int32_t height;
 };
 
-// Sets the window size of the folder's settings.txt (read first: the rest of the settings stays).
-inline void SetScreenSize(const std::filesystem::path& folder, int32_t width, int32_t height) {
-    std::string settings = ReadText(folder / "settings.txt");
-    settings = std::regex_replace(
-        settings, std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
-        "size=\n{\n\tx=" + std::to_string(width) + "\n\ty=" + std::to_string(height) + "\n}");
-    std::ofstream(folder / "settings.txt", std::ios::binary) << settings;
-}
-
 // The script steps from the main menu into a saved game: the save's row and the character's frame of its
 // list (0 the first), then play, until the in-game screen has drawn a few frames.
 inline std::string IntoSavedGame(int32_t save, int32_t character) {

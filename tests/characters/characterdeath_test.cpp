@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennagardlib/core/luadefines.h"
@@ -169,8 +170,17 @@ TEST_F(CharacterDeathTest, AHumanPlayerGoesOnWithTheCachedHeirUnlessDishonoured)
                           {CCharacter::DEATH_DISHONORED, true, false},
                           {CCharacter::DEATH_SEPPUKU, false, false}};
     uint32_t id = 10;
+    // The screen's succession handler: who died, who goes on and the titles the dead man held.
+    std::vector<std::pair<CCharacter*, CCharacter*>> shown;
+    std::vector<size_t> titleCounts;
+    SetPlayerSuccessionHandler(
+        [&](CCharacter* dead, const std::vector<CLandedTitle*>& titles, CCharacter* heir, int32_t) {
+            shown.emplace_back(dead, heir);
+            titleCounts.push_back(titles.size());
+        });
     for (const Case& c : cases) {
         m_log.clear();
+        shown.clear();
         CCharacter* ruler = Person(++id, "1550.1.1", nullptr);
         ruler->SetPlayable(true);
         CCharacter* son = Person(++id, "1580.1.1", ruler);
@@ -184,9 +194,13 @@ TEST_F(CharacterDeathTest, AHumanPlayerGoesOnWithTheCachedHeirUnlessDishonoured)
         EXPECT_TRUE(Logged("RPC: Removing human status")) << id;
         EXPECT_EQ(m_state->GetPlayerCharacter() == son, c.continues) << id;
         EXPECT_EQ(son->IsHuman(), c.continues) << id;
-        EXPECT_EQ(Logged("Succession view"), c.continues) << id;
+        ASSERT_EQ(shown.size(), c.continues ? 1u : 0u) << id;
+        if (c.continues) {
+            EXPECT_EQ(shown[0], std::make_pair(ruler, son)) << id;
+        }
         EXPECT_EQ(Logged("End screen"), !c.continues) << id;
     }
+    SetPlayerSuccessionHandler(nullptr);
 }
 
 TEST_F(CharacterDeathTest, AnotherMachinesEliminatedPlayerGetsAChatLine) {
@@ -221,7 +235,12 @@ TEST_F(CharacterDeathTest, InheritedHonourFollowsTheReasonsShare) {
     }
     EXPECT_EQ(GetInheritedHonor(CFixedPoint::FromRaw(-999), CCharacter::DEATH_IN_BATTLE).GetRaw(),
               -999 * NDefines::NCharacter::BATTLE_DEATH_HONOR_FACTION.GetRaw() / 1000);
-    EXPECT_TRUE(GetDeathReasonText(CCharacter::DEATH_MONASTERY).empty());
+    // A retreat to a monastery has a key of its own (the succession text names the reason); a number
+    // outside the reasons has none.
+    EXPECT_STREQ(GetDeathReasonKey(CCharacter::DEATH_MONASTERY), "MONASTERY_DEATH");
+    EXPECT_FALSE(GetDeathReasonText(CCharacter::DEATH_MONASTERY).empty());
+    EXPECT_EQ(GetDeathReasonKey(9), nullptr);
+    EXPECT_TRUE(GetDeathReasonText(9).empty());
     EXPECT_FALSE(GetDeathReasonText(CCharacter::DEATH_SEPPUKU).empty());
 }
 

@@ -467,6 +467,20 @@ TEST_F(UnitCommandsTest, ListsAreWrittenOneKeyAValueAndDisbandLevyWritesTheBaseK
     EXPECT_EQ(readMerge.GetArmies(), (std::vector<CUnit*>{one, two}));
 }
 
+TEST_F(UnitCommandsTest, ADisbandLevyListLongerThanItsBoundIsRefusedAndLogged) {
+    std::vector<const CProvince*> provinces(CDisbandLevyCommand::MAX_PROVINCES, P(1));
+    CDisbandLevyCommand most(provinces);
+    m_log.clear();
+    EXPECT_TRUE(most.IsValid());
+    EXPECT_TRUE(TextsOfCategory(m_log, LOGCAT_ERROR).empty());
+    provinces.push_back(P(2));
+    CDisbandLevyCommand tooMany(provinces);
+    EXPECT_FALSE(tooMany.IsValid());
+    const std::vector<std::string> errors = TextsOfCategory(m_log, LOGCAT_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("8193 provinces listed, at most 8192"), std::string::npos) << errors[0];
+}
+
 // ---- Another machine's right ----
 
 TEST_F(UnitCommandsTest, AnotherMachinesOrderRunsOnlyForWhatItsCharacterOwns) {
