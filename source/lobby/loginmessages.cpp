@@ -5,6 +5,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/lobby/lobbytypes.h"
+#include "source/lobby/lobbywire.h"
 #include "source/lobby/md5.h"
 
 namespace {
@@ -178,17 +179,10 @@ void CRequestMessage::Execute() {
 struct CAllUserListMessage::SUsersField {
     static void Read(CParser& parser, CAllUserListMessage& message) {
         // Every entry of the block, whatever its key, is one user record.
-        while (!parser.AtBlockEnd()) {
-            if (!parser.Next()) break;
-            if (!parser.IsValueBlock()) {
-                parser.ReportUnexpected();
-                continue;
-            }
-            CMetaServerUserInfo user;
-            parser.ReadObject(user);
-            message.m_users.push_back(user);
-        }
-        parser.ConsumeBlockEnd();
+        ReadLobbyRecordList(parser, [&message]() -> CPersistent& {
+            message.m_users.emplace_back();
+            return message.m_users.back();
+        });
     }
     static void Write(CWriter& writer, int key, const CAllUserListMessage& message) {
         if (message.m_users.empty()) return;

@@ -21,6 +21,18 @@ void WriteLobbyStringList(CWriter& writer, int keyId, const std::vector<std::str
     writer.EndBlock();
 }
 
+void ReadLobbyRecordList(CParser& parser, const std::function<CPersistent&()>& next) {
+    while (!parser.AtBlockEnd()) {
+        if (!parser.Next()) break;
+        if (!parser.IsValueBlock()) {
+            parser.ReportUnexpected();
+            continue;
+        }
+        parser.ReadObject(next());
+    }
+    parser.ConsumeBlockEnd();
+}
+
 int ReadLobbyDigit(CParser& parser) {
     int32_t value = 0;
     if (!parser.ReadInt(value)) return 0;

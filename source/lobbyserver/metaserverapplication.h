@@ -93,6 +93,16 @@ public:
     void OnChatText(const CChatTextMessage& request) override;
     void OnFindUser(const CFindUserMessage& request) override;
     void OnBanUser(const CBanUserMessage& request) override;
+    void OnAnnounce(const CAnnounceMessage& request) override;
+    void OnRemoveGame(const CRemoveGameMessage& request) override;
+    void OnJoinGame(const CJoinGameMessage& request) override;
+    void OnLaunch(const CLaunchMessage& request) override;
+    void OnUpdateGame(const CUpdateGameMessage& request) override;
+    void OnUpdateGameStatus(const CUpdateGameStatusMessage& request) override;
+    void OnRequestUsersGames(const CRequestUsersGamesMessage& request) override;
+    void OnRequestStartOwn(const CRequestStartOwnMessage& request) override;
+    void OnRequestGame(const CRequestGameMessage& request) override;
+    void OnChangeOwner(const CChangeOwnerMessage& request) override;
 
     // The login check: looks the user up, refuses unknown and logged-in users, wrong passwords and
     // bans, marks the user logged in and keeps its object.
