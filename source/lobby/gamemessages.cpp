@@ -166,11 +166,37 @@ void TStoredGameMessage<Derived>::ReadField(CParser& parser, int keyId) {
         TDeclaredCommand<Derived, CMetaServerCommand>::ReadField(parser, keyId);
 }
 
+// The saved game as its Base64 pieces; text that does not decode is noted for the server to refuse with
+// its sender (the parser would log it without one).
+template <class Derived>
+struct TStoredGameMessage<Derived>::SDataField {
+    static void Read(CParser& parser, TStoredGameMessage& message) {
+        std::vector<std::string> pieces;
+        parser.ReadStringList(pieces);
+        std::string text;
+        for (const std::string& piece : pieces) text += piece;
+        CByteBuffer data;
+        if (data.AppendBase64(text)) {
+            message.m_data = std::move(data);
+            message.m_malformedData = false;
+        } else {
+            message.m_data.reset();
+            message.m_malformedData = true;
+        }
+    }
+    static void Write(CWriter& writer, int key, const TStoredGameMessage& message) {
+        if (message.m_data) writer.WriteLongString(key, *message.m_data);
+    }
+    static void Fill(TStoredGameMessage& message, const CId&) {
+        message.m_data = CByteBuffer(std::vector<uint8_t>{'B', 'Z', 'h', '9'});
+    }
+};
+
 template class TStoredGameMessage<CLaunchMessage>;
 template class TStoredGameMessage<CUpdateGameMessage>;
 
 const SCommandDeclaration& CLaunchMessage::Declaration() {
-    static constexpr SRecordField FIELDS[] = {RecordField<&CLaunchMessage::m_data>(TOKEN_GAME)};
+    static constexpr SRecordField FIELDS[] = {RecordCustom<SDataField>(TOKEN_GAME, RECORD_FORM_BLOCK)};
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_LAUNCH, SENDER_ANYONE, COMMAND_RECORDED, FIELDS);
     return DECLARATION;
@@ -179,7 +205,7 @@ const SCommandDeclaration& CLaunchMessage::Declaration() {
 void CLaunchMessage::Execute() { RunVerified(*this, &CLobbyServerHooks::OnLaunch); }
 
 const SCommandDeclaration& CUpdateGameMessage::Declaration() {
-    static constexpr SRecordField FIELDS[] = {RecordField<&CUpdateGameMessage::m_data>(TOKEN_GAME)};
+    static constexpr SRecordField FIELDS[] = {RecordCustom<SDataField>(TOKEN_GAME, RECORD_FORM_BLOCK)};
     static constexpr SCommandDeclaration DECLARATION =
         DeclareCommand(TOKEN_UPDATEGAME, SENDER_ANYONE, COMMAND_RECORDED, FIELDS);
     return DECLARATION;

@@ -99,6 +99,8 @@ public:
     int32_t GetGameIdentity() const { return m_gameIdentity; }
     // The compressed data; null when the message carries none.
     const CByteBuffer* GetData() const { return m_data ? &*m_data : nullptr; }
+    // True when the message carried a saved game that is no Base64 text (then it carries no data).
+    bool HasMalformedData() const { return m_malformedData; }
 
 protected:
     TStoredGameMessage() = default;
@@ -107,9 +109,11 @@ protected:
                        const std::string& plainPassword);
     TStoredGameMessage(const TStoredGameMessage&) = default;
 
+    struct SDataField;
     std::optional<CByteBuffer> m_data;
     int32_t m_gameIdentity = 0;
     bool m_baseIdentityRead = false;
+    bool m_malformedData = false;
 };
 
 // `launch` (C→S): the creator starts the game; the server stores its data and counts the launch.

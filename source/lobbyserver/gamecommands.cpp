@@ -209,7 +209,12 @@ void CMetaServerApplication::OnJoinGame(const CJoinGameMessage& request) {
 // ---- launch and updategame ----
 
 bool CMetaServerApplication::IsAcceptableStoredGame(const CMetaServerCommand& request,
-                                                    const CByteBuffer* data, int32_t identity) {
+                                                    const CByteBuffer* data, bool malformed,
+                                                    int32_t identity) {
+    if (malformed) {
+        Refuse(__LINE__, request, "Saved game of game " + std::to_string(identity), "it is no Base64 text");
+        return false;
+    }
     if (!data || data->IsEmpty()) return true;
     CByteBuffer unpacked;
     if (data->GetSize() <= LOBBY_MAX_STORED_GAME_BYTES &&
@@ -239,7 +244,7 @@ void CMetaServerApplication::OnLaunch(const CLaunchMessage& request) {
         Refuse(__LINE__, request, "launch", "game " + std::to_string(identity) + " was launched already");
         return;
     }
-    if (!IsAcceptableStoredGame(request, request.GetData(), identity)) return;
+    if (!IsAcceptableStoredGame(request, request.GetData(), request.HasMalformedData(), identity)) return;
     const std::string data = request.GetData() ? request.GetData()->ToString() : std::string();
     const bool main = IsMainLobbyLayout();
     const std::string word = LobbyGameWord();
@@ -351,11 +356,11 @@ void CMetaServerApplication::OnUpdateGame(const CUpdateGameMessage& request) {
                "game " + std::to_string(identity) + " is " + EscapeForLog(stored.creator) + "'s");
         return;
     }
+    if (!IsAcceptableStoredGame(request, request.GetData(), request.HasMalformedData(), identity)) return;
     if (!request.GetData()) {
         Refuse(__LINE__, request, "updategame", "it carries no saved game");
         return;
     }
-    if (!IsAcceptableStoredGame(request, request.GetData(), identity)) return;
     const CLobbyStatement update =
         CLobbyStatement("UPDATE ostrel_stored_games SET games = \"{0}\" WHERE id = {1};")
             .Text(request.GetData()->ToString())

@@ -146,9 +146,10 @@ private:
     bool StoreGameStatus(const CUpdateGameStatusMessage& request, int32_t status);
     // The players' counters and the ladder calculation of a game all players reported alike.
     void ScoreFinishedGame(int32_t identity, const SGameReport& report, bool ladder);
-    // False (logged) when the saved game the request carries is no bzip2 stream or unpacks past the
-    // limit.
-    bool IsAcceptableStoredGame(const CMetaServerCommand& request, const CByteBuffer* data, int32_t identity);
+    // False (logged) when the saved game the request carries is no Base64 text, no bzip2 stream or
+    // unpacks past the limit.
+    bool IsAcceptableStoredGame(const CMetaServerCommand& request, const CByteBuffer* data, bool malformed,
+                                int32_t identity);
     // A stored game's data for `startown` or `sendgame`; false (logged) when it cannot be read.
     bool ReadStoredGame(const CMetaServerCommand& request, CMetaServerGame& game, const char* failure);
 

@@ -253,16 +253,18 @@ TEST_P(LobbyGamesTest, RequestsOfOthersGamesForgedOrMalformedAreRefusedLoggedAnd
     CByteBuffer bomb;
     ASSERT_TRUE(CompressBuffer(CByteBuffer(std::vector<uint8_t>(LOBBY_MAX_STORED_GAME_BYTES + 1, 0)), bomb));
     ASSERT_LT(bomb.GetSize(), 16384u);
-    // Saved games as a sender may write them: a bzip2 bomb, and bytes that are no bzip2 stream.
-    auto carrying = [identity](const CByteBuffer& data) {
-        const std::string text = "updategame={ identity=0 game={ \"" + data.ToString() +
+    // Saved games as a sender may write them: a bzip2 bomb, bytes that are no bzip2 stream, and (as
+    // written) text that is no Base64.
+    auto carrying = [identity](const CByteBuffer& data, const std::string& written = std::string()) {
+        const std::string text = "updategame={ identity=0 game={ \"" +
+                                 (written.empty() ? data.ToString() : written) +
                                  "\" } identity=" + std::to_string(identity) +
                                  " verifieduser=\"Takeda\" verifiedpass=\"" + MD5Of("harunobu") + "\" }";
         std::unique_ptr<CParser> parser = TextParser(text, LOBBY_SERVER_SESSION_NAME);
         auto message = new CUpdateGameMessage();
         EXPECT_TRUE(parser->Next());
         parser->ReadObject(*message);
-        EXPECT_NE(message->GetData(), nullptr);
+        EXPECT_EQ(message->GetData() == nullptr, !written.empty());
         return message;
     };
     struct SCase {
@@ -299,6 +301,8 @@ TEST_P(LobbyGamesTest, RequestsOfOthersGamesForgedOrMalformedAreRefusedLoggedAnd
     add("a saved game that is no bzip2", carrying(CByteBuffer(std::vector<uint8_t>{'s', 'a', 'v', 'e'})),
         TAKEDA_HOST, TAKEDA_PORT,
         "Saved game of game 1 from 127.0.0.2:4100 by Takeda refused: it is no bzip2 stream");
+    add("a saved game that is no Base64", carrying(CByteBuffer(), "not Base64!"), TAKEDA_HOST, TAKEDA_PORT,
+        "Saved game of game 1 from 127.0.0.2:4100 by Takeda refused: it is no Base64 text");
     add("starting another's stored game", new CRequestStartOwnMessage(stored, "Mori", "motonari"), MORI_HOST,
         MORI_PORT, "requeststartown from 127.0.0.4:4300 by Mori refused: game 1 is Takeda's");
     add("changing another's game's owner", new CChangeOwnerMessage(identity, "Mori", "Mori", "motonari"),
