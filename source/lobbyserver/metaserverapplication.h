@@ -17,6 +17,7 @@
 #include "source/lobby/metaservercommand.h"
 #include "source/lobby/metaserverrecords.h"
 #include "source/lobbyserver/laddercalculator.h"
+#include "source/lobbyserver/lobbyhashworkers.h"
 
 class CByteBuffer;
 class CDatabase;
@@ -32,6 +33,15 @@ void SetLobbyDatabase(CDatabase* database);
 struct SLoginResult {
     int32_t result = 0;
     int32_t userId = 0;
+};
+
+// The first half of a login check, before the password: the result when it is known already, else the
+// stored hash to check the digest against and the user's row.
+struct SLoginLookup {
+    SLoginResult login;
+    bool verify = false;
+    std::string stored;
+    std::vector<std::string> row;
 };
 
 class CMetaServerApplication : public CIdHolder, public CLobbyServerHooks {
@@ -124,12 +134,49 @@ public:
     // bans, marks the user logged in and keeps its object.
     SLoginResult LoginLobbyUser(const std::string& name, const std::string& digest, uint32_t sender,
                                 uint16_t port);
+    // Its two halves: the look-up, and the rest once the digest was checked against the stored hash.
+    SLoginLookup LookUpLobbyLogin(const std::string& name);
+    SLoginResult CompleteLobbyLogin(const SLoginLookup& lookup, bool passwordMatches, const std::string& name,
+                                    const std::string& digest, uint32_t sender, uint16_t port);
+
+    // Checks the logins' hashes on that many threads (0: on the serving thread, the default). A login then
+    // is answered in a later Serve, and the requests its sender sends meanwhile wait for it, so each
+    // client's answers keep their order.
+    void SetHashWorkers(int threads);
+    // Ends the logins whose hashes were checked, answering them and running what their senders sent
+    // meanwhile (Serve calls it first).
+    void FinishHashedLogins();
+    // Waits at most that long for a worker to end a check; false when none ended.
+    bool WaitForHashedLogin(int waitMs);
+    size_t GetPendingLoginCount() const { return m_pendingLogins.size(); }
 
     // One more second for every user; those idle for IDLE_LOGOUT_SECONDS are logged out (Serve calls it
     // once a second).
     void CountIdleSeconds();
 
 private:
+    // A login whose hash a worker checks: the request, and what its completion needs.
+    struct SPendingLogin {
+        std::unique_ptr<CCommand> request;
+        SLoginLookup lookup;
+        std::string name;
+        std::string digest;
+    };
+    static uint64_t PeerKey(uint32_t address, uint16_t port) {
+        return (static_cast<uint64_t>(address) << 16) | port;
+    }
+    // The login's check, on a worker when there are workers (true: it is pending) or here (false, the
+    // result in `login`).
+    bool BeginHashedLogin(const CMetaServerCommand& request, const std::string& name,
+                          const std::string& digest, SLoginResult& login);
+    // Logs and counts a login refused for its name or password.
+    void CountLoginFailure(const CMetaServerCommand& request, const std::string& name,
+                           const SLoginResult& login);
+    // The answers of a login: the result with the user's kind, and the message of the day.
+    void AnswerLogin(const CRequestLoginMessage& request, const SLoginResult& login);
+    // Runs one request as Serve does (a failed statement logged).
+    void ExecuteRequest(CCommand& command);
+
     // One player's report of a finished game: the winner (empty for none) and the players who drew,
     // sorted.
     struct SGameReport {
@@ -171,6 +218,11 @@ private:
     std::vector<std::unique_ptr<CLadderCalculator>> m_ladderQueue;
     // The reports of finished games not yet agreed, by game identity and reporting player.
     std::map<int32_t, std::map<std::string, SGameReport>> m_gameReports;
+    std::map<uint64_t, SPendingLogin> m_pendingLogins;
+    // The requests of senders with a login pending, in their order.
+    std::map<uint64_t, std::deque<std::unique_ptr<CCommand>>> m_heldRequests;
+    // Last: stopped before the rest goes.
+    std::unique_ptr<CLobbyHashWorkers> m_hashWorkers;
     std::chrono::steady_clock::time_point m_lastSecond = std::chrono::steady_clock::now();
 };
 

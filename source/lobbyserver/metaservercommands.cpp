@@ -86,37 +86,57 @@ bool CMetaServerApplication::IsWellFormedLogin(const std::string& name, const st
     return true;
 }
 
-SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, const std::string& digest,
-                                                    uint32_t sender, uint16_t port) {
-    SLoginResult login;
+SLoginLookup CMetaServerApplication::LookUpLobbyLogin(const std::string& name) {
+    SLoginLookup lookup;
     CDatabase* database = GetLobbyDatabase();
-    if (!database) return login;
+    if (!database) return lookup;
     const bool main = IsMainLobbyLayout();
-    const CLobbyStatement lookup =
+    const CLobbyStatement statement =
         main ? CLobbyStatement("SELECT * FROM users WHERE username = \"{0}\"").Text(name)
              : CLobbyStatement("SELECT * FROM " + LobbyUserTable() + " WHERE username = \"{0}\";").Text(name);
     CDatabaseResult found;
     try {
-        found = database->Query(lookup);
+        found = database->Query(statement);
     } catch (const CDatabaseException& problem) {
         MetaLog(__LINE__) << "Executing exception: " << problem.GetDescription() << std::endl;
-        MetaLog(__LINE__) << "Query was: " << EscapeForLog(lookup.GetText()) << std::endl;
-        return login;
+        MetaLog(__LINE__) << "Query was: " << EscapeForLog(statement.GetText()) << std::endl;
+        return lookup;
     }
-    login.result = LOGIN_UNKNOWN_USER;
-    if (found.IsEmpty()) return login;
-    const CDatabaseResult::Row row = found.GetRow(0);
-    auto field = [&row](size_t column) { return column < row.size() ? row[column] : std::string(); };
+    lookup.login.result = LOGIN_UNKNOWN_USER;
+    if (found.IsEmpty()) return lookup;
+    lookup.row = found.GetRow(0);
+    auto field = [&lookup](size_t column) {
+        return column < lookup.row.size() ? lookup.row[column] : std::string();
+    };
     // The stored name must match exactly: a database comparing without regard to case finds more.
-    if (field(main ? 1 : 5) != name) return login;
+    if (field(main ? 1 : 5) != name) return lookup;
     if (field(main ? 3 : 9) == "1") {
-        login.result = LOGIN_ALREADY_LOGGED_IN;
-        return login;
+        lookup.login.result = LOGIN_ALREADY_LOGGED_IN;
+        return lookup;
     }
-    const bool passwordMatches = VerifyLobbyDigest(field(main ? 2 : 6), digest);
+    lookup.verify = true;
+    lookup.stored = field(main ? 2 : 6);
+    return lookup;
+}
+
+SLoginResult CMetaServerApplication::CompleteLobbyLogin(const SLoginLookup& lookup, bool passwordMatches,
+                                                        const std::string& name, const std::string& digest,
+                                                        uint32_t sender, uint16_t port) {
+    SLoginResult login;
+    CDatabase* database = GetLobbyDatabase();
+    if (!database) return login;
+    const bool main = IsMainLobbyLayout();
+    auto field = [&lookup](size_t column) {
+        return column < lookup.row.size() ? lookup.row[column] : std::string();
+    };
     const std::string status = field(main ? 5 : 8);
     if (!passwordMatches || status == "ban") {
         login.result = status == "ban" ? LOGIN_BANNED : LOGIN_WRONG_PASSWORD;
+        return login;
+    }
+    // Another login of the name may have ended while this one's hash was being checked.
+    if (FindUserByName(name)) {
+        login.result = LOGIN_ALREADY_LOGGED_IN;
         return login;
     }
     login.result = LOGIN_OK;
@@ -136,6 +156,47 @@ SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, con
     return login;
 }
 
+SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, const std::string& digest,
+                                                    uint32_t sender, uint16_t port) {
+    const SLoginLookup lookup = LookUpLobbyLogin(name);
+    if (!lookup.verify) return lookup.login;
+    return CompleteLobbyLogin(lookup, VerifyLobbyDigest(lookup.stored, digest), name, digest, sender, port);
+}
+
+bool CMetaServerApplication::BeginHashedLogin(const CMetaServerCommand& request, const std::string& name,
+                                              const std::string& digest, SLoginResult& login) {
+    if (!m_hashWorkers) {
+        login = LoginLobbyUser(name, digest, LobbyAddressOf(request), request.GetMachineId());
+        return false;
+    }
+    SLoginLookup lookup = LookUpLobbyLogin(name);
+    if (!lookup.verify) {
+        login = lookup.login;
+        return false;
+    }
+    // The hash is checked on a worker; the sender's later requests wait for the answer.
+    SPendingLogin pending;
+    pending.request.reset(request.Clone(""));
+    pending.request->SetName(request.GetName());
+    pending.request->SetSender(request.GetSender());
+    pending.request->SetMachineId(request.GetMachineId());
+    pending.name = name;
+    pending.digest = digest;
+    const uint64_t ticket = m_hashWorkers->Submit(lookup.stored, digest);
+    pending.lookup = std::move(lookup);
+    m_heldRequests[PeerKey(LobbyAddressOf(request), request.GetMachineId())];
+    m_pendingLogins.emplace(ticket, std::move(pending));
+    return true;
+}
+
+void CMetaServerApplication::CountLoginFailure(const CMetaServerCommand& request, const std::string& name,
+                                               const SLoginResult& login) {
+    if (login.result != LOGIN_WRONG_PASSWORD && login.result != LOGIN_UNKNOWN_USER) return;
+    MetaLog(__LINE__) << "Login of " << EscapeForLog(name) << " from " << LobbyPeerOf(request)
+                      << " refused with " << login.result << std::endl;
+    CountFailedLogin(LobbyAddressOf(request));
+}
+
 void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request) {
     const uint32_t address = LobbyAddressOf(request);
     const uint16_t port = request.GetMachineId();
@@ -147,13 +208,16 @@ void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request)
         login.result = IsAcceptableLobbyName(name) ? LOGIN_WRONG_PASSWORD : LOGIN_UNKNOWN_USER;
         CountFailedLogin(address);
     } else {
-        login = LoginLobbyUser(name, request.GetPasswordDigest(), address, port);
-        if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) {
-            MetaLog(__LINE__) << "Login of " << EscapeForLog(name) << " from " << FormatPeer(address, port)
-                              << " refused with " << login.result << std::endl;
-            CountFailedLogin(address);
-        }
+        if (BeginHashedLogin(request, name, request.GetPasswordDigest(), login)) return;
+        CountLoginFailure(request, name, login);
     }
+    AnswerLogin(request, login);
+}
+
+void CMetaServerApplication::AnswerLogin(const CRequestLoginMessage& request, const SLoginResult& login) {
+    const uint32_t address = LobbyAddressOf(request);
+    const uint16_t port = request.GetMachineId();
+    const std::string& name = request.GetUserName();
     CDatabase* database = GetLobbyDatabase();
     int32_t kind = LOBBY_USER_ORDINARY;
     if (database && login.result != LOGIN_LOOKUP_FAILED) {
@@ -198,9 +262,44 @@ void CMetaServerApplication::OnInGameLogin(const CInGameLoginMessage& request) {
     if (!MayTryLogin(address, port) ||
         !IsWellFormedLogin(request.GetUserName(), request.GetPasswordDigest(), address, port))
         return;
-    const SLoginResult login =
-        LoginLobbyUser(request.GetUserName(), request.GetPasswordDigest(), address, port);
+    SLoginResult login;
+    if (BeginHashedLogin(request, request.GetUserName(), request.GetPasswordDigest(), login)) return;
     if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) CountFailedLogin(address);
+}
+
+void CMetaServerApplication::FinishHashedLogins() {
+    if (!m_hashWorkers) return;
+    for (const auto& [ticket, matches] : m_hashWorkers->TakeFinished()) {
+        const auto found = m_pendingLogins.find(ticket);
+        if (found == m_pendingLogins.end()) continue;
+        SPendingLogin pending = std::move(found->second);
+        m_pendingLogins.erase(found);
+        const CCommand& request = *pending.request;
+        const SLoginResult login = CompleteLobbyLogin(pending.lookup, matches, pending.name, pending.digest,
+                                                      LobbyAddressOf(request), request.GetMachineId());
+        if (const auto* asked = dynamic_cast<const CRequestLoginMessage*>(&request)) {
+            CountLoginFailure(*asked, pending.name, login);
+            AnswerLogin(*asked, login);
+        } else if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) {
+            CountFailedLogin(LobbyAddressOf(request));
+        }
+        // The sender's requests that came meanwhile run now, in their order, until one is a login again.
+        const uint64_t peer = PeerKey(LobbyAddressOf(request), request.GetMachineId());
+        const auto held = m_heldRequests.find(peer);
+        if (held == m_heldRequests.end()) continue;
+        std::deque<std::unique_ptr<CCommand>> waiting = std::move(held->second);
+        m_heldRequests.erase(held);
+        while (!waiting.empty()) {
+            const auto again = m_heldRequests.find(peer);
+            if (again != m_heldRequests.end()) {
+                for (auto& command : waiting) again->second.push_back(std::move(command));
+                break;
+            }
+            std::unique_ptr<CCommand> next = std::move(waiting.front());
+            waiting.pop_front();
+            ExecuteRequest(*next);
+        }
+    }
 }
 
 void CMetaServerApplication::OnLogout(const CLogoutMessage& request) {

@@ -3,6 +3,8 @@
 // serving of raw packets and departed machines. Answers are caught by a recording endpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "brennagardlib/network/netprotocol.h"
 #include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/session.h"
 #include "source/lobby/channelmessages.h"
@@ -243,6 +246,52 @@ TEST_P(LobbyServerTest, UndecodablePacketsAndAnswersFromClientsAreDroppedAndADep
     m_application->Serve(*m_session);
     EXPECT_EQ(m_application->FindUserByName("Takeda"), nullptr);
     EXPECT_EQ(Flag("Takeda"), "0");
+}
+
+// With the hashes checked on workers, the serving loop goes on while they work; a sender's requests
+// sent behind its login wait for it and are answered after it, in their order; a wrong password is
+// refused as before.
+TEST_P(LobbyServerTest, LoginsCheckedOnWorkersAreAnsweredInEachSendersOrder) {
+    m_application->SetHashWorkers(2);
+    std::deque<SLobbyRecord>& records = m_session->GetEndpoint()->GetReceivedLobbyRecords();
+    auto send = [&records](const CCommand& command, uint32_t host, uint16_t port) {
+        SLobbyRecord record;
+        record.host = host;
+        record.port = port;
+        record.sourceName = LOBBY_SERVER_SESSION_NAME;
+        CByteBuffer packet;
+        WriteCommandPacket(command, packet);
+        record.data.assign(packet.GetData(), packet.GetData() + packet.GetSize());
+        records.push_back(record);
+    };
+    send(CRequestLoginMessage("Takeda", "harunobu", nullptr), TAKEDA_HOST, TAKEDA_PORT);
+    send(CKeepAliveMessage("Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
+    send(CRequestMessage(1, "Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
+    send(CRequestLoginMessage("Uesugi", "wrong", nullptr), 0x7F000003u, 4200);
+    m_application->Serve(*m_session);
+    // Nothing is answered before the hashes are checked, and nothing is refused.
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(CRecordingHost::s_posted.empty());
+    EXPECT_EQ(m_application->GetPendingLoginCount(), 2u);
+    for (int i = 0; i < 200 && m_application->GetPendingLoginCount() > 0; ++i) {
+        m_application->WaitForHashedLogin(50);
+        m_application->Serve(*m_session);
+    }
+    ASSERT_EQ(m_application->GetPendingLoginCount(), 0u);
+    std::vector<std::string> takeda;
+    std::vector<int32_t> results;
+    for (const auto& command : CRecordingHost::s_posted) {
+        if (command->GetMachineId() == TAKEDA_PORT) takeda.push_back(GetTokenText(command->GetType()));
+        if (const auto* login = dynamic_cast<const CLoginResponseMessage*>(command.get()))
+            results.push_back(login->GetResult());
+    }
+    EXPECT_EQ(takeda, (std::vector<std::string>{"loginresponce", "motd", "channellistreply"}));
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int32_t>{LOGIN_OK, LOGIN_WRONG_PASSWORD}));
+    EXPECT_EQ(LinesWith("refused: wrong password"), 0);
+    EXPECT_EQ(LinesWith("Login of Uesugi from 127.0.0.3:4200 refused with 2"), 1);
+    EXPECT_EQ(Flag("Takeda"), "1");
+    EXPECT_EQ(Flag("Uesugi"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, LobbyServerTest, testing::Values("sqlite", "postgres"),
