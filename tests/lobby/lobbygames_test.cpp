@@ -17,6 +17,7 @@
 #include "source/lobby/lobbytypes.h"
 #include "source/lobby/loginmessages.h"
 #include "source/lobbyserver/laddercalculator.h"
+#include "source/lobbyserver/lobbyrequests.h"
 #include "source/lobbyserver/metaserveruser.h"
 #include "tests/lobby/lobbyserverfixture.h"
 #include "tests/support/scriptmemoryio.h"
@@ -510,6 +511,40 @@ TEST(LobbyGameStatementTest, ALaunchSendsItsStatementsInOrderInEachLayout) {
         }
         SetLobbyDatabase(nullptr);
     }
+    GetLobbyConfiguration().SetGame("ostrel");
+}
+
+}  // namespace
+
+namespace {
+
+// The own-games list of the prefixed layout: its games table has no ladder or mode column, so the row's
+// password and date stand at 4 and 5; and only the saved games are asked for.
+TEST(LobbyGameStatementTest, ThePrefixedLayoutsOwnGamesAreReadFromItsOwnColumns) {
+    InitIdRegistry(1, 0);
+    if (!FindPrototype(TOKEN_REQUESTLOGIN)) RegisterLobbyMessages();
+    GetLobbyConfiguration().SetGame("kal");
+    lobbytest::CRecordingDatabase database;
+    CDatabaseResult saved;
+    saved.AddRow({"5", "Okehazama", "Taro", "SAVED", "kabuto", "1560-06-12 14:00"});
+    database.m_results.push_back(saved);
+    SetLobbyDatabase(&database);
+    {
+        const std::unique_ptr<CMetaServerGame> game = LobbyGameFromRow(saved.GetRow(0), false, 3);
+        EXPECT_EQ(game->GetIdentity(), 5);
+        EXPECT_EQ(game->GetPassword(), "kabuto");
+        EXPECT_EQ(game->GetDateText(), "1560-06-12 14:00");
+        EXPECT_FALSE(game->IsLadder());
+        EXPECT_EQ(game->GetStatus(), 3);
+        CMetaServerApplication application;
+        CRequestMessage request(4, "Taro", "pw");
+        application.OnRequest(request);
+        EXPECT_EQ(
+            database.m_texts,
+            std::vector<std::string>{"SELECT * FROM created_kal_games WHERE creator = \"Taro\" AND status = "
+                                     "\"SAVED\";"});
+    }
+    SetLobbyDatabase(nullptr);
     GetLobbyConfiguration().SetGame("ostrel");
 }
 
