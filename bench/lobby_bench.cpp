@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchlobby.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/network/netclient.h"
 #include "brennagardlib/network/netprotocol.h"
@@ -40,16 +41,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchlobby::CLIENTS;
+using benchlobby::Clock;
+using benchlobby::g_current;
+using benchlobby::Name;
+using benchlobby::PASSWORD;
+using benchlobby::SClients;
+using benchlobby::SServer;
 
-constexpr int CLIENTS = 1000;
 constexpr int SPEAKERS = 20;
 constexpr int LINES_EACH = 10;
-const std::string PASSWORD = "bench";
 
-// What the clients received; the index of the client whose session is executing.
-int g_current = -1;
+// What the clients received.
 struct SClientState {
     int loginResult = -1;
     uint32_t number = 0;
@@ -92,30 +95,6 @@ struct SChannels : CLobbyChannelListHandler {
     void OnUserChange(const std::string&, const std::string&, bool) override {}
 };
 
-std::string Name(int i) { return "u" + std::to_string(i); }
-
-// The database of the back end made fresh with the clients' users, all with one stored hash.
-void PrepareUsers(CDatabase& database, ELobbyHashCost cost) {
-    // A fresh SQLite file has no tables; the PostgreSQL database keeps those of an earlier run.
-    if (database.GetKind() == "postgres") {
-        database.Query(
-            CLobbyStatement("DROP TABLE IF EXISTS users, ostrel_users, created_ostrel_games, "
-                            "ostrel_stored_games, users_in_ostrelgames, ostrel_ladder"));
-    }
-    database.CreateTables("ostrel");
-    const std::string hash = HashLobbyDigest(MD5::HexOf(PASSWORD), cost);
-    database.Query(CLobbyStatement("BEGIN"));
-    for (int i = 0; i < CLIENTS; ++i) {
-        database.Query(
-            CLobbyStatement("INSERT INTO users VALUES ({0}, \"{1}\", \"{2}\", 0, \"ordinary\", \"normal\")")
-                .Number(i + 1)
-                .Text(Name(i))
-                .Text(hash));
-        database.Query(CLobbyStatement("INSERT INTO ostrel_users (id) VALUES ({0})").Number(i + 1));
-    }
-    database.Query(CLobbyStatement("COMMIT"));
-}
-
 double BareVerificationsPerSecond(ELobbyHashCost cost) {
     const std::string digest = MD5::HexOf(PASSWORD);
     const std::string hash = HashLobbyDigest(digest, cost);
@@ -128,107 +107,9 @@ double BareVerificationsPerSecond(ELobbyHashCost cost) {
     return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-pid_t StartServer(const fs::path& folder, const std::vector<std::string>& arguments) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(97);
-        if (!freopen("server.out", "w", stdout) || !freopen("server.err", "w", stderr)) _exit(97);
-        setenv("BRENNAGARD_NET_BIND", "127.0.0.1", 1);
-        const std::string program = std::string(BRENNAGARD_BINARY_DIR) + "/source/lobbyserver/kallobby";
-        std::vector<std::string> args = arguments;
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(96);
-    }
-    return pid;
-}
-
-void StopServer(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
-struct SClients {
-    std::vector<std::unique_ptr<CSession>> sessions;
-
-    void Connect(int port) {
-        setenv("BRENNAGARD_NET_BIND", "127.0.0.2", 1);
-        SNetLimits limits;
-        limits.clientServiceMs = 0;
-        limits.connectSleepMs = 1;
-        limits.joinSleepMs = 1;
-        for (int i = 0; i < CLIENTS; ++i) {
-            SSessionParameters parameters;
-            parameters.name = "BENCHCLIENT" + std::to_string(i);
-            parameters.address = "127.0.0.1";
-            parameters.mode = SESSION_MODE_CLIENT;
-            parameters.port = port;
-            auto session = std::make_unique<CSession>(parameters);
-            if (auto* client = dynamic_cast<CNetClient*>(session->GetEndpoint())) client->SetLimits(limits);
-            g_current = i;
-            session->Connect(0);
-            if (session->GetState() == SESSION_STATE_SYNCHRONISING) session->Resynch();
-            sessions.push_back(std::move(session));
-        }
-    }
-    // Runs every client's frame until the condition holds or the time is over; false then.
-    template <class Done>
-    bool PumpUntil(Done done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            for (size_t i = 0; i < sessions.size(); ++i) {
-                g_current = static_cast<int>(i);
-                sessions[i]->ExecuteCommands();
-            }
-            if (done()) return true;
-        }
-        return false;
-    }
-};
-
 void RunBackEnd(benchmark::State& state, const std::string& kind, ELobbyHashCost cost, bool chat) {
-    const fs::path folder = fs::temp_directory_path() / ("lobby_bench_" + kind);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::vector<std::string> arguments = {"port=" + std::to_string(23000 + (kind == "sqlite" ? 0 : 1))};
-    std::string config =
-        "game = \"ostrel\"\nchannellist = { channel = { name = \"GENERAL\" type = 1 password = \"\" } }\n";
-    std::string pgDirectory;
-    bool startedPostgres = false;
-    std::unique_ptr<CDatabase> database;
-    if (kind == "sqlite") {
-        database = OpenSqliteDatabase((folder / "lobby.db").string());
-        arguments.push_back("db=sqlite:lobby.db");
-    } else {
-        const char* given = std::getenv("BRENNAGARD_LOBBY_PG_DIR");
-        pgDirectory = given && *given ? given : (folder / "pg").string();
-        if (!given || !*given) {
-            startedPostgres =
-                std::system(("\"" + std::string(BRENNAGARD_SOURCE_DIR) +
-                             "/tools/pg_test_server.sh\" start \"" + pgDirectory + "\" >/dev/null")
-                                .c_str()) == 0;
-            if (!startedPostgres) {
-                state.SkipWithError("no PostgreSQL server");
-                return;
-            }
-        }
-        SPostgresSettings settings;
-        settings.host = pgDirectory;
-        settings.database = "ostrel";
-        settings.user = "lobby";
-        database = OpenPostgresDatabase(settings);
-        config += "address = \"" + pgDirectory + "\"\nport = 5432\nuser = \"lobby\"\n";
-        arguments.push_back("db=postgres");
-    }
-    PrepareUsers(*database, cost);
-    database.reset();
-    std::ofstream(folder / "lobby.txt") << config;
-    arguments.push_back("config=lobby.txt");
-    const pid_t server = StartServer(folder, arguments);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    SServer server;
+    if (!server.Start(state, "lobby_bench", kind, cost, 23000 + (kind == "sqlite" ? 0 : 1))) return;
 
     g_states.assign(CLIENTS, SClientState());
     SClients clients;
@@ -304,12 +185,7 @@ void RunBackEnd(benchmark::State& state, const std::string& kind, ELobbyHashCost
             state.counters["lines_missing"] = static_cast<double>(int64_t(CLIENTS) * expected - lines);
     }
     clients.sessions.clear();
-    StopServer(server);
-    if (startedPostgres) {
-        std::system(("\"" + std::string(BRENNAGARD_SOURCE_DIR) + "/tools/pg_test_server.sh\" stop \"" +
-                     pgDirectory + "\"")
-                        .c_str());
-    }
+    server.Stop();
 }
 
 void Setup() {

@@ -268,7 +268,7 @@ private:
 // (an "Unexpected" error) for the others.
 class CFuzzFactory : public CParseHandler {
 public:
-    CPersistent* CreateChild(CParser& parser, int keyId) override {
+    CDefinitionReader* CreateChild(CParser& parser, int keyId) override {
         const char first = parser.GetKeyToken().GetText()[0];
         if (first >= 'a' && first <= 'm') return new CFuzzObject;
         return CParseHandler::CreateChild(parser, keyId);
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CParser parser(MakeLexer(input, mode), "UNNAMED_SESSION", true);
             CFuzzFactory factory;
             while (!parser.AtBlockEnd()) {
-                CPersistent* object = nullptr;
+                CDefinitionReader* object = nullptr;
                 parser.ReadNewObject(object, factory);
                 delete object;
             }

@@ -12,17 +12,10 @@
 
 struct CChannelListReplyMessage::SChannelsField {
     static void Read(CParser& parser, CChannelListReplyMessage& message) {
-        while (!parser.AtBlockEnd()) {
-            if (!parser.Next()) break;
-            if (!parser.IsValueBlock()) {
-                parser.ReportUnexpected();
-                continue;
-            }
-            auto channel = std::make_unique<CMetaServerChannel>();
-            parser.ReadObject(*channel);
-            message.m_channels.push_back(std::move(channel));
-        }
-        parser.ConsumeBlockEnd();
+        ReadLobbyRecordList(parser, [&message]() -> CPersistent& {
+            message.m_channels.push_back(std::make_unique<CMetaServerChannel>());
+            return *message.m_channels.back();
+        });
     }
     static void Write(CWriter& writer, int key, const CChannelListReplyMessage& message) {
         if (message.m_channels.empty()) return;

@@ -2,6 +2,7 @@
 #include "source/lobby/lobbymessages.h"
 
 #include "source/lobby/channelmessages.h"
+#include "source/lobby/gamemessages.h"
 #include "source/lobby/loginmessages.h"
 
 void RegisterLobbyMessages() {
@@ -16,15 +17,26 @@ void RegisterLobbyMessages() {
     RegisterPrototype(new CChatTextMessage());
     RegisterPrototype(new CDistributeChatMessage());
     RegisterPrototype(new CChatUsersChangeMessage());
-    // gamelist, announce, announcedone, removegame, joingame, launch, gamelaunched: the lobby games
+    RegisterPrototype(new CGameListMessage());
+    RegisterPrototype(new CAnnounceMessage());
+    RegisterPrototype(new CAnnounceDoneMessage());
+    RegisterPrototype(new CRemoveGameMessage());
+    RegisterPrototype(new CJoinGameMessage());
+    RegisterPrototype(new CLaunchMessage());
+    RegisterPrototype(new CGameLaunchedMessage());
     RegisterPrototype(new CKeepAliveMessage());
-    // updategame: the lobby games
+    RegisterPrototype(new CUpdateGameMessage());
     RegisterPrototype(new CAllUserListMessage());
     RegisterPrototype(new CFindUserMessage());
     RegisterPrototype(new CFindUserResponseMessage());
     RegisterPrototype(new CBanUserMessage());
     RegisterPrototype(new CNotConnectedMessage());
     RegisterPrototype(new CMotdMessage());
-    // updategamestatus, requeststartown, startown, changeowner, requestusersgames, requestgame,
-    // sendgame: the lobby games and the ladder
+    RegisterPrototype(new CUpdateGameStatusMessage());
+    RegisterPrototype(new CRequestStartOwnMessage());
+    RegisterPrototype(new CStartOwnMessage());
+    RegisterPrototype(new CChangeOwnerMessage());
+    RegisterPrototype(new CRequestUsersGamesMessage());
+    RegisterPrototype(new CRequestGameMessage());
+    RegisterPrototype(new CSendGameMessage());
 }

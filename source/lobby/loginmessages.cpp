@@ -5,6 +5,7 @@
 #include "brennagardlib/script/parser.h"
 #include "brennagardlib/script/writer.h"
 #include "source/lobby/lobbytypes.h"
+#include "source/lobby/lobbywire.h"
 #include "source/lobby/md5.h"
 
 namespace {
@@ -178,17 +179,10 @@ void CRequestMessage::Execute() {
 struct CAllUserListMessage::SUsersField {
     static void Read(CParser& parser, CAllUserListMessage& message) {
         // Every entry of the block, whatever its key, is one user record.
-        while (!parser.AtBlockEnd()) {
-            if (!parser.Next()) break;
-            if (!parser.IsValueBlock()) {
-                parser.ReportUnexpected();
-                continue;
-            }
-            CMetaServerUserInfo user;
-            parser.ReadObject(user);
-            message.m_users.push_back(user);
-        }
-        parser.ConsumeBlockEnd();
+        ReadLobbyRecordList(parser, [&message]() -> CPersistent& {
+            message.m_users.emplace_back();
+            return message.m_users.back();
+        });
     }
     static void Write(CWriter& writer, int key, const CAllUserListMessage& message) {
         if (message.m_users.empty()) return;
@@ -219,7 +213,12 @@ CAllUserListMessage::CAllUserListMessage(uint32_t address, uint16_t port,
 }
 
 void CAllUserListMessage::Execute() {
-    if (m_kind != 0) return;  // the ladder role has no screen yet
+    if (m_kind == 1) {
+        if (auto* handler = FindLobbyHandler<CLobbyLadderHandler>(LOBBY_ROLE_LADDER))
+            handler->OnLadder(m_users);
+        return;
+    }
+    if (m_kind != 0) return;
     if (auto* handler = FindLobbyHandler<CLobbyUserListHandler>(LOBBY_ROLE_USER_LIST))
         handler->OnUserList(m_users);
 }
@@ -237,7 +236,9 @@ const SCommandDeclaration& CFindUserMessage::Declaration() {
 }
 
 void CFindUserMessage::Execute() {
-    if (CLobbyServerHooks* hooks = GetLobbyServerHooks()) hooks->OnFindUser(*this);
+    // Only a logged-in user looks others up.
+    CLobbyServerHooks* hooks = GetLobbyServerHooks();
+    if (hooks && VerifySender()) hooks->OnFindUser(*this);
 }
 
 // ---- finduserresponce ----
@@ -259,7 +260,12 @@ CFindUserResponseMessage::CFindUserResponseMessage(const CMetaServerUserInfo& us
 }
 
 void CFindUserResponseMessage::Execute() {
-    if (m_kind != 0) return;  // the ladder role has no screen yet
+    if (m_kind == 1) {
+        if (auto* handler = FindLobbyHandler<CLobbyLadderHandler>(LOBBY_ROLE_LADDER))
+            handler->OnUserPlace(m_user);
+        return;
+    }
+    if (m_kind != 0) return;
     if (auto* handler = FindLobbyHandler<CLobbyUserListHandler>(LOBBY_ROLE_USER_LIST))
         handler->OnUserFound(m_user);
 }

@@ -23,6 +23,17 @@ class CJoinChannelMessage;
 class CChatTextMessage;
 class CMetaServerChannel;
 class CMetaServerUserInfo;
+class CMetaServerGame;
+class CAnnounceMessage;
+class CRemoveGameMessage;
+class CJoinGameMessage;
+class CLaunchMessage;
+class CUpdateGameMessage;
+class CUpdateGameStatusMessage;
+class CRequestUsersGamesMessage;
+class CRequestStartOwnMessage;
+class CRequestGameMessage;
+class CChangeOwnerMessage;
 
 // A verified request: a lobby message sent by a logged-in client, with the user name and the digest
 // of the password it logged in with. Every lobby message is targeted asynchronous, unstamped (0xFFFF)
@@ -80,6 +91,18 @@ public:
     // The user look-up and the ban of the administrators' tools.
     virtual void OnFindUser(const CFindUserMessage& request) = 0;
     virtual void OnBanUser(const CBanUserMessage& request) = 0;
+    // The games: announcing, withdrawing, joining, launching, storing and reporting them, the stored
+    // games fetched again and their owner changed. Each is called after the sender passed VerifySender.
+    virtual void OnAnnounce(const CAnnounceMessage& request) = 0;
+    virtual void OnRemoveGame(const CRemoveGameMessage& request) = 0;
+    virtual void OnJoinGame(const CJoinGameMessage& request) = 0;
+    virtual void OnLaunch(const CLaunchMessage& request) = 0;
+    virtual void OnUpdateGame(const CUpdateGameMessage& request) = 0;
+    virtual void OnUpdateGameStatus(const CUpdateGameStatusMessage& request) = 0;
+    virtual void OnRequestUsersGames(const CRequestUsersGamesMessage& request) = 0;
+    virtual void OnRequestStartOwn(const CRequestStartOwnMessage& request) = 0;
+    virtual void OnRequestGame(const CRequestGameMessage& request) = 0;
+    virtual void OnChangeOwner(const CChangeOwnerMessage& request) = 0;
 };
 void SetLobbyServerHooks(CLobbyServerHooks* hooks);
 CLobbyServerHooks* GetLobbyServerHooks();
@@ -124,6 +147,49 @@ public:
     using CIdHolder::CIdHolder;
     virtual void OnUserList(const std::vector<CMetaServerUserInfo>& users) = 0;
     virtual void OnUserFound(const CMetaServerUserInfo& user) = 0;
+};
+
+class CLobbyGameListHandler : public CIdHolder {
+public:
+    using CIdHolder::CIdHolder;
+    // The announced games (a `gamelist` of kind 1); the records stay the message's.
+    virtual void OnGameList(const std::vector<CMetaServerGame*>& games) = 0;
+};
+
+class CLobbyAnnouncedGameHandler : public CIdHolder {
+public:
+    using CIdHolder::CIdHolder;
+    // The server stored the game announced (`announcedone`): the client hosts it.
+    virtual void OnGameAnnounced(const CMetaServerGame& game) = 0;
+};
+
+class CLobbyGameLaunchedHandler : public CIdHolder {
+public:
+    using CIdHolder::CIdHolder;
+    // The launch was stored (`gamelaunched`): the host's setup starts the game.
+    virtual void OnGameLaunched() = 0;
+};
+
+class CLobbyOwnGamesHandler : public CIdHolder {
+public:
+    using CIdHolder::CIdHolder;
+    // The user's stored games or the live games it takes part in (`gamelist` of kind 0).
+    virtual void OnOwnGames(const std::vector<CMetaServerGame*>& games) = 0;
+    // A stored game to start again, with its data (`startown`).
+    virtual void OnStartOwn(const CMetaServerGame& game) = 0;
+};
+
+class CLobbyLadderHandler : public CIdHolder {
+public:
+    using CIdHolder::CIdHolder;
+    // The ladder's first users with their statistics (`alluserlist` of kind 1).
+    virtual void OnLadder(const std::vector<CMetaServerUserInfo>& users) = 0;
+    // A user with its ladder place (`finduserresponce` of kind 1).
+    virtual void OnUserPlace(const CMetaServerUserInfo& user) = 0;
+    // A user's games (`gamelist` of kind 2).
+    virtual void OnUsersGames(const std::vector<CMetaServerGame*>& games) = 0;
+    // A stored game with its data (`sendgame`).
+    virtual void OnStoredGame(const CMetaServerGame& game) = 0;
 };
 
 // The holder registered under the id when it serves the role's class, else null.

@@ -21,6 +21,18 @@ void WriteLobbyStringList(CWriter& writer, int keyId, const std::vector<std::str
     writer.EndBlock();
 }
 
+void ReadLobbyRecordList(CParser& parser, const std::function<CPersistent&()>& next) {
+    while (!parser.AtBlockEnd()) {
+        if (!parser.Next()) break;
+        if (!parser.IsValueBlock()) {
+            parser.ReportUnexpected();
+            continue;
+        }
+        parser.ReadObject(next());
+    }
+    parser.ConsumeBlockEnd();
+}
+
 int ReadLobbyDigit(CParser& parser) {
     int32_t value = 0;
     if (!parser.ReadInt(value)) return 0;
@@ -65,6 +77,14 @@ CMetaServerDateTime CMetaServerDateTime::FromText(const std::string& text) {
     date.day = valueAfter(secondDash == std::string::npos ? secondDash : secondDash + 1);
     date.hour = valueAfter(blank == std::string::npos ? blank : blank + 1);
     date.minute = valueAfter(colon == std::string::npos ? colon : colon + 1);
+    // A part out of its range (a sign, a digit too many) is held to the range, so that the date's text
+    // reads back as the same date.
+    auto hold = [](int32_t& value, int32_t high) { value = value < 0 ? 0 : (value > high ? high : value); };
+    hold(date.year, 9999);
+    hold(date.month, 12);
+    hold(date.day, 31);
+    hold(date.hour, 23);
+    hold(date.minute, 59);
     return date;
 }
 

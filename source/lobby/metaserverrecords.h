@@ -23,7 +23,8 @@ struct CMetaServerDateTime {
     static CMetaServerDateTime GetUtcDateTime();
     // "2010-03-02 09:05": month, day, hour and minute with two digits.
     std::string ToText() const;
-    // Reads "year-month-day hour:minute[:second]"; every part is read like atoi, 0 where it is missing.
+    // Reads "year-month-day hour:minute[:second]"; every part is read like atoi, 0 where it is missing,
+    // and held to its range (year 0..9999, month 0..12, day 0..31, hour 0..23, minute 0..59).
     static CMetaServerDateTime FromText(const std::string& text);
 };
 

@@ -34,6 +34,9 @@ volatile std::sig_atomic_t g_stop = 0;
 void OnStopSignal(int) { g_stop = 1; }
 
 CLogStream ErrorLog(int32_t line) { return Log(SOURCE, line, LOGCAT_BRENNAGARD_ERROR); }
+// The threads that check the logins' hashes unless hashworkers= says otherwise.
+constexpr int DEFAULT_HASH_WORKERS = 2;
+
 CLogStream ServerLog(int32_t line) { return Log(SOURCE, line, LOGCAT_METASERVER); }
 
 std::string ReadWholeText(const std::string& path) {
@@ -196,6 +199,10 @@ int RunLobbyServer(int argc, char** argv) {
     int exitCode = 0;
     {
         CMetaServerApplication application;
+        // The logins' hashes are checked beside the serving loop (hashworkers=0: on it).
+        application.SetHashWorkers(arguments.count("hashworkers")
+                                       ? std::atoi(arguments["hashworkers"].c_str())
+                                       : DEFAULT_HASH_WORKERS);
         for (CMetaServerChannel* channel : [&configuration] {
                  std::vector<CMetaServerChannel*> channels;
                  for (const auto& entry : configuration.GetChannels()) channels.push_back(entry.get());

@@ -57,6 +57,19 @@ CMetaServerUser* CMetaServerApplication::FindUserByName(const std::string& name)
     return found == m_usersByName.end() ? nullptr : found->second;
 }
 
+CMetaServerUser* CMetaServerApplication::FindUserByMachine(uint32_t address, uint16_t port) const {
+    for (const auto& entry : m_usersById) {
+        if (entry.second->GetSender() == address && entry.second->GetMachineId() == port)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+bool CMetaServerApplication::IsAdministrator(const std::string& name) const {
+    const CMetaServerUser* user = FindUserByName(name);
+    return user && user->GetKind() == LOBBY_USER_ADMINISTRATOR;
+}
+
 void CMetaServerApplication::RemoveUser(CMetaServerUser* user) {
     const auto named = m_usersByName.find(user->GetName());
     if (named != m_usersByName.end() && named->second == user) m_usersByName.erase(named);
@@ -165,6 +178,27 @@ std::vector<CMetaServerGame*> CMetaServerApplication::GetGames() const {
     return games;
 }
 
+CMetaServerGame* CMetaServerApplication::FindGameById(int32_t identity) const {
+    for (const auto& entry : m_games) {
+        if (entry.second->GetIdentity() == identity) return entry.second.get();
+    }
+    return nullptr;
+}
+
+// ---- The ladder ----
+
+void CMetaServerApplication::QueueLadderCalculation(std::unique_ptr<CLadderCalculator> calculator) {
+    m_ladderQueue.push_back(std::move(calculator));
+}
+
+void CMetaServerApplication::ProcessLadderQueue() {
+    std::vector<std::unique_ptr<CLadderCalculator>> queue = std::move(m_ladderQueue);
+    m_ladderQueue.clear();
+    for (const auto& calculator : queue) {
+        if (g_database) calculator->Apply(*g_database);
+    }
+}
+
 // ---- Serving ----
 
 void CMetaServerApplication::Serve(CSession& session) {
@@ -175,6 +209,7 @@ void CMetaServerApplication::Serve(CSession& session) {
     // tens): the rest wait for the next frame, so that the network is serviced between them and no
     // client's connection times out behind a queue of logins.
     const auto budgetEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(SERVE_BUDGET_MS);
+    FinishHashedLogins();
     while (!records.empty() && std::chrono::steady_clock::now() < budgetEnd) {
         SLobbyRecord record = std::move(records.front());
         records.pop_front();
@@ -198,14 +233,15 @@ void CMetaServerApplication::Serve(CSession& session) {
         command->SetSender(reinterpret_cast<CNetConnection*>(static_cast<uintptr_t>(record.host)));
         command->SetMachineId(record.port);
         command->SetName(record.sourceName);
-        try {
-            command->Execute();
-        } catch (const CDatabaseException& failure) {
-            Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
-                << "Request " << GetTokenText(command->GetType()) << " from " << peer
-                << " failed: " << failure.GetDescription() << std::endl;
+        // A sender whose login is being checked waits for its answer.
+        const auto held = m_heldRequests.find(PeerKey(record.host, record.port));
+        if (held != m_heldRequests.end()) {
+            held->second.push_back(std::move(command));
+            continue;
         }
+        ExecuteRequest(*command);
     }
+    ProcessLadderQueue();
     // Commands posted to every client are the server's own; it has nothing to run of them.
     endpoint->ClearReadyCommands();
     LogOutDeparted(session);
@@ -213,6 +249,26 @@ void CMetaServerApplication::Serve(CSession& session) {
         m_lastSecond += std::chrono::seconds(1);
         CountIdleSeconds();
     }
+}
+
+void CMetaServerApplication::ExecuteRequest(CCommand& command) {
+    try {
+        command.Execute();
+    } catch (const CDatabaseException& failure) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Request " << GetTokenText(command.GetType()) << " from "
+            << FormatPeer(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command.GetSender())),
+                          command.GetMachineId())
+            << " failed: " << failure.GetDescription() << std::endl;
+    }
+}
+
+void CMetaServerApplication::SetHashWorkers(int threads) {
+    m_hashWorkers = threads > 0 ? std::make_unique<CLobbyHashWorkers>(threads) : nullptr;
+}
+
+bool CMetaServerApplication::WaitForHashedLogin(int waitMs) {
+    return m_hashWorkers && m_hashWorkers->WaitForFinished(waitMs);
 }
 
 void CMetaServerApplication::LogOutDeparted(CSession& session) {

@@ -16,7 +16,10 @@
 #include "brennagardlib/core/id.h"
 #include "source/lobby/metaservercommand.h"
 #include "source/lobby/metaserverrecords.h"
+#include "source/lobbyserver/laddercalculator.h"
+#include "source/lobbyserver/lobbyhashworkers.h"
 
+class CByteBuffer;
 class CDatabase;
 class CMetaServerChannel;
 class CMetaServerUser;
@@ -30,6 +33,15 @@ void SetLobbyDatabase(CDatabase* database);
 struct SLoginResult {
     int32_t result = 0;
     int32_t userId = 0;
+};
+
+// The first half of a login check, before the password: the result when it is known already, else the
+// stored hash to check the digest against and the user's row.
+struct SLoginLookup {
+    SLoginResult login;
+    bool verify = false;
+    std::string stored;
+    std::vector<std::string> row;
 };
 
 class CMetaServerApplication : public CIdHolder, public CLobbyServerHooks {
@@ -51,6 +63,11 @@ public:
     void AddUser(CMetaServerUser* user);
     CMetaServerUser* FindUserById(int32_t id) const;
     CMetaServerUser* FindUserByName(const std::string& name) const;
+    // The user logged in from the address and port (the session a request without credentials came
+    // from), or null.
+    CMetaServerUser* FindUserByMachine(uint32_t address, uint16_t port) const;
+    // True for a logged-in user of the administrator kind.
+    bool IsAdministrator(const std::string& name) const;
     // Removes the user from both tables and destroys it.
     void RemoveUser(CMetaServerUser* user);
     // Clears the user's logged-in flag, says so, withdraws its game and removes it.
@@ -71,6 +88,15 @@ public:
     // Deletes the creator's "created" rows, then the record.
     void RemoveGame(const std::string& creator);
     std::vector<CMetaServerGame*> GetGames() const;
+    // The live game of the identity, or null.
+    CMetaServerGame* FindGameById(int32_t identity) const;
+
+    // ---- The ladder ----
+    // Keeps the calculation (owned from then on) for ProcessLadderQueue.
+    void QueueLadderCalculation(std::unique_ptr<CLadderCalculator> calculator);
+    // Applies the queued calculations to the ladder scores in their order and empties the queue.
+    void ProcessLadderQueue();
+    size_t GetLadderQueueSize() const { return m_ladderQueue.size(); }
 
     const std::string& GetMessageOfTheDay() const { return m_messageOfTheDay; }
     void SetMessageOfTheDay(const std::string& text) { m_messageOfTheDay = text; }
@@ -93,17 +119,87 @@ public:
     void OnChatText(const CChatTextMessage& request) override;
     void OnFindUser(const CFindUserMessage& request) override;
     void OnBanUser(const CBanUserMessage& request) override;
+    void OnAnnounce(const CAnnounceMessage& request) override;
+    void OnRemoveGame(const CRemoveGameMessage& request) override;
+    void OnJoinGame(const CJoinGameMessage& request) override;
+    void OnLaunch(const CLaunchMessage& request) override;
+    void OnUpdateGame(const CUpdateGameMessage& request) override;
+    void OnUpdateGameStatus(const CUpdateGameStatusMessage& request) override;
+    void OnRequestUsersGames(const CRequestUsersGamesMessage& request) override;
+    void OnRequestStartOwn(const CRequestStartOwnMessage& request) override;
+    void OnRequestGame(const CRequestGameMessage& request) override;
+    void OnChangeOwner(const CChangeOwnerMessage& request) override;
 
     // The login check: looks the user up, refuses unknown and logged-in users, wrong passwords and
     // bans, marks the user logged in and keeps its object.
     SLoginResult LoginLobbyUser(const std::string& name, const std::string& digest, uint32_t sender,
                                 uint16_t port);
+    // Its two halves: the look-up, and the rest once the digest was checked against the stored hash.
+    SLoginLookup LookUpLobbyLogin(const std::string& name);
+    SLoginResult CompleteLobbyLogin(const SLoginLookup& lookup, bool passwordMatches, const std::string& name,
+                                    const std::string& digest, uint32_t sender, uint16_t port);
+
+    // Checks the logins' hashes on that many threads (0: on the serving thread, the default). A login then
+    // is answered in a later Serve, and the requests its sender sends meanwhile wait for it, so each
+    // client's answers keep their order.
+    void SetHashWorkers(int threads);
+    // Ends the logins whose hashes were checked, answering them and running what their senders sent
+    // meanwhile (Serve calls it first).
+    void FinishHashedLogins();
+    // Waits at most that long for a worker to end a check; false when none ended.
+    bool WaitForHashedLogin(int waitMs);
+    size_t GetPendingLoginCount() const { return m_pendingLogins.size(); }
 
     // One more second for every user; those idle for IDLE_LOGOUT_SECONDS are logged out (Serve calls it
     // once a second).
     void CountIdleSeconds();
 
 private:
+    // A login whose hash a worker checks: the request, and what its completion needs.
+    struct SPendingLogin {
+        std::unique_ptr<CCommand> request;
+        SLoginLookup lookup;
+        std::string name;
+        std::string digest;
+    };
+    static uint64_t PeerKey(uint32_t address, uint16_t port) {
+        return (static_cast<uint64_t>(address) << 16) | port;
+    }
+    // The login's check, on a worker when there are workers (true: it is pending) or here (false, the
+    // result in `login`).
+    bool BeginHashedLogin(const CMetaServerCommand& request, const std::string& name,
+                          const std::string& digest, SLoginResult& login);
+    // Logs and counts a login refused for its name or password.
+    void CountLoginFailure(const CMetaServerCommand& request, const std::string& name,
+                           const SLoginResult& login);
+    // The answers of a login: the result with the user's kind, and the message of the day.
+    void AnswerLogin(const CRequestLoginMessage& request, const SLoginResult& login);
+    // Runs one request as Serve does (a failed statement logged).
+    void ExecuteRequest(CCommand& command);
+
+    // One player's report of a finished game: the winner (empty for none) and the players who drew,
+    // sorted.
+    struct SGameReport {
+        std::string winner;
+        std::vector<std::string> drawers;
+        bool operator==(const SGameReport& other) const {
+            return winner == other.winner && drawers == other.drawers;
+        }
+    };
+    // A finished game's report from one of its players: kept until every player has reported; when the
+    // reports agree the game is finished and scored once, when they differ it is disputed.
+    void ReportFinishedGame(const CUpdateGameStatusMessage& request, bool ladder);
+    // The status of a game of the created-games table set (the table and the live record).
+    bool StoreGameStatus(const CUpdateGameStatusMessage& request, int32_t status);
+    // The players' counters and the ladder calculation of a game all players reported alike.
+    void ScoreFinishedGame(int32_t identity, const SGameReport& report, bool ladder);
+    // False (logged) when the saved game the request carries is no Base64 text, no bzip2 stream or
+    // unpacks past the limit.
+    bool IsAcceptableStoredGame(const CMetaServerCommand& request, const CByteBuffer* data, bool malformed,
+                                int32_t identity);
+    // A stored game's data for `startown` or `sendgame`; false (logged) when it cannot be read.
+    bool ReadStoredGame(const CMetaServerCommand& request, CMetaServerGame& game, const char* failure);
+
     // False (logged) when the address has failed its share of logins this minute.
     bool MayTryLogin(uint32_t address, uint16_t port);
     void CountFailedLogin(uint32_t address);
@@ -119,6 +215,14 @@ private:
     std::string m_messageOfTheDay;
     std::map<uint32_t, std::deque<std::chrono::steady_clock::time_point>> m_failedLogins;
     size_t m_seenDepartures = 0;
+    std::vector<std::unique_ptr<CLadderCalculator>> m_ladderQueue;
+    // The reports of finished games not yet agreed, by game identity and reporting player.
+    std::map<int32_t, std::map<std::string, SGameReport>> m_gameReports;
+    std::map<uint64_t, SPendingLogin> m_pendingLogins;
+    // The requests of senders with a login pending, in their order.
+    std::map<uint64_t, std::deque<std::unique_ptr<CCommand>>> m_heldRequests;
+    // Last: stopped before the rest goes.
+    std::unique_ptr<CLobbyHashWorkers> m_hashWorkers;
     std::chrono::steady_clock::time_point m_lastSecond = std::chrono::steady_clock::now();
 };
 

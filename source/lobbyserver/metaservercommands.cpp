@@ -11,6 +11,7 @@
 #include "source/lobby/metaserverchannel.h"
 #include "source/lobbyserver/database.h"
 #include "source/lobbyserver/lobbypasswords.h"
+#include "source/lobbyserver/lobbyrequests.h"
 #include "source/lobbyserver/lobbytext.h"
 #include "source/lobbyserver/metaserverapplication.h"
 #include "source/lobbyserver/metaserverconfiguration.h"
@@ -22,27 +23,6 @@ const char* const SOURCE = "metaservercommands";
 
 CLogStream MetaLog(int32_t line) { return Log(SOURCE, line, LOGCAT_METASERVER); }
 
-std::string PeerOf(const CCommand& command) {
-    return FormatPeer(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command.GetSender())),
-                      command.GetMachineId());
-}
-
-uint32_t AddressOf(const CCommand& command) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command.GetSender()));
-}
-
-bool MainLayout() { return GetLobbyConfiguration().GetGame() == "ostrel"; }
-
-// The user table of the configured layout.
-std::string UserTable() { return MainLayout() ? "users" : GetLobbyConfiguration().GetGame() + "_users"; }
-
-int32_t KindOfText(const std::string& text) {
-    // Administrators are stored as "administrator"; the shorter "admin" of older tables means the same.
-    if (text == "administrator" || text == "admin") return LOBBY_USER_ADMINISTRATOR;
-    if (text == "meridon") return LOBBY_USER_MERIDON;
-    return LOBBY_USER_ORDINARY;
-}
-
 }  // namespace
 
 // ---- The credential check ----
@@ -50,24 +30,25 @@ int32_t KindOfText(const std::string& text) {
 bool CMetaServerApplication::VerifySender(const CMetaServerCommand& request) {
     CMetaServerUser* user = FindUserByName(request.GetVerifiedUser());
     if (!user) {
-        MetaLog(__LINE__) << "Request from " << PeerOf(request) << " for \""
+        MetaLog(__LINE__) << "Request from " << LobbyPeerOf(request) << " for \""
                           << EscapeForLog(request.GetVerifiedUser()) << "\", who is not logged in, dropped"
                           << std::endl;
         return false;
     }
     // The logged-in user's own machine, with the digest it logged in with.
     const bool sameMachine =
-        user->GetSender() == AddressOf(request) && user->GetMachineId() == request.GetMachineId();
+        user->GetSender() == LobbyAddressOf(request) && user->GetMachineId() == request.GetMachineId();
     const bool sameDigest = SameSecret(user->GetPasswordDigest(), request.GetVerifiedPass());
     if (sameMachine && sameDigest) {
         user->ResetIdleCount();
         return true;
     }
-    MetaLog(__LINE__) << "Request from " << PeerOf(request) << " for " << EscapeForLog(user->GetName())
+    MetaLog(__LINE__) << "Request from " << LobbyPeerOf(request) << " for " << EscapeForLog(user->GetName())
                       << " refused: " << (sameMachine ? "wrong password" : "not the user's machine")
                       << std::endl;
-    CountFailedLogin(AddressOf(request));
-    PostLobbyAnswer(request.GetName(), new CNotConnectedMessage(AddressOf(request), request.GetMachineId()));
+    CountFailedLogin(LobbyAddressOf(request));
+    PostLobbyAnswer(request.GetName(),
+                    new CNotConnectedMessage(LobbyAddressOf(request), request.GetMachineId()));
     return false;
 }
 
@@ -105,46 +86,66 @@ bool CMetaServerApplication::IsWellFormedLogin(const std::string& name, const st
     return true;
 }
 
-SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, const std::string& digest,
-                                                    uint32_t sender, uint16_t port) {
+SLoginLookup CMetaServerApplication::LookUpLobbyLogin(const std::string& name) {
+    SLoginLookup lookup;
+    CDatabase* database = GetLobbyDatabase();
+    if (!database) return lookup;
+    const bool main = IsMainLobbyLayout();
+    const CLobbyStatement statement =
+        main ? CLobbyStatement("SELECT * FROM users WHERE username = \"{0}\"").Text(name)
+             : CLobbyStatement("SELECT * FROM " + LobbyUserTable() + " WHERE username = \"{0}\";").Text(name);
+    CDatabaseResult found;
+    try {
+        found = database->Query(statement);
+    } catch (const CDatabaseException& problem) {
+        MetaLog(__LINE__) << "Executing exception: " << problem.GetDescription() << std::endl;
+        MetaLog(__LINE__) << "Query was: " << EscapeForLog(statement.GetText()) << std::endl;
+        return lookup;
+    }
+    lookup.login.result = LOGIN_UNKNOWN_USER;
+    if (found.IsEmpty()) return lookup;
+    lookup.row = found.GetRow(0);
+    auto field = [&lookup](size_t column) {
+        return column < lookup.row.size() ? lookup.row[column] : std::string();
+    };
+    // The stored name must match exactly: a database comparing without regard to case finds more.
+    if (field(main ? 1 : 5) != name) return lookup;
+    if (field(main ? 3 : 9) == "1") {
+        lookup.login.result = LOGIN_ALREADY_LOGGED_IN;
+        return lookup;
+    }
+    lookup.verify = true;
+    lookup.stored = field(main ? 2 : 6);
+    return lookup;
+}
+
+SLoginResult CMetaServerApplication::CompleteLobbyLogin(const SLoginLookup& lookup, bool passwordMatches,
+                                                        const std::string& name, const std::string& digest,
+                                                        uint32_t sender, uint16_t port) {
     SLoginResult login;
     CDatabase* database = GetLobbyDatabase();
     if (!database) return login;
-    const bool main = MainLayout();
-    const CLobbyStatement lookup =
-        main ? CLobbyStatement("SELECT * FROM users WHERE username = \"{0}\"").Text(name)
-             : CLobbyStatement("SELECT * FROM " + UserTable() + " WHERE username = \"{0}\";").Text(name);
-    CDatabaseResult found;
-    try {
-        found = database->Query(lookup);
-    } catch (const CDatabaseException& problem) {
-        MetaLog(__LINE__) << "Executing exception: " << problem.GetDescription() << std::endl;
-        MetaLog(__LINE__) << "Query was: " << EscapeForLog(lookup.GetText()) << std::endl;
-        return login;
-    }
-    login.result = LOGIN_UNKNOWN_USER;
-    if (found.IsEmpty()) return login;
-    const CDatabaseResult::Row row = found.GetRow(0);
-    auto field = [&row](size_t column) { return column < row.size() ? row[column] : std::string(); };
-    // The stored name must match exactly: a database comparing without regard to case finds more.
-    if (field(main ? 1 : 5) != name) return login;
-    if (field(main ? 3 : 9) == "1") {
-        login.result = LOGIN_ALREADY_LOGGED_IN;
-        return login;
-    }
-    const bool passwordMatches = VerifyLobbyDigest(field(main ? 2 : 6), digest);
+    const bool main = IsMainLobbyLayout();
+    auto field = [&lookup](size_t column) {
+        return column < lookup.row.size() ? lookup.row[column] : std::string();
+    };
     const std::string status = field(main ? 5 : 8);
     if (!passwordMatches || status == "ban") {
         login.result = status == "ban" ? LOGIN_BANNED : LOGIN_WRONG_PASSWORD;
         return login;
     }
+    // Another login of the name may have ended while this one's hash was being checked.
+    if (FindUserByName(name)) {
+        login.result = LOGIN_ALREADY_LOGGED_IN;
+        return login;
+    }
     login.result = LOGIN_OK;
     try {
         database->Query(
-            CLobbyStatement("UPDATE " + UserTable() + " SET idletime = 1 WHERE username = \"{0}\"")
+            CLobbyStatement("UPDATE " + LobbyUserTable() + " SET idletime = 1 WHERE username = \"{0}\"")
                 .Text(name));
         database->Query(
-            CLobbyStatement("SELECT id FROM " + UserTable() + " WHERE username = \"{0}\"").Text(name));
+            CLobbyStatement("SELECT id FROM " + LobbyUserTable() + " WHERE username = \"{0}\"").Text(name));
     } catch (const CDatabaseException& problem) {
         MetaLog(__LINE__) << "Executing exception: " << problem.GetDescription() << std::endl;
         return login;
@@ -155,8 +156,49 @@ SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, con
     return login;
 }
 
+SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, const std::string& digest,
+                                                    uint32_t sender, uint16_t port) {
+    const SLoginLookup lookup = LookUpLobbyLogin(name);
+    if (!lookup.verify) return lookup.login;
+    return CompleteLobbyLogin(lookup, VerifyLobbyDigest(lookup.stored, digest), name, digest, sender, port);
+}
+
+bool CMetaServerApplication::BeginHashedLogin(const CMetaServerCommand& request, const std::string& name,
+                                              const std::string& digest, SLoginResult& login) {
+    if (!m_hashWorkers) {
+        login = LoginLobbyUser(name, digest, LobbyAddressOf(request), request.GetMachineId());
+        return false;
+    }
+    SLoginLookup lookup = LookUpLobbyLogin(name);
+    if (!lookup.verify) {
+        login = lookup.login;
+        return false;
+    }
+    // The hash is checked on a worker; the sender's later requests wait for the answer.
+    SPendingLogin pending;
+    pending.request.reset(request.Clone(""));
+    pending.request->SetName(request.GetName());
+    pending.request->SetSender(request.GetSender());
+    pending.request->SetMachineId(request.GetMachineId());
+    pending.name = name;
+    pending.digest = digest;
+    const uint64_t ticket = m_hashWorkers->Submit(lookup.stored, digest);
+    pending.lookup = std::move(lookup);
+    m_heldRequests[PeerKey(LobbyAddressOf(request), request.GetMachineId())];
+    m_pendingLogins.emplace(ticket, std::move(pending));
+    return true;
+}
+
+void CMetaServerApplication::CountLoginFailure(const CMetaServerCommand& request, const std::string& name,
+                                               const SLoginResult& login) {
+    if (login.result != LOGIN_WRONG_PASSWORD && login.result != LOGIN_UNKNOWN_USER) return;
+    MetaLog(__LINE__) << "Login of " << EscapeForLog(name) << " from " << LobbyPeerOf(request)
+                      << " refused with " << login.result << std::endl;
+    CountFailedLogin(LobbyAddressOf(request));
+}
+
 void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request) {
-    const uint32_t address = AddressOf(request);
+    const uint32_t address = LobbyAddressOf(request);
     const uint16_t port = request.GetMachineId();
     const std::string& name = request.GetUserName();
     SLoginResult login;
@@ -166,27 +208,31 @@ void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request)
         login.result = IsAcceptableLobbyName(name) ? LOGIN_WRONG_PASSWORD : LOGIN_UNKNOWN_USER;
         CountFailedLogin(address);
     } else {
-        login = LoginLobbyUser(name, request.GetPasswordDigest(), address, port);
-        if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) {
-            MetaLog(__LINE__) << "Login of " << EscapeForLog(name) << " from " << FormatPeer(address, port)
-                              << " refused with " << login.result << std::endl;
-            CountFailedLogin(address);
-        }
+        if (BeginHashedLogin(request, name, request.GetPasswordDigest(), login)) return;
+        CountLoginFailure(request, name, login);
     }
+    AnswerLogin(request, login);
+}
+
+void CMetaServerApplication::AnswerLogin(const CRequestLoginMessage& request, const SLoginResult& login) {
+    const uint32_t address = LobbyAddressOf(request);
+    const uint16_t port = request.GetMachineId();
+    const std::string& name = request.GetUserName();
     CDatabase* database = GetLobbyDatabase();
     int32_t kind = LOBBY_USER_ORDINARY;
     if (database && login.result != LOGIN_LOOKUP_FAILED) {
         try {
-            const CDatabaseResult type = database->Query(
-                CLobbyStatement("SELECT type FROM " + UserTable() + " WHERE id = {0};").Number(login.userId));
-            kind = KindOfText(type.GetField(0, 0));
+            const CDatabaseResult type =
+                database->Query(CLobbyStatement("SELECT type FROM " + LobbyUserTable() + " WHERE id = {0};")
+                                    .Number(login.userId));
+            kind = LobbyKindOfText(type.GetField(0, 0));
         } catch (const CDatabaseException&) {
             MetaLog(__LINE__) << "Error: failed to get usertype for user id: " << login.userId << std::endl;
         }
     }
     if (login.result == LOGIN_OK) {
         if (CMetaServerUser* user = FindUserById(login.userId)) user->SetKind(kind);
-        const std::string counters = GetLobbyConfiguration().GetGame() + "_users";
+        const std::string counters = LobbyGameWord() + "_users";
         try {
             const CDatabaseResult count =
                 database->Query(CLobbyStatement("SELECT loggedin FROM " + counters + " WHERE id = {0};")
@@ -211,14 +257,49 @@ void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request)
 void CMetaServerApplication::OnInGameLogin(const CInGameLoginMessage& request) {
     // Only a logged-in user may log another in, and guesses count as any login's.
     if (!VerifySender(request)) return;
-    const uint32_t address = AddressOf(request);
+    const uint32_t address = LobbyAddressOf(request);
     const uint16_t port = request.GetMachineId();
     if (!MayTryLogin(address, port) ||
         !IsWellFormedLogin(request.GetUserName(), request.GetPasswordDigest(), address, port))
         return;
-    const SLoginResult login =
-        LoginLobbyUser(request.GetUserName(), request.GetPasswordDigest(), address, port);
+    SLoginResult login;
+    if (BeginHashedLogin(request, request.GetUserName(), request.GetPasswordDigest(), login)) return;
     if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) CountFailedLogin(address);
+}
+
+void CMetaServerApplication::FinishHashedLogins() {
+    if (!m_hashWorkers) return;
+    for (const auto& [ticket, matches] : m_hashWorkers->TakeFinished()) {
+        const auto found = m_pendingLogins.find(ticket);
+        if (found == m_pendingLogins.end()) continue;
+        SPendingLogin pending = std::move(found->second);
+        m_pendingLogins.erase(found);
+        const CCommand& request = *pending.request;
+        const SLoginResult login = CompleteLobbyLogin(pending.lookup, matches, pending.name, pending.digest,
+                                                      LobbyAddressOf(request), request.GetMachineId());
+        if (const auto* asked = dynamic_cast<const CRequestLoginMessage*>(&request)) {
+            CountLoginFailure(*asked, pending.name, login);
+            AnswerLogin(*asked, login);
+        } else if (login.result == LOGIN_WRONG_PASSWORD || login.result == LOGIN_UNKNOWN_USER) {
+            CountFailedLogin(LobbyAddressOf(request));
+        }
+        // The sender's requests that came meanwhile run now, in their order, until one is a login again.
+        const uint64_t peer = PeerKey(LobbyAddressOf(request), request.GetMachineId());
+        const auto held = m_heldRequests.find(peer);
+        if (held == m_heldRequests.end()) continue;
+        std::deque<std::unique_ptr<CCommand>> waiting = std::move(held->second);
+        m_heldRequests.erase(held);
+        while (!waiting.empty()) {
+            const auto again = m_heldRequests.find(peer);
+            if (again != m_heldRequests.end()) {
+                for (auto& command : waiting) again->second.push_back(std::move(command));
+                break;
+            }
+            std::unique_ptr<CCommand> next = std::move(waiting.front());
+            waiting.pop_front();
+            ExecuteRequest(*next);
+        }
+    }
 }
 
 void CMetaServerApplication::OnLogout(const CLogoutMessage& request) {
@@ -226,43 +307,15 @@ void CMetaServerApplication::OnLogout(const CLogoutMessage& request) {
     // A user logs out only itself.
     if (request.GetUserName() != request.GetVerifiedUser()) {
         MetaLog(__LINE__) << "Logout of \"" << EscapeForLog(request.GetUserName()) << "\" by "
-                          << EscapeForLog(request.GetVerifiedUser()) << " from " << PeerOf(request)
+                          << EscapeForLog(request.GetVerifiedUser()) << " from " << LobbyPeerOf(request)
                           << " refused" << std::endl;
         return;
     }
     CDatabase* database = GetLobbyDatabase();
     const CDatabaseResult id =
-        database->Query(CLobbyStatement("SELECT id FROM " + UserTable() + " WHERE username = \"{0}\"")
+        database->Query(CLobbyStatement("SELECT id FROM " + LobbyUserTable() + " WHERE username = \"{0}\"")
                             .Text(request.GetUserName()));
     LogoutById(std::atoi(id.GetField(0, 0).c_str()));
-}
-
-// ---- Lists ----
-
-void CMetaServerApplication::OnRequest(const CRequestMessage& request) {
-    switch (request.GetKind()) {
-        case 1:
-            PostLobbyAnswer(
-                request.GetName(),
-                new CChannelListReplyMessage(AddressOf(request), request.GetMachineId(), GetChannels()));
-            return;
-        default:
-            // Kinds 2 to 6 (games, users, stored games, the ladder) are served with the lobby's games.
-            MetaLog(__LINE__) << "Request of kind " << request.GetKind() << " from " << PeerOf(request)
-                              << " is not served" << std::endl;
-            return;
-    }
-}
-
-void CMetaServerApplication::OnFindUser(const CFindUserMessage& request) {
-    // Served with the administrators' tools; until then nothing is looked up for anyone.
-    MetaLog(__LINE__) << "finduser from " << PeerOf(request) << " is not served" << std::endl;
-}
-
-void CMetaServerApplication::OnBanUser(const CBanUserMessage& request) {
-    // Served with the administrators' tools, which will check that the sender is one.
-    MetaLog(__LINE__) << "banuser of \"" << EscapeForLog(request.GetUserName()) << "\" from "
-                      << PeerOf(request) << " is not served" << std::endl;
 }
 
 // ---- Channels and chat ----
@@ -273,7 +326,7 @@ CMetaServerUser* SpeakingUser(CMetaServerApplication& application, const CMetaSe
                               uint32_t number, const char* what) {
     CMetaServerUser* user = application.FindUserByName(request.GetVerifiedUser());
     if (!user || static_cast<uint32_t>(user->GetUserId()) != number) {
-        MetaLog(__LINE__) << what << " from " << PeerOf(request) << " for user number " << number
+        MetaLog(__LINE__) << what << " from " << LobbyPeerOf(request) << " for user number " << number
                           << ", not the sender's, refused" << std::endl;
         return nullptr;
     }
@@ -294,7 +347,7 @@ void CMetaServerApplication::OnChatText(const CChatTextMessage& request) {
     if (!user) return;
     if (request.GetText().size() > LOBBY_MAX_LINE_BYTES) {
         MetaLog(__LINE__) << "Line of " << request.GetText().size() << " bytes from "
-                          << EscapeForLog(user->GetName()) << " at " << PeerOf(request)
+                          << EscapeForLog(user->GetName()) << " at " << LobbyPeerOf(request)
                           << " refused: longer than " << LOBBY_MAX_LINE_BYTES << std::endl;
         return;
     }

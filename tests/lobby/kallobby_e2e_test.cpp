@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "brennagardlib/core/bytebuffer.h"
 #include "source/lobbyserver/database.h"
 #include "tests/lobby/lobbydatabases.h"
 
@@ -66,13 +67,19 @@ int Finish(pid_t pid, int seconds) {
     return -1;
 }
 
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
+
 const std::string BIN = BRENNAGARD_BINARY_DIR;
 const std::string SRC = BRENNAGARD_SOURCE_DIR;
 
 class KallobbyEndToEndTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        m_folder = fs::temp_directory_path() / ("kallobby_e2e_" + GetParam());
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        test = test.substr(0, test.find('/'));
+        m_folder = fs::temp_directory_path() / ("kallobby_e2e_" + test + "_" + GetParam());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         // A port of its own per back end and test run, apart from the game's.
@@ -82,39 +89,44 @@ protected:
         if (!HasFailure()) fs::remove_all(m_folder);
     }
 
+    // Starts kallobby on a fresh database of the back end (`check` opened on it for PostgreSQL), with the
+    // sample users and channels, and waits until it serves; 0 when the back end is not available here.
+    pid_t StartServer(std::unique_ptr<CDatabase>& check) {
+        std::vector<std::string> arguments = {"config=lobby.txt", "port=" + std::to_string(m_port),
+                                              "users=" + SRC + "/data/lobby/sample_users.txt",
+                                              "motd=" + SRC + "/data/lobby/motd.txt", "hashcost=minimum"};
+        std::string config = ReadFile(SRC + "/data/lobby/lobby.txt");
+        if (GetParam() == "sqlite") {
+            arguments.push_back("db=sqlite:lobby.db");
+        } else {
+            if (lobbytest::PostgresDirectory().empty()) return 0;
+            check = OpenPostgresDatabase(lobbytest::PostgresSettings("ostrel"));
+            lobbytest::DropLobbyTables(*check, "ostrel");
+            config += "address = \"" + lobbytest::PostgresDirectory() + "\"\nport = 5432\n";
+            arguments.push_back("db=postgres");
+        }
+        std::ofstream(m_folder / "lobby.txt") << config;
+
+        const pid_t server =
+            Start(m_folder, BIN + "/source/lobbyserver/kallobby", arguments, "127.0.0.1", "server");
+        const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!Contains(ReadFile(m_folder / "server.out"), "serving on port") &&
+               std::chrono::steady_clock::now() < ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Contains(ReadFile(m_folder / "server.out"), "serving on port"))
+            << ReadFile(m_folder / "server.err");
+        return server;
+    }
+
     fs::path m_folder;
     int m_port = 0;
 };
 
-bool Contains(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
-}
-
 TEST_P(KallobbyEndToEndTest, TwoClientsLogInChatInChannelsAndLogOut) {
-    std::vector<std::string> arguments = {"config=lobby.txt", "port=" + std::to_string(m_port),
-                                          "users=" + SRC + "/data/lobby/sample_users.txt",
-                                          "motd=" + SRC + "/data/lobby/motd.txt", "hashcost=minimum"};
-    std::string config = ReadFile(SRC + "/data/lobby/lobby.txt");
     std::unique_ptr<CDatabase> check;
-    if (GetParam() == "sqlite") {
-        arguments.push_back("db=sqlite:lobby.db");
-    } else {
-        if (lobbytest::PostgresDirectory().empty()) GTEST_SKIP() << lobbytest::PostgresSkipReason();
-        check = OpenPostgresDatabase(lobbytest::PostgresSettings("ostrel"));
-        lobbytest::DropLobbyTables(*check, "ostrel");
-        config += "address = \"" + lobbytest::PostgresDirectory() + "\"\nport = 5432\n";
-        arguments.push_back("db=postgres");
-    }
-    std::ofstream(m_folder / "lobby.txt") << config;
-
-    const pid_t server =
-        Start(m_folder, BIN + "/source/lobbyserver/kallobby", arguments, "127.0.0.1", "server");
-    const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!Contains(ReadFile(m_folder / "server.out"), "serving on port") &&
-           std::chrono::steady_clock::now() < ready)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(Contains(ReadFile(m_folder / "server.out"), "serving on port"))
-        << ReadFile(m_folder / "server.err");
+    const pid_t server = StartServer(check);
+    if (server == 0) GTEST_SKIP() << lobbytest::PostgresSkipReason();
+    if (HasFailure()) return;
 
     const std::string driver = BIN + "/tests/lobby/lobby_client_driver";
     const std::string port = "port=" + std::to_string(m_port);
@@ -207,6 +219,121 @@ TEST_P(KallobbyEndToEndTest, TwoClientsLogInChatInChannelsAndLogOut) {
             .rfind("$argon2id$", 0) == 0);
     EXPECT_EQ(takedaCode, 0);
 }
+
+// The game requests through three lobby clients and an administrator's: a game announced with a password,
+// joined with it, launched once with its saved game, its result reported alike by its three players;
+// on the way every request the clients may not make (forged creators, others' games, stale identities,
+// bad statuses, a saved game that is no Base64 or unpacks to 9 MiB, a ban from an ordinary session),
+// each logged with its sender and refused. The PostgreSQL case needs a database of its own, which the
+// server names after its tables' word: the first test runs there, this one on SQLite.
+class KallobbyGamesEndToEndTest : public KallobbyEndToEndTest {};
+
+TEST_P(KallobbyGamesEndToEndTest, ThreePlayersHostJoinLaunchAndReportADrawAndEveryForbiddenRequestIsRefused) {
+    std::unique_ptr<CDatabase> check;
+    const pid_t server = StartServer(check);
+    if (server == 0) GTEST_SKIP() << lobbytest::PostgresSkipReason();
+    if (HasFailure()) return;
+    const std::string driver = BIN + "/tests/lobby/lobby_client_driver";
+    const std::string port = "port=" + std::to_string(m_port);
+    const pid_t takeda =
+        Start(m_folder, driver,
+              {port, "login:Takeda:harunobu", "forge:Uesugi:Forged", "enter:Sneaky",
+               "announce:Kawanakajima:tessen", "wait:announcedone id=1 creator=Takeda port=1638",
+               "poll:2:Takeda:1:0:tessen:3", "bomb:last", "rawlaunch:last:not Base64!", "launch:last:300",
+               "wait:gamelaunched", "launch:last", "update:last:50", "startown:last",
+               "wait:startown id=1 data=", "status:last:2::Mori,Takeda,Uesugi", "sleep:6000", "logout"},
+              "127.0.0.2", "takeda");
+    const pid_t uesugi = Start(
+        m_folder, driver,
+        {port, "login:Uesugi:kenshin", "poll:2:Takeda:1:0:*:1", "joingame:Takeda:wrong",
+         "joingame:Takeda:tessen", "removegame:Takeda", "launch:1", "launch:99", "update:1:10",
+         "changeowner:1:Uesugi", "poll:5:Takeda:1:1:*:3", "status:1:7", "status:1:2::Takeda,Uesugi,Mori",
+         "fetch:1", "wait:sendgame id=1 data=", "sleep:500", "logout"},
+        "127.0.0.3", "uesugi");
+    const pid_t mori =
+        Start(m_folder, driver,
+              {port, "login:Mori:motonari", "poll:2:Takeda:1:0:*:2", "joingame:Takeda:tessen", "ban:Takeda",
+               "finduser:Takeda:0", "wait:finduserresponce kind=0 name=Takeda status=0 score=0",
+               "poll:5:Takeda:1:1:*:3", "status:1:2::Uesugi,Takeda,Mori", "sleep:500", "logout"},
+              "127.0.0.4", "mori");
+    const pid_t oda = Start(m_folder, driver,
+                            {port, "login:Oda:nobunaga", "unban:Matsunaga",
+                             "wait:finduserresponce kind=0 name=Matsunaga status=0", "ban:Matsunaga",
+                             "wait:finduserresponce kind=0 name=Matsunaga status=1", "finduser:Oda:1",
+                             "wait:finduserresponce kind=1 name=Oda status=0 score=0", "logout"},
+                            "127.0.0.5", "oda");
+    const int codes[] = {Finish(takeda, 60), Finish(uesugi, 60), Finish(mori, 60), Finish(oda, 60)};
+    std::string outputs;
+    for (const char* name : {"takeda", "uesugi", "mori", "oda"})
+        outputs += std::string(name) + ":\n" + ReadFile(m_folder / (std::string(name) + ".out")) +
+                   ReadFile(m_folder / (std::string(name) + ".err"));
+    SCOPED_TRACE(outputs);
+    for (const int code : codes) EXPECT_EQ(code, 0);
+    kill(server, SIGTERM);
+    EXPECT_EQ(Finish(server, 20), 0);
+    EXPECT_EQ(ReadFile(m_folder / "logs" / "error.log"), "");
+    const std::string system = ReadFile(m_folder / "logs" / "system.log");
+    SCOPED_TRACE(system);
+    const char* const refusals[] = {
+        "announce from 127.0.0.2:",
+        "by Takeda refused: the game names \"Uesugi\" as its creator, not the sender",
+        "by Takeda refused: a game is entered without announcing only by the server",
+        "by Takeda refused: it is no bzip2 stream or unpacks past 8388608 bytes",
+        "Saved game of game 1 from 127.0.0.2:",
+        "by Takeda refused: it is no Base64 text",
+        "launch from 127.0.0.2:",
+        "by Takeda refused: game 1 was launched already",
+        "joingame from 127.0.0.3:",
+        "by Uesugi refused: wrong password for the game of Takeda",
+        "removegame from 127.0.0.3:",
+        "by Uesugi refused: the game is Takeda's",
+        "by Uesugi refused: game 1 is Takeda's",
+        "failed to find launched game 99 (from 127.0.0.3:",
+        "updategame from 127.0.0.3:",
+        "changeowner from 127.0.0.3:",
+        "Failed to store game. Gamewithout proper status. ID: 1 (from 127.0.0.3:",
+        "banuser of \"Takeda\" from 127.0.0.4:",
+        "refused: Mori is no administrator",
+        "Takeda creates game Kawanakajima with id 1",
+    };
+    for (const char* line : refusals) EXPECT_TRUE(Contains(system, line)) << line;
+
+    check = OpenSqliteDatabase((m_folder / "lobby.db").string());
+    auto rows = [&check](const std::string& sql) {
+        const CDatabaseResult result = check->Query(CLobbyStatement(sql));
+        std::string text;
+        for (int row = 0; row < result.GetRowCount(); ++row) {
+            for (const std::string& field : result.GetRow(row)) text += field + ",";
+            text += ";";
+        }
+        return text;
+    };
+    // One game, finished; the launch and the joins counted once; three players, each drawn once with the
+    // score kept; the saved game the update stored.
+    EXPECT_EQ(rows("SELECT id, name, creator, status, ladder, password FROM created_ostrel_games"),
+              "1,Kawanakajima,Takeda,FINNISHED,1,tessen,;");
+    EXPECT_EQ(rows("SELECT id, started_games, joined_games FROM ostrel_users ORDER BY id"),
+              "1,1,0,;2,0,1,;3,0,0,;4,0,1,;5,0,0,;");
+    EXPECT_EQ(rows("SELECT * FROM users_in_ostrelgames ORDER BY 1"), "1,1,;2,1,;4,1,;");
+    EXPECT_EQ(
+        rows("SELECT user, started, finnished, won, lost, draw, CAST(score AS INTEGER) FROM ostrel_ladder "
+             "ORDER BY 1"),
+        "1,1,1,0,0,1,1000,;2,1,1,0,0,1,1000,;4,1,1,0,0,1,1000,;");
+    CByteBuffer stored;
+    ASSERT_TRUE(
+        stored.AppendBase64(rows("SELECT games FROM ostrel_stored_games WHERE id = 1")
+                                .substr(0, 1000)
+                                .substr(0, rows("SELECT games FROM ostrel_stored_games").size() - 2)));
+    CByteBuffer unpacked;
+    ASSERT_TRUE(DecompressBuffer(stored, unpacked));
+    EXPECT_EQ(unpacked.GetSize(), 50u);
+    EXPECT_EQ(rows("SELECT status FROM users WHERE username = \"Matsunaga\""), "ban,;");
+    // Takeda's ban from Mori's session changed nothing.
+    EXPECT_EQ(rows("SELECT status FROM users WHERE username = \"Takeda\""), "normal,;");
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, KallobbyGamesEndToEndTest, testing::Values("sqlite"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, KallobbyEndToEndTest, testing::Values("sqlite", "postgres"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -3,6 +3,8 @@
 // serving of raw packets and departed machines. Answers are caught by a recording endpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "brennagardlib/network/netprotocol.h"
 #include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/keywords.h"
+#include "brennagardlib/script/tokenregistry.h"
 #include "brennagardlib/session/nethost.h"
 #include "brennagardlib/session/session.h"
 #include "source/lobby/channelmessages.h"
@@ -29,114 +32,16 @@
 #include "source/lobbyserver/metaserverconfiguration.h"
 #include "source/lobbyserver/metaserveruser.h"
 #include "tests/lobby/lobbydatabases.h"
+#include "tests/lobby/lobbyserverfixture.h"
 #include "tests/support/recordinglogsink.h"
 
 namespace {
 
-constexpr int32_t RECORDING_MODE = 7;
+using lobbytest::CRecordingHost;
+using lobbytest::TAKEDA_HOST;
+using lobbytest::TAKEDA_PORT;
 
-// An endpoint that keeps what the server posts.
-class CRecordingHost : public CNetHost {
-public:
-    void PostCommand(std::unique_ptr<CCommand> command) override { s_posted.push_back(std::move(command)); }
-    void Update(bool) override {}
-    int32_t FindHost(double) override { return 0; }
-    void FlushCommands() override {}
-    static std::vector<std::unique_ptr<CCommand>> s_posted;
-};
-std::vector<std::unique_ptr<CCommand>> CRecordingHost::s_posted;
-
-const uint32_t TAKEDA_HOST = 0x7F000002u;
-const uint16_t TAKEDA_PORT = 4100;
-
-class LobbyServerTest : public testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        InitIdRegistry(1, 0);
-        if (!FindPrototype(TOKEN_REQUESTLOGIN)) RegisterLobbyMessages();
-        CNetHost::RegisterFactory(RECORDING_MODE,
-                                  [] { return std::unique_ptr<CNetHost>(new CRecordingHost()); });
-        CRecordingHost::s_posted.clear();
-        SetLogSink(new CRecordingLogSink(&m_log));
-        GetLobbyConfiguration().SetGame("ostrel");
-        try {
-            m_database = lobbytest::FreshDatabase(
-                GetParam(), "ostrel", testing::UnitTest::GetInstance()->current_test_info()->name());
-        } catch (const CDatabaseException& problem) {
-            FAIL() << problem.GetDescription();
-        }
-        if (!m_database) GTEST_SKIP() << lobbytest::PostgresSkipReason();
-        // A file of the test's own: CTest runs the tests side by side.
-        std::string file = std::string("lobby_users_") +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-        for (char& c : file) {
-            if (c == '/') c = '_';
-        }
-        const std::filesystem::path users = std::filesystem::temp_directory_path() / file;
-        std::ofstream(users) << "Takeda harunobu ordinary normal\nUesugi kenshin administrator normal\n"
-                                "Matsunaga hisahide ordinary ban\nbad line\n";
-        ASSERT_EQ(ImportLobbyUsers(users.string(), *m_database, "ostrel", LOBBY_HASH_MINIMUM), 3);
-        SetLobbyDatabase(m_database.get());
-        SSessionParameters parameters;
-        parameters.name = LOBBY_SERVER_SESSION_NAME;
-        parameters.mode = RECORDING_MODE;
-        m_session = std::make_unique<CSession>(parameters);
-        m_application = std::make_unique<CMetaServerApplication>();
-        m_application->AddChannel(std::make_unique<CMetaServerChannel>("GENERAL", 1));
-        auto locked = std::make_unique<CMetaServerChannel>("Daimyo", 1);
-        locked->SetPassword("kinkaku");
-        m_application->AddChannel(std::move(locked));
-    }
-    void TearDown() override {
-        m_application.reset();
-        m_session.reset();
-        SetLobbyDatabase(nullptr);
-        SetLogSink(nullptr);
-        CNetHost::RegisterFactory(RECORDING_MODE, nullptr);
-    }
-
-    // Runs the request as the server does for a packet from the address and port.
-    template <class Request>
-    void Run(Request request, uint32_t host = TAKEDA_HOST, uint16_t port = TAKEDA_PORT) {
-        request.SetSender(reinterpret_cast<CNetConnection*>(static_cast<uintptr_t>(host)));
-        request.SetMachineId(port);
-        request.SetName(LOBBY_SERVER_SESSION_NAME);
-        request.Execute();
-    }
-    // The posted answers of the type, taken out of the record.
-    template <class Answer>
-    std::vector<std::unique_ptr<Answer>> Take() {
-        std::vector<std::unique_ptr<Answer>> answers;
-        for (auto& command : CRecordingHost::s_posted) {
-            if (command && dynamic_cast<Answer*>(command.get()))
-                answers.emplace_back(static_cast<Answer*>(command.release()));
-        }
-        return answers;
-    }
-    int32_t Login(const std::string& name, const std::string& password, uint32_t host = TAKEDA_HOST,
-                  uint16_t port = TAKEDA_PORT) {
-        CRecordingHost::s_posted.clear();
-        Run(CRequestLoginMessage(name, password, nullptr), host, port);
-        auto answers = Take<CLoginResponseMessage>();
-        EXPECT_EQ(answers.size(), 1u) << name;
-        return answers.empty() ? -1 : answers[0]->GetResult();
-    }
-    std::string Flag(const std::string& name) {
-        return m_database
-            ->Query(CLobbyStatement("SELECT idletime FROM users WHERE username = \"{0}\"").Text(name))
-            .GetField(0, 0);
-    }
-    int LinesWith(const std::string& text) const {
-        int count = 0;
-        for (const std::string& line : m_log) count += line.find(text) != std::string::npos;
-        return count;
-    }
-
-    std::vector<std::string> m_log;
-    std::unique_ptr<CDatabase> m_database;
-    std::unique_ptr<CSession> m_session;
-    std::unique_ptr<CMetaServerApplication> m_application;
-};
+class LobbyServerTest : public lobbytest::LobbyServerFixture {};
 
 struct SLoginCase {
     const char* name;
@@ -341,6 +246,52 @@ TEST_P(LobbyServerTest, UndecodablePacketsAndAnswersFromClientsAreDroppedAndADep
     m_application->Serve(*m_session);
     EXPECT_EQ(m_application->FindUserByName("Takeda"), nullptr);
     EXPECT_EQ(Flag("Takeda"), "0");
+}
+
+// With the hashes checked on workers, the serving loop goes on while they work; a sender's requests
+// sent behind its login wait for it and are answered after it, in their order; a wrong password is
+// refused as before.
+TEST_P(LobbyServerTest, LoginsCheckedOnWorkersAreAnsweredInEachSendersOrder) {
+    m_application->SetHashWorkers(2);
+    std::deque<SLobbyRecord>& records = m_session->GetEndpoint()->GetReceivedLobbyRecords();
+    auto send = [&records](const CCommand& command, uint32_t host, uint16_t port) {
+        SLobbyRecord record;
+        record.host = host;
+        record.port = port;
+        record.sourceName = LOBBY_SERVER_SESSION_NAME;
+        CByteBuffer packet;
+        WriteCommandPacket(command, packet);
+        record.data.assign(packet.GetData(), packet.GetData() + packet.GetSize());
+        records.push_back(record);
+    };
+    send(CRequestLoginMessage("Takeda", "harunobu", nullptr), TAKEDA_HOST, TAKEDA_PORT);
+    send(CKeepAliveMessage("Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
+    send(CRequestMessage(1, "Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
+    send(CRequestLoginMessage("Uesugi", "wrong", nullptr), 0x7F000003u, 4200);
+    m_application->Serve(*m_session);
+    // Nothing is answered before the hashes are checked, and nothing is refused.
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(CRecordingHost::s_posted.empty());
+    EXPECT_EQ(m_application->GetPendingLoginCount(), 2u);
+    for (int i = 0; i < 200 && m_application->GetPendingLoginCount() > 0; ++i) {
+        m_application->WaitForHashedLogin(50);
+        m_application->Serve(*m_session);
+    }
+    ASSERT_EQ(m_application->GetPendingLoginCount(), 0u);
+    std::vector<std::string> takeda;
+    std::vector<int32_t> results;
+    for (const auto& command : CRecordingHost::s_posted) {
+        if (command->GetMachineId() == TAKEDA_PORT) takeda.push_back(GetTokenText(command->GetType()));
+        if (const auto* login = dynamic_cast<const CLoginResponseMessage*>(command.get()))
+            results.push_back(login->GetResult());
+    }
+    EXPECT_EQ(takeda, (std::vector<std::string>{"loginresponce", "motd", "channellistreply"}));
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int32_t>{LOGIN_OK, LOGIN_WRONG_PASSWORD}));
+    EXPECT_EQ(LinesWith("refused: wrong password"), 0);
+    EXPECT_EQ(LinesWith("Login of Uesugi from 127.0.0.3:4200 refused with 2"), 1);
+    EXPECT_EQ(Flag("Takeda"), "1");
+    EXPECT_EQ(Flag("Uesugi"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, LobbyServerTest, testing::Values("sqlite", "postgres"),

@@ -112,6 +112,12 @@ TEST(LobbyRecordTest, DatesAndTheStatusAndModeKeywords) {
     EXPECT_EQ(date.minute, 5);
     EXPECT_EQ(date.ToText(), "2010-03-02 09:05");
     EXPECT_EQ(CMetaServerDateTime::FromText("garbage").ToText(), "0-00-00 00:00");
+    // Parts out of range are held to it, so that a date's text reads back as the same date.
+    for (const char* text : {"-2026-12-26 04:00", "2026-13-99 24:60", "2026--5-02 -1:-1", "123456-1-1 1:1"}) {
+        const std::string once = CMetaServerDateTime::FromText(text).ToText();
+        EXPECT_EQ(CMetaServerDateTime::FromText(once).ToText(), once) << text;
+    }
+    EXPECT_EQ(CMetaServerDateTime::FromText("2026-13-99 24:60").ToText(), "2026-12-31 23:59");
     EXPECT_EQ(GameStatusFromText("RUNNING_LOBBY"), 0);
     EXPECT_EQ(GameStatusFromText("PUBL_SAVED_LOBBY"), 5);
     EXPECT_EQ(GameStatusToText(2), "FINNISHED");
