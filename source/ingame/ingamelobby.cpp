@@ -11,6 +11,7 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/gfxtypes/textwrap.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
@@ -139,7 +140,10 @@ CInGameLobby::~CInGameLobby() {
     // Rows made without a list to hold them (no window) are the lobby's own.
     for (CInGameLobbyEntry* entry : m_unlisted) delete entry;
     m_unlisted.clear();
-    if (m_session) m_session->RemoveListener(this);
+    // Only a session still alive hears of it: leaving to the menus replaces the game's session before
+    // the screen (and this lobby) goes. Mended: the back button of a banned machine crashed here.
+    if (m_session && (m_session == m_ownSession.get() || m_session == m_host.GetSession()))
+        m_session->RemoveListener(this);
     if (m_chat && !m_closed) m_chat->RemoveListener(this);
     if (CEditBox* edit = dynamic_cast<CEditBox*>(Find("lobby_chat_edit")))
         edit->GetTextEdit().RemoveListener(m_enterRelay.get());
@@ -237,10 +241,12 @@ void CInGameLobby::Close() {
 
 void CInGameLobby::Update() {
     if (m_closed) return;
-    // Over the screen's other windows (some are made after the lobby) while it waits.
-    if (m_window && m_window->IsShown() && !m_raised) {
-        m_window->BringToFront();
-        m_raised = true;
+    // Over the screen's other windows while it waits: some are made after the lobby, and some raise
+    // themselves as they change (the message log did at every line, and stood over the back button).
+    if (m_window && m_window->IsShown()) {
+        const CSceneObject* node = m_window->GetSceneNode();
+        const CSceneObject* parent = node ? node->GetParent() : nullptr;
+        if (!parent || parent->GetLastChild() != node) m_window->BringToFront();
     }
     if (!IsHost() && !m_done && m_retryClock && m_retryClock->GetTime() > RETRY_SECONDS) LookForHost();
     auto* start = dynamic_cast<CClickableElement*>(Find("start_button"));
@@ -420,6 +426,7 @@ void CInGameLobby::AddChatText(const CChatRecord& line) {
     // The lines as the row's text box wraps them, 10 pixels narrower than the box.
     std::vector<std::string> lines;
     const std::string text = line.GetText();
+    GameLog(__LINE__) << "Lobby chat line: " << text << std::endl;
     auto* list = dynamic_cast<CListBoxElement*>(Find("chatlog"));
     CFontTypeBase* font = nullptr;
     int32_t width = 0;

@@ -24,10 +24,6 @@ namespace {
 
 using namespace replaytest;
 
-// Disabled for now: both machines reach the lobby and list both players, but the joining machine's
-// arrival does not reach the host's lobby (its session after the game setup reads mode 0, state 0),
-// so the start stays disabled.
-
 // The host's copy of the sample world runs at 127.0.0.2, the joining machine's at 127.0.0.3, both on
 // ports moved by an offset of this run; the scripts wait for each other by the pictures the other
 // machine takes (wait machine).
@@ -134,7 +130,7 @@ const char* const CLIENT_ROW = "multiplayer_list/ingame_multiplayer_entry#1/name
 // From the game setup into the lobby: the host's start button waits for the other player, both machines
 // list both, the other player's chat line reaches the host; the start clears the lobby on both and the
 // date runs on both.
-TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart) {
+TEST_P(KalgameInGameLobbyGlTest, BothMachinesMeetInTheLobbyChatAndStart) {
     const std::string host = HostSetup() + "wait machine " + Picture(m_client, "joined") +
                              "\n"
                              "wait 20\n"
@@ -248,7 +244,7 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart
 
 // The host kicks the other player in the lobby: his row goes on the host, and the other machine is told
 // it was banned; its back button takes it to the main menu.
-TEST_P(KalgameInGameLobbyGlTest, DISABLED_AKickInTheLobbyBans) {
+TEST_P(KalgameInGameLobbyGlTest, AKickInTheLobbyBans) {
     const std::string host = HostSetup() + "wait machine " + Picture(m_client, "joined") +
                              "\n"
                              "wait 20\n"
