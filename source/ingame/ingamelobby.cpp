@@ -28,6 +28,8 @@
 namespace {
 
 const char* const SOURCE = "ingamelobby";
+// The host's machine id: the host numbers the machines that join from 2 on.
+constexpr int32_t HOST_MACHINE_ID = 1;
 
 CMemberCallback<CInGameLobby>::Handlers ClickHandler(void (CInGameLobby::*handler)(CGuiElement*)) {
     CMemberCallback<CInGameLobby>::Handlers handlers;
@@ -126,6 +128,15 @@ CInGameLobby::CInGameLobby(CInGameLobbyHost& host, CGui* gui, const std::string&
             start->AddCallback(&m_startCallback);
         AddStatus("WAITING_FOR_PLAYERS");
     } else if (joined) {
+        // The host arrived in its own lobby before this machine came (that arrival ran here with the
+        // commands the host sent on joining, before there was a lobby to hear it): its row is here.
+        // Mended: the host's row stayed missing on a joined machine, its shield greyed out.
+        std::vector<std::string> hosts;
+        for (const CInGameLobbyEntry* entry : m_entries) {
+            const SLobbyPlayer& player = entry->GetPlayer();
+            if (player.machineId == HOST_MACHINE_ID && IsMissing(player.name)) hosts.push_back(player.name);
+        }
+        for (const std::string& name : hosts) PlayerArrived(name, HOST_MACHINE_ID);
         // Already connected through the game setup: this machine arrives now.
         m_host.PostCommand(m_host.MakePlayerConnected(m_playerName, m_session->GetMachineId(), true, this));
         AddStatus("CONNECTED");
