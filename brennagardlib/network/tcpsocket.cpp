@@ -151,8 +151,9 @@ bool CTcpClient::ReadSizeWord() {
         // A size no server of ours sends: the stream cannot be trusted past it.
         Raise(__LINE__, TCP_BAD_SIZE_CODE, " bad datasize received.");
     }
+    // The buffer grows with the bytes that come: an announced size takes no memory before its bytes do
+    // (mended: a peer's size word alone made the client allocate up to the limit).
     m_received = std::make_unique<CByteBuffer>();
-    m_received->Resize(static_cast<size_t>(size));
     m_expectedSize = size;
     m_remaining = size;
     m_complete = false;
@@ -163,17 +164,17 @@ bool CTcpClient::ReadSizeWord() {
 bool CTcpClient::ReadData() {
     size_t count = 0;
     int error = 0;
-    const size_t offset = static_cast<size_t>(m_expectedSize - m_remaining);
     // Never more than the missing bytes: what follows belongs to the next size word.
     const size_t wanted = static_cast<size_t>(std::min(m_remaining, TCP_PIECE_SIZE));
-    const auto result =
-        platform::ReceiveStream(m_socket, m_received->GetData() + offset, wanted, count, error);
+    uint8_t piece[TCP_PIECE_SIZE];
+    const auto result = platform::ReceiveStream(m_socket, piece, wanted, count, error);
     if (result == platform::EStreamResult::WouldBlock) return false;
     if (result == platform::EStreamResult::Failed) Raise(__LINE__, error, " calling client receiving data.");
     if (count == 0) {
         TcpLog(__LINE__) << "TCP: Received no message." << std::endl;
         throw CTcpException(__LINE__, "TCP_SERVER_LOST", TCP_SERVER_LOST_CODE);
     }
+    m_received->Append(piece, count);
     m_remaining -= static_cast<int32_t>(count);
     if (m_remaining <= 0) m_complete = true;
     return true;

@@ -463,7 +463,12 @@ public:
         ForgetReferenceCharacter();
         const bool loaded = LoadSaveGameFile(path);
         // A load makes a fresh world the global one: the menus stay its interface state.
-        if (CGameState* state = GetGameState()) state->SetInterfaceState(m_frontEnd);
+        if (CGameState* state = GetGameState()) {
+            state->SetInterfaceState(m_frontEnd);
+            // And this machine's world by the session (a save received from the host among them).
+            if (const CSession* session = m_application.GetSession())
+                state->SetSessionRole(session->IsHost(), session->GetMachineId());
+        }
         if (!loaded) error = "the save " + path + " could not be read (the log names the cause)";
         return loaded;
     }

@@ -286,8 +286,10 @@ bool CGameRunner::RunClient(std::string& error) {
     // Before the start this machine's player arrives in the lobby (after his record: the host lists him
     // by it); a machine that comes to a running game finds the lobby closed.
     if (!state->IsGameStarted()) OpenLobby("Player " + std::to_string(machine));
-    if (!RunFramesUntil([&] { return state->IsGameStarted() || m_hostLost > 0; }, PLAYERS_SECONDS) ||
-        !state->IsGameStarted()) {
+    // From here on the world is asked for anew: a save the host sends replaces it when it is loaded.
+    state = nullptr;
+    if (!RunFramesUntil([&] { return GetGameState()->IsGameStarted() || m_hostLost > 0; }, PLAYERS_SECONDS) ||
+        !GetGameState()->IsGameStarted()) {
         error = "the game at " + m_options.join + " did not start";
         return false;
     }
@@ -299,7 +301,7 @@ bool CGameRunner::RunClient(std::string& error) {
     m_saveTransfer->SetGameStarted();
     // A machine that joins a running game finds it set up as the host started it, and its own player.
     Log(SOURCE, __LINE__, LOGCAT_GAME)
-        << "Players when the game was found started: " << DescribePlayers(*state) << std::endl;
+        << "Players when the game was found started: " << DescribePlayers(*GetGameState()) << std::endl;
 
     // The days come with the host's daily ticks (counted as they run: several may run in one frame);
     // the run ends when the host says farewell.
@@ -315,14 +317,14 @@ bool CGameRunner::RunClient(std::string& error) {
     if (!ended && m_hostLost == 0) {
         // Stopped (or the host went silent): the host hears of it at once, not after its time-out.
         session->Disconnect(FAREWELL_MS);
-        error = "stopped on " + state->GetDate().ToString() + " after " + std::to_string(days) +
+        error = "stopped on " + GetGameState()->GetDate().ToString() + " after " + std::to_string(days) +
                 " days; no save written";
         return false;
     }
     if (days < m_options.days) {
         // Told once: the session reports the loss once, and the run ends here.
-        error = "the host was lost on " + state->GetDate().ToString() + " after " + std::to_string(days) +
-                " of " + std::to_string(m_options.days) + " days";
+        error = "the host was lost on " + GetGameState()->GetDate().ToString() + " after " +
+                std::to_string(days) + " of " + std::to_string(m_options.days) + " days";
         return false;
     }
     return FinishRun(error);

@@ -149,6 +149,10 @@ void CRunnerSaveTransfer::FinishIncoming() {
             m_incoming.reset();
             return;
         }
+        // The loaded world is this machine's by the session: its machine id names its player, whose
+        // pings the host takes only from this machine.
+        if (const CSession* session = m_application.GetSession())
+            GetGameState()->SetSessionRole(session->IsHost(), session->GetMachineId());
         m_loaded = true;
         Log(SOURCE, __LINE__, LOGCAT_GAME) << "Save transfer: " << name << " loaded" << std::endl;
     }

@@ -208,8 +208,11 @@ void CGameIdler::OnPauseCommand(bool forced, const std::string& sender) {
         m_countdown = PAUSE_COUNTDOWN;
     }
     if (!forced && !m_forcedPause) {
-        // While the countdown runs only the pauser lifts his pause.
-        if (m_countdown != 0 && sender != m_pauser) return;
+        // While the countdown runs only the pauser lifts his pause. The pause a game starts in is no
+        // player's (no pauser): any player lifts it at once. Mended: its countdown ran from the clock's
+        // zero, so the host's first unpause of a multiplayer game was refused for the first half minute
+        // of the program, and on each machine for a different time.
+        if (m_countdown != 0 && !m_pauser.empty() && sender != m_pauser) return;
         m_paused = !m_paused;
         return;
     }

@@ -11,6 +11,7 @@
 #include "brennagardlib/core/stringutils.h"
 #include "brennagardlib/gfxtypes/textwrap.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/graphics/sceneobject.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
@@ -27,6 +28,8 @@
 namespace {
 
 const char* const SOURCE = "ingamelobby";
+// The host's machine id: the host numbers the machines that join from 2 on.
+constexpr int32_t HOST_MACHINE_ID = 1;
 
 CMemberCallback<CInGameLobby>::Handlers ClickHandler(void (CInGameLobby::*handler)(CGuiElement*)) {
     CMemberCallback<CInGameLobby>::Handlers handlers;
@@ -125,6 +128,15 @@ CInGameLobby::CInGameLobby(CInGameLobbyHost& host, CGui* gui, const std::string&
             start->AddCallback(&m_startCallback);
         AddStatus("WAITING_FOR_PLAYERS");
     } else if (joined) {
+        // The host arrived in its own lobby before this machine came (that arrival ran here with the
+        // commands the host sent on joining, before there was a lobby to hear it): its row is here.
+        // Mended: the host's row stayed missing on a joined machine, its shield greyed out.
+        std::vector<std::string> hosts;
+        for (const CInGameLobbyEntry* entry : m_entries) {
+            const SLobbyPlayer& player = entry->GetPlayer();
+            if (player.machineId == HOST_MACHINE_ID && IsMissing(player.name)) hosts.push_back(player.name);
+        }
+        for (const std::string& name : hosts) PlayerArrived(name, HOST_MACHINE_ID);
         // Already connected through the game setup: this machine arrives now.
         m_host.PostCommand(m_host.MakePlayerConnected(m_playerName, m_session->GetMachineId(), true, this));
         AddStatus("CONNECTED");
@@ -139,7 +151,10 @@ CInGameLobby::~CInGameLobby() {
     // Rows made without a list to hold them (no window) are the lobby's own.
     for (CInGameLobbyEntry* entry : m_unlisted) delete entry;
     m_unlisted.clear();
-    if (m_session) m_session->RemoveListener(this);
+    // Only a session still alive hears of it: leaving to the menus replaces the game's session before
+    // the screen (and this lobby) goes. Mended: the back button of a banned machine crashed here.
+    if (m_session && (m_session == m_ownSession.get() || m_session == m_host.GetSession()))
+        m_session->RemoveListener(this);
     if (m_chat && !m_closed) m_chat->RemoveListener(this);
     if (CEditBox* edit = dynamic_cast<CEditBox*>(Find("lobby_chat_edit")))
         edit->GetTextEdit().RemoveListener(m_enterRelay.get());
@@ -237,10 +252,12 @@ void CInGameLobby::Close() {
 
 void CInGameLobby::Update() {
     if (m_closed) return;
-    // Over the screen's other windows (some are made after the lobby) while it waits.
-    if (m_window && m_window->IsShown() && !m_raised) {
-        m_window->BringToFront();
-        m_raised = true;
+    // Over the screen's other windows while it waits: some are made after the lobby, and some raise
+    // themselves as they change (the message log did at every line, and stood over the back button).
+    if (m_window && m_window->IsShown()) {
+        const CSceneObject* node = m_window->GetSceneNode();
+        const CSceneObject* parent = node ? node->GetParent() : nullptr;
+        if (!parent || parent->GetLastChild() != node) m_window->BringToFront();
     }
     if (!IsHost() && !m_done && m_retryClock && m_retryClock->GetTime() > RETRY_SECONDS) LookForHost();
     auto* start = dynamic_cast<CClickableElement*>(Find("start_button"));
@@ -420,6 +437,7 @@ void CInGameLobby::AddChatText(const CChatRecord& line) {
     // The lines as the row's text box wraps them, 10 pixels narrower than the box.
     std::vector<std::string> lines;
     const std::string text = line.GetText();
+    GameLog(__LINE__) << "Lobby chat line: " << text << std::endl;
     auto* list = dynamic_cast<CListBoxElement*>(Find("chatlog"));
     CFontTypeBase* font = nullptr;
     int32_t width = 0;

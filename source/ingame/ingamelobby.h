@@ -184,7 +184,6 @@ private:
     bool m_done = false;
     bool m_closed = false;
     // Brought over the windows made after it, once.
-    bool m_raised = false;
     std::vector<CInGameLobbyEntry*> m_entries;
     // The rows no list holds (made without a window): deleted with the lobby.
     std::vector<CInGameLobbyEntry*> m_unlisted;

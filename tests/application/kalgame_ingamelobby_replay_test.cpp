@@ -24,10 +24,6 @@ namespace {
 
 using namespace replaytest;
 
-// Disabled for now: both machines reach the lobby and list both players, but the joining machine's
-// arrival does not reach the host's lobby (its session after the game setup reads mode 0, state 0),
-// so the start stays disabled.
-
 // The host's copy of the sample world runs at 127.0.0.2, the joining machine's at 127.0.0.3, both on
 // ports moved by an offset of this run; the scripts wait for each other by the pictures the other
 // machine takes (wait machine).
@@ -88,8 +84,8 @@ protected:
         }
         return found;
     }
-    // The host's game of "Castle" from the main menu, the first start, the first character.
-    static std::string HostSetup() {
+    // From the main menu into the setup of the host's game "Castle".
+    static std::string HostMenus() {
         return "wait element single_player_button 600\n"
                "click multi_player_button\n"
                "wait element multiplayer_menu/host 600\n"
@@ -97,7 +93,40 @@ protected:
                "wait element naming_window/edit 600\n"
                "type Castle\n"
                "click naming_window/ok_host_button\n"
-               "wait element lobby/play_button 900\n"
+               "wait element lobby/play_button 900\n";
+    }
+    // The other machine joins the host's game by its address once the host's picture is there.
+    std::string JoinMenus(const std::string& hostPicture) const {
+        return "wait element single_player_button 600\n"
+               "wait machine " +
+               Picture(m_host, hostPicture) +
+               "\n"
+               "click multi_player_button\n"
+               "wait element multiplayer_menu/join_direct 600\n"
+               "click multiplayer_menu/join_direct\n"
+               "wait element naming_window/edit 600\n"
+               "type 127.0.0.2\n"
+               "click naming_window/ok_host_button\n"
+               "wait element lobby/back_button 3000\n";
+    }
+    // The host starts the game from the lobby, unpauses it, and quits once the date has run on both.
+    std::string HostStartsAndRuns() const {
+        return "click ingame_lobby_window/start_button\n"
+               "wait 30\n"
+               "note started\n"
+               "click icon_topbar_pause\n"
+               "wait date 3000\n"
+               "wait 5\n"
+               "screenshot running\n"
+               "note running\n"
+               "wait machine " +
+               Picture(m_client, "running") +
+               "\n"
+               "quit\n";
+    }
+    // The host's game of "Castle" from the main menu, the first start, the first character.
+    static std::string HostSetup() {
+        return HostMenus() +
                "wait element bookmarks_list/bookmark_entry#1 600\n"
                "click bookmarks_list/bookmark_entry#1 right\n"
                "wait element bookmark_characters/character_list_entry#0 600\n"
@@ -107,17 +136,7 @@ protected:
     }
     // The other machine joins by the address and takes the lord of a province far from the host's.
     std::string ClientSetup() const {
-        return "wait element single_player_button 600\n"
-               "wait machine " +
-               Picture(m_host, "hosted") +
-               "\n"
-               "click multi_player_button\n"
-               "wait element multiplayer_menu/join_direct 600\n"
-               "click multiplayer_menu/join_direct\n"
-               "wait element naming_window/edit 600\n"
-               "type 127.0.0.2\n"
-               "click naming_window/ok_host_button\n"
-               "wait element lobby/back_button 3000\n"
+        return JoinMenus("hosted") +
                "wait 20\n"
                "click province 55\n"
                "wait 20\n"
@@ -134,7 +153,7 @@ const char* const CLIENT_ROW = "multiplayer_list/ingame_multiplayer_entry#1/name
 // From the game setup into the lobby: the host's start button waits for the other player, both machines
 // list both, the other player's chat line reaches the host; the start clears the lobby on both and the
 // date runs on both.
-TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart) {
+TEST_P(KalgameInGameLobbyGlTest, BothMachinesMeetInTheLobbyChatAndStart) {
     const std::string host = HostSetup() + "wait machine " + Picture(m_client, "joined") +
                              "\n"
                              "wait 20\n"
@@ -155,19 +174,8 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart
                              "locate ingame_lobby_window/chatlog\n"
                              "locate " +
                              HOST_ROW + "\nlocate " + CLIENT_ROW +
-                             "\nlocate multiplayer_list/ingame_multiplayer_entry#1/button_kick\n"
-                             "click ingame_lobby_window/start_button\n"
-                             "wait 30\n"
-                             "note started\n"
-                             "click icon_topbar_pause\n"
-                             "wait date 3000\n"
-                             "wait 5\n"
-                             "screenshot running\n"
-                             "note running\n"
-                             "wait machine " +
-                             Picture(m_client, "running") +
-                             "\n"
-                             "quit\n";
+                             "\nlocate multiplayer_list/ingame_multiplayer_entry#1/button_kick\n" +
+                             HostStartsAndRuns();
     const std::string client = ClientSetup() +
                                "wait element ingame_lobby_window/lobby_chat_edit 3000\n"
                                "wait 20\n"
@@ -210,6 +218,8 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart
         EXPECT_GT(CountPixels(lobby, Located(clientPlaces, row), IsWhite), 20) << row;
     }
     EXPECT_GE(Located(hostPlaces, CLIENT_ROW).y, Located(hostPlaces, HOST_ROW).Bottom());
+    // The joining machine counts the host here (his arrival ran before its lobby opened).
+    EXPECT_NE(clientLog.find("Found Tadashi"), std::string::npos) << clientLog;
     // The host kicks the other player only; the other machine has no start button.
     EXPECT_GT(Located(hostPlaces, "multiplayer_list/ingame_multiplayer_entry#1/button_kick").width, 0);
     EXPECT_EQ(Located(clientPlaces, "ingame_lobby_window/start_button").width, 0);
@@ -248,7 +258,7 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_BothMachinesMeetInTheLobbyChatAndStart
 
 // The host kicks the other player in the lobby: his row goes on the host, and the other machine is told
 // it was banned; its back button takes it to the main menu.
-TEST_P(KalgameInGameLobbyGlTest, DISABLED_AKickInTheLobbyBans) {
+TEST_P(KalgameInGameLobbyGlTest, AKickInTheLobbyBans) {
     const std::string host = HostSetup() + "wait machine " + Picture(m_client, "joined") +
                              "\n"
                              "wait 20\n"
@@ -300,6 +310,85 @@ TEST_P(KalgameInGameLobbyGlTest, DISABLED_AKickInTheLobbyBans) {
     const SNote* back = FindNote(ReadNotes(clientLog), "main menu");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->screen, "frontend");
+}
+
+// The host picks a saved game in the setup once the other machine has joined: the file reaches the other
+// machine (whose save folder lacks it), which stores it byte for byte; both load it, meet in the lobby,
+// and the date runs on both from the save's day.
+TEST_P(KalgameInGameLobbyGlTest, ASavePickedByTheHostReachesTheOtherMachineAndBothPlayIt) {
+    const fs::path hostSave = m_host.folder / "save games" / "akitsu_start.kdv";
+    const fs::path clientSave = m_client.folder / "save games" / "akitsu_start.kdv";
+    fs::create_directories(hostSave.parent_path());
+    fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "tests/fixtures/game/akitsu_start.kdv", hostSave,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_FALSE(fs::exists(clientSave));
+    const std::string host = HostMenus() +
+                             "wait 10\n"
+                             "screenshot hosted\n"
+                             "wait machine " +
+                             Picture(m_client, "arrived") +
+                             "\n"
+                             "wait 20\n"
+                             "click savedgame_tab\n"
+                             "wait element save_games_list/savegameentry#0 600\n"
+                             "click save_games_list/savegameentry#0\n"
+                             "wait element save_characters/character_list_entry#0 3000\n"
+                             "wait 60\n"
+                             "screenshot saved\n"
+                             "click save_characters/character_list_entry#0 right\n"
+                             "wait machine " +
+                             Picture(m_client, "joined") +
+                             "\n"
+                             "wait 20\n"
+                             "click lobby/play_button\n"
+                             "wait element ingame_lobby_window/start_button 3000\n"
+                             "wait machine " +
+                             Picture(m_client, "lobby") +
+                             "\n"
+                             "wait 30\n" +
+                             HostStartsAndRuns();
+    const std::string client = JoinMenus("hosted") +
+                               "wait 20\n"
+                               "screenshot arrived\n"
+                               "wait machine " +
+                               Picture(m_host, "saved") +
+                               "\n"
+                               "wait 20\n"
+                               "screenshot received\n"
+                               "click province 55\n"
+                               "wait 20\n"
+                               "screenshot joined\n"
+                               "wait element ingame_lobby_window/lobby_chat_edit 3000\n"
+                               "wait 20\n"
+                               "screenshot lobby\n"
+                               "wait date 3000\n"
+                               "note running\n"
+                               "wait 5\n"
+                               "screenshot running\n"
+                               "wait machine " +
+                               Picture(m_host, "running") +
+                               "\n"
+                               "quit\n";
+    const std::pair<int, int> codes = RunBoth(host, client);
+    ASSERT_EQ(codes.first, 0) << ReadText(m_host.folder / "stderr.txt");
+    ASSERT_EQ(codes.second, 0) << ReadText(m_client.folder / "stderr.txt");
+    EXPECT_EQ(m_host.ReplayErrors(), "");
+    EXPECT_EQ(m_client.ReplayErrors(), "");
+    EXPECT_EQ(Unexpected(m_host.ErrorLog()), "");
+    EXPECT_EQ(Unexpected(m_client.ErrorLog()), "");
+    // The other machine stored the host's file as it is.
+    ASSERT_TRUE(fs::exists(clientSave));
+    EXPECT_EQ(ReadText(clientSave), ReadText(hostSave));
+    const std::string hostLog = m_host.GameLog();
+    const std::string clientLog = m_client.GameLog();
+    const SNote* started = FindNote(ReadNotes(hostLog), "started");
+    const SNote* hostRunning = FindNote(ReadNotes(hostLog), "running");
+    const SNote* clientRunning = FindNote(ReadNotes(clientLog), "running");
+    ASSERT_TRUE(started && hostRunning && clientRunning) << hostLog;
+    EXPECT_EQ(started->screen, "ingame");
+    EXPECT_NE(hostRunning->date, started->date);
+    EXPECT_NE(clientRunning->date, started->date);
+    EXPECT_FALSE(m_client.Picture("running").IsBlank());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameInGameLobbyGlTest,

@@ -70,6 +70,12 @@ TEST_F(KalrunSaveTransferTest, AMachineWithoutTheSaveStoresItAndPlaysOnAlike) {
     EXPECT_EQ(ReadFile(SaveFile(client, SAVE)), ReadFile(SaveFile(m_folder, SAVE)));
     EXPECT_EQ(Count(GameLog(client), "Save transfer: " + std::string(SAVE) + ".kdv received and stored"), 1u);
     EXPECT_EQ(Count(GameLog(m_folder), "sent to machine 2"), 1u);
+    // The received save loaded, the machine is still itself: its player names machine 2, and the host
+    // refused none of its pings (a ping naming another machine leaves the client days behind).
+    EXPECT_NE(GameLog(client).find("Player 2 (machine 2, character 1)"), std::string::npos)
+        << GameLog(client);
+    EXPECT_EQ(Count(ReadFile(m_folder / "logs" / "error.log"), "names machine"), 0u)
+        << ReadFile(m_folder / "logs" / "error.log");
     EXPECT_EQ(joined.summary.at("date"), hosted.summary.at("date"));
     EXPECT_EQ(joined.summary.at("draws"), hosted.summary.at("draws"));
     EXPECT_EQ(joined.summary.at("characters"), hosted.summary.at("characters"));

@@ -219,6 +219,26 @@ TEST_F(GameIdlerTest, PauseCountdownKeepsOthersOutUntilItRunsOut) {
     EXPECT_TRUE(idler.GetPauseText().empty());
 }
 
+// The pause a game starts in is no player's: the first request of any player lifts it at once, on a
+// machine that has run no frame yet as on one that has run many (the countdown of a player's pause
+// must not keep the players of a fresh multiplayer game waiting, nor differ between machines).
+TEST_F(GameIdlerTest, TheStartPauseOfAMultiplayerGameIsLiftedByTheFirstRequest) {
+    for (const int frames : {0, 3, 40}) {
+        CGameIdler idler(m_host, m_clock, true, &m_music);
+        idler.Init();
+        ASSERT_TRUE(idler.IsPaused());
+        for (int frame = 0; frame < frames; ++frame) FrameAt(idler, 5.0 + frame * 0.02);
+        idler.OnPauseCommand(false, "Tadashi");
+        EXPECT_FALSE(idler.IsPaused()) << frames << " frames";
+        // A player's pause after it keeps its countdown.
+        idler.OnPauseCommand(false, "Kenji");
+        EXPECT_TRUE(idler.IsPaused()) << frames << " frames";
+        EXPECT_EQ(idler.GetPauser(), "Kenji");
+        idler.OnPauseCommand(false, "Tadashi");
+        EXPECT_TRUE(idler.IsPaused()) << frames << " frames";
+    }
+}
+
 TEST_F(GameIdlerTest, ForcedPauseIgnoresOrdinaryRequestsAndASecondForcedLiftsIt) {
     CGameIdler idler(m_host, m_clock, true, &m_music);
     idler.OnPauseCommand(true, "Host");

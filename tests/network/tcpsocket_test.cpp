@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -366,6 +367,34 @@ TEST_F(TcpSocketTest, ClientFaultsRaiseOnce) {
         EXPECT_EQ(code, test.code);
         EXPECT_EQ(buffers, test.bytes.size() == 6 ? 1 : 0);
     }
+}
+
+// The pages of memory this process holds (the resident set).
+long ResidentPages() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident;
+}
+
+// A size word takes no memory before its bytes come: a peer that announces the largest buffer and sends
+// a few bytes of it costs the client those bytes, not the buffer.
+TEST_F(TcpSocketTest, AnAnnouncedSizeTakesMemoryOnlyAsItsBytesCome) {
+    const int port = 26470;
+    SRawServer raw(SERVER_ADDRESS, port);
+    CTcpClient client(SERVER_ADDRESS, port, 1);
+    ASSERT_TRUE(client.Open());
+    int32_t id = -1;
+    ASSERT_TRUE(raw.AcceptAndReadId(client, id));
+    const long before = ResidentPages();
+    std::vector<uint8_t> bytes = Word(TCP_MAX_BUFFER_SIZE);
+    bytes.insert(bytes.end(), 10, 'x');
+    ASSERT_TRUE(raw.peer.SendAll(bytes));
+    EXPECT_TRUE(PumpUntil([&] { client.Update(); }, [&] { return client.GetReceivedSize() == 10; }));
+    EXPECT_EQ(client.GetExpectedSize(), TCP_MAX_BUFFER_SIZE);
+    EXPECT_EQ(client.TakeReceived(), nullptr);
+    const long pageBytes = 4096;
+    EXPECT_LT((ResidentPages() - before) * pageBytes, 8L * 1024 * 1024);
 }
 
 TEST_F(TcpSocketTest, RefusedConnectRaisesAndReopenUsesAFreshSocket) {
