@@ -10,6 +10,7 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gui/guitooltipbox.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/eventscope.h"
@@ -82,10 +83,14 @@ void CGameIdler::Init() {
     // the log wraps it for its rows.
     m_messages->Install();
     GetWindows();
+    // The box of the screen's tooltips, "ToolTip" of the interface files.
+    if (CGui* gui = GetGui()) SetTooltipBox(std::make_unique<CGuiTooltipBox>(gui, *this));
 }
 
 void CGameIdler::Deactivate() {
     // The bound windows go with the screen.
+    SetTooltipBox(nullptr);
+    m_elementUnderMouse = nullptr;
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
@@ -157,6 +162,7 @@ void CGameIdler::Update(bool executeCommands) {
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();
+    UpdateTooltip();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

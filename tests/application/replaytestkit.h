@@ -227,6 +227,14 @@ inline bool IsWhite(int32_t red, int32_t green, int32_t blue) {
     return red > 200 && green > 200 && blue > 200;
 }
 
+// Sets the window size of the folder's "settings.txt" (written to a temporary file renamed into place).
+inline void SetWindowSize(const std::filesystem::path& settings, int32_t width, int32_t height) {
+    std::ofstream(settings.string() + ".new", std::ios::binary) << std::regex_replace(
+        ReadText(settings), std::regex(R"(size=\s*\{\s*x=\d+\s*y=\d+\s*\})"),
+        "size=\n{\n\tx=" + std::to_string(width) + "\n\ty=" + std::to_string(height) + "\n}");
+    std::filesystem::rename(settings.string() + ".new", settings);
+}
+
 // A screen size the program is set to open at.
 struct SScreen {
     int32_t width;
