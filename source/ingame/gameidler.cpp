@@ -16,6 +16,7 @@
 #include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
+#include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
@@ -91,6 +92,7 @@ void CGameIdler::Deactivate() {
     // The bound windows go with the screen.
     SetTooltipBox(nullptr);
     m_elementUnderMouse = nullptr;
+    m_endScreen.reset();
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
@@ -138,6 +140,7 @@ void CGameIdler::Update(bool executeCommands) {
         if (m_mapMode != 0) m_host.ApplyMapMode(m_mapMode);
     }
     CheckEndOfGame();
+    if (m_endScreen && m_endScreen->IsActive()) m_endScreen->Update();
     // The pictures and the automatic save, in this order: an autosave's map picture follows a frame later.
     // The notice flags of the last frame's pictures were drawn by its render.
     m_screenshotTaken = false;
@@ -427,7 +430,7 @@ void CGameIdler::CheckEndOfGame() {
     const bool died = m_host.HasPlayerDied();
     if (!runOut && !died) return;
     if (!m_spectator || m_host.IsPastEnd()) {
-        m_host.ShowEndScreen(player, false);
+        ShowEndScreen(player, false);
         m_paused = true;
     }
     m_host.SetEnded();
@@ -435,10 +438,16 @@ void CGameIdler::CheckEndOfGame() {
 
 void CGameIdler::ShowGameOver(CCharacter* character, bool landless) {
     if (m_spectator || m_host.IsEnded()) return;
-    m_host.ShowEndScreen(character, landless);
+    ShowEndScreen(character, landless);
     m_host.SetEnded();
     m_paused = true;
     if (!m_host.GetPlayerCharacter() || m_host.HasPlayerDied()) m_forcedPause = true;
+}
+
+void CGameIdler::ShowEndScreen(CCharacter* character, bool landless) {
+    if (!m_endScreen) m_endScreen = std::make_unique<CEndScreen>(*this, character, landless);
+    m_endScreen->ShowResult();
+    m_host.ShowEndScreen(character, landless);
 }
 
 bool CGameIdler::Leave() {

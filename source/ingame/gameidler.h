@@ -33,6 +33,7 @@ class CPopup;
 class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
+class CEndScreen;
 class CFixedWindow;
 class CGotoProvinceBox;
 class CGraphics;
@@ -221,6 +222,8 @@ public:
     // ---- Tooltips ----
     // The screen's size in pixels (the graphics object's resolution; 0 by 0 without one).
     virtual void GetScreenSize(int32_t& width, int32_t& height) const;
+    // The character whose claim to the shogunate has won the game; null while no one has won.
+    virtual CCharacter* GetVictor() const { return nullptr; }
     // Every player of the game with the date his machine last reported (year.month.day), in list order.
     virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
 };
@@ -423,6 +426,10 @@ public:
     bool IsSpectatorMode() const { return m_spectator; }
     // The game's end for the player: the end screen, paused (forced when the player is gone).
     void ShowGameOver(CCharacter* character, bool landless);
+    // The end screen on the character: made at the first call, then filled and shown (the host is told).
+    void ShowEndScreen(CCharacter* character, bool landless);
+    // Null until the game ended for the player.
+    CEndScreen* GetEndScreen() const { return m_endScreen.get(); }
     void RequestQuit() { m_quitRequested = true; }
     void RequestExitToMenu() { m_exitRequested = true; }
     bool HasLeft() const { return m_left; }
@@ -786,5 +793,6 @@ private:
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
     const CGuiElement* m_elementUnderMouse = nullptr;
+    std::unique_ptr<CEndScreen> m_endScreen;
     std::map<std::string, std::function<CTooltip(const CGuiElement*)>> m_tooltipOwners;
 };

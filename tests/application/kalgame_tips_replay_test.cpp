@@ -133,6 +133,50 @@ TEST_P(KalgameTipsReplayGlTest, ElementsAndTheMapExplainThemselvesUnderARestingP
         500);
 }
 
+// A save played out to an end date three days away: the end screen tells the end of time, and the game
+// stays paused on its last day.
+TEST_P(KalgameTipsReplayGlTest, AGamePlayedToItsEndDateShowsTheEndScreenAndHoldsTheDate) {
+    const fs::path defines = folder / "common" / "defines.txt";
+    std::ofstream(defines.string() + ".new", std::ios::binary)
+        << std::regex_replace(ReadText(defines), std::regex(R"(end_date = \S+)"), "end_date = 1560.1.4");
+    fs::rename(defines.string() + ".new", defines);
+    const std::string script =
+        "wait element single_player_button 600\nclick single_player_button\n"
+        "wait element savedgame_tab 600\nclick savedgame_tab\n"
+        "wait element save_games_list/save_game#0 600\nclick save_games_list/save_game#0\n"
+        "wait element save_characters/frame#0 600\nclick save_characters/frame#0\n"
+        "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\nlocate end_screen\nnote started\n"
+        "move at 640 300\nkey Pause\nwait date 3000\nkey Keypad +\nkey Keypad +\n"
+        "wait element end_screen 6000\nwait 10\nnote ended\nlocate end_screen/description\nscreenshot ended\n"
+        "wait seconds 2\nnote later\nquit\n";
+    ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
+    EXPECT_EQ(ReplayErrors(), "");
+    const std::string errors = ErrorLog();
+    EXPECT_EQ(errors.find("textscope"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("end_screen"), std::string::npos) << errors;
+    const std::string log = GameLog();
+    // A loaded game is not over at its first frame.
+    EXPECT_NE(log.find("element end_screen is not shown"), std::string::npos) << log;
+    const std::vector<SNote> notes = ReadNotes(log);
+    const SNote* started = FindNote(notes, "started");
+    const SNote* ended = FindNote(notes, "ended");
+    const SNote* later = FindNote(notes, "later");
+    ASSERT_TRUE(started && ended && later) << log;
+    EXPECT_EQ(started->date, "1560.1.1");
+    EXPECT_EQ(ended->date, "1560.1.5") << "the first day past the end date";
+    EXPECT_EQ(later->date, ended->date) << "the date holds";
+    EXPECT_TRUE(later->paused);
+    EXPECT_NE(log.find("lines \"The age has ended, and no house has united the isles."), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Asahara Nobuhide closes here."), std::string::npos) << "the name is expanded";
+    const std::vector<std::pair<std::string, SRect>> located = ReadLocated(log);
+    const SRect text = Located(located, "end_screen/description");
+    EXPECT_GT(CountPixels(Picture("ended"), SRect{text.x, text.y, text.width, 40},
+                          [](int32_t r, int32_t g, int32_t b) { return IsWhite(r, g, b); }),
+              200)
+        << "the text is drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameTipsReplayGlTest,
                          ::testing::Values(SScreen{1280, 720}, SScreen{1920, 1080}),
                          [](const ::testing::TestParamInfo<SScreen>& info) {
