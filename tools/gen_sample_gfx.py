@@ -120,6 +120,21 @@ def window_frame(x, y):
     return (235, 225, 200, 255)
 
 
+def tooltip_box(x, y):
+    """The tooltip box, a nine-slice of 32x32: a dark lacquer field inside a thin gold line, the line
+    within the box's 6-pixel border so that the slices keep it whole."""
+    edge = min(x, y, 31 - x, 31 - y)
+    if edge < 1:
+        return (30, 20, 12, 255)
+    if edge < 3:
+        return (205, 170, 80, 255)
+    return (38, 26, 18, 240)
+
+
+def tooltip_art():
+    write("gfx/interface/tooltip_box.dds", argb32(tooltip_box, 32, 32))
+
+
 def pixels(image, width, height):
     return [[image(x, y) for x in range(width)] for y in range(height)]
 
@@ -1073,6 +1088,7 @@ def main():
     realm_views_plots_art()
     character_browser_art()
     military_views_art()
+    tooltip_art()
 
 
 if __name__ == "__main__":

@@ -262,6 +262,8 @@ public:
             graphics->BeginScene(true);
         }
         graphics->RenderGui(false);
+        // Over the windows: the tooltip box and what else is brought to the top.
+        graphics->RenderTopLayer(false);
         graphics->EndScene();
         return true;
     }

@@ -155,6 +155,11 @@ public:
         return state ? state->GetDate().GetYear() : 1;
     }
     bool HasRunOut() const override { return IsPastEnd(); }
+    CCharacter* GetVictor() const override {
+        const CGameState* state = GetGameState();
+        CCharacter* victor = state && state->IsVictory() ? state->GetClaimant() : nullptr;
+        return IsValidCharacter(victor) ? victor : nullptr;
+    }
     bool IsPastEnd() const override {
         const CGameState* state = GetGameState();
         return state && state->IsGameStarted() &&

@@ -45,6 +45,10 @@ CProvince* CGameScreenInput::GetProvinceAt(int32_t x, int32_t y) {
     return m_mapView ? m_mapView->GetGraphicalMap().GetProvinceAt(x, y) : nullptr;
 }
 
+bool CGameScreenInput::IsCameraMoving() const {
+    return m_mapView && m_mapView->GetCameraControl().IsMoving();
+}
+
 CSelectable* CGameScreenInput::PickObjectAt(int32_t x, int32_t y, const CSelectionList& selection) {
     if (!m_mapView) return nullptr;
     std::vector<CMapObject*> selected;

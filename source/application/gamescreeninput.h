@@ -23,6 +23,7 @@ public:
     bool IsControlHeld() const override;
     CProvince* GetProvinceAt(int32_t x, int32_t y) override;
     CSelectable* PickObjectAt(int32_t x, int32_t y, const CSelectionList& selection) override;
+    bool IsCameraMoving() const override;
     std::vector<CSelectable*> CollectInBox(float x0, float y0, float x1, float y1) override;
     void CenterOn(const CProvince& province) override;
     void SpeedUp() override;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
@@ -80,6 +81,10 @@ bool CGameState::LoadSave(CParser& parser) {
     ResetGameRandom();
     StoreRandomCheckValues();
     m_loadedFromSave = true;
+    // A save holds no end date: the game it goes on with ends on the defines' date. The end date used to
+    // stay as it was (the empty date in a fresh program), so that every loaded game was over at its first
+    // frame and the end screen stood over it.
+    SetEndDate(CDefines::GetInstance()->GetEndDate());
     m_dateRead = false;
     m_readAIState.reset();
     m_readSaveKeys = 0;

@@ -31,6 +31,8 @@
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/platform/syntheticinput.h"
 #include "brennagardlib/platform/window.h"
+#include "brennagardlib/session/idler.h"
+#include "brennagardlib/session/tooltipbox.h"
 #include "source/application/frontendscreen.h"
 #include "source/application/gamescreen.h"
 #include "source/application/gamestate.h"
@@ -200,6 +202,8 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         if (a.size() >= 2 && (a[0] == "file" || a[0] == "machine")) return std::string();
+        if (a.size() == 2 && a[0] == "seconds" && ReadCount(a[1], 1, number) && number <= 30)
+            return std::string();
         if (!a.empty() && a[0] == "camera" &&
             (a.size() == 1 || (a.size() == 2 && ReadCount(a[1], 1, number))))
             return std::string();
@@ -210,7 +214,8 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         return "'wait' needs frames, 'date', 'camera', 'empty PROVINCE', 'screen frontend|ingame' or "
-               "'element PATH' (each with an optional frame limit), 'file PATH' or 'machine PATH'";
+               "'element PATH' (each with an optional frame limit), 'file PATH', 'machine PATH' or "
+               "'seconds 1..30'";
     }
     if (step.command == "screenshot") {
         if (a.size() != 1 || !IsPictureName(a[0]))
@@ -233,9 +238,10 @@ std::string CheckStep(const CInputReplay::SStep& step) {
                "province id";
     }
     if (step.command == "report") {
-        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player" || a[0] == "volumes"))
+        if (a.size() == 1 && (a[0] == "camera" || a[0] == "music" || a[0] == "player" || a[0] == "volumes" ||
+                              a[0] == "tooltip"))
             return std::string();
-        return "'report' needs 'camera', 'music', 'player' or 'volumes'";
+        return "'report' needs 'camera', 'music', 'player', 'volumes' or 'tooltip'";
     }
     if (step.command == "quit") return a.empty() ? std::string() : "'quit' takes nothing";
     return "unknown command '" + step.command + "'";
@@ -700,6 +706,21 @@ void CInputReplay::Report(const std::string& what) {
         line << "volumes master " << settings->GetMasterVolume() << " effects "
              << settings->GetSoundFxVolume() << " music " << settings->GetMusicVolume() << " ambient "
              << settings->GetAmbientVolume();
+    } else if (what == "tooltip") {
+        // The shown text on one line, its line breaks as "|".
+        const CIdler* idler = m_application.GetCurrentIdler();
+        std::string text = idler ? idler->GetShownTooltip() : std::string();
+        for (char& c : text) {
+            if (c == '\n') c = '|';
+        }
+        if (text.empty()) {
+            line << "tooltip none";
+        } else {
+            int32_t width = 0, height = 0;
+            if (CTooltipBox* box = idler->GetTooltipBox()) box->GetSize(width, height);
+            line << "tooltip at " << idler->GetTooltipX() << " " << idler->GetTooltipY() << " size " << width
+                 << " " << height << " '" << text << "'";
+        }
     } else if (what == "music") {
         CMusicPlayer* music = CMusicPlayer::GetInstance();
         const auto* player = dynamic_cast<const CSdlMusicPlayer*>(music);
@@ -913,6 +934,11 @@ bool CInputReplay::RunWait(const SStep& step) {
             return true;
         }
         return false;
+    }
+    if (a[0] == "seconds") {
+        // Things timed by the clock (a tooltip's rest): frames may come hundreds a second or a few.
+        return std::chrono::steady_clock::now() - state.started >=
+               std::chrono::seconds(std::atoi(a[1].c_str()));
     }
     if (a[0] != "date" && a[0] != "screen" && a[0] != "element" && a[0] != "file" && a[0] != "camera" &&
         a[0] != "empty")

@@ -44,6 +44,8 @@ class CApplication;
 //   wait screen frontend|ingame [FRAMES]
 //   wait element PATH [FRAMES]        until the element is shown
 //   wait file PATH                    until the file exists (the path is the rest of the line)
+//   wait seconds N                    until N seconds (1..30) of the clock have passed, however many
+//                                     frames that takes
 //   wait machine PATH                 until another program's file exists (another machine's picture,
 //                                     the path the rest of the line): at most 120 seconds, however
 //                                     many frames pass
@@ -59,10 +61,11 @@ class CApplication;
 //                                     the bar over its building site and the bar's progress
 //   resize WIDTH HEIGHT               the window's client area resized as a player would, until the
 //                                     frame is drawn at that size
-//   report camera|music|player|volumes
+//   report camera|music|player|volumes|tooltip
 //                                     a line in "game.log": the map camera's place, the music player's
-//                                     state and file, the played character and his gold, or the four
-//                                     volumes of the settings
+//                                     state and file, the played character and his gold, the four
+//                                     volumes of the settings, or the tooltip box's place, size and
+//                                     text (its line breaks as '|')
 //   quit                              ends the program
 // A condition wait gives up after FRAMES (default 3000), logged as an error. Bad lines are logged with
 // the file and line and skipped.

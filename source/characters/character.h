@@ -1502,6 +1502,12 @@ private:
     // The monthly honour of his total as his last recalculation left it (the monthly tick after its first
     // step).
     void AddMonthlyHonor();
+
+public:
+    // The monthly change of his honour as his last recalculation left it.
+    CFixedPoint GetMonthlyHonor() const { return m_monthlyHonor; }
+
+private:
     // A triggered modifier in force named by a save ("triggered_modifier"); an unknown name is logged
     // with file and line and skipped.
     void ReadTriggeredModifier(CParser& parser);

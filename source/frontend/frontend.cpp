@@ -6,6 +6,8 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/random.h"
+#include "brennagardlib/gui/guielement.h"
+#include "brennagardlib/gui/guitooltipbox.h"
 #include "source/characters/character.h"
 #include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontendhost.h"
@@ -53,6 +55,7 @@ void CFrontEnd::Init() {
         << "\n\n\nTotal loadtime was " << m_host.GetLoadSeconds() << " seconds.\n\n\n"
         << std::endl;
     m_host.ResetCamera();
+    SetTooltipBox(m_view.CreateTooltipBox(*this));
 }
 
 void CFrontEnd::DestroyPanels() {
@@ -177,11 +180,6 @@ void CFrontEnd::OnProvinceClicked(int32_t provinceId) {
     if (CMenuPanel* current = GetPanel(m_currentPanel)) current->OnProvinceClicked(provinceId);
 }
 
-std::string CFrontEnd::GetTooltip(const std::string& element, int32_t userValue) const {
-    const CMenuPanel* current = GetPanel(m_currentPanel);
-    return current ? current->GetTooltip(element, userValue) : std::string();
-}
-
 int32_t CFrontEnd::GetMapMode() const {
     const CMenuPanel* current = GetPanel(m_currentPanel);
     return current ? current->GetMapMode() : 0;
@@ -199,6 +197,7 @@ void CFrontEnd::Update(bool /*executeCommands*/) {
     if (m_currentPanel == PANEL_GAME_SETUP) m_input.emplace_back(CKeyInput());
     // The windows take the input; their clicks come back through OnElementClicked.
     m_view.Update(m_input, GetMouse(), GetKeyboard());
+    UpdateTooltip();
     // Keys let go of are no longer held once the windows have had the frame's records.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();
     if (CheckLaunch()) {
@@ -257,5 +256,43 @@ void CFrontEnd::Render() {
 void CFrontEnd::Deactivate() {
     if (m_listening) SetNetworkModeListener(nullptr);
     m_listening = false;
+    SetTooltipBox(nullptr);
     DestroyPanels();
+}
+
+// ---- Tooltips ----
+
+CTooltip CMenuPanel::GetTooltip(const SFrontEndElement& /*element*/) const { return CTooltip(); }
+
+double CFrontEnd::GetFrameClock() const { return m_host.GetClockSeconds(); }
+
+CTooltip CFrontEnd::GetTooltip(const CGuiElement* element) const {
+    CTooltip tooltip;
+    if (!element) return tooltip;
+    const SFrontEndElement described = m_view.DescribeElement(element);
+    if (m_currentPanel == PANEL_GAME_SETUP) {
+        if (const CMenuPanel* setup = GetPanel(PANEL_GAME_SETUP)) tooltip = setup->GetTooltip(described);
+    } else if (described.name == "difficulty_value") {
+        if (const CMenuPanel* settings = GetPanel(PANEL_SETTINGS)) tooltip = settings->GetTooltip(described);
+    }
+    // The element's place replaces any anchor the panel gave.
+    const uint32_t at = element->GetVisualPosition();
+    int32_t y = GuiPointY(at);
+    int32_t screenWidth = 0, screenHeight = 0;
+    if (CTooltipBox* box = GetTooltipBox()) box->GetScreenSize(screenWidth, screenHeight);
+    if (y > 0.8 * screenHeight) {
+        tooltip.SetFirstFlag(false);
+    } else {
+        y += 64;
+    }
+    tooltip.SetNumber(static_cast<int32_t>(PackGuiPoint(GuiPointX(at), y)));
+    return tooltip;
+}
+
+CTooltip CFrontEnd::BuildTooltip(float /*x*/, float /*y*/, CGuiElement* element) {
+    CTooltip tooltip;
+    if (!element) return tooltip;
+    tooltip = GetTooltip(element);
+    if (tooltip.IsEmpty()) FillTooltipFromType(*element, tooltip);
+    return tooltip;
 }

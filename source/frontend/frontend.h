@@ -64,7 +64,12 @@ public:
     void OnElementClicked(const std::string& path, int32_t userValue);
     // A click on a province of the map: reaches the current panel for a province with a valid owner.
     void OnProvinceClicked(int32_t provinceId);
-    std::string GetTooltip(const std::string& element, int32_t userValue) const;
+    // The tooltip of an element of the front end's windows: the game setup's for its elements, the
+    // settings' for the difficulty entry, placed by the element.
+    CTooltip GetTooltip(const CGuiElement* element) const;
+    // The element's tooltip, else the texts of its type; nothing over the map.
+    CTooltip BuildTooltip(float x, float y, CGuiElement* element) override;
+    double GetFrameClock() const override;
 
     // ---- Multiplayer ----
     // Who this machine plays as and the game it hosts or joins (a copy is kept).

@@ -3,6 +3,7 @@
 
 #include "source/frontend/frontendsettings.h"
 
+#include "brennagardlib/session/tooltipbox.h"
 #include "source/frontend/frontendview.h"
 
 CFrontEndHost::~CFrontEndHost() = default;
@@ -14,3 +15,9 @@ CSettingsHost& CFrontEndHost::GetSettingsHost() {
 }
 
 CFrontEndView::~CFrontEndView() = default;
+
+SFrontEndElement CFrontEndView::DescribeElement(const CGuiElement* /*element*/) const {
+    return SFrontEndElement();
+}
+
+std::unique_ptr<CTooltipBox> CFrontEndView::CreateTooltipBox(const CIdler& /*state*/) { return nullptr; }

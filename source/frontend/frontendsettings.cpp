@@ -467,8 +467,10 @@ bool CFrontEndSettingsMenu::OnElementClicked(const std::string& path, int32_t /*
     return HandleClick(path);
 }
 
-std::string CFrontEndSettingsMenu::GetTooltip(const std::string& element, int32_t /*userValue*/) const {
-    return element == Path(0, "difficulty_value") ? GetDifficultyTooltip() : std::string();
+CTooltip CFrontEndSettingsMenu::GetTooltip(const SFrontEndElement& element) const {
+    CTooltip tooltip;
+    if (element.name == "difficulty_value") tooltip.GetTitle() = GetDifficultyTooltip();
+    return tooltip;
 }
 
 // ---- The in-game dialog ----

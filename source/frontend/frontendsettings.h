@@ -134,7 +134,7 @@ public:
     void Hide() override { Close(); }
     void Update() override { CFrontEndSettings::Update(); }
     bool OnElementClicked(const std::string& path, int32_t userValue) override;
-    std::string GetTooltip(const std::string& element, int32_t userValue) const override;
+    CTooltip GetTooltip(const SFrontEndElement& element) const override;
 };
 
 // The in-game options dialog on "menu_settings_ingame": the difficulty stays as it is, and Back hands

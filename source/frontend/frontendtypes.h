@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CFrontEnd;
 class CFrontEndHost;
@@ -10,6 +11,14 @@ class CFrontEndView;
 class CGameSetup;
 class CMainMenuPanel;
 class CMenuPanel;
+
+// An element of the front end's windows as the panels see it: its type name, its path when it is
+// bound ("" otherwise) and its user value.
+struct SFrontEndElement {
+    std::string name;
+    std::string path;
+    int32_t userValue = 0;
+};
 
 // The fixed slots of the front end's panels (1 and 6 stay empty).
 enum EFrontEndPanel : int32_t {

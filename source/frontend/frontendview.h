@@ -2,11 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "source/frontend/frontendtypes.h"
+
+class CGuiElement;
+class CIdler;
 class CInputEvent;
+class CTooltipBox;
 class CKeyboardDevice;
 class CMouseDevice;
 
@@ -95,6 +101,10 @@ public:
                             const std::string& /*description*/, const std::string& /*agreePath*/) {
         return false;
     }
+    // The element's type name, bound path and user value (its name only for an unbound element).
+    virtual SFrontEndElement DescribeElement(const CGuiElement* element) const;
+    // The box of the state's tooltips; null without windows.
+    virtual std::unique_ptr<CTooltipBox> CreateTooltipBox(const CIdler& state);
     // Moves the mouse cursor (0 normal, 1 busy).
     virtual void SetCursor(int32_t /*cursor*/) {}
     // Feeds the frame's input records to the windows; the records they took are removed (clicks come

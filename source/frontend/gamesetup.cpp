@@ -746,17 +746,19 @@ std::string CGameSetup::GetCanPlayText() const {
     return text;
 }
 
-std::string CGameSetup::GetTooltip(const std::string& element, int32_t userValue) const {
-    if (element == "play_button") return GetCanPlayText();
-    if (element == "portrait" || element == "liege_portrait") {
-        const CCharacter* character = FindCharacter(userValue);
-        return character ? character->GetFullName() : std::string();
+CTooltip CGameSetup::GetTooltip(const SFrontEndElement& element) const {
+    CTooltip tooltip;
+    const std::string& name = element.name;
+    if (name == "play_button") {
+        tooltip.GetTitle() = GetCanPlayText();
+    } else if (name == "portrait" || name == "liege_portrait") {
+        if (const CCharacter* character = FindCharacter(element.userValue))
+            tooltip.GetTitle() = character->GetFullName();
+    } else if (name == "selected_ruler" || name == "character_portrait") {
+        if (const CCharacter* character = FindCharacter(m_host.GetLocalPlayer().characterId))
+            tooltip.GetTitle() = character->GetFullName();
     }
-    if (element == "selected_ruler" || element == "character_portrait") {
-        const CCharacter* character = FindCharacter(m_host.GetLocalPlayer().characterId);
-        return character ? character->GetFullName() : std::string();
-    }
-    return std::string();
+    return tooltip;
 }
 
 void CGameSetup::StartGame() {

@@ -54,7 +54,7 @@ public:
     // Chooses the character of the province's county (by the map view) on the map.
     void OnProvinceClicked(int32_t provinceId) override;
     bool OnElementClicked(const std::string& path, int32_t userValue) override;
-    std::string GetTooltip(const std::string& element, int32_t userValue) const override;
+    CTooltip GetTooltip(const SFrontEndElement& element) const override;
     // The selectbookmark command's hook: posts sethistoricaldate, takes the offered characters.
     void SelectBookmark(const SBookmarkView& bookmark) override;
     const std::string& GetBookmarkName() const override { return m_bookmarkName; }

@@ -19,6 +19,7 @@
 #include "brennagardlib/gui/guientry.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guiiconelement.h"
+#include "brennagardlib/gui/guitooltipbox.h"
 #include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/listboxelement.h"
@@ -580,4 +581,19 @@ void CGuiFrontEndView::Update(std::vector<CInputEvent>& input, CMouseDevice* mou
         }
         input.push_back(record);
     }
+}
+
+SFrontEndElement CGuiFrontEndView::DescribeElement(const CGuiElement* element) const {
+    SFrontEndElement described;
+    if (!element) return described;
+    described.name = element->GetName();
+    const auto path = m_paths.find(element);
+    if (path != m_paths.end()) described.path = path->second;
+    const auto value = m_values.find(element);
+    if (value != m_values.end()) described.userValue = value->second;
+    return described;
+}
+
+std::unique_ptr<CTooltipBox> CGuiFrontEndView::CreateTooltipBox(const CIdler& state) {
+    return std::make_unique<CGuiTooltipBox>(&m_gui, state);
 }

@@ -68,6 +68,8 @@ public:
                     const std::string& agreePath) override;
     void Update(std::vector<CInputEvent>& input, CMouseDevice* mouse, CKeyboardDevice* keyboard) override;
 
+    SFrontEndElement DescribeElement(const CGuiElement* element) const override;
+    std::unique_ptr<CTooltipBox> CreateTooltipBox(const CIdler& state) override;
     // The element at the path; null when the windows lack it.
     CGuiElement* Find(const std::string& path) const;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "brennagardlib/core/tooltip.h"
 #include "source/frontend/frontendtypes.h"
 
 struct SBookmarkView;
@@ -28,9 +29,8 @@ public:
     virtual void OnProvinceClicked(int32_t /*provinceId*/) {}
     // An element of the panel's windows was clicked; true when the panel handled it.
     virtual bool OnElementClicked(const std::string& /*path*/, int32_t /*userValue*/) { return false; }
-    virtual std::string GetTooltip(const std::string& /*element*/, int32_t /*userValue*/) const {
-        return std::string();
-    }
+    // The tooltip of an element of the panel's windows; empty by default.
+    virtual CTooltip GetTooltip(const SFrontEndElement& element) const;
     virtual void SelectBookmark(const SBookmarkView& /*bookmark*/) {}
     virtual const std::string& GetBookmarkName() const;
     virtual void ClearBookmark() {}

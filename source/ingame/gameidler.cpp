@@ -10,12 +10,14 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gui/guitooltipbox.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
+#include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
@@ -91,10 +93,15 @@ void CGameIdler::Init() {
     // the log wraps it for its rows.
     m_messages->Install();
     GetWindows();
+    // The box of the screen's tooltips, "ToolTip" of the interface files.
+    if (CGui* gui = GetGui()) SetTooltipBox(std::make_unique<CGuiTooltipBox>(gui, *this));
 }
 
 void CGameIdler::Deactivate() {
     // The bound windows go with the screen.
+    SetTooltipBox(nullptr);
+    m_elementUnderMouse = nullptr;
+    m_endScreen.reset();
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
@@ -143,6 +150,7 @@ void CGameIdler::Update(bool executeCommands) {
     }
     UpdateTutorial();
     CheckEndOfGame();
+    if (m_endScreen && m_endScreen->IsActive()) m_endScreen->Update();
     // The pictures and the automatic save, in this order: an autosave's map picture follows a frame later.
     // The notice flags of the last frame's pictures were drawn by its render.
     m_screenshotTaken = false;
@@ -167,6 +175,7 @@ void CGameIdler::Update(bool executeCommands) {
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();
+    UpdateTooltip();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();
@@ -436,7 +445,7 @@ void CGameIdler::CheckEndOfGame() {
     const bool died = m_host.HasPlayerDied();
     if (!runOut && !died) return;
     if (!m_spectator || m_host.IsPastEnd()) {
-        m_host.ShowEndScreen(player, false);
+        ShowEndScreen(player, false);
         m_paused = true;
     }
     m_host.SetEnded();
@@ -444,10 +453,16 @@ void CGameIdler::CheckEndOfGame() {
 
 void CGameIdler::ShowGameOver(CCharacter* character, bool landless) {
     if (m_spectator || m_host.IsEnded()) return;
-    m_host.ShowEndScreen(character, landless);
+    ShowEndScreen(character, landless);
     m_host.SetEnded();
     m_paused = true;
     if (!m_host.GetPlayerCharacter() || m_host.HasPlayerDied()) m_forcedPause = true;
+}
+
+void CGameIdler::ShowEndScreen(CCharacter* character, bool landless) {
+    if (!m_endScreen) m_endScreen = std::make_unique<CEndScreen>(*this, character, landless);
+    m_endScreen->ShowResult();
+    m_host.ShowEndScreen(character, landless);
 }
 
 bool CGameIdler::Leave() {

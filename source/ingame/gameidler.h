@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +33,7 @@ class CPopup;
 class CDiplomacyView;
 class CDomainView;
 class CDynasticView;
+class CEndScreen;
 class CFixedWindow;
 class CGotoProvinceBox;
 class CGraphics;
@@ -225,6 +228,14 @@ public:
     // The minimap of "minimap_pic" made by the game's GUI in the window, over the map view's camera;
     // null without a GUI, a map view or the type.
     virtual CMinimap* CreateMinimap(CFixedWindow* /*window*/) { return nullptr; }
+
+    // ---- Tooltips ----
+    // The screen's size in pixels (the graphics object's resolution; 0 by 0 without one).
+    virtual void GetScreenSize(int32_t& width, int32_t& height) const;
+    // The character whose claim to the shogunate has won the game; null while no one has won.
+    virtual CCharacter* GetVictor() const { return nullptr; }
+    // Every player of the game with the date his machine last reported (year.month.day), in list order.
+    virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -425,9 +436,34 @@ public:
     bool IsSpectatorMode() const { return m_spectator; }
     // The game's end for the player: the end screen, paused (forced when the player is gone).
     void ShowGameOver(CCharacter* character, bool landless);
+    // The end screen on the character: made at the first call, then filled and shown (the host is told).
+    void ShowEndScreen(CCharacter* character, bool landless);
+    // Null until the game ended for the player.
+    CEndScreen* GetEndScreen() const { return m_endScreen.get(); }
     void RequestQuit() { m_quitRequested = true; }
     void RequestExitToMenu() { m_exitRequested = true; }
     bool HasLeft() const { return m_left; }
+
+    // ---- Tooltips (gameidlertooltip.cpp) ----
+    // The map's tooltip hangs with its bottom-right corner this far from the minimap picture.
+    static constexpr int32_t MAP_TOOLTIP_OFFSET_X = -110;
+    static constexpr int32_t MAP_TOOLTIP_OFFSET_Y = 180;
+    // The element's tooltip or, over no element, the map's (its province or army).
+    CTooltip BuildTooltip(float x, float y, CGuiElement* element) override;
+    // The element's tooltip by the tables of its type name and scope, placed by the element.
+    CTooltip GetTooltip(CGuiElement* element);
+    // The last resort of GetTooltip: the top bar, the toolpane, the minimap's buttons, some views.
+    CTooltip GetMapAndTopBarTooltip(CGuiElement* element);
+    // The tooltip's text expanded through its text-scope context.
+    std::string ExpandTooltipText(const CTooltip& tooltip, const std::string& text) const override;
+    double GetFrameClock() const override;
+    // The element of the last BuildTooltip (null for the map); compared only.
+    const CGuiElement* GetElementUnderMouse() const { return m_elementUnderMouse; }
+    // An owner of elements whose scope the tables do not name (a HUD panel, a lobby window) answers
+    // the tooltips of its elements; a second registration of the scope replaces the first, an empty
+    // function removes it.
+    void SetTooltipOwner(const std::string& scope, std::function<CTooltip(const CGuiElement*)> owner);
+    CTooltip GetOwnerTooltip(const CGuiElement* element) const;
 
     // ---- Drawing (gameidlerrender.cpp) ----
     // Draws the frame: the map through the map view, the GUI, the overlays and the notices; measures
@@ -795,4 +831,7 @@ private:
     bool m_tutorialLeave = false;
     std::unique_ptr<CSuccessionView> m_successionView;
     bool m_successionPending = false;
+    const CGuiElement* m_elementUnderMouse = nullptr;
+    std::unique_ptr<CEndScreen> m_endScreen;
+    std::map<std::string, std::function<CTooltip(const CGuiElement*)>> m_tooltipOwners;
 };

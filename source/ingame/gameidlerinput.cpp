@@ -13,6 +13,10 @@
 
 CGameInputHost::~CGameInputHost() = default;
 
+CTooltip CGameInputHost::GetMapIconTooltip(const CGuiElement* /*element*/) { return CTooltip(); }
+
+CTooltip CGameInputHost::GetHintTooltip(const CGuiElement* /*element*/) { return CTooltip(); }
+
 namespace {
 
 // Key codes of key-down records.

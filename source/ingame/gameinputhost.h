@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "brennagardlib/core/tooltip.h"
+
 class CGuiElement;
 class CProvince;
 class CSelectable;
@@ -76,4 +78,12 @@ public:
     virtual void CloseMenu() {}
     // Shows the named hint at the element (null: where the hint is placed).
     virtual void ShowHint(const char* /*hint*/, CGuiElement* /*element*/) {}
+    // ---- Tooltips ----
+    // The map camera still glides towards its target; the ledger is shown (the map then has no tooltip).
+    virtual bool IsCameraMoving() const { return false; }
+    virtual bool IsLedgerShown() const { return false; }
+    // The tooltip of an element of an army or battle panel on the map; empty by default.
+    virtual CTooltip GetMapIconTooltip(const CGuiElement* element);
+    // The hint windows' tooltip for their element; empty by default.
+    virtual CTooltip GetHintTooltip(const CGuiElement* element);
 };

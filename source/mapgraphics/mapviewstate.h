@@ -74,6 +74,7 @@ public:
     void DrawMap();
 
     CMapCameraControl& GetCameraControl() { return m_camera; }
+    const CMapCameraControl& GetCameraControl() const { return m_camera; }
     CViewport& GetView() { return m_view; }
     CGraphicalMap& GetGraphicalMap() { return m_map; }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "brennagardlib/core/defines.h"
 #include "brennagardlib/core/winsystem.h"
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
@@ -298,6 +299,17 @@ TEST_F(GameStateLoadTest, TheOrderOfTheBlocksChangesNothing) {
         ASSERT_TRUE(loaded);
         EXPECT_EQ(FirstDifference(WorldText(), s), "");
     }
+}
+
+// A save holds no end date: the loaded game ends on the defines' date, not on whatever date the program
+// held before (a fresh program's is the empty date, which put every loaded game past its end).
+TEST_F(GameStateLoadTest, ALoadedGameEndsOnTheDefinesEndDate) {
+    GetGameState()->SetEndDate(CDate());
+    bool loaded = false;
+    SaveAndLoad("start", m_start, loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(GetGameState()->GetEndDate(), CDefines::GetInstance()->GetEndDate());
+    EXPECT_LT(GetGameState()->GetDate(), GetGameState()->GetEndDate());
 }
 
 // What the link pass leaves: the realms, councils and lines of succession a started game has. Rebuilding

@@ -187,6 +187,8 @@ TEST_F(KalgameScreenGlTest, EveryRouteDrawsTheSameButtonsAndIcons) {
             "locate exit_button\n"
             "screenshot menu\n" +
             IntoTheArmiesSave() + LocateAll(GAME_ELEMENTS, count) +
+            // The pointer rests where no tooltip opens, so that no box stands over the elements.
+            "hover messagelog\nwait 2\n"
             "screenshot game\n"
             "click minimap_menu\n"
             "wait element menu_resign_button 300\n"
@@ -225,6 +227,7 @@ TEST_F(KalgameScreenGlTest, EveryRouteDrawsTheSameButtonsAndIcons) {
             "wait screen ingame 1200\n"
             "wait 10\n" +
             LocateAll(GAME_ELEMENTS, count) +
+            "hover messagelog\nwait 2\n"
             "screenshot game\n"
             "quit\n";
         ASSERT_EQ(Run(screen, playRoute, "play=9 load=akitsu_armies.kdv"), 0)
@@ -277,11 +280,14 @@ TEST_F(KalgameScreenGlTest, TheWindowFitsTheScreenAndItsWindowsFollowAResize) {
             "wait screen ingame 1200\n"
             "wait 10\n"
             "locate minimap_menu\n"
+            // The pointer rests where no tooltip opens, so that no box stands over the button.
+            "hover messagelog\nwait 2\n"
             "screenshot game\n"
             "resize 1200 700\n"
             // The picture key takes one picture in ten frames at most.
             "wait 60\n"
             "locate minimap_menu\n"
+            "hover messagelog\nwait 2\n"
             "screenshot game_resized\n"
             "quit\n";
         ASSERT_EQ(Run(screen, script), 0) << ReadText(folder / "stderr.txt");
