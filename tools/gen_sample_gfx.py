@@ -963,6 +963,46 @@ def realm_views_plots_art():
           "ring, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 
 
+def army_arrow(pointing_right, size=28):
+    """Four frames of a transfer arrow (normal, pressed, over, disabled) pointing right or left."""
+    colours = [(230, 190, 80), (180, 140, 50), (250, 220, 120), (90, 90, 90)]
+
+    def pixel(x, y):
+        frame, fx = divmod(x, size)
+        ax = fx if pointing_right else size - 1 - fx
+        half = size // 2
+        inside = 4 <= ax <= size - 5 and abs(y - half) <= max(0, (size - 5 - ax) * half // (size - 8))
+        shaft = 4 <= ax <= half and abs(y - half) <= 3
+        edge = fx in (0, size - 1) or y in (0, size - 1)
+        if inside or shaft:
+            return colours[frame] + (255,)
+        return ((120, 100, 60) if edge else (40, 32, 26)) + (255,)
+    return argb32(pixel, size * 4, size)
+
+
+def army_windows_art():
+    """The army window's category icons (none, infantry, cavalry, arquebusiers), the location button and
+    the reorganisation window's transfer arrows."""
+    sprites = []
+
+    def sprite(name, path, frames, click=False):
+        sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '%s\t\tnorefcount = yes\n\t}\n' % (name, path, frames,
+                                                      '\t\tclicksound = "click"\n' if click else ''))
+    category = [(60, 50, 45), (200, 70, 50), (80, 150, 220), (220, 200, 90)]
+    write("gfx/interface/army_category.dds", strip(4, 16, lambda f: category[f]))
+    sprite("GFX_army_category", "gfx/interface/army_category.dds", 4)
+    location = [(90, 200, 90), (60, 150, 60), (140, 230, 140), (100, 100, 100)]
+    write("gfx/interface/army_location.dds", strip(4, 20, lambda f: location[f]))
+    sprite("GFX_army_location", "gfx/interface/army_location.dds", 4, True)
+    write("gfx/interface/army_transfer_right.dds", army_arrow(True))
+    sprite("GFX_army_transfer_right", "gfx/interface/army_transfer_right.dds", 4, True)
+    write("gfx/interface/army_transfer_left.dds", army_arrow(False))
+    sprite("GFX_army_transfer_left", "gfx/interface/army_transfer_left.dds", 4, True)
+    write("interface/armies.gfx", "# The army window's and reorganisation window's pictures, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -1002,6 +1042,7 @@ def main():
     event_window_art()
     write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
     realm_views_plots_art()
+    army_windows_art()
 
 
 if __name__ == "__main__":

@@ -21,7 +21,9 @@
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/provinceview.h"
+#include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/unitview.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
 
@@ -60,6 +62,8 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    m_shuttingDown = true;
+    DestroyArmyWindows();
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
@@ -93,6 +97,7 @@ void CGameIdler::Deactivate() {
     m_popups.clear();
     m_buildView.reset();
     m_provinceView.reset();
+    DestroyArmyWindows();
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -157,6 +162,7 @@ void CGameIdler::Update(bool executeCommands) {
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();
+    UpdateArmyWindows();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

@@ -53,7 +53,12 @@ class CNamedObjectRef;
 class CNinjaView;
 class CProvince;
 class CProvinceView;
+class CReorgWindow;
 class CSelectable;
+class CSingleUnitPanel;
+class CUnit;
+class CUnitView;
+class CId;
 class CTooltip;
 class CView;
 
@@ -638,6 +643,35 @@ public:
     bool IsProvinceWestern(const CProvince& province) const;
     CGraphics* GetGraphics() const;
 
+    // ---- The army window and the reorganisation window (gameidlerarmies.cpp) ----
+    // The selected armies, in selection order.
+    std::vector<CUnit*> GetSelectedArmies() const;
+    // The frame's step of the army windows: the regiment list for one selected army, the reorganisation
+    // window closed for fewer than two, then the panels made to match the selection and placed.
+    void UpdateArmyWindows();
+    // One panel per selected army in selection order: the first ones reused, missing ones made, surplus
+    // ones destroyed (which commits a typed name).
+    void UpdateArmyPanels();
+    // Places the panels from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the second
+    // and later ones while the reorganisation window is open) and updates them.
+    void LayoutArmyPanels();
+    const std::vector<std::unique_ptr<CUnitView>>& GetArmyPanels() const { return m_armyPanels; }
+    // Made at the first call with a GUI; null without one.
+    CSingleUnitPanel* GetSingleUnitPanel();
+    CReorgWindow* GetReorgWindow();
+    // Opens the reorganisation window when exactly two units are selected: the first on the left.
+    void OpenReorgWindow();
+    void CloseReorgWindow();
+    bool IsReorgWindowOpen() const;
+    // Hands the id of an army just formed for the player to every panel (the panel then selects it).
+    void SetPendingArmy(const CId& id);
+    // The question before the levies of every selected army go home.
+    void OpenDisbandLeviesDialog();
+    // The tooltip of an element of an army panel, the regiment list or the reorganisation window.
+    CTooltip GetArmyTooltip(const CGuiElement* element) const;
+    // True from the start of the screen's destruction.
+    bool IsShuttingDown() const { return m_shuttingDown; }
+
 private:
     void SetNotice(const std::string& key) {
         m_notice = key;
@@ -756,4 +790,10 @@ private:
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
+    std::vector<std::unique_ptr<CUnitView>> m_armyPanels;
+    std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
+    std::unique_ptr<CReorgWindow> m_reorgWindow;
+    bool m_shuttingDown = false;
+    // Drops the army windows (the screen goes, or its GUI).
+    void DestroyArmyWindows();
 };

@@ -1,0 +1,158 @@
+// CGameIdler: the army panels of the selected armies, the regiment list and the reorganisation window.
+#include <memory>
+
+#include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/gui.h"
+#include "brennagardlib/gui/positiontype.h"
+#include "source/ingame/disbanddialogs.h"
+#include "source/ingame/gameidler.h"
+#include "source/ingame/provinceview.h"
+#include "source/ingame/reorgwindow.h"
+#include "source/ingame/unitview.h"
+#include "source/military/retinuecommands.h"
+#include "source/military/unit.h"
+
+namespace {
+
+// create_unit formed an army: the player's own goes to the panels of the screen that waits for it.
+void OnArmyFormed(CUnit* army, void* context) {
+    auto* screen = static_cast<CGameIdler*>(context);
+    if (screen && army && army->IsOwnedByLocalPlayer()) screen->SetPendingArmy(army->GetId());
+}
+
+void PositionOf(const CGui* gui, const char* name, int32_t& x, int32_t& y) {
+    const auto* type = gui ? dynamic_cast<const CPositionType*>(gui->GetType(name)) : nullptr;
+    x = type ? type->GetX() : 0;
+    y = type ? type->GetY() : 0;
+}
+
+}  // namespace
+
+std::vector<CUnit*> CGameIdler::GetSelectedArmies() const {
+    std::vector<CUnit*> armies;
+    for (CSelectable* object : m_selection) {
+        if (object && object->GetSelectableKind() == CSelectable::KIND_ARMY) {
+            if (auto* army = dynamic_cast<CUnit*>(object)) armies.push_back(army);
+        }
+    }
+    return armies;
+}
+
+CSingleUnitPanel* CGameIdler::GetSingleUnitPanel() {
+    if (!m_singleUnitPanel && GetGui()) {
+        m_singleUnitPanel = std::make_unique<CSingleUnitPanel>(*this);
+        // The screen that shows the regiment list is the one a new army is handed to.
+        SetArmyFormedHandler(&OnArmyFormed, this);
+    }
+    return m_singleUnitPanel.get();
+}
+
+CReorgWindow* CGameIdler::GetReorgWindow() {
+    if (!m_reorgWindow && GetGui()) m_reorgWindow = std::make_unique<CReorgWindow>(*this);
+    return m_reorgWindow.get();
+}
+
+bool CGameIdler::IsReorgWindowOpen() const { return m_reorgWindow && m_reorgWindow->IsOpen(); }
+
+void CGameIdler::DestroyArmyWindows() {
+    // Nothing the panels hold is committed while they go with the screen.
+    const bool shuttingDown = m_shuttingDown;
+    m_shuttingDown = true;
+    m_armyPanels.clear();
+    m_singleUnitPanel.reset();
+    m_reorgWindow.reset();
+    m_shuttingDown = shuttingDown;
+    if (GetArmyFormedContext() == this) SetArmyFormedHandler(nullptr, nullptr);
+}
+
+void CGameIdler::OpenReorgWindow() {
+    CReorgWindow* window = GetReorgWindow();
+    const std::vector<CUnit*> armies = GetSelectedArmies();
+    if (!window || GetSelectionCount() != 2 || armies.size() != 2) return;
+    window->SetArmies(armies[0], armies[1]);
+    window->Open();
+}
+
+void CGameIdler::CloseReorgWindow() {
+    if (m_reorgWindow && m_reorgWindow->IsOpen()) m_reorgWindow->Close();
+}
+
+void CGameIdler::SetPendingArmy(const CId& id) {
+    for (const auto& panel : m_armyPanels) panel->SetPendingArmy(id);
+}
+
+void CGameIdler::OpenDisbandLeviesDialog() {
+    AddPopup(new CDisbandSelectedLeviesDialog(*this, GetSelectedArmies()));
+}
+
+void CGameIdler::UpdateArmyWindows() {
+    const std::vector<CUnit*> armies = GetSelectedArmies();
+    CSingleUnitPanel* single = GetSingleUnitPanel();
+    if (armies.size() == 1) {
+        if (single) {
+            if (single->GetArmy() != armies[0]) single->SetDirty();
+            single->SetArmy(armies[0]);
+            if (!single->IsShown()) {
+                if (m_provinceView && m_provinceView->IsShown()) m_provinceView->HideNow();
+                single->Rebuild();
+            }
+            single->Update();
+        }
+        CloseReorgWindow();
+    } else {
+        if (single) single->Hide();
+        if (armies.empty()) CloseReorgWindow();
+    }
+    if (m_reorgWindow && m_reorgWindow->IsOpen()) m_reorgWindow->Update();
+    UpdateArmyPanels();
+    LayoutArmyPanels();
+}
+
+void CGameIdler::UpdateArmyPanels() {
+    if (!GetGui()) return;
+    const std::vector<CUnit*> armies = GetSelectedArmies();
+    const size_t reused = std::min(armies.size(), m_armyPanels.size());
+    for (size_t i = 0; i < reused; ++i) {
+        if (m_armyPanels[i]->GetArmy() != armies[i] && m_singleUnitPanel) m_singleUnitPanel->SetDirty();
+        m_armyPanels[i]->SetArmy(armies[i]);
+    }
+    // Surplus panels go last first; their destructors commit what was typed into their name boxes.
+    while (m_armyPanels.size() > armies.size()) m_armyPanels.pop_back();
+    for (size_t i = m_armyPanels.size(); i < armies.size(); ++i)
+        m_armyPanels.push_back(std::make_unique<CUnitView>(armies[i], *this));
+}
+
+void CGameIdler::LayoutArmyPanels() {
+    const CGui* gui = GetGui();
+    int32_t x = 0, y = 0, dx = 0, dy = 0, rx = 0, ry = 0;
+    PositionOf(gui, "unitlist_start", x, y);
+    PositionOf(gui, "unitlist_offset", dx, dy);
+    PositionOf(gui, "reorg_offset", rx, ry);
+    const bool reorg = IsReorgWindowOpen();
+    for (size_t i = 0; i < m_armyPanels.size(); ++i) {
+        CUnitView& panel = *m_armyPanels[i];
+        int32_t px = x + static_cast<int32_t>(i) * dx;
+        int32_t py = y + static_cast<int32_t>(i) * dy;
+        if (reorg && i > 0) {
+            px += rx;
+            py += ry;
+        }
+        if (CFixedWindow* window = panel.GetWindow()) {
+            window->SetPositionXY(px, py);
+            window->Show();
+        }
+        panel.Update();
+    }
+}
+
+CTooltip CGameIdler::GetArmyTooltip(const CGuiElement* element) const {
+    for (const auto& panel : m_armyPanels) {
+        if (panel->Contains(element)) return panel->GetTooltip(element);
+    }
+    if (m_singleUnitPanel) {
+        CTooltip tooltip = m_singleUnitPanel->GetTooltip(element);
+        if (!tooltip.IsEmpty()) return tooltip;
+    }
+    if (m_reorgWindow && m_reorgWindow->Contains(element)) return m_reorgWindow->GetTooltip(element);
+    return CTooltip();
+}
