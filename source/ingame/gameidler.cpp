@@ -14,6 +14,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
@@ -57,12 +58,14 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
       m_inputHost(&g_noInput),
       m_messages(std::make_unique<CIngameMessages>(*this, host)) {
     m_selection.SetProvinceHandler([this](CProvince& province) { ShowProvince(&province); });
+    InstallArmyHandlers();
 }
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
     m_shuttingDown = true;
+    RemoveArmyHandlers();
     DestroyArmyWindows();
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;

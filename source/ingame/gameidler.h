@@ -19,6 +19,7 @@ class CCharacterInteraction;
 class CBuildView;
 class CCharacterBrowserView;
 class CCharacterInteractionWindow;
+class CCombatView;
 class CCommand;
 class CClock;
 class CCourtView;
@@ -669,8 +670,12 @@ public:
     void OpenDisbandLeviesDialog();
     // The tooltip of an element of an army panel, the regiment list or the reorganisation window.
     CTooltip GetArmyTooltip(const CGuiElement* element) const;
+    // An army is being destroyed: it leaves the selection, the queues and the control groups.
+    void ForgetArmy(CUnit* army);
     // True from the start of the screen's destruction.
     bool IsShuttingDown() const { return m_shuttingDown; }
+    // The battle window of the first selected army that fights a battle; null while none does.
+    CCombatView* GetCombatView() const { return m_combatView.get(); }
 
 private:
     void SetNotice(const std::string& key) {
@@ -793,7 +798,14 @@ private:
     std::vector<std::unique_ptr<CUnitView>> m_armyPanels;
     std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
     std::unique_ptr<CReorgWindow> m_reorgWindow;
+    std::unique_ptr<CCombatView> m_combatView;
     bool m_shuttingDown = false;
     // Drops the army windows (the screen goes, or its GUI).
     void DestroyArmyWindows();
+    // The army handlers of the world (an army formed for the player, an army destroyed) name this screen
+    // while it lives.
+    void InstallArmyHandlers();
+    void RemoveArmyHandlers();
+    // The battle window made, kept or dropped for the first selected army that fights.
+    void UpdateCombatView(const std::vector<CUnit*>& armies);
 };

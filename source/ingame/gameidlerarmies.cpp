@@ -1,14 +1,17 @@
 // CGameIdler: the army panels of the selected armies, the regiment list and the reorganisation window.
+#include <algorithm>
 #include <memory>
 
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/positiontype.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/disbanddialogs.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/unitview.h"
+#include "source/military/combat.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/unit.h"
 
@@ -20,6 +23,10 @@ void OnArmyFormed(CUnit* army, void* context) {
     if (screen && army && army->IsOwnedByLocalPlayer()) screen->SetPendingArmy(army->GetId());
 }
 
+void OnArmyGone(CUnit* army, void* context) {
+    if (auto* screen = static_cast<CGameIdler*>(context)) screen->ForgetArmy(army);
+}
+
 void PositionOf(const CGui* gui, const char* name, int32_t& x, int32_t& y) {
     const auto* type = gui ? dynamic_cast<const CPositionType*>(gui->GetType(name)) : nullptr;
     x = type ? type->GetX() : 0;
@@ -27,6 +34,25 @@ void PositionOf(const CGui* gui, const char* name, int32_t& x, int32_t& y) {
 }
 
 }  // namespace
+
+void CGameIdler::InstallArmyHandlers() { SetArmyGoneHandler(&OnArmyGone, this); }
+
+void CGameIdler::RemoveArmyHandlers() {
+    if (GetArmyGoneContext() == this) SetArmyGoneHandler(nullptr, nullptr);
+    if (GetArmyFormedContext() == this) SetArmyFormedHandler(nullptr, nullptr);
+}
+
+void CGameIdler::ForgetArmy(CUnit* army) {
+    CSelectable* object = army;
+    if (!object) return;
+    // The list's own nodes go without telling the army, which is half destroyed already.
+    if (object->IsSelected()) static_cast<CList<CSelectable*>&>(m_selection).Remove(object);
+    object->SetSelected(false);
+    m_deselectQueue.erase(std::remove(m_deselectQueue.begin(), m_deselectQueue.end(), object),
+                          m_deselectQueue.end());
+    if (m_toSelect == object) m_toSelect = nullptr;
+    for (auto& group : m_groups) group.erase(std::remove(group.begin(), group.end(), object), group.end());
+}
 
 std::vector<CUnit*> CGameIdler::GetSelectedArmies() const {
     std::vector<CUnit*> armies;
@@ -59,6 +85,7 @@ void CGameIdler::DestroyArmyWindows() {
     const bool shuttingDown = m_shuttingDown;
     m_shuttingDown = true;
     m_armyPanels.clear();
+    m_combatView.reset();
     m_singleUnitPanel.reset();
     m_reorgWindow.reset();
     m_shuttingDown = shuttingDown;
@@ -104,8 +131,27 @@ void CGameIdler::UpdateArmyWindows() {
         if (armies.empty()) CloseReorgWindow();
     }
     if (m_reorgWindow && m_reorgWindow->IsOpen()) m_reorgWindow->Update();
+    UpdateCombatView(armies);
     UpdateArmyPanels();
     LayoutArmyPanels();
+}
+
+void CGameIdler::UpdateCombatView(const std::vector<CUnit*>& armies) {
+    const CUnit* fighting = nullptr;
+    for (const CUnit* army : armies) {
+        if (army->IsInCombat() || army->IsSieging()) {
+            fighting = army;
+            break;
+        }
+    }
+    const std::shared_ptr<CCombat> battle =
+        fighting && fighting->IsInCombat() ? fighting->GetCombat() : nullptr;
+    // The window keeps the battle it was made for only to compare: another battle, or none, replaces it
+    // before it reads anything.
+    if (m_combatView && m_combatView->GetBattle() != battle.get()) m_combatView.reset();
+    if (!battle) return;
+    if (!m_combatView && GetGui()) m_combatView = std::make_unique<CCombatView>(battle.get(), *this);
+    if (m_combatView) m_combatView->Update();
 }
 
 void CGameIdler::UpdateArmyPanels() {

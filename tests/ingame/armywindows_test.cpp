@@ -9,9 +9,11 @@
 #include "brennagardlib/core/luadefines.h"
 #include "brennagardlib/gui/editbox.h"
 #include "brennagardlib/gui/fixedwindow.h"
+#include "brennagardlib/gui/icon.h"
 #include "brennagardlib/gui/instanttextbox.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "source/characters/character.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/disbanddialogs.h"
 #include "source/ingame/regimentgroup.h"
 #include "source/ingame/reorgwindow.h"
@@ -19,6 +21,8 @@
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
+#include "source/military/battleside.h"
+#include "source/military/combat.h"
 #include "source/military/landbattle.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/settlementlevy.h"
@@ -83,6 +87,42 @@ const char* const kGui = R"(guitypes = {
         size = { x = 284 y = 56 }
         instantTextBoxType = { name = "subunit_name" position = { x = 78 y = 4 } maxWidth = 200 maxHeight = 18 }
         guiButtonType = { name = "transferbutton" position = { x = 4 y = 14 } spriteType = "GFX_panel" }
+    }
+    positionType = { name = "counter_start" position = { x = 10 y = 100 } }
+    positionType = { name = "counter_offset" position = { x = 8 y = 10 } }
+    positionType = { name = "counter_start2" position = { x = 10 y = 100 } }
+    positionType = { name = "counter_offset2" position = { x = 8 y = 10 } }
+    positionType = { name = "modifier_start" position = { x = 20 y = 200 } }
+    positionType = { name = "modifier_offset" position = { x = 40 y = 0 } }
+    iconType = { name = "counter" spriteType = "GFX_panel" }
+    windowType = {
+        name = "combat_modifier"
+        size = { x = 40 y = 20 }
+        iconType = { name = "modifier_icon" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+        instantTextBoxType = { name = "modifier_value" position = { x = 20 y = 0 } maxWidth = 20 maxHeight = 18 }
+    }
+    windowType = {
+        name = "combat"
+        size = { x = 600 y = 300 }
+        windowType = {
+            name = "attacker"
+            position = { x = 0 y = 0 }
+            size = { x = 300 y = 300 }
+            instantTextBoxType = { name = "leader_name" position = { x = 60 y = 4 } maxWidth = 200 maxHeight = 18 }
+            iconType = { name = "morale" position = { x = 60 y = 30 } spriteType = "GFX_panel" }
+            instantTextBoxType = { name = "unit_type_2_value" position = { x = 60 y = 50 } maxWidth = 60 maxHeight = 18 }
+        }
+        windowType = {
+            name = "defender"
+            position = { x = 300 y = 0 }
+            size = { x = 300 y = 300 }
+            instantTextBoxType = { name = "leader_name" position = { x = 60 y = 4 } maxWidth = 200 maxHeight = 18 }
+            iconType = { name = "morale" position = { x = 60 y = 30 } spriteType = "GFX_panel" }
+            instantTextBoxType = { name = "unit_type_2_value" position = { x = 60 y = 50 } maxWidth = 60 maxHeight = 18 }
+        }
+        iconType = { name = "combat_may_retreat" position = { x = 280 y = 10 } spriteType = "GFX_panel" }
+        instantTextBoxType = { name = "phase_name" position = { x = 250 y = 30 } maxWidth = 100 maxHeight = 18 }
+        guiButtonType = { name = "closebutton" position = { x = 580 y = 0 } spriteType = "GFX_panel" }
     }
     vx3dialogtype = {
         name = "DefaultConfirm"
@@ -297,7 +337,6 @@ TEST_F(ArmyWindowsTest, ThePanelShowsTheArmyAndEnablesItsButtons) {
     panel.Update();
     EXPECT_TRUE(ButtonOf(window, "newunitbutton")->IsDisabled());
     // The army goes: the panel keeps what it showed and reads nothing freed.
-    m_idler->Deselect(army);
     Drop(army);
     panel.Update();
     EXPECT_EQ(panel.GetArmy(), nullptr);
@@ -441,6 +480,23 @@ TEST_F(ArmyWindowsTest, TheRegimentListRebuildsWhenTheArmyGainsARegiment) {
     m_idler->ClearSelection();
 }
 
+TEST_F(ArmyWindowsTest, AnArmyDestroyedWhileSelectedLeavesTheSelectionAndItsPanel) {
+    CUnit* army = Army(m_lord, m_home, {Regiment("foot", m_lord), Regiment("foot", m_lord)});
+    CUnit* other = Army(m_lord, m_home, {Regiment("foot", m_lord)});
+    m_idler->Select(army);
+    m_idler->Select(other);
+    m_idler->QueueDeselect(army);
+    m_idler->UpdateArmyWindows();
+    ASSERT_EQ(m_idler->GetArmyPanels().size(), 2u);
+    // Disbanded, merged or beaten: the army is deleted between two frames.
+    Drop(army);
+    EXPECT_EQ(m_idler->GetSelectedArmies(), (std::vector<CUnit*>{other}));
+    m_idler->UpdateArmyWindows();
+    ASSERT_EQ(m_idler->GetArmyPanels().size(), 1u);
+    EXPECT_EQ(m_idler->GetArmyPanels()[0]->GetArmy(), other);
+    m_idler->ClearSelection();
+}
+
 // ---- The reorganisation window ----
 
 TEST_F(ArmyWindowsTest, ATransferPostsTheWholeGroupUnlessItsArmyFights) {
@@ -502,6 +558,116 @@ TEST_F(ArmyWindowsTest, TheTransferButtonTellsWhyItIsDisabled) {
     button->Disable();
     EXPECT_EQ(reorg.GetTooltip(button).GetTitle(), "Transfer");
     EXPECT_EQ(reorg.GetTooltip(button).GetText(), "Besieging");
+}
+
+// ---- The battle window ----
+
+TEST_F(ArmyWindowsTest, CountersAreColouredByWhoseTheyAreWithStrengthAsOpacity) {
+    CCharacter* kinsman = AddCharacter(2, "Nobuyuki");
+    kinsman->SetClan(m_lord->GetClan());
+    CCharacter* ally = AddCharacter(3, "Ieyasu");
+    AddClan("c_tokugawa", ally);
+    CCharacter* enemy = AddCharacter(4, "Yoshimoto");
+    AddClan("c_imagawa", enemy);
+    CSubUnit* own = Regiment("foot", m_lord, nullptr, 400);
+    CSubUnit* kin = Regiment("horse", kinsman);
+    CSubUnit* allied = Regiment("foot", ally);
+    CSubUnit* foe = Regiment("foot", enemy);
+    CUnit* ours = Army(m_lord, m_home, {own});
+    CUnit* theirs = Army(kinsman, m_home, {kin});
+    CUnit* friends = Army(ally, m_home, {allied});
+    CUnit* foes = Army(enemy, m_home, {foe});
+    auto battle = std::make_shared<CLandBattle>();
+    battle->Init();
+    battle->SetLocation(m_home);
+    for (CUnit* army : {ours, theirs, friends}) battle->AddAttacker(army);
+    battle->AddDefender(foes);
+    CBattleSide& attacker = *battle->GetAttackerSide();
+    attacker.SetFront(0, own);
+    attacker.SetFront(1, kin);
+    attacker.SetBack(2, allied);
+    battle->GetDefenderSide()->SetFront(0, foe);
+    attacker.GetRollModifiers() = {{"dice", 3}, {"terrain", -1}};
+    battle->SetDuration(11);
+    {
+        CCombatView view(battle.get(), *m_idler);
+        ASSERT_NE(view.GetWindow(), nullptr);
+        struct SCase {
+            const char* what;
+            int32_t side, row, slot;
+            CColor colour;
+            float alpha;
+        } cases[] = {
+            {"the player's own at 40 %", 0, 0, 0, CCombatView::OwnColour(), 0.4f},
+            {"his clan's", 0, 0, 1, CCombatView::ClanColour(), 1.0f},
+            {"another's on his side", 0, 1, 2, CCombatView::OtherColour(), 1.0f},
+            {"an empty slot", 0, 0, 5, CCombatView::EmptyColour(), 0.0f},
+            {"the side without his clan", 1, 0, 0, CCombatView::ForeignColour(), 1.0f},
+        };
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const CIcon* counter = view.GetCounter(c.side, c.row, c.slot);
+            ASSERT_NE(counter, nullptr);
+            EXPECT_FLOAT_EQ(counter->GetTint().GetRed(), c.colour.GetRed());
+            EXPECT_FLOAT_EQ(counter->GetTint().GetGreen(), c.colour.GetGreen());
+            EXPECT_FLOAT_EQ(counter->GetTint().GetBlue(), c.colour.GetBlue());
+            EXPECT_FLOAT_EQ(counter->GetTint().GetAlpha(), c.alpha);
+        }
+        EXPECT_EQ(view.GetCounterRegiment(0, 0, 0), own->GetId());
+        EXPECT_EQ(view.GetCounter(0, 0, 30), nullptr) << "slot 30 has no counter";
+        // The two modifiers of the list, packed from the start in list order; the others hidden.
+        const CFixedWindow* side = dynamic_cast<CFixedWindow*>(view.GetWindow()->FindSubWindow("attacker"));
+        ASSERT_NE(side, nullptr);
+        const CFixedWindow* dice = dynamic_cast<CFixedWindow*>(side->FindSubWindow("dice"));
+        const CFixedWindow* terrain = dynamic_cast<CFixedWindow*>(side->FindSubWindow("terrain"));
+        const CFixedWindow* martial = dynamic_cast<CFixedWindow*>(side->FindSubWindow("martial"));
+        ASSERT_TRUE(dice && terrain && martial);
+        EXPECT_TRUE(dice->IsShown());
+        EXPECT_TRUE(terrain->IsShown());
+        EXPECT_FALSE(martial->IsShown());
+        EXPECT_EQ(Text(terrain, "modifier_value"), "-1");
+        EXPECT_EQ(terrain->GetPosition(), PackGuiPoint(60, 200));
+        EXPECT_EQ(dice->GetPosition(), PackGuiPoint(20, 200));
+        EXPECT_TRUE(view.GetWindow()->FindChild("combat_may_retreat")->IsShown());
+        battle->SetDuration(12);
+        view.Update();
+        EXPECT_FALSE(view.GetWindow()->FindChild("combat_may_retreat")->IsShown());
+        // The close button: the selection goes at the next frame that refreshes.
+        m_idler->Select(ours);
+        view.OnCloseButton(nullptr);
+        view.Update();
+        EXPECT_EQ(m_idler->GetSelectionCount(), 0);
+    }
+    battle->ReleaseAll();
+}
+
+TEST_F(ArmyWindowsTest, SideMoraleIsTakenAgainstTheHighestLandMorale) {
+    CCharacter* enemy = AddCharacter(4, "Yoshimoto");
+    AddClan("c_imagawa", enemy);
+    // Land morale 2.000 for both: a side at 1.000 is at half, one at 3.000 raises the scale to itself.
+    CUnit* ours = Army(m_lord, m_home, {Regiment("foot", m_lord, nullptr, 1000, 1000)});
+    CUnit* foes = Army(enemy, m_home, {Regiment("foot", enemy, nullptr, 1000, 3000)});
+    auto battle = std::make_shared<CLandBattle>();
+    battle->Init();
+    battle->AddAttacker(ours);
+    battle->AddDefender(foes);
+    // A side's morale is its line's, taken where the two lines face each other.
+    const int32_t centre = CBattleSide::GetCentreOutPosition(0);
+    battle->GetAttackerSide()->SetFront(centre, ours->GetRegiments().GetHead()->GetValue());
+    battle->GetDefenderSide()->SetFront(centre, foes->GetRegiments().GetHead()->GetValue());
+    EXPECT_FLOAT_EQ(GetMaxCombatMorale(*battle), 2.0f);
+    EXPECT_FLOAT_EQ(GetSideMoralePercent(*battle, *battle->GetAttacker()), 50.0f);
+    EXPECT_FLOAT_EQ(GetSideMoralePercent(*battle, *battle->GetDefender()), 100.0f);
+    battle->ReleaseAll();
+}
+
+TEST_F(ArmyWindowsTest, EventSoundDrawsStayInRangeForEveryRawNumber) {
+    const struct {
+        uint32_t raw;
+        int32_t draw;
+    } cases[] = {{0u, 1},           {3u, 4},          {49u, 50},        {50u, 1},
+                 {0x7FFFFFFFu, 48}, {0xFFFFFFFFu, 2}, {0x80000000u, 49}};
+    for (const auto& c : cases) EXPECT_EQ(BattleSoundDraw(c.raw), c.draw) << c.raw;
 }
 
 // ---- The disband questions ----
