@@ -89,6 +89,7 @@ void CGameIdler::Init() {
     // the log wraps it for its rows.
     m_messages->Install();
     GetWindows();
+    InstallArmyHandlers();
 }
 
 void CGameIdler::Deactivate() {

@@ -35,7 +35,10 @@ void PositionOf(const CGui* gui, const char* name, int32_t& x, int32_t& y) {
 
 }  // namespace
 
-void CGameIdler::InstallArmyHandlers() { SetArmyGoneHandler(&OnArmyGone, this); }
+void CGameIdler::InstallArmyHandlers() {
+    SetArmyGoneHandler(&OnArmyGone, this);
+    SetArmyFormedHandler(&OnArmyFormed, this);
+}
 
 void CGameIdler::RemoveArmyHandlers() {
     if (GetArmyGoneContext() == this) SetArmyGoneHandler(nullptr, nullptr);
@@ -45,8 +48,9 @@ void CGameIdler::RemoveArmyHandlers() {
 void CGameIdler::ForgetArmy(CUnit* army) {
     CSelectable* object = army;
     if (!object) return;
-    // The list's own nodes go without telling the army, which is half destroyed already.
-    if (object->IsSelected()) static_cast<CList<CSelectable*>&>(m_selection).Remove(object);
+    // The list's own node goes without telling the army, which is half destroyed already. Its selected
+    // flag is no guide: the world's deletion clears it first.
+    static_cast<CList<CSelectable*>&>(m_selection).Remove(object);
     object->SetSelected(false);
     m_deselectQueue.erase(std::remove(m_deselectQueue.begin(), m_deselectQueue.end(), object),
                           m_deselectQueue.end());
@@ -67,8 +71,6 @@ std::vector<CUnit*> CGameIdler::GetSelectedArmies() const {
 CSingleUnitPanel* CGameIdler::GetSingleUnitPanel() {
     if (!m_singleUnitPanel && GetGui()) {
         m_singleUnitPanel = std::make_unique<CSingleUnitPanel>(*this);
-        // The screen that shows the regiment list is the one a new army is handed to.
-        SetArmyFormedHandler(&OnArmyFormed, this);
     }
     return m_singleUnitPanel.get();
 }
@@ -89,7 +91,6 @@ void CGameIdler::DestroyArmyWindows() {
     m_singleUnitPanel.reset();
     m_reorgWindow.reset();
     m_shuttingDown = shuttingDown;
-    if (GetArmyFormedContext() == this) SetArmyFormedHandler(nullptr, nullptr);
 }
 
 void CGameIdler::OpenReorgWindow() {
@@ -113,6 +114,9 @@ void CGameIdler::OpenDisbandLeviesDialog() {
 }
 
 void CGameIdler::UpdateArmyWindows() {
+    // Another screen made and dropped meanwhile (a game loaded, a test's) must not leave this one deaf
+    // to the armies that go: the screen that runs the frame is the one told.
+    InstallArmyHandlers();
     const std::vector<CUnit*> armies = GetSelectedArmies();
     CSingleUnitPanel* single = GetSingleUnitPanel();
     if (armies.size() == 1) {

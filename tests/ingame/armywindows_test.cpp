@@ -488,7 +488,9 @@ TEST_F(ArmyWindowsTest, AnArmyDestroyedWhileSelectedLeavesTheSelectionAndItsPane
     m_idler->QueueDeselect(army);
     m_idler->UpdateArmyWindows();
     ASSERT_EQ(m_idler->GetArmyPanels().size(), 2u);
-    // Disbanded, merged or beaten: the army is deleted between two frames.
+    // Disbanded, merged or beaten: the army is deleted between two frames (the world clears its flag
+    // first).
+    army->SetSelected(false);
     Drop(army);
     EXPECT_EQ(m_idler->GetSelectedArmies(), (std::vector<CUnit*>{other}));
     m_idler->UpdateArmyWindows();
