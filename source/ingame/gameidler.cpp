@@ -24,6 +24,7 @@
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/siegeview.h"
 #include "source/ingame/unitview.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"

@@ -56,6 +56,7 @@ class CProvince;
 class CProvinceView;
 class CReorgWindow;
 class CSelectable;
+class CSiegeView;
 class CSingleUnitPanel;
 class CUnit;
 class CUnitView;
@@ -676,6 +677,8 @@ public:
     bool IsShuttingDown() const { return m_shuttingDown; }
     // The battle window of the first selected army that fights a battle; null while none does.
     CCombatView* GetCombatView() const { return m_combatView.get(); }
+    // The one siege window, made at the first call with a GUI; null without one.
+    CSiegeView* GetSiegeView();
 
 private:
     void SetNotice(const std::string& key) {
@@ -799,6 +802,7 @@ private:
     std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
     std::unique_ptr<CReorgWindow> m_reorgWindow;
     std::unique_ptr<CCombatView> m_combatView;
+    std::unique_ptr<CSiegeView> m_siegeView;
     bool m_shuttingDown = false;
     // Drops the army windows (the screen goes, or its GUI).
     void DestroyArmyWindows();
@@ -808,4 +812,7 @@ private:
     void RemoveArmyHandlers();
     // The battle window made, kept or dropped for the first selected army that fights.
     void UpdateCombatView(const std::vector<CUnit*>& armies);
+    // The siege window shown for the first selected besieger, or for a province of the player's clan
+    // under siege picked alone; true while it is shown.
+    bool UpdateSiegeView(const std::vector<CUnit*>& armies);
 };

@@ -5,15 +5,19 @@
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/positiontype.h"
+#include "source/characters/character.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/disbanddialogs.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
+#include "source/ingame/siegeview.h"
 #include "source/ingame/unitview.h"
+#include "source/map/province.h"
 #include "source/military/combat.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/unit.h"
+#include "source/titles/landedtitle.h"
 
 namespace {
 
@@ -88,6 +92,7 @@ void CGameIdler::DestroyArmyWindows() {
     m_shuttingDown = true;
     m_armyPanels.clear();
     m_combatView.reset();
+    m_siegeView.reset();
     m_singleUnitPanel.reset();
     m_reorgWindow.reset();
     m_shuttingDown = shuttingDown;
@@ -135,7 +140,11 @@ void CGameIdler::UpdateArmyWindows() {
         if (armies.empty()) CloseReorgWindow();
     }
     if (m_reorgWindow && m_reorgWindow->IsOpen()) m_reorgWindow->Update();
-    UpdateCombatView(armies);
+    // The battle window is made only while the siege window is not shown.
+    if (UpdateSiegeView(armies))
+        m_combatView.reset();
+    else
+        UpdateCombatView(armies);
     UpdateArmyPanels();
     LayoutArmyPanels();
 }
@@ -156,6 +165,53 @@ void CGameIdler::UpdateCombatView(const std::vector<CUnit*>& armies) {
     if (!battle) return;
     if (!m_combatView && GetGui()) m_combatView = std::make_unique<CCombatView>(battle.get(), *this);
     if (m_combatView) m_combatView->Update();
+}
+
+CSiegeView* CGameIdler::GetSiegeView() {
+    if (!m_siegeView && GetGui()) m_siegeView = std::make_unique<CSiegeView>(*this);
+    return m_siegeView.get();
+}
+
+bool CGameIdler::UpdateSiegeView(const std::vector<CUnit*>& armies) {
+    CSiegeView* view = GetSiegeView();
+    if (!view) return false;
+    const CUnit* first = nullptr;
+    for (const CUnit* army : armies) {
+        if (army->IsInCombat() || army->IsSieging()) {
+            first = army;
+            break;
+        }
+    }
+    if (first && first->IsSieging() && !first->IsInCombat()) {
+        view->SetProvince(first->GetLocation());
+        if (!view->IsShown()) view->Show();
+        if (m_singleUnitPanel) m_singleUnitPanel->Hide();
+    } else {
+        // The defender's view: a province of the player's clan under siege, picked alone.
+        CProvince* defended = nullptr;
+        if (armies.empty() && GetSelectionCount() == 1) {
+            CSelectable* picked = m_selection.GetHead()->GetValue();
+            auto* province = picked && picked->GetSelectableKind() == CSelectable::KIND_PROVINCE
+                                 ? dynamic_cast<CProvince*>(picked)
+                                 : nullptr;
+            const CCharacter* player = GetPlayerCharacter();
+            const std::shared_ptr<CCombat> siege = province ? province->GetSiege() : nullptr;
+            if (siege && siege->IsValid() && player && province->GetOwner()->GetClan()->IsValid() &&
+                province->GetOwner()->GetClan() == player->GetClan())
+                defended = province;
+        }
+        if (defended) {
+            view->SetProvince(defended);
+            if (!view->IsShown()) {
+                if (m_provinceView && m_provinceView->IsShown()) m_provinceView->HideNow();
+                view->Show();
+            }
+        } else if (view->IsShown()) {
+            view->Hide();
+        }
+    }
+    if (view->IsShown() && !view->Update()) view->Hide();
+    return view->IsShown();
 }
 
 void CGameIdler::UpdateArmyPanels() {

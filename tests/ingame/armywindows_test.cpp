@@ -17,6 +17,7 @@
 #include "source/ingame/disbanddialogs.h"
 #include "source/ingame/regimentgroup.h"
 #include "source/ingame/reorgwindow.h"
+#include "source/ingame/siegeview.h"
 #include "source/ingame/unitview.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -26,9 +27,12 @@
 #include "source/military/landbattle.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/settlementlevy.h"
+#include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/subunittypedatabase.h"
 #include "source/military/unitcommands.h"
+#include "source/titles/landedtitle.h"
+#include "source/titles/titledatabase.h"
 #include "tests/ingame/realmviewfixture.h"
 #include "tests/map/mapfolder.h"
 
@@ -670,6 +674,78 @@ TEST_F(ArmyWindowsTest, EventSoundDrawsStayInRangeForEveryRawNumber) {
     } cases[] = {{0u, 1},           {3u, 4},          {49u, 50},        {50u, 1},
                  {0x7FFFFFFFu, 48}, {0xFFFFFFFFu, 2}, {0x80000000u, 49}};
     for (const auto& c : cases) EXPECT_EQ(BattleSoundDraw(c.raw), c.draw) << c.raw;
+}
+
+// ---- The siege window ----
+
+TEST_F(ArmyWindowsTest, SiegeProgressAndTheTownFollowTheResult) {
+    const int32_t saved[3] = {NDefines::NMilitary::SIEGE_FOOD_SHORTAGE, NDefines::NMilitary::SIEGE_BREACH,
+                              NDefines::NMilitary::SIEGE_MAX_RESULT};
+    NDefines::NMilitary::SIEGE_FOOD_SHORTAGE = 7;
+    NDefines::NMilitary::SIEGE_BREACH = 12;
+    NDefines::NMilitary::SIEGE_MAX_RESULT = 10;
+    const struct {
+        int32_t result, progress, town;
+    } cases[] = {{6, 60, 1}, {7, 70, 2}, {11, 100, 2}, {12, 100, 3}, {0, 0, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetSiegeProgress(c.result), c.progress) << c.result;
+        EXPECT_EQ(GetSiegeTownFrame(c.result), c.town) << c.result;
+    }
+    NDefines::NMilitary::SIEGE_FOOD_SHORTAGE = saved[0];
+    NDefines::NMilitary::SIEGE_BREACH = saved[1];
+    NDefines::NMilitary::SIEGE_MAX_RESULT = saved[2];
+}
+
+TEST_F(ArmyWindowsTest, TheAssaultIsRefusedForTheFirstTestItFails) {
+    CCharacter* enemy = AddCharacter(4, "Yoshimoto");
+    AddClan("c_imagawa", enemy);
+    CCharacter* general = AddCharacter(5, "Katsuie");
+    general->SetEmployer(m_lord);
+    general->SetHost(m_lord);
+    general->UpdateAge();
+    const struct {
+        const char* what;
+        const char* type;
+        int32_t morale;
+        bool led;
+        bool ordered;
+        CCharacter* player;
+        EAssaultBlock block;
+    } cases[] = {
+        {"foot at full morale", "foot", 1000, true, false, m_lord, EAssaultBlock::NONE},
+        {"morale 0.500", "foot", 500, true, false, m_lord, EAssaultBlock::NONE},
+        {"morale 0.499", "foot", 499, true, false, m_lord, EAssaultBlock::LOW_MORALE},
+        {"horse only", "horse", 1000, true, false, m_lord, EAssaultBlock::NO_INFANTRY},
+        {"guns count as foot", "guns", 1000, true, false, m_lord, EAssaultBlock::NONE},
+        {"an assault under way", "foot", 1000, true, true, m_lord, EAssaultBlock::ALREADY},
+        {"no commander", "foot", 1000, false, false, m_lord, EAssaultBlock::NO_COMMANDER},
+        {"another's siege", "foot", 1000, true, false, general, EAssaultBlock::NOT_BESIEGING},
+        {"the besieged province's owner", "foot", 1000, true, false, enemy, EAssaultBlock::OWN_PROVINCE},
+    };
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_sunpu", 1);
+    county->AssignHolder(enemy);
+    m_where->SetCountyTitle(county);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUnit* army = Army(m_lord, m_where, {Regiment(c.type, m_lord, nullptr, 1000, c.morale)});
+        if (c.led) CUnit::AssignUnitLeader(army, general);
+        auto siege = std::make_shared<CSiege>();
+        siege->Init();
+        siege->SetLocation(m_where);
+        siege->AddAttacker(army);
+        siege->SetAssault(c.ordered);
+        if (c.led) {
+            ASSERT_EQ(siege->GetAttacker()->GetCommander(), general);
+            ASSERT_EQ(general->GetUnit(), army);
+        }
+        EXPECT_EQ(GetAssaultBlock(*siege, c.player), c.block);
+        if (c.led) CUnit::AssignUnitLeader(army, nullptr);
+        siege->ReleaseAll();
+        Drop(army);
+    }
+    m_where->SetCountyTitle(nullptr);
+    EXPECT_STREQ(GetAssaultBlockKey(EAssaultBlock::NO_INFANTRY), "COMBAT_ASSAULT_NO_INFANTRY");
+    EXPECT_STREQ(GetAssaultBlockKey(EAssaultBlock::NONE), "");
 }
 
 // ---- The disband questions ----
