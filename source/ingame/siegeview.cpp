@@ -137,14 +137,12 @@ CSiege* CSiegeView::GetSiege() const {
 void CSiegeView::SetProvince(CProvince* province) {
     m_province = province;
     const std::shared_ptr<CCombat> siege = province ? province->GetSiege() : nullptr;
-    const bool changed = siege != m_siege.lock();
     m_siege = siege;
     if (!siege || !siege->IsValid() || !GetWindow()) return;
     SetText(m_window, "label_siegename", siege->GetName());
     if (CWindowButton* button = realmview::Button(m_window, "assault_button"))
         button->SetText(LocalizeKey(IsSortieMode() ? "SIEGE_SORTIE" : "COMBAT_ASSAULT"));
     Refresh();
-    (void)changed;
 }
 
 void CSiegeView::Show() {
