@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/positiontype.h"
@@ -234,6 +235,12 @@ void CGameIdler::LayoutArmyPanels() {
     PositionOf(gui, "unitlist_start", x, y);
     PositionOf(gui, "unitlist_offset", dx, dy);
     PositionOf(gui, "reorg_offset", rx, ry);
+    // A negative start counts from the screen's right edge.
+    if (x < 0) {
+        int32_t width = 0, height = 0;
+        if (CGraphics* graphics = GetGraphics()) graphics->GetResolution(width, height);
+        x += width;
+    }
     const bool reorg = IsReorgWindowOpen();
     for (size_t i = 0; i < m_armyPanels.size(); ++i) {
         CUnitView& panel = *m_armyPanels[i];

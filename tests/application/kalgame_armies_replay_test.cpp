@@ -100,7 +100,7 @@ TEST_P(KalgameArmiesReplayGlTest, TheLordsArmyIsRenamedSplitAndDisbanded) {
     EXPECT_EQ(ReplayErrors(), "");
     const std::string log = GameLog();
     EXPECT_NE(log.find("lines \"Levy of Minase\""), std::string::npos) << log;
-    EXPECT_NE(log.find("element unitleader at 72 154 size 240 18 lines \"No leader\""), std::string::npos);
+    EXPECT_NE(log.find("size 240 18 lines \"No leader\""), std::string::npos);
     // The question counts the army's men: the levy went over to the new army, the retinue's 2,000 stay.
     EXPECT_NE(log.find("lines \"The army of 2000 men goes home. Of 0 levy"), std::string::npos) << log;
     EXPECT_NE(log.find("Replay note: disbanded (date 1560.1.1, screen ingame"), std::string::npos) << log;
@@ -119,6 +119,8 @@ TEST_P(KalgameArmiesReplayGlTest, TheLordsArmyIsRenamedSplitAndDisbanded) {
     const SRect placed = Located(ReadLocated(log), "unitpanel", 0);
     EXPECT_EQ(placed.width, 320);
     EXPECT_EQ(placed.height, 118);
+    // At the right of the screen, clear of the map's middle.
+    EXPECT_EQ(placed.x, panel.width - 332);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameArmiesReplayGlTest,
