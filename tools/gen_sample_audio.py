@@ -146,6 +146,8 @@ for kind, file, count in (("cannon", "cannon.wav", 2), ("swordhit", "sword.wav",
     for n in range(count):
         SOUNDS.append(("battle_event_%s_%d" % (kind, n), file,
                        {"pitch": 11025 + (n - count // 2) * 700, "pan": (n * 3000) % 8000 - 4000, "volume": 60}))
+# The loop under an open battle or an assault: the war drum, low and quiet.
+SOUNDS.append(("battle_background", "drum.wav", {"volume": 40, "pitch": 7000}))
 
 
 def write_sfx(path):

@@ -1047,6 +1047,100 @@ def military_views_art():
           "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
 
 
+def army_arrow(pointing_right, size=28):
+    """Four frames of a transfer arrow (normal, pressed, over, disabled) pointing right or left."""
+    colours = [(230, 190, 80), (180, 140, 50), (250, 220, 120), (90, 90, 90)]
+
+    def pixel(x, y):
+        frame, fx = divmod(x, size)
+        ax = fx if pointing_right else size - 1 - fx
+        half = size // 2
+        inside = 4 <= ax <= size - 5 and abs(y - half) <= max(0, (size - 5 - ax) * half // (size - 8))
+        shaft = 4 <= ax <= half and abs(y - half) <= 3
+        edge = fx in (0, size - 1) or y in (0, size - 1)
+        if inside or shaft:
+            return colours[frame] + (255,)
+        return ((120, 100, 60) if edge else (40, 32, 26)) + (255,)
+    return argb32(pixel, size * 4, size)
+
+
+def army_windows_art():
+    """The army window's category icons (none, infantry, cavalry, arquebusiers), the location button and
+    the reorganisation window's transfer arrows."""
+    sprites = []
+
+    def sprite(name, path, frames, click=False):
+        sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '%s\t\tnorefcount = yes\n\t}\n' % (name, path, frames,
+                                                      '\t\tclicksound = "click"\n' if click else ''))
+    category = [(60, 50, 45), (200, 70, 50), (80, 150, 220), (220, 200, 90)]
+    write("gfx/interface/army_category.dds", strip(4, 16, lambda f: category[f]))
+    sprite("GFX_army_category", "gfx/interface/army_category.dds", 4)
+    location = [(90, 200, 90), (60, 150, 60), (140, 230, 140), (100, 100, 100)]
+    write("gfx/interface/army_location.dds", strip(4, 20, lambda f: location[f]))
+    sprite("GFX_army_location", "gfx/interface/army_location.dds", 4, True)
+    write("gfx/interface/army_transfer_right.dds", army_arrow(True))
+    sprite("GFX_army_transfer_right", "gfx/interface/army_transfer_right.dds", 4, True)
+    write("gfx/interface/army_transfer_left.dds", army_arrow(False))
+    sprite("GFX_army_transfer_left", "gfx/interface/army_transfer_left.dds", 4, True)
+    write("interface/armies.gfx", "# The army window's and reorganisation window's pictures, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n" + "".join(sprites) + "}\n")
+
+
+def combat_counter(x, y):
+    """Four 12x16 frames of a battle counter, white so that the owner's tint colours it: none, infantry
+    (a bar), cavalry (a diagonal), arquebusiers (a dot)."""
+    frame, fx = divmod(x, 12)
+    edge = fx in (0, 11) or y in (0, 15)
+    if frame == 0:
+        return (0, 0, 0, 0)
+    mark = ((frame == 1 and 6 <= y <= 9) or (frame == 2 and abs(fx - y * 11 // 15) <= 1)
+            or (frame == 3 and (fx - 6) ** 2 + (y - 8) ** 2 <= 6))
+    c = 255 if edge or not mark else 90
+    return (c, c, c, 255)
+
+
+def combat_terrain(kind):
+    """A 220x90 picture of the battlefield's terrain: sky over a ground of the kind's colour and shape."""
+    ground = {"plains": (120, 170, 80), "hills": (140, 125, 80), "forest": (50, 105, 55),
+              "mountain": (120, 115, 110)}[kind]
+
+    def pixel(x, y):
+        if kind == "hills":
+            top = 50 + int(12 * abs(((x // 40) % 2) * 40 - x % 40) / 40)
+        elif kind == "mountain":
+            top = 20 + abs(x % 110 - 55)
+        else:
+            top = 55
+        if y < top:
+            return (150, 185, 220, 255)
+        shade = 0.8 if kind == "forest" and (x // 6 + y // 6) % 2 else 1.0
+        return tuple(int(c * shade) for c in ground) + (255,)
+    return argb32(pixel, 220, 90)
+
+
+def combat_window_art():
+    """The battle window's counters, roll-modifier icons, retreat mark and terrain pictures."""
+    sprites = []
+
+    def sprite(name, path, frames):
+        sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
+                       '\t\tnorefcount = yes\n\t}\n' % (name, path, frames))
+    write("gfx/interface/combat_counter.dds", argb32(combat_counter, 48, 16))
+    sprite("GFX_combat_counter", "gfx/interface/combat_counter.dds", 4)
+    modifier = [(60, 50, 45), (230, 230, 230), (200, 70, 50), (110, 160, 80), (80, 150, 220), (60, 110, 200)]
+    write("gfx/interface/combat_modifier.dds", strip(6, 16, lambda f: modifier[f]))
+    sprite("GFX_combat_modifier", "gfx/interface/combat_modifier.dds", 6)
+    write("gfx/interface/combat_retreat.dds", strip(1, 20, lambda f: (220, 60, 50)))
+    sprite("GFX_combat_may_retreat", "gfx/interface/combat_retreat.dds", 1)
+    for kind in ("plains", "hills", "forest", "mountain"):
+        path = "gfx/interface/combatterrain_%s.dds" % kind
+        write(path, combat_terrain(kind))
+        sprite("GFX_combatterrain_" + kind, path, 1)
+    write("interface/combat.gfx", "# The battle window's pictures, written by tools/gen_sample_gfx.py.\n"
+          "spriteTypes = {\n" + "".join(sprites) + "}\n")
+
+
 def main():
     # DXT3: the buttons' sprite type checks transparency per texel, which a DXT1 or DXT5 texture cannot give.
     write("gfx/interface/sample_buttons.dds", dxt3(buttons, 64, 16))
@@ -1089,6 +1183,8 @@ def main():
     character_browser_art()
     military_views_art()
     tooltip_art()
+    army_windows_art()
+    combat_window_art()
 
 
 if __name__ == "__main__":

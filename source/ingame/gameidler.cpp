@@ -16,6 +16,7 @@
 #include "source/characters/character.h"
 #include "source/characters/eventscope.h"
 #include "source/ingame/buildview.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
@@ -24,9 +25,12 @@
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/provinceview.h"
+#include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
+#include "source/ingame/siegeview.h"
 #include "source/ingame/successionview.h"
 #include "source/ingame/tutorial.h"
+#include "source/ingame/unitview.h"
 #include "source/ingame/view.h"
 #include "source/map/selectable.h"
 
@@ -63,6 +67,7 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
     SetPlayerSuccessionHandler([this](CCharacter* dead, const std::vector<CLandedTitle*>& titles,
                                       CCharacter* heir,
                                       int32_t reason) { ShowSuccession(dead, titles, heir, reason); });
+    InstallArmyHandlers();
 }
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
@@ -71,6 +76,9 @@ CGameIdler::~CGameIdler() {
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
     m_successionView.reset();
+    m_shuttingDown = true;
+    RemoveArmyHandlers();
+    DestroyArmyWindows();
     DestroySelectionBox();
     for (CPopup* popup : m_popups) delete popup;
     m_popups.clear();
@@ -95,6 +103,7 @@ void CGameIdler::Init() {
     GetWindows();
     // The box of the screen's tooltips, "ToolTip" of the interface files.
     if (CGui* gui = GetGui()) SetTooltipBox(std::make_unique<CGuiTooltipBox>(gui, *this));
+    InstallArmyHandlers();
 }
 
 void CGameIdler::Deactivate() {
@@ -109,6 +118,7 @@ void CGameIdler::Deactivate() {
     m_popups.clear();
     m_buildView.reset();
     m_provinceView.reset();
+    DestroyArmyWindows();
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -176,6 +186,7 @@ void CGameIdler::Update(bool executeCommands) {
     m_input.clear();
     UpdateProvincePanels();
     UpdateTooltip();
+    UpdateArmyWindows();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

@@ -21,6 +21,7 @@ class CCharacterInteraction;
 class CBuildView;
 class CCharacterBrowserView;
 class CCharacterInteractionWindow;
+class CCombatView;
 class CCommand;
 class CClock;
 class CCourtView;
@@ -58,7 +59,13 @@ class CNamedObjectRef;
 class CNinjaView;
 class CProvince;
 class CProvinceView;
+class CReorgWindow;
 class CSelectable;
+class CSiegeView;
+class CSingleUnitPanel;
+class CUnit;
+class CUnitView;
+class CId;
 class CTooltip;
 class CTutorialHost;
 class CTutorialManager;
@@ -700,6 +707,41 @@ public:
     bool IsProvinceWestern(const CProvince& province) const;
     CGraphics* GetGraphics() const;
 
+    // ---- The army window and the reorganisation window (gameidlerarmies.cpp) ----
+    // The selected armies, in selection order.
+    std::vector<CUnit*> GetSelectedArmies() const;
+    // The frame's step of the army windows: the regiment list for one selected army, the reorganisation
+    // window closed for fewer than two, then the panels made to match the selection and placed.
+    void UpdateArmyWindows();
+    // One panel per selected army in selection order: the first ones reused, missing ones made, surplus
+    // ones destroyed (which commits a typed name).
+    void UpdateArmyPanels();
+    // Places the panels from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the second
+    // and later ones while the reorganisation window is open) and updates them.
+    void LayoutArmyPanels();
+    const std::vector<std::unique_ptr<CUnitView>>& GetArmyPanels() const { return m_armyPanels; }
+    // Made at the first call with a GUI; null without one.
+    CSingleUnitPanel* GetSingleUnitPanel();
+    CReorgWindow* GetReorgWindow();
+    // Opens the reorganisation window when exactly two units are selected: the first on the left.
+    void OpenReorgWindow();
+    void CloseReorgWindow();
+    bool IsReorgWindowOpen() const;
+    // Hands the id of an army just formed for the player to every panel (the panel then selects it).
+    void SetPendingArmy(const CId& id);
+    // The question before the levies of every selected army go home.
+    void OpenDisbandLeviesDialog();
+    // The tooltip of an element of an army panel, the regiment list or the reorganisation window.
+    CTooltip GetArmyTooltip(const CGuiElement* element) const;
+    // An army is being destroyed: it leaves the selection, the queues and the control groups.
+    void ForgetArmy(CUnit* army);
+    // True from the start of the screen's destruction.
+    bool IsShuttingDown() const { return m_shuttingDown; }
+    // The battle window of the first selected army that fights a battle; null while none does.
+    CCombatView* GetCombatView() const { return m_combatView.get(); }
+    // The one siege window, made at the first call with a GUI; null without one.
+    CSiegeView* GetSiegeView();
+
 private:
     void SetNotice(const std::string& key) {
         m_notice = key;
@@ -834,4 +876,21 @@ private:
     const CGuiElement* m_elementUnderMouse = nullptr;
     std::unique_ptr<CEndScreen> m_endScreen;
     std::map<std::string, std::function<CTooltip(const CGuiElement*)>> m_tooltipOwners;
+    std::vector<std::unique_ptr<CUnitView>> m_armyPanels;
+    std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
+    std::unique_ptr<CReorgWindow> m_reorgWindow;
+    std::unique_ptr<CCombatView> m_combatView;
+    std::unique_ptr<CSiegeView> m_siegeView;
+    bool m_shuttingDown = false;
+    // Drops the army windows (the screen goes, or its GUI).
+    void DestroyArmyWindows();
+    // The army handlers of the world (an army formed for the player, an army destroyed) name this screen
+    // while it lives.
+    void InstallArmyHandlers();
+    void RemoveArmyHandlers();
+    // The battle window made, kept or dropped for the first selected army that fights.
+    void UpdateCombatView(const std::vector<CUnit*>& armies);
+    // The siege window shown for the first selected besieger, or for a province of the player's clan
+    // under siege picked alone; true while it is shown.
+    bool UpdateSiegeView(const std::vector<CUnit*>& armies);
 };

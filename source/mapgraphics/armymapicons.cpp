@@ -437,7 +437,7 @@ void CProvinceMapIcons::UpdateBattlePanel(CGraphicalMap& map, int32_t slot, CCom
             text->m_userWord = word;
         }
         if (CIcon* bar = Icon(window, COMBAT_PANEL, side.bar)) {
-            bar->SetSpriteValue(side.side->GetAverageMorale().GetRaw() / 10);
+            bar->SetSpriteValue(static_cast<int32_t>(GetSideMoralePercent(combat, *side.side)));
             bar->m_userWord = word;
         }
         CUnit* first = mapicons::FirstArmy(side.side->GetUnits());

@@ -120,11 +120,7 @@ CFixedPoint CArmy::GetMissingStrengthNonMercenary(CFixedPoint& out) const {
 int32_t CArmy::GetMenOfCategory(int32_t category) const {
     CFixedPoint men;
     for (const CSubUnit* regiment : m_regiments) {
-        if (regiment->GetType()->GetCategory() != category) continue;
-        CFixedPoint count = regiment->GetMaxTroops() * regiment->GetStrength();
-        // A fraction of a man counts as a whole one.
-        if (count > CFixedPoint() && count < CFixedPoint(1)) count = CFixedPoint(1);
-        men += count;
+        if (regiment->GetType()->GetCategory() == category) men += CountRegimentMen(*regiment);
     }
     return men.GetRaw() / 1000;
 }

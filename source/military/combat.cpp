@@ -2,6 +2,7 @@
 #include "source/military/combat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -307,4 +308,25 @@ std::string CCombat::FormatChangeLine(const std::string& name, double value, int
     char number[64];
     std::snprintf(number, sizeof(number), "%s%.2f", value > 0 ? "+" : "", value);
     return name + ": " + colour + number + "\xA7W%";
+}
+
+float GetMaxCombatMorale(const CCombat& battle) {
+    float maximum = 1.0f;
+    for (const CCombatSide* side : {battle.GetAttacker(), battle.GetDefender()}) {
+        if (!side) continue;
+        for (const CCharacter* participant : side->GetParticipants()) {
+            if (!IsValidCharacter(participant)) continue;
+            const int32_t land = participant->GetLandMorale().GetRaw();
+            if (land > static_cast<int32_t>(std::lround(maximum * 1000.0f)))
+                maximum = static_cast<float>(land) / 1000.0f;
+        }
+    }
+    return maximum;
+}
+
+float GetSideMoralePercent(const CCombat& battle, const CCombatSide& side) {
+    float maximum = GetMaxCombatMorale(battle);
+    const float value = static_cast<float>(side.GetAverageMorale().GetRaw()) / 1000.0f;
+    if (value > maximum) maximum = value;
+    return value * 100.0f / maximum;
 }

@@ -130,3 +130,9 @@ protected:
     CTerrain* m_terrain = nullptr;
     bool m_ended = false;
 };
+
+// The highest land morale among the participants of both sides, at least 1.0 (the scale of the morale
+// bars of the battle window and the map's combat panels).
+float GetMaxCombatMorale(const CCombat& battle);
+// The side's morale in percent of the battle's highest (raised to the side's own when above it).
+float GetSideMoralePercent(const CCombat& battle, const CCombatSide& side);

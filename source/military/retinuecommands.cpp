@@ -51,6 +51,18 @@ CRetinueRecruit* FindQueuedRecruit(int32_t id) {
 
 // ---- create_unit ----
 
+namespace {
+ArmyFormedHandler g_armyFormed = nullptr;
+void* g_armyFormedContext = nullptr;
+}  // namespace
+
+void SetArmyFormedHandler(ArmyFormedHandler handler, void* context) {
+    g_armyFormed = handler;
+    g_armyFormedContext = handler ? context : nullptr;
+}
+
+void* GetArmyFormedContext() { return g_armyFormedContext; }
+
 const SCommandDeclaration& CCreateUnitCommand::Declaration() {
     static constexpr SRecordField FIELDS[] = {
         RecordField<&CCreateUnitCommand::m_character>(TOKEN_CHARACTER),
@@ -121,6 +133,7 @@ void CCreateUnitCommand::Execute() {
     // The character's AI is told of the new army with the agent that asked for it. The interface's
     // notice for the player's own army comes with the in-game screen.
     NotifyUnitRaised(army, m_aiNumber);
+    if (g_armyFormed) g_armyFormed(army, g_armyFormedContext);
 }
 
 // ---- recruit ----

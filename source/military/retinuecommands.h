@@ -11,6 +11,14 @@
 #include "source/characters/characterorder.h"
 
 class CCharacter;
+class CUnit;
+
+// Who is told of an army that create_unit formed (the in-game screen, which selects a new army of its
+// own player); the context is handed back. Null removes the handler.
+using ArmyFormedHandler = void (*)(CUnit* army, void* context);
+void SetArmyFormedHandler(ArmyFormedHandler handler, void* context);
+// The handler's context while one is installed, else null.
+void* GetArmyFormedContext();
 
 // create_unit: the character forms a new army in the province out of regiments that stand elsewhere.
 // Invalid for a reference to no character, a province id outside the game's table, or a regiment number

@@ -344,6 +344,13 @@ std::string CSubUnit::GetTooltip() const {
     return text;
 }
 
+CFixedPoint CountRegimentMen(const CSubUnit& regiment) {
+    CFixedPoint count = regiment.GetMaxTroops() * regiment.GetStrength();
+    // A fraction of a man counts as a whole one.
+    if (count > CFixedPoint() && count < CFixedPoint(1)) count = CFixedPoint(1);
+    return count;
+}
+
 std::string FormatTroopCount(CFixedPoint strength) {
     const int32_t men = static_cast<int32_t>(static_cast<double>(strength.GetRaw()) / 1000.0 *
                                              static_cast<double>(NDefines::NMilitary::REGIMENT_SIZE));

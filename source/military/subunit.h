@@ -138,5 +138,9 @@ private:
     bool m_mercenary = false;
 };
 
+// The regiment's men: its size times its strength, a regiment with any strength left counting at least
+// one man.
+CFixedPoint CountRegimentMen(const CSubUnit& regiment);
+
 // The men of a regiment at the strength as text: "120K", "12,005" or "40".
 std::string FormatTroopCount(CFixedPoint strength);

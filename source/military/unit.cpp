@@ -68,11 +68,23 @@ CCharacter* LocalPlayer() {
     return OrNull(context ? context->GetLocalPlayerCharacter() : nullptr);
 }
 
+ArmyGoneHandler g_armyGone = nullptr;
+void* g_armyGoneContext = nullptr;
+
 }  // namespace
+
+void SetArmyGoneHandler(ArmyGoneHandler handler, void* context) {
+    g_armyGone = handler;
+    g_armyGoneContext = handler ? context : nullptr;
+}
+
+void* GetArmyGoneContext() { return g_armyGoneContext; }
 
 CUnit::CUnit() = default;
 
 CUnit::~CUnit() {
+    // Whoever keeps the army in a list of his own (the in-game screen's selection) lets go of it first.
+    if (g_armyGone) g_armyGone(this, g_armyGoneContext);
     // The agent that commands the army must not keep it.
     if (m_agent) NotifyUnitDeleted(this);
     for (CSubUnit* regiment : m_regiments) {

@@ -21,6 +21,13 @@
 
 struct SRecordTable;
 
+// Who is told of an army being destroyed (the in-game screen, which drops it from its selection and
+// control groups); the context is handed back. Null removes the handler.
+using ArmyGoneHandler = void (*)(CUnit* army, void* context);
+void SetArmyGoneHandler(ArmyGoneHandler handler, void* context);
+// The handler's context while one is installed, else null.
+void* GetArmyGoneContext();
+
 // An army in the world (id type 41). It owns the regiments it carries, stands in one province (entered in
 // that province's unit lists), is listed in its owner's demesne and saved there under `army`. The
 // virtual operations after the map object's kind keep this order; the movement members live in

@@ -202,6 +202,8 @@ public:
     void AddSubUnit(const CSubUnit* regiment);
     void Execute() override;
     bool IsClientOnly() const { return m_clientOnly; }
+    const CNamedObjectRef& GetTarget() const { return m_target; }
+    const std::vector<CNamedObjectRef>& GetSubUnits() const { return m_subUnits; }
 
 protected:
     bool IsValidHere() const override;

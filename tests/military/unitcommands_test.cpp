@@ -523,6 +523,8 @@ TEST_F(UnitCommandsTest, AnotherMachinesOrderRunsOnlyForWhatItsCharacterOwns) {
          "transfer_subunit" + prefix + "its character does not own " + otherSub},
         {std::make_unique<CTransferSubUnitCommand>(others->GetId(), ownRegiment, false),
          "transfer_subunit" + prefix + "its character does not own " + otherArmy},
+        {std::make_unique<CAssaultCommand>(others),
+         "assault" + prefix + "its character does not own " + otherArmy},
         {std::make_unique<CRaiseAllLeviesCommand>(P(1), m_rival),
          "raise_all_levies" + prefix + "its character is not character 6"},
         {std::make_unique<CDisbandLevyCommand>(P(1)),
