@@ -413,6 +413,7 @@ void CGameScreenState::Init() {
         PlaceCameraOverPlayer();
         CreateTabViews();
         CreateProvincePanels();
+        CreateHudPanels();
         UpdateFogOfWar();
         return;
     }
@@ -491,6 +492,7 @@ void CGameScreenState::OnStartGameCommand() {
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
     CreateProvincePanels();
+    CreateHudPanels();
     UpdateFogOfWar();
 }
 

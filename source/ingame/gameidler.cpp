@@ -20,6 +20,7 @@
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
+#include "source/ingame/outliner.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/savegamenames.h"
 #include "source/ingame/view.h"
@@ -93,6 +94,7 @@ void CGameIdler::Deactivate() {
     m_popups.clear();
     m_buildView.reset();
     m_provinceView.reset();
+    m_outliner.reset();
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -157,6 +159,7 @@ void CGameIdler::Update(bool executeCommands) {
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();
+    UpdateHudPanels();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

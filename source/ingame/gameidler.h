@@ -51,6 +51,7 @@ class CMinimap;
 class CMusicPlayer;
 class CNamedObjectRef;
 class CNinjaView;
+class COutliner;
 class CProvince;
 class CProvinceView;
 class CSelectable;
@@ -584,6 +585,16 @@ public:
     CGotoProvinceBox* GetGotoProvinceBox();
     void ToggleGotoProvinceBox();
 
+    // ---- The HUD panels (gameidlerhud.cpp) ----
+    // Makes the outliner for the game (opened at once when the settings say it was open); again: anew.
+    void CreateHudPanels();
+    // The panels' frame.
+    void UpdateHudPanels();
+    // Null before CreateHudPanels.
+    COutliner* GetOutliner() const { return m_outliner.get(); }
+    // The top bar's outliner button (see COutliner::OnTopBarButton).
+    void OnOutlinerButton(bool rightClick);
+
     // ---- Event windows (gameidlerevents.cpp) ----
     // The player's window for an event that fired for him: nothing while a window of the event is
     // open; else the sound "historical_event" and a new event window among the popups.
@@ -756,4 +767,5 @@ private:
     std::unique_ptr<CProvinceView> m_provinceView;
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
+    std::unique_ptr<COutliner> m_outliner;
 };
