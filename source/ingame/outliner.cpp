@@ -11,6 +11,7 @@
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/icon.h"
+#include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
@@ -133,9 +134,10 @@ void COutliner::Build() {
     m_maximumHeight = MaximumListHeight(height);
     m_multiplayer = m_screen.IsMultiplayer();
     for (int32_t number = 0; number < CATEGORY_COUNT; ++number) m_categories[number].number = number;
-    if (CGuiElement* list = m_window->FindChild(LIST)) {
-        m_listX = GuiPointX(list->GetPosition());
-        m_listY = GuiPointY(list->GetPosition());
+    m_list = m_window->GetListBox(LIST);
+    if (m_list) {
+        m_listX = GuiPointX(m_list->GetPosition());
+        m_listY = GuiPointY(m_list->GetPosition());
     }
     if (gui->GetType("outliner_bottom")) {
         m_bottom = gui->CreateIcon("outliner_bottom");
@@ -189,6 +191,7 @@ void COutliner::Open() {
     if (CGameSettings* settings = CGameSettings::GetInstance()) settings->SetOutlinerOpen(true);
     SaveSettings();
     m_window->Show();
+    if (m_list) m_list->Show();
     LayoutList();
 }
 
@@ -300,11 +303,17 @@ int32_t COutliner::InsertEntries(int32_t category, const std::vector<COutlinerEn
 
 void COutliner::LayoutList() {
     if (!m_window) return;
+    // The rows hang under the list's node (over the window, as a list box's items do); without the
+    // list, under the window's.
+    CSceneObject* node = m_list ? static_cast<CSceneObject*>(m_list->GetSceneNode())
+                                : static_cast<CSceneObject*>(m_window->GetSceneNode());
+    const int32_t x = m_list ? 0 : m_listX;
+    const int32_t top = m_list ? 0 : m_listY;
     int32_t y = 0;
     for (COutlinerEntry* entry : m_listed) {
         const int32_t height = entry->GetHeight();
-        if (entry->GetParentNode() != m_window->GetSceneNode()) entry->AttachToNode(m_window->GetSceneNode());
-        entry->SetPosition(PackGuiPoint(m_listX, m_listY + y));
+        if (entry->GetParentNode() != node) entry->AttachToNode(node);
+        entry->SetPosition(PackGuiPoint(x, top + y));
         // What does not fit the list's height waits below it, hidden.
         if (y + height <= m_appliedHeight && IsOpen()) {
             if (!entry->IsShown()) entry->Show();
@@ -520,6 +529,8 @@ void COutliner::Update() {
     const int32_t clamped = std::min(height, m_maximumHeight);
     if (clamped != m_appliedHeight || changed) {
         m_appliedHeight = clamped;
+        // The window grows with the list: its rows are drawn within its rectangle.
+        m_window->SetSize(PackGuiPoint(GuiPointX(m_window->GetSize()), m_listY + clamped));
         if (m_bottom) m_bottom->SetPosition(PackGuiPoint(0, m_listY + clamped));
         LayoutList();
     }

@@ -13,8 +13,8 @@
 class CFixedWindow;
 class CGameIdler;
 class CGuiElement;
-class CGuiIconElement;
 class CIcon;
+class CListBoxElement;
 class COutlinerEntry;
 class CTooltip;
 
@@ -115,6 +115,7 @@ private:
     CIcon* m_bottom = nullptr;
     std::vector<COutlinerEntry*> m_listed;
     // Where the list stands in the window and how wide it is (the window type's "outliner_list").
+    CListBoxElement* m_list = nullptr;
     int32_t m_listX = 0;
     int32_t m_listY = 0;
 };
