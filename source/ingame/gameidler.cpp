@@ -10,6 +10,7 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/eventscope.h"
@@ -95,6 +96,8 @@ void CGameIdler::Deactivate() {
     m_buildView.reset();
     m_provinceView.reset();
     m_outliner.reset();
+    if (m_unitList) m_unitList->Close();
+    m_unitList = nullptr;
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -160,6 +163,7 @@ void CGameIdler::Update(bool executeCommands) {
     m_input.clear();
     UpdateProvincePanels();
     UpdateHudPanels();
+    UpdateSelectionPanels();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

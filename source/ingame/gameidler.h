@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/inputevent.h"
@@ -56,6 +57,7 @@ class CProvince;
 class CProvinceView;
 class CSelectable;
 class CTooltip;
+class CUnit;
 class CView;
 
 // The process-wide switches of the automatic save (console commands keepautosave and mapautosave).
@@ -594,6 +596,25 @@ public:
     COutliner* GetOutliner() const { return m_outliner.get(); }
     // The top bar's outliner button (see COutliner::OnTopBarButton).
     void OnOutlinerButton(bool rightClick);
+    // The panels of the selection, every frame: the unit list window "multi_unitpanel" while several
+    // armies are selected (its text, and its merge and reorganise buttons enabled as the armies may
+    // merge). The army, siege and battle windows themselves come with their own screen code.
+    void UpdateSelectionPanels();
+    // The unit list window; null before CreateHudPanels and without its type.
+    CFixedWindow* GetUnitListWindow() const { return m_unitList; }
+    // The selected armies in selection order.
+    std::vector<CUnit*> GetSelectedUnits() const;
+    // The merge button: merge_units posted for the armies, the target first, and "mergearmynavy".
+    void OnMergeButton();
+    // The list merge_units is posted with: the strongest commander's army first (by its owner's martial
+    // skill; a besieging army wins over one that is not), then the others in order. The placeholder army
+    // is never listed.
+    static std::vector<CUnit*> ChooseMergeList(const std::vector<CUnit*>& selected);
+    // The unit list's text: count + " " + the localised "ARMIES" + " / " + the men of the armies.
+    static std::string FormatUnitListText(const std::vector<CUnit*>& units);
+    // The men of armies of the strengths (regiments, fixed point): the whole regiments times
+    // REGIMENT_SIZE, summed.
+    static int64_t CountMen(const std::vector<CFixedPoint>& strengths);
 
     // ---- Event windows (gameidlerevents.cpp) ----
     // The player's window for an event that fired for him: nothing while a window of the event is
@@ -768,4 +789,11 @@ private:
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
     std::unique_ptr<COutliner> m_outliner;
+    CFixedWindow* m_unitList = nullptr;
+    void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
+    CMemberCallback<CGameIdler> m_mergeCallback{this, [] {
+                                                    CMemberCallback<CGameIdler>::Handlers handlers;
+                                                    handlers.onClick = &CGameIdler::OnMergeClicked;
+                                                    return handlers;
+                                                }()};
 };
