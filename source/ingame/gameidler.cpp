@@ -14,6 +14,7 @@
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/eventscope.h"
+#include "source/ingame/alertmanager.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/gameinputhost.h"
@@ -96,6 +97,7 @@ void CGameIdler::Deactivate() {
     m_buildView.reset();
     m_provinceView.reset();
     m_outliner.reset();
+    m_alerts.reset();
     if (m_unitList) m_unitList->Close();
     m_unitList = nullptr;
     m_messages->Uninstall();

@@ -17,6 +17,7 @@
 
 class CCharacter;
 class CCharacterInteraction;
+class CAlertManager;
 class CBuildView;
 class CCharacterBrowserView;
 class CCharacterInteractionWindow;
@@ -594,6 +595,9 @@ public:
     void UpdateHudPanels();
     // Null before CreateHudPanels.
     COutliner* GetOutliner() const { return m_outliner.get(); }
+    CAlertManager* GetAlertManager() const { return m_alerts.get(); }
+    // An alert's left click: the selection emptied, then the view or character the alert points at.
+    void OnAlertClicked(const std::string& name);
     // The top bar's outliner button (see COutliner::OnTopBarButton).
     void OnOutlinerButton(bool rightClick);
     // The panels of the selection, every frame: the unit list window "multi_unitpanel" while several
@@ -789,6 +793,7 @@ private:
     std::unique_ptr<CBuildView> m_buildView;
     std::unique_ptr<CGotoProvinceBox> m_gotoBox;
     std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CAlertManager> m_alerts;
     CFixedWindow* m_unitList = nullptr;
     void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
     CMemberCallback<CGameIdler> m_mergeCallback{this, [] {

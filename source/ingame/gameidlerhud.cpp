@@ -5,12 +5,14 @@
 
 #include "brennagardlib/core/list.h"
 #include "brennagardlib/core/luadefines.h"
+#include "brennagardlib/graphics/graphics.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/ingame/alertmanager.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/viewelements.h"
@@ -39,12 +41,16 @@ void SetButtonEnabled(CFixedWindow* window, const char* name, bool enabled) {
 
 void CGameIdler::CreateHudPanels() {
     m_outliner.reset();
+    m_alerts.reset();
     if (m_unitList) m_unitList->Close();
     m_unitList = nullptr;
     CGui* gui = GetGui();
     if (!gui) return;
     m_outliner = std::make_unique<COutliner>(*this);
     m_outliner->Build();
+    int32_t width = 0, height = 0;
+    if (CGraphics* graphics = GetGraphics()) graphics->GetResolution(width, height);
+    m_alerts = std::make_unique<CAlertManager>(*this, gui, width);
     if (gui->GetType(UNIT_LIST_WINDOW)) {
         m_unitList = gui->CreateTopWindow(UNIT_LIST_WINDOW);
         if (m_unitList) {
@@ -57,6 +63,7 @@ void CGameIdler::CreateHudPanels() {
 
 void CGameIdler::UpdateHudPanels() {
     if (m_outliner) m_outliner->Update();
+    if (m_alerts) m_alerts->Update();
 }
 
 void CGameIdler::OnOutlinerButton(bool rightClick) {

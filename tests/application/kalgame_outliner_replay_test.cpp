@@ -47,7 +47,7 @@ protected:
         fs::rename(settings.string() + ".new", settings);
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder);
+        if (!HasFailure() && !std::getenv("KEEP_REPLAY")) fs::remove_all(folder);
     }
     // The place and size a "locate" line gives the element (x, y, width, height), false when none.
     static bool Located(const std::string& log, const std::string& element, int32_t out[4]) {

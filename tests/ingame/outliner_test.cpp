@@ -211,6 +211,17 @@ TEST_F(OutlinerTest, TheStoredTogglesAndTheOpenFlagAreTakenAtBuild) {
     EXPECT_FALSE(players->IsShown());
 }
 
+TEST_F(OutlinerTest, AMultiplayerStartKeepsTheOutlinerOpenAndShowsThePlayersToggle) {
+    Settings().SetOutlinerOpen(true);
+    CGameIdler multiplayer(m_host, m_clock, true);
+    multiplayer.SetGui(m_gui.get());
+    COutliner outliner(multiplayer);
+    outliner.Build();
+    EXPECT_TRUE(outliner.IsOpen());
+    EXPECT_TRUE(Settings().IsOutlinerOpen());
+    EXPECT_TRUE(outliner.GetWindow()->GetButton("outliner_toggle_mp_playerlist")->IsShown());
+}
+
 TEST_F(OutlinerTest, RowsFollowTheCourtAndANewBlockGoesToTheBottomAndRowsToTheirBlocksEnd) {
     Settings().GetOutlinerToggles()[8] = false;
     m_outliner->Build();
