@@ -240,5 +240,7 @@ private:
     CNamedObjectRef m_character;
     bool m_include = false;
     int32_t m_index = -1;
+    int32_t m_shownLevel = 0;
+    bool m_shownLevelKnown = false;
     CMemberCallback<COutlinerMessageRuleEntry> m_removeCallback;
 };

@@ -355,9 +355,13 @@ int32_t COutlinerMessageRuleEntry::Level() const {
 
 void COutlinerMessageRuleEntry::Update() {
     if (m_index > 0) {
+        // Written only when the level changed: the rule's text is looked up once a level.
+        const int32_t level = Level();
+        if (m_shownLevelKnown && level == m_shownLevel) return;
+        m_shownLevelKnown = true;
+        m_shownLevel = level;
         if (CGuiElement* remove = GetWindow() ? GetWindow()->FindChild("remove") : nullptr)
             viewelements::HideAndKeep(remove);
-        const int32_t level = Level();
         SetText("entry_text", level >= 0 ? LocalizeKey(LevelKey(m_index, level, false)) : std::string());
         return;
     }
