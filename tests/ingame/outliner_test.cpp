@@ -211,6 +211,28 @@ TEST_F(OutlinerTest, TheStoredTogglesAndTheOpenFlagAreTakenAtBuild) {
     EXPECT_FALSE(players->IsShown());
 }
 
+TEST_F(OutlinerTest, TheWindowCommandOpensItAndCloseAllClosesIt) {
+    m_idler->CreateHudPanels();
+    COutliner* outliner = m_idler->GetOutliner();
+    ASSERT_NE(outliner, nullptr);
+    EXPECT_FALSE(outliner->IsOpen());
+    m_idler->HandleWindowCommand("outliner", "", "", 0);
+    EXPECT_TRUE(outliner->IsOpen());
+    // Again: it stays open with its one set of headers.
+    m_idler->HandleWindowCommand("outliner", "", "", 0);
+    EXPECT_EQ(outliner->GetCategory(0).entries.size(), 10u);
+    m_idler->HandleWindowCommand("close_all", "", "", 0);
+    EXPECT_FALSE(outliner->IsOpen());
+    // Before the game has started the top bar's left click leaves it closed; a right click opens it
+    // always, and a left click closes an open one.
+    m_idler->OnOutlinerButton(false);
+    EXPECT_FALSE(outliner->IsOpen());
+    m_idler->OnOutlinerButton(true);
+    EXPECT_TRUE(outliner->IsOpen());
+    m_idler->OnOutlinerButton(false);
+    EXPECT_FALSE(outliner->IsOpen());
+}
+
 TEST_F(OutlinerTest, AMultiplayerStartKeepsTheOutlinerOpenAndShowsThePlayersToggle) {
     Settings().SetOutlinerOpen(true);
     CGameIdler multiplayer(m_host, m_clock, true);
