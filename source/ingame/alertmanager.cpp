@@ -152,7 +152,9 @@ void CAlertManager::CreateAlertIcon(int32_t id) {
     slot.icon = m_gui->CreateTopWindow("alerticon_window");
     if (!slot.icon) return;
     slot.icon->Show();
-    slot.icon->BringToFront();
+    // Behind the other windows: a panel that opens over the row (the province panel, a view) keeps its
+    // clicks.
+    slot.icon->SendToBack();
     viewelements::SetFrame(slot.icon->FindChild("alerticon"), id + 1);
     viewelements::SetFrame(slot.icon->FindChild("alerticon_background"), 0);
     if (auto* icon = dynamic_cast<CGuiIconElement*>(slot.icon->FindChild("alerticon")))
