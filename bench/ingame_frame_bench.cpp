@@ -50,6 +50,7 @@
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/outliner.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/view.h"
 #include "source/map/province.h"
@@ -163,6 +164,45 @@ void BM_InGameFrameWithInterface(benchmark::State& state) {
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same frame with the HUD panels: the outliner open (its per-frame sync of every category) and the
+// alert row testing its conditions; it should cost at most 1.25 times the frame without them.
+void BM_InGameFrameWithHudPanels(benchmark::State& state) {
+    CGraphicsSettings settings;
+    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
+    platform::CNullRenderSystem probed;
+    settings.DetectAdapter(&probed);
+    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
+    CGui gui(&graphics);
+    for (const char* file : {"main.gui", "outliner.gui", "alerts.gui", "unitlist.gui"})
+        gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/" + file);
+    gui.ResolveTypes();
+    CCharacter player(true);
+    player.SetWealth(CFixedPoint::FromRaw(123456));
+    CDrawingHost host;
+    host.player = &player;
+    host.graphics = &graphics;
+    CSteppingClock clock;
+    CSilentMusicPlayer music;
+    CGameIdler idler(host, clock, false, &music);
+    idler.SetGui(&gui);
+    idler.Init();
+    idler.BindMainInterface();
+    idler.CreateHudPanels();
+    if (COutliner* outliner = idler.GetOutliner()) outliner->Open();
+    idler.TogglePauseRequest();
+    std::vector<CUnitStandIn> units(20);
+    for (CUnitStandIn& unit : units) idler.Select(&unit);
+    CGuiEventQueue queue;
+    for (auto _ : state) {
+        gui.Update(nullptr, nullptr, queue);
+        idler.Update(true);
+        benchmark::DoNotOptimize(graphics.GetDrawCount(1));
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["outliner_open"] = idler.GetOutliner() && idler.GetOutliner()->IsOpen() ? 1 : 0;
 }
 
 namespace fs = std::filesystem;
@@ -506,6 +546,35 @@ void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
     for (CSelectable* object : army) screen.Select(object);
 }
 
+// The menu route's frame with the outliner open at the map's right (the player's provinces, armies,
+// court and message rules): it should keep at least 0.8 of the rate without it.
+void BM_InGameOutlinerFrameOpenGl(benchmark::State& state) {
+    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
+    CMenuRouteWorld& world = *MenuRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CGameScreenState& screen = world.GetScreen();
+    COutliner* outliner = screen.GetOutliner();
+    if (!outliner) {
+        state.SkipWithError("no outliner");
+        return;
+    }
+    outliner->Open();
+    CApplication& application = world.GetApplication();
+    for (auto _ : state) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows"] = static_cast<double>(outliner->GetListed().size());
+    outliner->Close();
+}
+
 // The bare terrain frame of the same map, camera and window: the map view's own frame (camera, map
 // update, drawing, present) with the water, borders, trees, rivers and sky off, no names, no armies and no
 // GUI. The menu route's frame should keep at least half this rate.
@@ -546,12 +615,14 @@ void BM_InGameBareTerrainFrameOpenGl(benchmark::State& state) {
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameFrameWithInterface)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameFrameWithHudPanels)->Unit(benchmark::kMicrosecond);
 // By the wall clock: Mesa draws on threads of its own, which the main thread's CPU time does not count.
 BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 // The menu route's frame and the bare terrain frame of the same window, one after the other.
 BENCHMARK(BM_InGameMenuRouteFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameProvincePanelFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameDomainViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_InGameOutlinerFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The played world ends, in order, after the last benchmark and before the library shuts down.

@@ -1187,5 +1187,16 @@ def main():
     combat_window_art()
 
 
+def hud_panels_art():
+    """The alert icons: frame 0 the plain background disc, frames 1..15 one colour per alert."""
+    colours = [(40, 34, 30), (200, 160, 60), (210, 60, 40), (120, 120, 200), (220, 200, 80), (170, 90, 200),
+               (200, 40, 40), (230, 140, 40), (200, 100, 80), (160, 40, 120), (230, 90, 140), (90, 90, 90),
+               (80, 160, 220), (150, 110, 70), (240, 220, 120), (110, 190, 110)]
+    write("gfx/interface/alert_icons.dds", strip(16, 32, lambda frame: colours[frame]))
+    write("interface/hud_panels.gfx", "# The alert icons, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n"
+          "\tspriteType = {\n\t\tname = \"GFX_alert_icons\"\n\t\ttextureFile = \"gfx/interface/alert_icons.dds\"\n"
+          "\t\tnoOfFrames = 16\n\t\tnorefcount = yes\n\t}\n}\n")
+
+
 if __name__ == "__main__":
     main()

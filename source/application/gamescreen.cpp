@@ -425,6 +425,7 @@ void CGameScreenState::Init() {
         PlaceCameraOverPlayer();
         CreateTabViews();
         CreateProvincePanels();
+        CreateHudPanels();
         UpdateFogOfWar();
         return;
     }
@@ -508,6 +509,7 @@ void CGameScreenState::OnStartGameCommand() {
     // The tab views are made for the game, none of them shown.
     CreateTabViews();
     CreateProvincePanels();
+    CreateHudPanels();
     UpdateFogOfWar();
 }
 

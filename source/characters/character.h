@@ -555,6 +555,8 @@ public:
     // longer followed). Not saved.
     void AddMessageInterest(CCharacter* other);
     void RemoveMessageInterest(CCharacter* other);
+    // No rule about the character of the id is left in either list.
+    void ForgetMessageInterest(const CId& other);
     // His followed and ignored characters; null while he has followed or ignored no one.
     const CMessageInterest* GetMessageInterest() const { return m_messageInterest.get(); }
     // Empties the list; no flag is set.

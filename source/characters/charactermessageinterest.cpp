@@ -107,6 +107,10 @@ void CCharacter::AddMessageInterest(CCharacter* other) {
     m_messageInterest->Follow(other);
 }
 
+void CCharacter::ForgetMessageInterest(const CId& other) {
+    if (m_messageInterest) m_messageInterest->Forget(other);
+}
+
 void CCharacter::RemoveMessageInterest(CCharacter* other) {
     if (!m_messageInterest) m_messageInterest = std::make_unique<CMessageInterest>();
     m_messageInterest->Ignore(other);

@@ -38,6 +38,14 @@ void CMessageInterest::Ignore(CCharacter* character) {
     Append(m_ignored, character);
 }
 
+void CMessageInterest::Forget(const CId& id) {
+    const auto same = [&id](const CNamedObjectRef& entry) {
+        return entry.GetId().GetType() == id.GetType() && entry.GetId().GetId() == id.GetId();
+    };
+    m_followed.erase(std::remove_if(m_followed.begin(), m_followed.end(), same), m_followed.end());
+    m_ignored.erase(std::remove_if(m_ignored.begin(), m_ignored.end(), same), m_ignored.end());
+}
+
 bool CMessageInterest::IsFollowed(const CCharacter* character) const {
     return character && Find(m_followed, character) != m_followed.end();
 }

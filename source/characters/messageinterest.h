@@ -16,6 +16,8 @@ public:
     void Follow(CCharacter* character);
     // He is ignored: taken out of the followed, appended to the ignored unless there.
     void Ignore(CCharacter* character);
+    // Every record of the id (by type and number) leaves both lists: no rule about him is left.
+    void Forget(const CId& id);
     bool IsFollowed(const CCharacter* character) const;
     bool IsIgnored(const CCharacter* character) const;
     const std::vector<CNamedObjectRef>& GetFollowed() const { return m_followed; }

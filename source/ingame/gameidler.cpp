@@ -10,11 +10,13 @@
 #include "brennagardlib/core/keyboarddevice.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/musicplayer.h"
+#include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/guitooltipbox.h"
 #include "brennagardlib/platform/filesystem.h"
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/eventscope.h"
+#include "source/ingame/alertmanager.h"
 #include "source/ingame/buildview.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
@@ -24,6 +26,7 @@
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
+#include "source/ingame/outliner.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
@@ -119,6 +122,10 @@ void CGameIdler::Deactivate() {
     m_buildView.reset();
     m_provinceView.reset();
     DestroyArmyWindows();
+    m_outliner.reset();
+    m_alerts.reset();
+    if (m_unitList) m_unitList->Close();
+    m_unitList = nullptr;
     m_messages->Uninstall();
     m_windows.reset();
     m_selection.Clear();
@@ -187,6 +194,8 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateProvincePanels();
     UpdateTooltip();
     UpdateArmyWindows();
+    UpdateHudPanels();
+    UpdateSelectionPanels();
     // The keyboard's end of the frame: keys let go of since their press are no longer held (a Shift
     // released must not make the later orders queue), and the frame's presses are forgotten.
     if (CKeyboardDevice* keyboard = GetKeyboard()) keyboard->Update();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/gui/membercallback.h"
 #include "brennagardlib/session/idler.h"
 #include "brennagardlib/session/inputevent.h"
@@ -18,6 +19,7 @@
 
 class CCharacter;
 class CCharacterInteraction;
+class CAlertManager;
 class CBuildView;
 class CCharacterBrowserView;
 class CCharacterInteractionWindow;
@@ -57,6 +59,7 @@ class CMinimap;
 class CMusicPlayer;
 class CNamedObjectRef;
 class CNinjaView;
+class COutliner;
 class CProvince;
 class CProvinceView;
 class CReorgWindow;
@@ -69,6 +72,7 @@ class CId;
 class CTooltip;
 class CTutorialHost;
 class CTutorialManager;
+class CUnit;
 class CView;
 
 // The process-wide switches of the automatic save (console commands keepautosave and mapautosave).
@@ -647,6 +651,38 @@ public:
     CGotoProvinceBox* GetGotoProvinceBox();
     void ToggleGotoProvinceBox();
 
+    // ---- The HUD panels (gameidlerhud.cpp) ----
+    // Makes the outliner for the game (opened at once when the settings say it was open); again: anew.
+    void CreateHudPanels();
+    // The panels' frame.
+    void UpdateHudPanels();
+    // Null before CreateHudPanels.
+    COutliner* GetOutliner() const { return m_outliner.get(); }
+    CAlertManager* GetAlertManager() const { return m_alerts.get(); }
+    // An alert's left click: the selection emptied, then the view or character the alert points at.
+    void OnAlertClicked(const std::string& name);
+    // The top bar's outliner button (see COutliner::OnTopBarButton).
+    void OnOutlinerButton(bool rightClick);
+    // The panels of the selection, every frame: the unit list window "multi_unitpanel" while several
+    // armies are selected (its text, and its merge and reorganise buttons enabled as the armies may
+    // merge). The army, siege and battle windows themselves come with their own screen code.
+    void UpdateSelectionPanels();
+    // The unit list window; null before CreateHudPanels and without its type.
+    CFixedWindow* GetUnitListWindow() const { return m_unitList; }
+    // The selected armies in selection order.
+    std::vector<CUnit*> GetSelectedUnits() const;
+    // The merge button: merge_units posted for the armies, the target first, and "mergearmynavy".
+    void OnMergeButton();
+    // The list merge_units is posted with: the strongest commander's army first (by its owner's martial
+    // skill; a besieging army wins over one that is not), then the others in order. The placeholder army
+    // is never listed.
+    static std::vector<CUnit*> ChooseMergeList(const std::vector<CUnit*>& selected);
+    // The unit list's text: count + " " + the localised "ARMIES" + " / " + the men of the armies.
+    static std::string FormatUnitListText(const std::vector<CUnit*>& units);
+    // The men of armies of the strengths (regiments, fixed point): the whole regiments times
+    // REGIMENT_SIZE, summed.
+    static int64_t CountMen(const std::vector<CFixedPoint>& strengths);
+
     // ---- Event windows (gameidlerevents.cpp) ----
     // The player's window for an event that fired for him: nothing while a window of the event is
     // open; else the sound "historical_event" and a new event window among the popups.
@@ -893,4 +929,13 @@ private:
     // The siege window shown for the first selected besieger, or for a province of the player's clan
     // under siege picked alone; true while it is shown.
     bool UpdateSiegeView(const std::vector<CUnit*>& armies);
+    std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CAlertManager> m_alerts;
+    CFixedWindow* m_unitList = nullptr;
+    void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
+    CMemberCallback<CGameIdler> m_mergeCallback{this, [] {
+                                                    CMemberCallback<CGameIdler>::Handlers handlers;
+                                                    handlers.onClick = &CGameIdler::OnMergeClicked;
+                                                    return handlers;
+                                                }()};
 };

@@ -9,6 +9,7 @@
 #include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/messagelog.h"
+#include "source/ingame/outliner.h"
 #include "source/ingame/view.h"
 #include "source/map/province.h"
 #include "source/mapgraphics/mapcameracontrol.h"
@@ -51,6 +52,7 @@ void CGameIdler::HandleWindowCommand(const std::string& command, const std::stri
                                      const std::string& /*unused*/, int32_t value) {
     if (command == "close_all") {
         ClearSelection();
+        if (m_outliner && m_outliner->IsOpen()) m_outliner->Close();
         CloseInfoPanels();
         if (m_messages->GetLog().IsShown()) ToggleMessageLog();
         if (IsAnyTabViewShown()) {
@@ -73,7 +75,7 @@ void CGameIdler::HandleWindowCommand(const std::string& command, const std::stri
     } else if (command == "government") {
         OpenView(VIEW_GOVERNMENT);
     } else if (command == "outliner") {
-        // The outliner is not part of this screen yet.
+        if (m_outliner) m_outliner->Open();
     } else if (command == "ledger") {
         ToggleLedger();
     } else if (command == "message_log") {

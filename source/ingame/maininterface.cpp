@@ -231,8 +231,9 @@ void CMainInterface::Bind() {
                     PackGuiPoint(GuiPointX(origin) + GuiPointX(at), GuiPointY(origin) + GuiPointY(at)));
             });
         BindButton(Find({}, "ruler_frame"), [&screen] { screen.OpenRulerCharacter(); });
-        // The outliner is not part of this screen yet: its button does nothing.
-        Find({}, "icon_topbar_outliner");
+        BindButton(
+            Find({}, "icon_topbar_outliner"), [&screen] { screen.OnOutlinerButton(false); },
+            [&screen] { screen.OnOutlinerButton(true); });
 
         // The toolpane: the message log and chat are bound by their own windows; the chat list's home
         // is recorded here, y from the lower edge of the screen.

@@ -42,7 +42,11 @@ public:
     void SetMapModeColourer(CMapModeSubject* colourer) override { subject = colourer; }
     void ApplyMapMode(int32_t mode) override { applied.push_back(mode); }
     void ShowCharacter(CCharacter* character) override { shown = character; }
+    void CenterMapOnProvince(int32_t provinceId) override { centred.push_back(provinceId); }
+    void SaveSettings() override { ++saves; }
     CCharacter* player = nullptr;
+    std::vector<int32_t> centred;
+    int32_t saves = 0;
     std::vector<std::unique_ptr<CCommand>> posted;
     CMapModeSubject* subject = nullptr;
     std::vector<int32_t> applied;
