@@ -915,6 +915,16 @@ def settings_checkbox(x, y):
     return (0, 0, 0, 0)
 
 
+def lobby_art():
+    """The lobby windows' selection bar (a channel, a member or a game; four frames: rest, chosen, over,
+    disabled), with its sprite type in interface/lobby.gfx."""
+    write("gfx/interface/lobby_select.dds", dxt5(art.text_button(216, 24).image(), 864, 24))
+    write("interface/lobby.gfx",
+          "# The lobby windows' selection bar, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n"
+          '\tspriteType = {\n\t\tname = "GFX_lobby_select"\n\t\ttextureFile = "gfx/interface/lobby_select.dds"\n'
+          '\t\tnoOfFrames = 4\n\t\tclicksound = "click"\n\t}\n}\n')
+
+
 # ---- The plots and ninja views and the portrait ring ----
 
 def ring_button(glyph, size=32):
@@ -1002,6 +1012,7 @@ def main():
     event_window_art()
     write("gfx/interface/settings_checkbox.dds", dxt3(settings_checkbox, 64, 16))
     realm_views_plots_art()
+    lobby_art()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // CGameScreenState: the in-game screen on the application, and CGameScreenHost, the application's and
 // game state's side of it.
 #include "source/application/gamescreen.h"
+#include "source/application/lobbygamereport.h"
 
 #include <algorithm>
 #include <ostream>
@@ -106,6 +107,7 @@ public:
     explicit CGameScreenHost(CApplication& application) : m_application(application) {}
 
     void ExecuteCommands() override { m_application.ExecuteSessionCommands(); }
+    void OnGameRunOut() override { ReportLobbyGameRunOut(m_application); }
     void UpdateClock(float frameSeconds) override {
         if (CGameState* state = GetGameState()) {
             if (state->IsGameStarted()) state->UpdateClock(frameSeconds);

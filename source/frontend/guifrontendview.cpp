@@ -265,6 +265,10 @@ void CGuiFrontEndView::RequestFocus(const std::string& path) {
     if (CGuiElement* element = Find(path)) element->RequestFocus();
 }
 
+void CGuiFrontEndView::SetEditMask(const std::string& path, const std::string& mask) {
+    if (auto* edit = dynamic_cast<CEditBox*>(Find(path))) edit->SetMask(mask);
+}
+
 void CGuiFrontEndView::SetButtonState(const std::string& path, int32_t state) {
     CGuiElement* element = Find(path);
     if (!element) return;
