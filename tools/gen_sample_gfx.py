@@ -918,7 +918,7 @@ def settings_checkbox(x, y):
 def lobby_art():
     """The lobby windows' selection bar (a channel, a member or a game; four frames: rest, chosen, over,
     disabled), with its sprite type in interface/lobby.gfx."""
-    write("gfx/interface/lobby_select.dds", dxt5(art.text_button(216, 24).image(), 864, 24))
+    write("gfx/interface/lobby_select.dds", dxt5(art.text_button(190, 24).image(), 760, 24))
     write("interface/lobby.gfx",
           "# The lobby windows' selection bar, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n"
           '\tspriteType = {\n\t\tname = "GFX_lobby_select"\n\t\ttextureFile = "gfx/interface/lobby_select.dds"\n'

@@ -224,11 +224,12 @@ void CMetaServerWindows::ShowMain() {
     HideAll();
     m_owner.GetView().SetShown(W_MAIN, true);
     const SLobbyCredentials credentials = m_login ? m_login->GetCredentials() : SLobbyCredentials();
+    // The chat first: the game list stands in front of its window.
+    if (!m_channels)
+        m_channels = std::make_unique<CChannelHandler>(m_owner, GetLobbySession(), credentials, m_offline);
     if (!m_gameList)
         m_gameList =
             std::make_unique<CGameListHandler>(*this, m_owner, GetLobbySession(), credentials, m_offline);
-    if (!m_channels)
-        m_channels = std::make_unique<CChannelHandler>(m_owner, GetLobbySession(), credentials, m_offline);
     m_channels->Show();
     m_gameList->Show();
 }
