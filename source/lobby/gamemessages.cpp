@@ -41,6 +41,18 @@ constexpr SRecordField GameRecordField(int32_t key) {
     return RecordCustom<SGameRecordField<Member>>(key, RECORD_FORM_BLOCK);
 }
 
+// The game's identity of a message that carries it under the base identity's key, after the base's own:
+// true when the key was the game's and is read.
+bool ReadGameIdentity(CParser& parser, int keyId, bool& baseRead, int32_t& identity) {
+    if (keyId != TOKEN_IDENTITY) return false;
+    if (!baseRead) {
+        baseRead = true;
+        return false;
+    }
+    parser.ReadInt(identity);
+    return true;
+}
+
 // Executes a verified request on the server: its hook after VerifySender; nothing on a client.
 template <class Request>
 void RunVerified(const Request& request, void (CLobbyServerHooks::*hook)(const Request&)) {
@@ -150,12 +162,8 @@ void TStoredGameMessage<Derived>::WriteFields(CWriter& writer) const {
 
 template <class Derived>
 void TStoredGameMessage<Derived>::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_IDENTITY && m_baseIdentityRead) {
-        parser.ReadInt(m_gameIdentity);
-        return;
-    }
-    if (keyId == TOKEN_IDENTITY) m_baseIdentityRead = true;
-    TDeclaredCommand<Derived, CMetaServerCommand>::ReadField(parser, keyId);
+    if (!ReadGameIdentity(parser, keyId, m_baseIdentityRead, m_gameIdentity))
+        TDeclaredCommand<Derived, CMetaServerCommand>::ReadField(parser, keyId);
 }
 
 template class TStoredGameMessage<CLaunchMessage>;
@@ -235,12 +243,8 @@ void CUpdateGameStatusMessage::WriteFields(CWriter& writer) const {
 }
 
 void CUpdateGameStatusMessage::ReadField(CParser& parser, int keyId) {
-    if (keyId == TOKEN_IDENTITY && m_baseIdentityRead) {
-        parser.ReadInt(m_gameIdentity);
-        return;
-    }
-    if (keyId == TOKEN_IDENTITY) m_baseIdentityRead = true;
-    TDeclaredCommand::ReadField(parser, keyId);
+    if (!ReadGameIdentity(parser, keyId, m_baseIdentityRead, m_gameIdentity))
+        TDeclaredCommand::ReadField(parser, keyId);
 }
 
 void CUpdateGameStatusMessage::Execute() { RunVerified(*this, &CLobbyServerHooks::OnUpdateGameStatus); }

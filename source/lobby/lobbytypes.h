@@ -55,6 +55,11 @@ constexpr size_t LOBBY_MAX_LINE_BYTES = 256;
 // The channels a server keeps at most (those of its configuration and those the join command makes).
 constexpr size_t LOBBY_MAX_CHANNELS = 256;
 
+// What the server's game listings show for the password of a game with one, to every user but its
+// creator: a client knows the game is locked, and sends the typed password in `joingame`, which the
+// server compares with the game's own.
+constexpr const char* LOBBY_HIDDEN_GAME_PASSWORD = "*";
+
 // True for a name of 1 to 32 bytes, each printable (0x21..0x7E, the blank and the bytes from 0xA0).
 bool IsAcceptableLobbyName(const std::string& name, bool allowEmpty = false);
 // True for 32 lower-case hexadecimal characters.

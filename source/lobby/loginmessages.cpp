@@ -213,7 +213,12 @@ CAllUserListMessage::CAllUserListMessage(uint32_t address, uint16_t port,
 }
 
 void CAllUserListMessage::Execute() {
-    if (m_kind != 0) return;  // the ladder role has no screen yet
+    if (m_kind == 1) {
+        if (auto* handler = FindLobbyHandler<CLobbyLadderHandler>(LOBBY_ROLE_LADDER))
+            handler->OnLadder(m_users);
+        return;
+    }
+    if (m_kind != 0) return;
     if (auto* handler = FindLobbyHandler<CLobbyUserListHandler>(LOBBY_ROLE_USER_LIST))
         handler->OnUserList(m_users);
 }
@@ -231,7 +236,9 @@ const SCommandDeclaration& CFindUserMessage::Declaration() {
 }
 
 void CFindUserMessage::Execute() {
-    if (CLobbyServerHooks* hooks = GetLobbyServerHooks()) hooks->OnFindUser(*this);
+    // Only a logged-in user looks others up.
+    CLobbyServerHooks* hooks = GetLobbyServerHooks();
+    if (hooks && VerifySender()) hooks->OnFindUser(*this);
 }
 
 // ---- finduserresponce ----
@@ -253,7 +260,12 @@ CFindUserResponseMessage::CFindUserResponseMessage(const CMetaServerUserInfo& us
 }
 
 void CFindUserResponseMessage::Execute() {
-    if (m_kind != 0) return;  // the ladder role has no screen yet
+    if (m_kind == 1) {
+        if (auto* handler = FindLobbyHandler<CLobbyLadderHandler>(LOBBY_ROLE_LADDER))
+            handler->OnUserPlace(m_user);
+        return;
+    }
+    if (m_kind != 0) return;
     if (auto* handler = FindLobbyHandler<CLobbyUserListHandler>(LOBBY_ROLE_USER_LIST))
         handler->OnUserFound(m_user);
 }

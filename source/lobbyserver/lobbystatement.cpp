@@ -85,6 +85,30 @@ std::string CLobbyStatement::GetText() const {
     return out;
 }
 
+namespace {
+bool IsWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// PostgreSQL reads a bare `user` as the current role's name: the column of that name is quoted there.
+std::string QuoteUserColumns(const std::string& sql) {
+    std::string out;
+    bool inConstant = false;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'') inConstant = !inConstant;
+        const bool word = !inConstant && sql.compare(i, 4, "user") == 0 &&
+                          (i == 0 || !IsWordByte(sql[i - 1])) &&
+                          (i + 4 >= sql.size() || !IsWordByte(sql[i + 4]));
+        if (word) {
+            out += "\"user\"";
+            i += 3;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
 std::string CLobbyStatement::GetSql(ELobbyPlaceholders style) const {
     std::string out;
     Walk(
@@ -112,7 +136,7 @@ std::string CLobbyStatement::GetSql(ELobbyPlaceholders style) const {
         const bool semicolon = out.find(';', end) != std::string::npos;
         out = out.substr(0, end) + " ORDER BY id" + (semicolon ? ";" : "");
     }
-    return out;
+    return style == LOBBY_PLACEHOLDERS_DOLLAR ? QuoteUserColumns(out) : out;
 }
 
 bool IsLobbyTableWord(const std::string& word) {

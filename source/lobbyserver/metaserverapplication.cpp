@@ -57,6 +57,19 @@ CMetaServerUser* CMetaServerApplication::FindUserByName(const std::string& name)
     return found == m_usersByName.end() ? nullptr : found->second;
 }
 
+CMetaServerUser* CMetaServerApplication::FindUserByMachine(uint32_t address, uint16_t port) const {
+    for (const auto& entry : m_usersById) {
+        if (entry.second->GetSender() == address && entry.second->GetMachineId() == port)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+bool CMetaServerApplication::IsAdministrator(const std::string& name) const {
+    const CMetaServerUser* user = FindUserByName(name);
+    return user && user->GetKind() == LOBBY_USER_ADMINISTRATOR;
+}
+
 void CMetaServerApplication::RemoveUser(CMetaServerUser* user) {
     const auto named = m_usersByName.find(user->GetName());
     if (named != m_usersByName.end() && named->second == user) m_usersByName.erase(named);
@@ -165,6 +178,27 @@ std::vector<CMetaServerGame*> CMetaServerApplication::GetGames() const {
     return games;
 }
 
+CMetaServerGame* CMetaServerApplication::FindGameById(int32_t identity) const {
+    for (const auto& entry : m_games) {
+        if (entry.second->GetIdentity() == identity) return entry.second.get();
+    }
+    return nullptr;
+}
+
+// ---- The ladder ----
+
+void CMetaServerApplication::QueueLadderCalculation(std::unique_ptr<CLadderCalculator> calculator) {
+    m_ladderQueue.push_back(std::move(calculator));
+}
+
+void CMetaServerApplication::ProcessLadderQueue() {
+    std::vector<std::unique_ptr<CLadderCalculator>> queue = std::move(m_ladderQueue);
+    m_ladderQueue.clear();
+    for (const auto& calculator : queue) {
+        if (g_database) calculator->Apply(*g_database);
+    }
+}
+
 // ---- Serving ----
 
 void CMetaServerApplication::Serve(CSession& session) {
@@ -206,6 +240,7 @@ void CMetaServerApplication::Serve(CSession& session) {
                 << " failed: " << failure.GetDescription() << std::endl;
         }
     }
+    ProcessLadderQueue();
     // Commands posted to every client are the server's own; it has nothing to run of them.
     endpoint->ClearReadyCommands();
     LogOutDeparted(session);

@@ -16,7 +16,9 @@
 #include "brennagardlib/core/id.h"
 #include "source/lobby/metaservercommand.h"
 #include "source/lobby/metaserverrecords.h"
+#include "source/lobbyserver/laddercalculator.h"
 
+class CByteBuffer;
 class CDatabase;
 class CMetaServerChannel;
 class CMetaServerUser;
@@ -51,6 +53,11 @@ public:
     void AddUser(CMetaServerUser* user);
     CMetaServerUser* FindUserById(int32_t id) const;
     CMetaServerUser* FindUserByName(const std::string& name) const;
+    // The user logged in from the address and port (the session a request without credentials came
+    // from), or null.
+    CMetaServerUser* FindUserByMachine(uint32_t address, uint16_t port) const;
+    // True for a logged-in user of the administrator kind.
+    bool IsAdministrator(const std::string& name) const;
     // Removes the user from both tables and destroys it.
     void RemoveUser(CMetaServerUser* user);
     // Clears the user's logged-in flag, says so, withdraws its game and removes it.
@@ -71,6 +78,15 @@ public:
     // Deletes the creator's "created" rows, then the record.
     void RemoveGame(const std::string& creator);
     std::vector<CMetaServerGame*> GetGames() const;
+    // The live game of the identity, or null.
+    CMetaServerGame* FindGameById(int32_t identity) const;
+
+    // ---- The ladder ----
+    // Keeps the calculation (owned from then on) for ProcessLadderQueue.
+    void QueueLadderCalculation(std::unique_ptr<CLadderCalculator> calculator);
+    // Applies the queued calculations to the ladder scores in their order and empties the queue.
+    void ProcessLadderQueue();
+    size_t GetLadderQueueSize() const { return m_ladderQueue.size(); }
 
     const std::string& GetMessageOfTheDay() const { return m_messageOfTheDay; }
     void SetMessageOfTheDay(const std::string& text) { m_messageOfTheDay = text; }
@@ -114,6 +130,28 @@ public:
     void CountIdleSeconds();
 
 private:
+    // One player's report of a finished game: the winner (empty for none) and the players who drew,
+    // sorted.
+    struct SGameReport {
+        std::string winner;
+        std::vector<std::string> drawers;
+        bool operator==(const SGameReport& other) const {
+            return winner == other.winner && drawers == other.drawers;
+        }
+    };
+    // A finished game's report from one of its players: kept until every player has reported; when the
+    // reports agree the game is finished and scored once, when they differ it is disputed.
+    void ReportFinishedGame(const CUpdateGameStatusMessage& request, bool ladder);
+    // The status of a game of the created-games table set (the table and the live record).
+    bool StoreGameStatus(const CUpdateGameStatusMessage& request, int32_t status);
+    // The players' counters and the ladder calculation of a game all players reported alike.
+    void ScoreFinishedGame(int32_t identity, const SGameReport& report, bool ladder);
+    // False (logged) when the saved game the request carries is no bzip2 stream or unpacks past the
+    // limit.
+    bool IsAcceptableStoredGame(const CMetaServerCommand& request, const CByteBuffer* data, int32_t identity);
+    // A stored game's data for `startown` or `sendgame`; false (logged) when it cannot be read.
+    bool ReadStoredGame(const CMetaServerCommand& request, CMetaServerGame& game, const char* failure);
+
     // False (logged) when the address has failed its share of logins this minute.
     bool MayTryLogin(uint32_t address, uint16_t port);
     void CountFailedLogin(uint32_t address);
@@ -129,6 +167,9 @@ private:
     std::string m_messageOfTheDay;
     std::map<uint32_t, std::deque<std::chrono::steady_clock::time_point>> m_failedLogins;
     size_t m_seenDepartures = 0;
+    std::vector<std::unique_ptr<CLadderCalculator>> m_ladderQueue;
+    // The reports of finished games not yet agreed, by game identity and reporting player.
+    std::map<int32_t, std::map<std::string, SGameReport>> m_gameReports;
     std::chrono::steady_clock::time_point m_lastSecond = std::chrono::steady_clock::now();
 };
 

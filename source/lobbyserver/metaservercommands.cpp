@@ -11,6 +11,7 @@
 #include "source/lobby/metaserverchannel.h"
 #include "source/lobbyserver/database.h"
 #include "source/lobbyserver/lobbypasswords.h"
+#include "source/lobbyserver/lobbyrequests.h"
 #include "source/lobbyserver/lobbytext.h"
 #include "source/lobbyserver/metaserverapplication.h"
 #include "source/lobbyserver/metaserverconfiguration.h"
@@ -22,27 +23,6 @@ const char* const SOURCE = "metaservercommands";
 
 CLogStream MetaLog(int32_t line) { return Log(SOURCE, line, LOGCAT_METASERVER); }
 
-std::string PeerOf(const CCommand& command) {
-    return FormatPeer(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command.GetSender())),
-                      command.GetMachineId());
-}
-
-uint32_t AddressOf(const CCommand& command) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command.GetSender()));
-}
-
-bool MainLayout() { return GetLobbyConfiguration().GetGame() == "ostrel"; }
-
-// The user table of the configured layout.
-std::string UserTable() { return MainLayout() ? "users" : GetLobbyConfiguration().GetGame() + "_users"; }
-
-int32_t KindOfText(const std::string& text) {
-    // Administrators are stored as "administrator"; the shorter "admin" of older tables means the same.
-    if (text == "administrator" || text == "admin") return LOBBY_USER_ADMINISTRATOR;
-    if (text == "meridon") return LOBBY_USER_MERIDON;
-    return LOBBY_USER_ORDINARY;
-}
-
 }  // namespace
 
 // ---- The credential check ----
@@ -50,24 +30,25 @@ int32_t KindOfText(const std::string& text) {
 bool CMetaServerApplication::VerifySender(const CMetaServerCommand& request) {
     CMetaServerUser* user = FindUserByName(request.GetVerifiedUser());
     if (!user) {
-        MetaLog(__LINE__) << "Request from " << PeerOf(request) << " for \""
+        MetaLog(__LINE__) << "Request from " << LobbyPeerOf(request) << " for \""
                           << EscapeForLog(request.GetVerifiedUser()) << "\", who is not logged in, dropped"
                           << std::endl;
         return false;
     }
     // The logged-in user's own machine, with the digest it logged in with.
     const bool sameMachine =
-        user->GetSender() == AddressOf(request) && user->GetMachineId() == request.GetMachineId();
+        user->GetSender() == LobbyAddressOf(request) && user->GetMachineId() == request.GetMachineId();
     const bool sameDigest = SameSecret(user->GetPasswordDigest(), request.GetVerifiedPass());
     if (sameMachine && sameDigest) {
         user->ResetIdleCount();
         return true;
     }
-    MetaLog(__LINE__) << "Request from " << PeerOf(request) << " for " << EscapeForLog(user->GetName())
+    MetaLog(__LINE__) << "Request from " << LobbyPeerOf(request) << " for " << EscapeForLog(user->GetName())
                       << " refused: " << (sameMachine ? "wrong password" : "not the user's machine")
                       << std::endl;
-    CountFailedLogin(AddressOf(request));
-    PostLobbyAnswer(request.GetName(), new CNotConnectedMessage(AddressOf(request), request.GetMachineId()));
+    CountFailedLogin(LobbyAddressOf(request));
+    PostLobbyAnswer(request.GetName(),
+                    new CNotConnectedMessage(LobbyAddressOf(request), request.GetMachineId()));
     return false;
 }
 
@@ -110,10 +91,10 @@ SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, con
     SLoginResult login;
     CDatabase* database = GetLobbyDatabase();
     if (!database) return login;
-    const bool main = MainLayout();
+    const bool main = IsMainLobbyLayout();
     const CLobbyStatement lookup =
         main ? CLobbyStatement("SELECT * FROM users WHERE username = \"{0}\"").Text(name)
-             : CLobbyStatement("SELECT * FROM " + UserTable() + " WHERE username = \"{0}\";").Text(name);
+             : CLobbyStatement("SELECT * FROM " + LobbyUserTable() + " WHERE username = \"{0}\";").Text(name);
     CDatabaseResult found;
     try {
         found = database->Query(lookup);
@@ -141,10 +122,10 @@ SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, con
     login.result = LOGIN_OK;
     try {
         database->Query(
-            CLobbyStatement("UPDATE " + UserTable() + " SET idletime = 1 WHERE username = \"{0}\"")
+            CLobbyStatement("UPDATE " + LobbyUserTable() + " SET idletime = 1 WHERE username = \"{0}\"")
                 .Text(name));
         database->Query(
-            CLobbyStatement("SELECT id FROM " + UserTable() + " WHERE username = \"{0}\"").Text(name));
+            CLobbyStatement("SELECT id FROM " + LobbyUserTable() + " WHERE username = \"{0}\"").Text(name));
     } catch (const CDatabaseException& problem) {
         MetaLog(__LINE__) << "Executing exception: " << problem.GetDescription() << std::endl;
         return login;
@@ -156,7 +137,7 @@ SLoginResult CMetaServerApplication::LoginLobbyUser(const std::string& name, con
 }
 
 void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request) {
-    const uint32_t address = AddressOf(request);
+    const uint32_t address = LobbyAddressOf(request);
     const uint16_t port = request.GetMachineId();
     const std::string& name = request.GetUserName();
     SLoginResult login;
@@ -177,16 +158,17 @@ void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request)
     int32_t kind = LOBBY_USER_ORDINARY;
     if (database && login.result != LOGIN_LOOKUP_FAILED) {
         try {
-            const CDatabaseResult type = database->Query(
-                CLobbyStatement("SELECT type FROM " + UserTable() + " WHERE id = {0};").Number(login.userId));
-            kind = KindOfText(type.GetField(0, 0));
+            const CDatabaseResult type =
+                database->Query(CLobbyStatement("SELECT type FROM " + LobbyUserTable() + " WHERE id = {0};")
+                                    .Number(login.userId));
+            kind = LobbyKindOfText(type.GetField(0, 0));
         } catch (const CDatabaseException&) {
             MetaLog(__LINE__) << "Error: failed to get usertype for user id: " << login.userId << std::endl;
         }
     }
     if (login.result == LOGIN_OK) {
         if (CMetaServerUser* user = FindUserById(login.userId)) user->SetKind(kind);
-        const std::string counters = GetLobbyConfiguration().GetGame() + "_users";
+        const std::string counters = LobbyGameWord() + "_users";
         try {
             const CDatabaseResult count =
                 database->Query(CLobbyStatement("SELECT loggedin FROM " + counters + " WHERE id = {0};")
@@ -211,7 +193,7 @@ void CMetaServerApplication::OnRequestLogin(const CRequestLoginMessage& request)
 void CMetaServerApplication::OnInGameLogin(const CInGameLoginMessage& request) {
     // Only a logged-in user may log another in, and guesses count as any login's.
     if (!VerifySender(request)) return;
-    const uint32_t address = AddressOf(request);
+    const uint32_t address = LobbyAddressOf(request);
     const uint16_t port = request.GetMachineId();
     if (!MayTryLogin(address, port) ||
         !IsWellFormedLogin(request.GetUserName(), request.GetPasswordDigest(), address, port))
@@ -226,43 +208,15 @@ void CMetaServerApplication::OnLogout(const CLogoutMessage& request) {
     // A user logs out only itself.
     if (request.GetUserName() != request.GetVerifiedUser()) {
         MetaLog(__LINE__) << "Logout of \"" << EscapeForLog(request.GetUserName()) << "\" by "
-                          << EscapeForLog(request.GetVerifiedUser()) << " from " << PeerOf(request)
+                          << EscapeForLog(request.GetVerifiedUser()) << " from " << LobbyPeerOf(request)
                           << " refused" << std::endl;
         return;
     }
     CDatabase* database = GetLobbyDatabase();
     const CDatabaseResult id =
-        database->Query(CLobbyStatement("SELECT id FROM " + UserTable() + " WHERE username = \"{0}\"")
+        database->Query(CLobbyStatement("SELECT id FROM " + LobbyUserTable() + " WHERE username = \"{0}\"")
                             .Text(request.GetUserName()));
     LogoutById(std::atoi(id.GetField(0, 0).c_str()));
-}
-
-// ---- Lists ----
-
-void CMetaServerApplication::OnRequest(const CRequestMessage& request) {
-    switch (request.GetKind()) {
-        case 1:
-            PostLobbyAnswer(
-                request.GetName(),
-                new CChannelListReplyMessage(AddressOf(request), request.GetMachineId(), GetChannels()));
-            return;
-        default:
-            // Kinds 2 to 6 (games, users, stored games, the ladder) are served with the lobby's games.
-            MetaLog(__LINE__) << "Request of kind " << request.GetKind() << " from " << PeerOf(request)
-                              << " is not served" << std::endl;
-            return;
-    }
-}
-
-void CMetaServerApplication::OnFindUser(const CFindUserMessage& request) {
-    // Served with the administrators' tools; until then nothing is looked up for anyone.
-    MetaLog(__LINE__) << "finduser from " << PeerOf(request) << " is not served" << std::endl;
-}
-
-void CMetaServerApplication::OnBanUser(const CBanUserMessage& request) {
-    // Served with the administrators' tools, which will check that the sender is one.
-    MetaLog(__LINE__) << "banuser of \"" << EscapeForLog(request.GetUserName()) << "\" from "
-                      << PeerOf(request) << " is not served" << std::endl;
 }
 
 // ---- Channels and chat ----
@@ -273,7 +227,7 @@ CMetaServerUser* SpeakingUser(CMetaServerApplication& application, const CMetaSe
                               uint32_t number, const char* what) {
     CMetaServerUser* user = application.FindUserByName(request.GetVerifiedUser());
     if (!user || static_cast<uint32_t>(user->GetUserId()) != number) {
-        MetaLog(__LINE__) << what << " from " << PeerOf(request) << " for user number " << number
+        MetaLog(__LINE__) << what << " from " << LobbyPeerOf(request) << " for user number " << number
                           << ", not the sender's, refused" << std::endl;
         return nullptr;
     }
@@ -294,7 +248,7 @@ void CMetaServerApplication::OnChatText(const CChatTextMessage& request) {
     if (!user) return;
     if (request.GetText().size() > LOBBY_MAX_LINE_BYTES) {
         MetaLog(__LINE__) << "Line of " << request.GetText().size() << " bytes from "
-                          << EscapeForLog(user->GetName()) << " at " << PeerOf(request)
+                          << EscapeForLog(user->GetName()) << " at " << LobbyPeerOf(request)
                           << " refused: longer than " << LOBBY_MAX_LINE_BYTES << std::endl;
         return;
     }

@@ -49,6 +49,17 @@ TEST(LobbyStatementTest, ShowsTheTextAsWrittenAndGivesDatabasesPlaceholdersAndQu
          "SELECT * FROM created_ostrel_games WHERE creator = \"Taro\" AND status = \"created\";",
          "SELECT * FROM created_ostrel_games WHERE creator = ?1 AND status = 'created' ORDER BY id;",
          "SELECT * FROM created_ostrel_games WHERE creator = $1 AND status = 'created' ORDER BY id;"},
+        // PostgreSQL reads a bare user as the role's name: the column is quoted there, and only there;
+        // a constant or a longer word holding it stays as it is.
+        {"SELECT * FROM users, ostrel_ladder x WHERE x.user = users.id AND user = \"user\" AND username = "
+         "\"{0}\";",
+         {"user"},
+         false,
+         "SELECT * FROM users, ostrel_ladder x WHERE x.user = users.id AND user = \"user\" AND username = "
+         "\"user\";",
+         "SELECT * FROM users, ostrel_ladder x WHERE x.user = users.id AND user = 'user' AND username = ?1;",
+         "SELECT * FROM users, ostrel_ladder x WHERE x.\"user\" = users.id AND \"user\" = 'user' AND "
+         "username = $1;"},
     };
     for (const SStatementCase& test : cases) {
         SCOPED_TRACE(test.pattern);
