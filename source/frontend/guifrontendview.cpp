@@ -81,9 +81,11 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-const char* const CGuiFrontEndView::ROW_BUTTONS[] = {
-    "bookmark", "save_game",     "portrait",    "frame",      "shield",
-    "game",     "player_shield", "button_kick", "button_ban", "box"};
+const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark", "save_game", "portrait", "frame", "shield",
+                                                     "game", "player_shield", "button_kick", "button_ban",
+                                                     "box",
+                                                     // The lobby's channels, games and members.
+                                                     "ChannelSelectionButton", "ChannelUserSelectionButton"};
 const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
 
 // The press on a row's background: the row's click.

@@ -467,11 +467,16 @@ void CMetaServerWindows::RequestJoin(const CMetaServerGame* game) {
 void CMetaServerWindows::OnJoinPassword() {
     if (!m_awaitingPassword) return;
     CFrontEndView& view = m_owner.GetView();
-    if (view.GetText(PASSWORD_EDIT) != m_awaitingPassword->GetPassword()) {
+    const std::string typed = view.GetText(PASSWORD_EDIT);
+    // A server that keeps game passwords to itself lists a locked game with the marker only: the typed
+    // password then goes with the join, and the server checks it.
+    const bool hidden = m_awaitingPassword->GetPassword() == LOBBY_HIDDEN_GAME_PASSWORD;
+    if (hidden ? typed.empty() : typed != m_awaitingPassword->GetPassword()) {
         view.SetText(PASSWORD_EDIT, LocalizeKey("BAD PASSWORD"));
         return;
     }
     const std::unique_ptr<CMetaServerGame> game = std::move(m_awaitingPassword);
+    game->SetPassword(typed);
     view.SetShown(W_PASSWORD, false);
     JoinLobbyGame(*game);
 }

@@ -470,6 +470,22 @@ TEST_F(MetaServerWindowsTest, ThePasswordWindowChecksItsOwnCopyOfTheGame) {
     EXPECT_EQ(GetLobbySessionGame(m_host.lobby.get())->GetPassword(), "plum");
 }
 
+TEST_F(MetaServerWindowsTest, ALockedGameWhosePasswordTheServerKeepsTakesTheTypedOne) {
+    LogIn();
+    ListGames({Game("Locked", 0, LOBBY_HIDDEN_GAME_PASSWORD)});
+    PressGame(0);
+    Click(GAMES + "JoinButton");
+    ASSERT_TRUE(m_view.IsShown("JoinGamePassword"));
+    m_view.texts[PASSWORD + "HostEditBox"] = "";
+    Click(PASSWORD + "JoinGameButton");
+    EXPECT_EQ(m_view.texts[PASSWORD + "HostEditBox"], "BAD PASSWORD");
+    EXPECT_EQ(m_frontEnd->GetConnectionInfo(), nullptr);
+    m_view.texts[PASSWORD + "HostEditBox"] = "plum";
+    Click(PASSWORD + "JoinGameButton");
+    ASSERT_NE(m_frontEnd->GetConnectionInfo(), nullptr);
+    EXPECT_EQ(GetLobbySessionGame(m_host.lobby.get())->GetPassword(), "plum");
+}
+
 TEST_F(MetaServerWindowsTest, AnAnnouncedGameIsHostedWhenTheServerHasIt) {
     LogIn();
     Click(MAIN + "CreateGame");
