@@ -12,11 +12,14 @@
 #include "source/characters/character.h"
 #include "source/frontend/lobbyentries.h"
 #include "source/lobby/gamemessages.h"
+#include "source/lobby/loginmessages.h"
 
 namespace {
 const char* const SOURCE = "lobbygamereport";
 // The lobby's status of a game that has ended.
 constexpr int32_t STATUS_FINISHED = 2;
+// The seconds between two keepalives (the server logs out a user silent for a minute).
+constexpr double KEEPALIVE_SECONDS = 10.0;
 }  // namespace
 
 SLobbyGameOutcome DecideLobbyGameOutcome(const std::vector<std::string>& playersStillIn) {
@@ -27,6 +30,15 @@ SLobbyGameOutcome DecideLobbyGameOutcome(const std::vector<std::string>& players
         outcome.drawers = playersStillIn;
     }
     return outcome;
+}
+
+bool KeepLobbyLoginAlive(CApplication& application, double now, double& lastSent) {
+    CSession* lobby = application.GetSecondSession();
+    if (!GetLobbySessionGame(lobby) || now - lastSent <= KEEPALIVE_SECONDS) return false;
+    lastSent = now;
+    const SLobbyCredentials credentials{application.GetLobbyName(), application.GetLobbyText(), 0};
+    PostLobbyRequest(lobby, new CKeepAliveMessage(credentials.name, std::string()), credentials);
+    return true;
 }
 
 bool ReportLobbyGameRunOut(CApplication& application) {
