@@ -10,6 +10,7 @@
 #include "source/application/playerinfo.h"
 #include "source/application/qz_application.h"
 #include "source/characters/character.h"
+#include "source/characters/characterstypes.h"
 #include "source/frontend/lobbyentries.h"
 #include "source/lobby/gamemessages.h"
 #include "source/lobby/loginmessages.h"
@@ -48,8 +49,12 @@ bool ReportLobbyGameRunOut(CApplication& application) {
     if (!game || !state) return false;
     std::vector<std::string> stillIn;
     for (const CPlayerInfo& player : state->GetPlayers()) {
-        const auto* character = dynamic_cast<const CCharacter*>(FindById(player.GetCharacterId().GetId()));
-        if (IsValidCharacter(character) && character->IsAlive()) stillIn.push_back(player.GetName());
+        const CId id(ID_TYPE_CHARACTER, player.GetCharacterId().GetId().GetId());
+        const auto* character = dynamic_cast<const CCharacter*>(FindById(id));
+        const bool in = IsValidCharacter(character) && character->IsLiving();
+        Log(SOURCE, __LINE__, LOGCAT_GAME) << "Lobby game player " << player.GetName() << " plays "
+                                           << id.GetId() << (in ? ", still in" : ", out") << std::endl;
+        if (in) stillIn.push_back(player.GetName());
     }
     const SLobbyGameOutcome outcome = DecideLobbyGameOutcome(stillIn);
     const SLobbyCredentials credentials{application.GetLobbyName(), application.GetLobbyText(), 0};

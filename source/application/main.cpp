@@ -6,7 +6,8 @@
 // play=<id>` the in-game screen, playing the character. `replay=<script>` plays a script of input into
 // the program (see CInputReplay); `seed=<n>` seeds the games started from the menus. Every run logs its
 // start-up timings to "game.log". `kalgame nudge` opens the nudge tool, which places the map's objects
-// of every province and saves the positions file.
+// of every province and saves the positions file. `lobby=offline` opens the lobby windows without a
+// server; `lobby=ADDRESS[:PORT]` names the lobby server of the run.
 #include <chrono>
 #include <cstdio>
 #include <memory>

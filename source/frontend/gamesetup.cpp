@@ -421,6 +421,8 @@ void CGameSetup::OnBackClicked() {
     m_leavePending = false;
     if (IsMultiplayerMode())
         TellLobby(m_host.IsHost() ? LOBBY_GAME_REMOVED : LOBBY_PLAYER_LEFT, m_localPlayer.name);
+    // The game of the lobby is left: the lobby session keeps it no longer.
+    if (CSession* lobby = m_host.GetLobbySession()) lobby->SetLobbyObject(nullptr);
     m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), false);
     m_localPlayer.characterId = 0;
     m_host.ExecuteCommands();

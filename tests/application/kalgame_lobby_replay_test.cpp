@@ -2,8 +2,10 @@
 // two kalgame processes played by replay scripts at 127.0.0.2 and 127.0.0.3. Both log in through the
 // multiplayer menu's lobby button, hear each other in GENERAL, Takeda announces a game and hosts it,
 // Uesugi finds it in the list and joins it, both choose characters, and the host's play button launches
-// the game through the server into the in-game lobby on both machines. The server's tables then hold
-// the launched game and both players' counters.
+// the game through the server into the in-game lobby on both machines; the host starts it, both play in
+// lockstep to the end date of a test mod's bookmark days after its start, and both report a draw. The
+// server's tables then hold the finished game, both players' counters and both ladder rows finished and
+// drawn with their scores kept (the game was no ladder game).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -101,6 +103,15 @@ protected:
             settings = std::regex_replace(settings, std::regex(R"(lastplayer="")"),
                                           host ? "lastplayer=\"Takeda\"" : "lastplayer=\"Uesugi\"");
             std::ofstream(path, std::ios::binary) << settings;
+            // The test mod: the game and its bookmarks end six days after the start.
+            const fs::path mod = machine->folder / "mod";
+            fs::create_directories(mod / "lobbyend" / "common");
+            std::ofstream(mod / "lobbyend.mod") << "name = \"Lobby end\"\nextend = \"common\"\n";
+            for (const char* file : {"defines.txt", "bookmarks.txt"}) {
+                const std::string text = ReadText(machine->folder / "common" / file);
+                std::ofstream(mod / "lobbyend" / "common" / file, std::ios::binary)
+                    << std::regex_replace(text, std::regex(R"(end_date = [0-9.]+)"), "end_date = 1560.1.6");
+            }
         }
         // The ports of this run: the server's is the lobby port moved by the offset the games add.
         m_offset = 26000 + static_cast<int32_t>(getpid() % 2000) * 2 + (GetParam().width > 1280 ? 1 : 0);
@@ -111,6 +122,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_NE(ReadText(m_server / "server.out").find("serving on port"), std::string::npos)
             << ReadText(m_server / "server.err");
+        // The accounts' ladder rows (Takeda is user 1, Uesugi user 2).
+        std::unique_ptr<CDatabase> database = OpenSqliteDatabase((m_server / "lobby.db").string());
+        ASSERT_TRUE(database);
+        database->Query(
+            CLobbyStatement("INSERT INTO ostrel_ladder (user, score) VALUES (1, 1000), (2, 1000)"));
     }
     void TearDown() override {
         if (m_serverPid > 0) {
@@ -129,11 +145,27 @@ protected:
                    " BRENNAGARD_NET_PORT_OFFSET=" + std::to_string(m_offset) + " SDL_AUDIODRIVER=dummy";
         };
         int hosted = -1;
-        std::thread hosting(
-            [&] { hosted = m_host.RunKalgame(launcher("127.0.0.2"), host, "lobby=127.0.0.1"); });
-        const int joined = m_client.RunKalgame(launcher("127.0.0.3"), client, "lobby=127.0.0.1");
+        std::thread hosting([&] { hosted = Run(m_host, launcher("127.0.0.2"), host); });
+        const int joined = Run(m_client, launcher("127.0.0.3"), client);
         hosting.join();
         return {hosted, joined};
+    }
+    // kalgame on the test mod (its option takes the rest of the command line: it comes last).
+    static int Run(const SReplayFolder& machine, const std::string& launcher, const std::string& script) {
+        std::ofstream(machine.folder / "script.txt", std::ios::binary) << script;
+        const std::string command = "cd '" + machine.folder.string() + "' && timeout -s KILL 400 " +
+                                    launcher +
+                                    " '" BRENNAGARD_BINARY_DIR
+                                    "/kalgame' lobby=127.0.0.1 replay=script.txt "
+                                    "-mod lobbyend >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // From the start of play to the day after the end date, a day at a time.
+    static std::string PlayToTheEnd() {
+        return "wait date 3000\nnote running\nwait date 3000\nwait date 3000\nwait date 3000\nwait date "
+               "3000\n"
+               "wait date 3000\nwait 60\nnote ended\nscreenshot ended\n";
     }
     // The error log's lines but the one a joining machine may write: the map's small shield drawn
     // before its load phase.
@@ -171,7 +203,7 @@ protected:
     SReplayFolder m_client;
 };
 
-TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
+TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyPlayAnAnnouncedGameToTheEndAndDraw) {
     const std::string host = "wait element single_player_button 600\n" + LogIn("harunobu") +
                              "wait 30\nscreenshot loggedin\n" + Say("Greetings from Kai") + "wait machine " +
                              Picture(m_client, "chatted") +
@@ -200,7 +232,12 @@ TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
                              "wait 30\n"
                              "screenshot ingamelobby\n"
                              "wait machine " +
-                             Picture(m_client, "ingamelobby") + "\nwait 30\nquit\n";
+                             Picture(m_client, "ingamelobby") +
+                             "\nwait 30\n"
+                             "click ingame_lobby_window/start_button\n"
+                             "wait 30\n"
+                             "click icon_topbar_pause\n" +
+                             PlayToTheEnd() + "wait machine " + Picture(m_client, "ended") + "\nquit\n";
     const std::string client =
         "wait element single_player_button 600\nwait machine " + Picture(m_host, "loggedin") + "\n" +
         LogIn("kenshin") + "wait 60\n" + Say("Greetings from Echigo") +
@@ -225,9 +262,8 @@ TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
         "screenshot joined\n"
         "wait element ingame_lobby_window/lobby_chat_edit 3000\n"
         "wait 30\n"
-        "screenshot ingamelobby\n"
-        "wait machine " +
-        Picture(m_host, "ingamelobby") + "\nquit\n";
+        "screenshot ingamelobby\n" +
+        PlayToTheEnd() + "wait machine " + Picture(m_host, "ended") + "\nquit\n";
     const std::pair<int, int> codes = RunBoth(host, client);
     ASSERT_EQ(codes.first, 0) << ReadText(m_host.folder / "stderr.txt");
     ASSERT_EQ(codes.second, 0) << ReadText(m_client.folder / "stderr.txt");
@@ -255,6 +291,16 @@ TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
     EXPECT_NE(clientLog.find("Game setup: told the lobby server (notice 1, Uesugi)"), std::string::npos);
     EXPECT_FALSE(m_host.Picture("ingamelobby").IsBlank());
     EXPECT_FALSE(m_client.Picture("ingamelobby").IsBlank());
+    // Both played in lockstep past the end date, and both reported the two of them drawn.
+    for (const std::string& log : {hostLog, clientLog}) {
+        const std::vector<SNote> notes = ReadNotes(log);
+        const SNote* ended = FindNote(notes, "ended");
+        ASSERT_TRUE(ended) << log;
+        EXPECT_EQ(ended->date, "1560.1.7");
+        EXPECT_EQ(ended->screen, "ingame");
+        EXPECT_NE(log.find("Reported the end of lobby game 1 (2 drew)"), std::string::npos);
+    }
+    EXPECT_FALSE(m_host.Picture("ended").IsBlank());
 
     // The server: stopped cleanly, nothing in its error log, the game launched and counted.
     kill(m_serverPid, SIGTERM);
@@ -270,8 +316,7 @@ TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
     ASSERT_EQ(games.GetRowCount(), 1);
     EXPECT_EQ(games.GetField(0, 0), "Takeda's Game");
     EXPECT_EQ(games.GetField(0, 1), "Takeda");
-    // Launched: running, on the server's record (the lobby's launch or the game's).
-    EXPECT_EQ(games.GetField(0, 2).rfind("RUNNING", 0), 0u) << games.GetField(0, 2);
+    EXPECT_EQ(games.GetField(0, 2), "FINNISHED");
     const CDatabaseResult counts = database->Query(
         CLobbyStatement("SELECT id, started_games, joined_games FROM ostrel_users ORDER BY id"));
     ASSERT_GE(counts.GetRowCount(), 2);
@@ -280,6 +325,17 @@ TEST_P(KalgameLobbyGlTest, TwoPlayersMeetInTheLobbyAndLaunchAnAnnouncedGame) {
     EXPECT_EQ(counts.GetField(0, 2), "0");
     EXPECT_EQ(counts.GetField(1, 1), "0");
     EXPECT_EQ(counts.GetField(1, 2), "1");
+    // Both ladder rows: one game started and finished, drawn, the scores as they were.
+    const CDatabaseResult ladder = database->Query(CLobbyStatement(
+        "SELECT user, started, finnished, won, lost, draw, score FROM ostrel_ladder ORDER BY user"));
+    ASSERT_EQ(ladder.GetRowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(ladder.GetField(row, 2), "1") << row;
+        EXPECT_EQ(ladder.GetField(row, 3), "0") << row;
+        EXPECT_EQ(ladder.GetField(row, 4), "0") << row;
+        EXPECT_EQ(ladder.GetField(row, 5), "1") << row;
+        EXPECT_EQ(std::stod(ladder.GetField(row, 6)), 1000.0) << row;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KalgameLobbyGlTest,

@@ -555,6 +555,8 @@ TEST_F(MetaServerWindowsTest, TheHostsSetupLaunchesThroughTheServerAndWithdrawsO
     ASSERT_EQ(Posted<CRemoveGameMessage>().size(), 1u);
     EXPECT_EQ(Posted<CRemoveGameMessage>()[0]->GetCreator(), "Aki");
     EXPECT_EQ(m_frontEnd->GetCurrentPanel(), PANEL_LOBBY);
+    EXPECT_EQ(GetLobbySessionGame(m_host.lobby.get()), nullptr);
+    EXPECT_TRUE(m_view.IsShown("MetaseverMainWindow"));
 }
 
 TEST_F(MetaServerWindowsTest, AJoiningPlayersSetupTellsTheServerHeCameAndWent) {
