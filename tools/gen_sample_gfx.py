@@ -930,6 +930,16 @@ def settings_checkbox(x, y):
     return (0, 0, 0, 0)
 
 
+def lobby_art():
+    """The lobby windows' selection bar (a channel, a member or a game; four frames: rest, chosen, over,
+    disabled), with its sprite type in interface/lobby.gfx."""
+    write("gfx/interface/lobby_select.dds", dxt5(art.text_button(190, 24).image(), 760, 24))
+    write("interface/lobby.gfx",
+          "# The lobby windows' selection bar, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n"
+          '\tspriteType = {\n\t\tname = "GFX_lobby_select"\n\t\ttextureFile = "gfx/interface/lobby_select.dds"\n'
+          '\t\tnoOfFrames = 4\n\t\tclicksound = "click"\n\t}\n}\n')
+
+
 # ---- The plots and ninja views and the portrait ring ----
 
 def ring_button(glyph, size=32):
@@ -1185,6 +1195,8 @@ def main():
     tooltip_art()
     army_windows_art()
     combat_window_art()
+    lobby_art()
+    hud_panels_art()
 
 
 def hud_panels_art():

@@ -213,6 +213,15 @@ public:
     void SetSession(CSession* session) override { m_application.SetSession(session); }
     CChecksum GetChecksum() const override { return m_application.GetChecksum(); }
     bool HasLobbySession() const override { return m_application.GetSecondSession() != nullptr; }
+    CSession* GetLobbySession() const override { return m_application.GetSecondSession(); }
+    void SetLobbySession(CSession* session) override { m_application.SetSecondSession(session); }
+    void SetLobbyUser(const std::string& name, const std::string& digest) override {
+        m_application.SetLobbyName(name);
+        m_application.SetLobbyText(digest);
+    }
+    std::string GetLobbyUserName() const override { return m_application.GetLobbyName(); }
+    std::string GetLobbyUserDigest() const override { return m_application.GetLobbyText(); }
+    bool IsLobbyOffline() const override { return m_application.IsLobbyOffline(); }
     void OnSessionConnected() override {
         const CSession* session = m_application.GetSession();
         if (session && GetGameState())

@@ -1,8 +1,10 @@
 // CGameScreenState: the in-game screen on the application, and CGameScreenHost, the application's and
 // game state's side of it.
 #include "source/application/gamescreen.h"
+#include "source/application/lobbygamereport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 
 #include "brennagardlib/core/clock.h"
@@ -106,7 +108,13 @@ class CGameScreenHost : public CGameIdlerHost {
 public:
     explicit CGameScreenHost(CApplication& application) : m_application(application) {}
 
-    void ExecuteCommands() override { m_application.ExecuteSessionCommands(); }
+    void ExecuteCommands() override {
+        m_application.ExecuteSessionCommands();
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        KeepLobbyLoginAlive(m_application, now, m_lastLobbyKeepalive);
+    }
+    void OnGameRunOut() override { ReportLobbyGameRunOut(m_application); }
     void UpdateClock(float frameSeconds) override {
         if (CGameState* state = GetGameState()) {
             if (state->IsGameStarted()) state->UpdateClock(frameSeconds);
@@ -342,6 +350,8 @@ public:
 
 private:
     CApplication& m_application;
+    // When the last keepalive of a game of the lobby went out (steady clock seconds).
+    double m_lastLobbyKeepalive = 0.0;
     CMapViewState* m_mapView = nullptr;
     CApplicationSettingsHost m_settingsHost{m_application};
     // The options dialog's windows, then the dialog (which goes first).

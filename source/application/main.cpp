@@ -6,7 +6,8 @@
 // play=<id>` the in-game screen, playing the character. `replay=<script>` plays a script of input into
 // the program (see CInputReplay); `seed=<n>` seeds the games started from the menus. Every run logs its
 // start-up timings to "game.log". `kalgame nudge` opens the nudge tool, which places the map's objects
-// of every province and saves the positions file.
+// of every province and saves the positions file. `lobby=offline` opens the lobby windows without a
+// server; `lobby=ADDRESS[:PORT]` names the lobby server of the run.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -133,8 +134,16 @@ int StartAndRun(const SCommandLine& commandLine, const SDevViewOptions* devView,
     if (newGameSeed) application->SetNewGameSeed(*newGameSeed);
     // `kalgame nudge`: the menus hand over to the nudge tool.
     std::istringstream words(commandLine.arguments);
-    for (std::string word; words >> word;)
+    for (std::string word; words >> word;) {
         if (word == "nudge" || word == "-nudge") application->SetNudgeAtStart(true);
+        // `lobby=offline` logs in to the lobby windows without a server; `lobby=ADDRESS[:PORT]` names the
+        // lobby server of this run.
+        if (word == "lobby=offline") {
+            application->SetLobbyOffline(true);
+        } else if (word.compare(0, 6, "lobby=") == 0 && word.size() > 6) {
+            CGameSettings::GetInstance()->SetServerAddress(word.substr(6));
+        }
+    }
     if (!CheckGraphicsHardware(*application)) return 1;
     LoadApplication(*application);
     std::unique_ptr<CInputReplay> replay;

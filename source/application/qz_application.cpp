@@ -87,6 +87,12 @@ void CApplication::ExecuteSessionCommands() {
     if (m_secondSession) m_secondSession->ExecuteCommands();
 }
 
+void CApplication::SetSecondSession(CSession* session) {
+    if (session == m_secondSession) return;
+    delete m_secondSession;
+    m_secondSession = session;
+}
+
 void CApplication::SetSession(CSession* session) {
     // Deleting the session that is being installed would leave the application with a dead session.
     if (session == m_session) return;

@@ -51,8 +51,14 @@ public:
     static CSession* CreateLocalSession(const std::string& name);
     // The current session (owned by the application).
     CSession* GetSession() const { return m_session; }
-    // The second session slot; empty in this program.
+    // The second session slot: the lobby session while the player is logged in to a lobby (or offline
+    // in the lobby windows); it outlives the menus, so that a lobby game reports its end.
     CSession* GetSecondSession() const { return m_secondSession; }
+    // Deletes the second session and takes the new one (owned; null clears the slot).
+    void SetSecondSession(CSession* session);
+    // `kalgame lobby=offline`: the lobby windows log in without a server.
+    void SetLobbyOffline(bool offline) { m_lobbyOffline = offline; }
+    bool IsLobbyOffline() const { return m_lobbyOffline; }
 
     // Sums the rule data into the version checksum and logs the result ("Checksum is ...", Setup).
     void CreateChecksum();
@@ -168,6 +174,7 @@ private:
     CSession* m_secondSession = nullptr;
     std::string m_lobbyName;
     std::string m_lobbyText;
+    bool m_lobbyOffline = false;
     int32_t m_newGameSeed = 0;
     bool m_nudgeAtStart = false;
     bool m_hasNewGameSeed = false;

@@ -16,6 +16,7 @@
 #include "source/frontend/gamesetup.h"
 #include "source/frontend/mainmenupanel.h"
 #include "source/frontend/menupanel.h"
+#include "source/frontend/metaserverwindows.h"
 #include "source/frontend/multiplayermenu.h"
 #include "source/frontend/networkmode.h"
 #include "source/map/province.h"
@@ -48,6 +49,8 @@ void CFrontEnd::Init() {
     SetNetworkModeListener([this](bool multiplayer) { m_multiplayer = multiplayer; });
     m_listening = true;
     m_host.ResetPlayers();
+    // A lobby session left from a game of the lobby has served: the game it reported on is over.
+    m_host.SetLobbySession(nullptr);
     BuildPanels();
     m_host.PlayMusic(THEME);
     m_view.SetCursor(CURSOR_NORMAL);
@@ -90,7 +93,7 @@ void CFrontEnd::BuildPanels() {
     m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this);
     m_panels[PANEL_SETTINGS] = std::make_unique<CFrontEndSettingsMenu>(*this, m_host.GetSettingsHost());
     m_panels[PANEL_SETTINGS]->Hide();
-    m_panels[PANEL_LOBBY] = std::make_unique<CPlaceholderPanel>(*this, "lobby_client");
+    m_panels[PANEL_LOBBY] = std::make_unique<CMetaServerWindows>(*this);
     m_panels[PANEL_LOBBY]->Hide();
     m_panels[PANEL_CREDITS] = std::make_unique<CPlaceholderPanel>(*this, "credits");
     m_panels[PANEL_CREDITS]->Hide();

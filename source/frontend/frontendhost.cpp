@@ -1,12 +1,16 @@
 // The out-of-line destructors of the front end's interfaces.
 #include "source/frontend/frontendhost.h"
 
+#include "brennagardlib/session/session.h"
 #include "source/frontend/frontendsettings.h"
 
 #include "brennagardlib/session/tooltipbox.h"
 #include "source/frontend/frontendview.h"
 
 CFrontEndHost::~CFrontEndHost() = default;
+
+// A host without a lobby keeps none.
+void CFrontEndHost::SetLobbySession(CSession* session) { delete session; }
 
 CSettingsHost& CFrontEndHost::GetSettingsHost() {
     // Without graphics: the settings and their file only.

@@ -113,7 +113,22 @@ public:
     // The application's version record, which the sessions present in version checks.
     virtual CChecksum GetChecksum() const { return CChecksum(""); }
     // True while the application holds a lobby session (the lobby windows handed it a game to join).
-    virtual bool HasLobbySession() const { return false; }
+    virtual bool HasLobbySession() const { return GetLobbySession() != nullptr; }
+    // ---- The lobby ----
+    // The lobby session (the client session to the lobby server, or the offline one; null when none).
+    // The application owns it: it outlives the menus, so that a game hosted or joined through the lobby
+    // can report to the lobby server when it ends.
+    virtual CSession* GetLobbySession() const { return nullptr; }
+    // Makes the session (owned) the lobby session, deleting the previous one; null clears it.
+    virtual void SetLobbySession(CSession* session);
+    // The version record the lobby session presents to the lobby server.
+    virtual CChecksum GetLobbyChecksum() const { return CChecksum(""); }
+    // The lobby user of the game setup: the name and the digest of the password he logged in with.
+    virtual void SetLobbyUser(const std::string& /*name*/, const std::string& /*digest*/) {}
+    virtual std::string GetLobbyUserName() const { return std::string(); }
+    virtual std::string GetLobbyUserDigest() const { return std::string(); }
+    // True when the program was started with `lobby=offline`: the lobby windows log in without a server.
+    virtual bool IsLobbyOffline() const { return false; }
     // The game session has connected: the world takes this machine's role in it (host or not, machine
     // id).
     virtual void OnSessionConnected() {}

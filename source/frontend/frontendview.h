@@ -48,6 +48,8 @@ public:
     virtual void SetText(const std::string& path, const std::string& text) = 0;
     // The text of an edit box (or a text box); empty when the windows lack it.
     virtual std::string GetText(const std::string& /*path*/) const { return std::string(); }
+    // The edit box shows every typed character as the mask (a password box; empty: as typed).
+    virtual void SetEditMask(const std::string& /*path*/, const std::string& /*mask*/) {}
     // The element asks for the keyboard focus.
     virtual void RequestFocus(const std::string& /*path*/) {}
     // A button's state (0 normal, 3 disabled).

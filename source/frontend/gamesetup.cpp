@@ -33,7 +33,11 @@
 #include "source/frontend/connectioninfo.h"
 #include "source/frontend/frontend.h"
 #include "source/frontend/frontendview.h"
+#include "source/frontend/lobbyentries.h"
 #include "source/frontend/networkmode.h"
+#include "source/lobby/gamemessages.h"
+#include "source/lobby/lobbytypes.h"
+#include "source/lobby/loginmessages.h"
 #include "source/map/province.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldlists.h"
@@ -155,10 +159,22 @@ private:
     CFrontEndHost& m_host;
 };
 
+// The lobby server stored the host's launch (`gamelaunched`): the game starts.
+class CSetupLaunchHandler : public CLobbyGameLaunchedHandler {
+public:
+    explicit CSetupLaunchHandler(CGameSetup& setup)
+        : CLobbyGameLaunchedHandler(LOBBY_ROLE_GAME_LAUNCHED), m_setup(setup) {}
+    void OnGameLaunched() override { m_setup.StartGame(); }
+
+private:
+    CGameSetup& m_setup;
+};
+
 CGameSetup::CGameSetup(CFrontEnd& owner)
     : CMenuPanel(owner),
       m_host(owner.GetHost()),
       m_transferOwner(new CSetupTransferOwner(*this, owner.GetHost())),
+      m_launchHandler(new CSetupLaunchHandler(*this)),
       m_chatBuffer(new CChatBuffer(nullptr, CHAT_BUFFER_ID)) {
     m_chatBuffer->AddListener(this);
     m_startDate = m_host.GetStartDate();
@@ -405,6 +421,8 @@ void CGameSetup::OnBackClicked() {
     m_leavePending = false;
     if (IsMultiplayerMode())
         TellLobby(m_host.IsHost() ? LOBBY_GAME_REMOVED : LOBBY_PLAYER_LEFT, m_localPlayer.name);
+    // The game of the lobby is left: the lobby session keeps it no longer.
+    if (CSession* lobby = m_host.GetLobbySession()) lobby->SetLobbyObject(nullptr);
     m_host.PostAddPlayer(m_localPlayer.name, m_host.GetMachineId(), false);
     m_localPlayer.characterId = 0;
     m_host.ExecuteCommands();
@@ -418,7 +436,8 @@ void CGameSetup::OnBackClicked() {
     m_bookmarkCharacters.clear();
     m_listedCharacters.clear();
     ClearSaveCharacters();
-    m_owner.SwitchPanel(PANEL_MAIN_MENU);
+    // A game of the lobby goes back to the lobby windows.
+    m_owner.SwitchPanel(m_host.GetLobbySession() ? PANEL_LOBBY : PANEL_MAIN_MENU);
 }
 
 // ---- Bookmarks ----
@@ -773,7 +792,11 @@ void CGameSetup::StartGame() {
 
 void CGameSetup::OnPlayClicked() {
     if (!CanPlay() || !m_host.IsHost()) return;
-    if (IsMultiplayerMode()) TellLobby(LOBBY_LAUNCH, std::string());
+    // A game of the lobby starts when the lobby server has stored its launch (its gamelaunched).
+    if (IsMultiplayerMode() && m_host.GetLobbySession()) {
+        TellLobby(LOBBY_LAUNCH, std::string());
+        return;
+    }
     StartGame();
 }
 
@@ -1234,10 +1257,45 @@ void CGameSetup::BanPlayer(const SPlayerView& player) {
 }
 
 void CGameSetup::TellLobby(ELobbyNotice notice, const std::string& playerName) {
-    if (!m_host.HasLobbySession() || m_lobbyNoticeLogged) return;
-    m_lobbyNoticeLogged = true;
+    CSession* lobby = m_host.GetLobbySession();
+    if (!lobby) return;
+    const CMetaServerGame* game = GetLobbySessionGame(lobby);
+    const SLobbyCredentials credentials{m_host.GetLobbyUserName(), m_host.GetLobbyUserDigest(), 0};
+    if (notice == LOBBY_KEEPALIVE) {
+        PostLobbyRequest(lobby, new CKeepAliveMessage(credentials.name, std::string()), credentials);
+        return;
+    }
+    if (!game) {
+        // The lobby windows hand over a game before the setup opens; without one there is nothing to tell.
+        Log(SOURCE, __LINE__, LOGCAT_ERROR)
+            << "The lobby session holds no game to report on (notice " << notice
+            << (playerName.empty() ? std::string() : ", " + playerName) << ")" << std::endl;
+        return;
+    }
+    switch (notice) {
+        case LOBBY_PLAYER_JOINED:
+        case LOBBY_PLAYER_LEFT:
+            PostLobbyRequest(
+                lobby,
+                new CJoinGameMessage(game->GetCreator(), credentials.name, notice == LOBBY_PLAYER_JOINED,
+                                     game->GetPassword(), std::string()),
+                credentials);
+            break;
+        case LOBBY_GAME_REMOVED:
+            PostLobbyRequest(lobby,
+                             new CRemoveGameMessage(game->GetCreator(), credentials.name, std::string()),
+                             credentials);
+            break;
+        case LOBBY_LAUNCH:
+            PostLobbyRequest(
+                lobby, new CLaunchMessage(game->GetIdentity(), nullptr, credentials.name, std::string()),
+                credentials);
+            break;
+        default:
+            break;
+    }
     Log(SOURCE, __LINE__, LOGCAT_GAME)
-        << "The lobby server is not told of the setup yet (notice " << notice
+        << "Game setup: told the lobby server (notice " << notice
         << (playerName.empty() ? std::string() : ", " + playerName) << ")" << std::endl;
 }
 

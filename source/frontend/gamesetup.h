@@ -19,6 +19,7 @@ class CByteBuffer;
 class CCharacter;
 class CLargeFileTransfer;
 class CSession;
+class CSetupLaunchHandler;
 class CSetupTransferOwner;
 
 // Every change of the world the screen asks for is a command posted through the host's session; the
@@ -159,9 +160,8 @@ public:
     // ---- Hooks that later work fills ----
     // What the setup of a game announced on the lobby server tells that server: a keep-alive every ten
     // seconds, this machine's player entering (a client's) or leaving (going back, removed, the host
-    // lost), the host withdrawing the game, the host's launch. Without
-    // a lobby session nobody is told; the messages come with the lobby's games (the issue "Lobby games
-    // and the ladder"), which fills TellLobby.
+    // lost), the host withdrawing the game, the host's launch (the game then starts on the server's
+    // gamelaunched). Without a lobby session nobody is told.
     enum ELobbyNotice {
         LOBBY_KEEPALIVE,
         LOBBY_PLAYER_JOINED,
@@ -264,6 +264,8 @@ private:
     std::unique_ptr<CLargeFileTransfer> m_incoming;
     // Registered under the transfer owner's fixed id while the screen exists.
     std::unique_ptr<CSetupTransferOwner> m_transferOwner;
+    // Registered under the lobby's game-launched role while the screen exists.
+    std::unique_ptr<CSetupLaunchHandler> m_launchHandler;
     bool m_transferPending = false;
     // This screen holds the shared TCP endpoint (the host sent a save).
     bool m_holdsEndpoint = false;
@@ -279,8 +281,6 @@ private:
     std::set<int32_t> m_unhandledEvents;
     // This machine was removed: the setup is left at the next frame.
     bool m_leavePending = false;
-    // When the last keep-alive went to the lobby (the host's clock), and whether TellLobby said once
-    // that it has no messages yet.
+    // When the last keep-alive went to the lobby (the host's clock).
     double m_lastKeepalive = 0.0;
-    bool m_lobbyNoticeLogged = false;
 };

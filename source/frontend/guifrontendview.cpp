@@ -82,9 +82,11 @@ std::vector<std::string> Split(const std::string& path) {
 
 }  // namespace
 
-const char* const CGuiFrontEndView::ROW_BUTTONS[] = {
-    "bookmark", "save_game",     "portrait",    "frame",      "shield",
-    "game",     "player_shield", "button_kick", "button_ban", "box"};
+const char* const CGuiFrontEndView::ROW_BUTTONS[] = {"bookmark", "save_game", "portrait", "frame", "shield",
+                                                     "game", "player_shield", "button_kick", "button_ban",
+                                                     "box",
+                                                     // The lobby's channels, games and members.
+                                                     "ChannelSelectionButton", "ChannelUserSelectionButton"};
 const char* const CGuiFrontEndView::CHOSEN_ROW_COLOUR = "\xA7Y";
 
 // The press on a row's background: the row's click.
@@ -264,6 +266,10 @@ std::string CGuiFrontEndView::GetText(const std::string& path) const {
 
 void CGuiFrontEndView::RequestFocus(const std::string& path) {
     if (CGuiElement* element = Find(path)) element->RequestFocus();
+}
+
+void CGuiFrontEndView::SetEditMask(const std::string& path, const std::string& mask) {
+    if (auto* edit = dynamic_cast<CEditBox*>(Find(path))) edit->SetMask(mask);
 }
 
 void CGuiFrontEndView::SetButtonState(const std::string& path, int32_t state) {

@@ -39,6 +39,7 @@ public:
     void SetText(const std::string& path, const std::string& text) override;
     std::string GetText(const std::string& path) const override;
     void RequestFocus(const std::string& path) override;
+    void SetEditMask(const std::string& path, const std::string& mask) override;
     void SetButtonState(const std::string& path, int32_t state) override;
     void SetFrame(const std::string& path, int32_t frame) override;
     int32_t GetSliderValue(const std::string& path) const override;

@@ -464,6 +464,7 @@ void CGameIdler::CheckEndOfGame() {
     const bool runOut = !m_host.IsEnded() && m_host.HasRunOut();
     const bool died = m_host.HasPlayerDied();
     if (!runOut && !died) return;
+    if (runOut) m_host.OnGameRunOut();
     if (!m_spectator || m_host.IsPastEnd()) {
         ShowEndScreen(player, false);
         m_paused = true;

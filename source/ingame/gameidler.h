@@ -162,6 +162,8 @@ public:
     virtual bool IsLiveSelectable(const CSelectable* object) const = 0;
     // Shows the end screen (created for the character when missing).
     virtual void ShowEndScreen(CCharacter* /*character*/, bool /*landless*/) {}
+    // The game ran out of time on this machine: a game of the lobby reports its end to the lobby server.
+    virtual void OnGameRunOut() {}
 
     // ---- Saving and pictures (defaults: nothing to save or draw) ----
     // The GUI dialogs and the game menu are made through; null without one.

@@ -41,6 +41,11 @@ void CMetaServerCommand::SetCredentials(const std::string& user, const std::stri
     m_verifiedPass = MD5::HexOf(plainPassword);
 }
 
+void CMetaServerCommand::SetCredentialDigest(const std::string& user, const std::string& digest) {
+    m_verifiedUser = user;
+    m_verifiedPass = digest;
+}
+
 uint32_t CMetaServerCommand::GetSenderAddress() const {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetSender()));
 }

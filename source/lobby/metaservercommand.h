@@ -54,6 +54,9 @@ public:
 
     // Stores the user name and the MD5 digest of the plain password (never the password).
     void SetCredentials(const std::string& user, const std::string& plainPassword);
+    // Stores the user name and a digest made before (the lobby windows keep the digest, never the
+    // password).
+    void SetCredentialDigest(const std::string& user, const std::string& digest);
     const std::string& GetVerifiedUser() const { return m_verifiedUser; }
     const std::string& GetVerifiedPass() const { return m_verifiedPass; }
     // The sender field as the lobby uses it: the client's IPv4 address.

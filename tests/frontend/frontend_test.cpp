@@ -92,7 +92,6 @@ TEST_F(FrontEndTest, MainMenuButtons) {
 
 TEST_F(FrontEndTest, EveryPlaceholderPanelLeadsBackToTheMainMenu) {
     const std::pair<int32_t, const char*> panels[] = {
-        {PANEL_LOBBY, "lobby_client"},
         {PANEL_CREDITS, "credits"},
     };
     for (const auto& panel : panels) {

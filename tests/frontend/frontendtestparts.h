@@ -11,9 +11,20 @@
 #include "brennagardlib/session/order.h"
 #include "brennagardlib/session/session.h"
 #include "source/frontend/frontendhost.h"
+#include "source/frontend/frontendsettings.h"
 #include "source/frontend/frontendview.h"
 
 namespace frontendtest {
+
+// Counts the writes of the settings file instead of writing it.
+class CCountingSettingsHost : public CSettingsHost {
+public:
+    bool SaveSettings() override {
+        ++saves;
+        return true;
+    }
+    int32_t saves = 0;
+};
 
 class CRecordingHost : public CFrontEndHost {
 public:
@@ -39,7 +50,17 @@ public:
         session.reset(replacement);
     }
     CChecksum GetChecksum() const override { return checksum; }
-    bool HasLobbySession() const override { return lobbySession; }
+    CSettingsHost& GetSettingsHost() override { return settingsHost; }
+    bool HasLobbySession() const override { return lobbySession || lobby != nullptr; }
+    CSession* GetLobbySession() const override { return lobby.get(); }
+    void SetLobbySession(CSession* replacement) override { lobby.reset(replacement); }
+    void SetLobbyUser(const std::string& name, const std::string& digest) override {
+        lobbyUser = name;
+        lobbyDigest = digest;
+    }
+    std::string GetLobbyUserName() const override { return lobbyUser; }
+    std::string GetLobbyUserDigest() const override { return lobbyDigest; }
+    bool IsLobbyOffline() const override { return lobbyOffline; }
     void OnSessionConnected() override { calls.push_back("connected"); }
     double GetClockSeconds() const override { return clock; }
     void Quit() override { calls.push_back("quit"); }
@@ -123,6 +144,12 @@ public:
 
     bool host = true;
     bool lobbySession = false;
+    // The lobby session the lobby windows made, and the lobby user they handed on.
+    std::unique_ptr<CSession> lobby;
+    std::string lobbyUser;
+    std::string lobbyDigest;
+    bool lobbyOffline = false;
+    CCountingSettingsHost settingsHost;
     CChecksum checksum{"akitsu"};
     std::unique_ptr<CSession> session;
     std::vector<std::unique_ptr<CCommand>> commands;
@@ -164,6 +191,19 @@ public:
                     const std::string&) override {
         notices.push_back(description);
         return noticeShown && !type.empty();
+    }
+    void SetEditMask(const std::string& path, const std::string& mask) override { masks[path] = mask; }
+    void RequestFocus(const std::string& path) override { focus.push_back(path); }
+    void BringToFront(const std::string& type) override { fronts.push_back(type); }
+    void ScrollListToEnd(const std::string& path) override { scrolledToEnd.push_back(path); }
+    // Cuts the text into rows of wrapChars characters (0: one row).
+    std::vector<std::string> WrapText(const std::string&, const std::string&,
+                                      const std::string& text) const override {
+        if (wrapChars == 0) return {text};
+        std::vector<std::string> rows;
+        for (size_t start = 0; start < text.size(); start += wrapChars)
+            rows.push_back(text.substr(start, wrapChars));
+        return rows;
     }
     void SetButtonState(const std::string& path, int32_t state) override { states[path] = state; }
     void SetFrame(const std::string& path, int32_t frame) override { frames[path] = frame; }
@@ -213,6 +253,11 @@ public:
     std::map<std::string, int32_t> sliders;
     std::map<std::string, bool> sliderEnabled;
     std::map<std::string, bool> checks;
+    std::map<std::string, std::string> masks;
+    std::vector<std::string> focus;
+    std::vector<std::string> fronts;
+    std::vector<std::string> scrolledToEnd;
+    size_t wrapChars = 0;
     int32_t cursor = -1;
     std::vector<std::string> notices;
     // Whether ShowNotice finds its dialog type.

@@ -25,6 +25,8 @@ struct SEndpointScript {
     int32_t machineId = 2;
     std::vector<CSessionInfo> games;
     std::vector<int32_t> kicked;
+    // What was posted to the lobby session (kept here, not executed: a request does nothing on a client).
+    std::vector<std::unique_ptr<CCommand>> lobbyPosted;
     int32_t probes = 0;
     int32_t disconnects = 0;
 };
@@ -36,7 +38,13 @@ inline SEndpointScript& EndpointScript() {
 
 class CScriptedEndpoint : public CNetHost {
 public:
-    void PostCommand(std::unique_ptr<CCommand> command) override { m_ready.push_back(std::move(command)); }
+    void PostCommand(std::unique_ptr<CCommand> command) override {
+        if (GetSession()->GetName() == "METASERVER_CLIENTSESSION") {
+            EndpointScript().lobbyPosted.push_back(std::move(command));
+            return;
+        }
+        m_ready.push_back(std::move(command));
+    }
     void Update(bool /*hold*/) override {}
     int32_t FindHost(double /*seconds*/) override {
         SEndpointScript& script = EndpointScript();

@@ -67,6 +67,7 @@ public:
         return true;
     }
     void ShowEndScreen(CCharacter*, bool) override { ++endScreens; }
+    void OnGameRunOut() override { ++runOuts; }
 
     int executed = 0;
     std::vector<float> clockSteps;
@@ -93,6 +94,7 @@ public:
     int settingsSaved = 0;
     std::vector<const CSelectable*> removed;
     int endScreens = 0;
+    int runOuts = 0;
 };
 
 // As the players do: opening a file leaves the play state alone, Play enters the playing state, and the
@@ -417,6 +419,20 @@ TEST_F(GameIdlerTest, EndOfGamePausesUnlessASpectatorWatchesADeath) {
     FrameAt(idler, 3.0);
     EXPECT_TRUE(idler.IsPaused());
     EXPECT_EQ(m_host.endScreens, 2);
+}
+
+// The end date reached is told once (a game of the lobby reports it); a death is no running out.
+TEST_F(GameIdlerTest, RunningOutIsToldOnceAndADeathIsNot) {
+    CGameIdler idler(m_host, m_clock, false, &m_music);
+    m_host.died = true;
+    FrameAt(idler, 1.0);
+    EXPECT_EQ(m_host.runOuts, 0);
+    m_host.died = false;
+    m_host.ended = false;
+    m_host.pastEnd = true;
+    FrameAt(idler, 2.0);
+    FrameAt(idler, 3.0);
+    EXPECT_EQ(m_host.runOuts, 1);
 }
 
 // A key let go of is no longer held once the screen's frame has run: one Shift press must not make every
