@@ -2,6 +2,7 @@
 #include "source/military/unit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -734,8 +735,13 @@ std::string CUnit::GetTooltip() const {
         const char* colour = local->IsValid() && clan == local->GetClan() ? "\xA7G"
                              : local->IsHostileTo(owner)                  ? "\xA7R"
                                                                           : "\xA7g";
-        text += "@" + std::to_string(dynasty ? dynasty->GetId().GetId() : 0) + " " + colour +
-                LocalizeKey("CLAN") + " " + clan->GetName() + "\xA7!\n";
+        // The clan's arms as a text icon: "@" and the atlas cell in three digits (the dynasty's id named no
+        // icon and was logged as such).
+        const int32_t slot = dynasty && dynasty->HasCoatOfArms() ? dynasty->GetCoatOfArms().m_atlasSlot : 0;
+        char cell[8];
+        std::snprintf(cell, sizeof(cell), "%03d", ((slot % 1000) + 1000) % 1000);
+        text +=
+            std::string("@") + cell + " " + colour + LocalizeKey("CLAN") + " " + clan->GetName() + "\xA7!\n";
         const std::string leader =
             army->HasLeader() ? army->GetLeader()->GetFullName() : LocalizeKey("NO_UNIT_LEADER");
         text += army->GetName() + " (\xA7Y" + leader + "\xA7!)\n";

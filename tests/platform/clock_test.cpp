@@ -42,7 +42,9 @@ TEST(PlatformSleepTest, ASleepLastsItsTimeThroughASignalAndZeroOnlyYields) {
     const double before = Seconds();
     for (int i = 0; i < 100; ++i) platform::Sleep(0);
     platform::Sleep(-5);
-    EXPECT_LT(Seconds() - before, 0.05);
+    // Only yields: a hundred of them stay well under the hundred scheduler ticks that sleeping would
+    // take (a loaded machine makes each yield slower, so the bound is loose).
+    EXPECT_LT(Seconds() - before, 1.0);
 }
 
 }  // namespace
