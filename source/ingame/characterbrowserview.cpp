@@ -25,6 +25,7 @@
 #include "source/characters/objective.h"
 #include "source/characters/objectivetype.h"
 #include "source/ingame/characterselectionview.h"
+#include "source/ingame/dynasticview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
@@ -97,13 +98,11 @@ const std::string& ShownName(const CCharacter& character) {
     return character.GetName().empty() ? character.GetBirthName() : character.GetName();
 }
 
-bool IsDeadCharacter(const CCharacter* character) {
-    return character->GetDeathDate().GetYear() >= 2 && !character->IsAlive();
-}
+}  // namespace
 
 // The frame of the plot mark (1 known plotter, 3 a companion of the player's plot, 5 an objective), or 0
 // for none; the key of its tooltip's title alike.
-int32_t PlotFrame(const CCharacter& character, const CCharacter* player, const char** key) {
+int32_t PlotMarkFrame(const CCharacter& character, const CCharacter* player, const char** key) {
     bool against = false;
     bool shared = false;
     bool ambition = false;
@@ -122,8 +121,6 @@ int32_t PlotFrame(const CCharacter& character, const CCharacter* player, const c
     }
     return 0;
 }
-
-}  // namespace
 
 // ---- The rows ----
 
@@ -189,7 +186,7 @@ void CCharacterBrowserEntry::SetCharacter(CCharacter* character) {
         viewelements::SetShown(shield, hasDynasty && viewelements::ShowCoatOfArms(shield, dynasty));
     const bool showAll = m_screen.GetHost().IsShowingAllPlots();
     if (CGuiElement* plot = Peek("character_plot")) {
-        const int32_t frame = PlotFrame(shown, player, nullptr);
+        const int32_t frame = PlotMarkFrame(shown, player, nullptr);
         if (frame > 0) {
             if (auto* icon = dynamic_cast<CIcon*>(plot)) icon->SetFrameValue(frame - 1);
             plot->Show();
@@ -239,7 +236,7 @@ CTooltip CCharacterBrowserEntry::GetTooltip(const CGuiElement* element) const {
     const bool showAll = m_screen.GetHost().IsShowingAllPlots();
     if (element == Peek("character_plot")) {
         const char* key = nullptr;
-        if (PlotFrame(shown, player, &key) > 0 && key) tooltip.GetTitle() = LocalizeKey(key);
+        if (PlotMarkFrame(shown, player, &key) > 0 && key) tooltip.GetTitle() = LocalizeKey(key);
         if (CCharacterBrowserView::IsAmbitionShown(shown, player, showAll))
             tooltip.GetText() = shown.GetAmbition()->GetDescription();
         return tooltip;
@@ -267,7 +264,7 @@ CTooltip CCharacterBrowserEntry::GetTooltip(const CGuiElement* element) const {
     }
     if (element == Peek("character_age")) {
         tooltip.GetTitle() = LocalizeKey("LEDGER_AGE");
-        const bool dead = IsDeadCharacter(&shown);
+        const bool dead = IsDeadForView(&shown);
         tooltip.GetText() = LocalizeKey(dead ? "CH_DIED" : "CH_BORN") + ": \xA7Y" +
                             (dead ? shown.GetDeathDate() : shown.GetBirthDate())
                                 .ToDisplayString(false, GetLocalizationContext()) +
@@ -417,7 +414,7 @@ bool CCharacterBrowserView::IsAmbitionShown(const CCharacter& character, const C
 }
 
 bool CCharacterBrowserView::IsListed(const CCharacter* character) const {
-    if (!IsValidCharacter(character) || IsDeadCharacter(character)) return false;
+    if (!IsValidCharacter(character) || IsDeadForView(character)) return false;
     const uint32_t bits = m_filterBits;
     if (character->IsFemale() ? !(bits & FILTER_WOMEN) : !(bits & FILTER_MEN)) return false;
     if (character->HasJobTitle() ? !(bits & FILTER_EMPLOYED) : !(bits & FILTER_UNEMPLOYED)) return false;

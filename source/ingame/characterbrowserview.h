@@ -24,6 +24,10 @@ class CScrollbar;
 class CTraitEntry;
 class CWindowButton;
 
+// The frame of a character's plot mark for the player (1 a known plotter, 3 a companion of the player's
+// plot, 5 an ambition; 0 none) and the key of its tooltip's title.
+int32_t PlotMarkFrame(const CCharacter& character, const CCharacter* player, const char** key);
+
 // One row of the characters view, built from "charview_entry": portrait, name, skills, age, the player's
 // opinion, honour, dynasty with its shield, plot mark, ambition and traits. A click on the portrait opens
 // the character view on him.

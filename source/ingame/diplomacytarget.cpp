@@ -17,6 +17,7 @@
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
 #include "source/ingame/diplomacyview.h"
+#include "source/ingame/dynasticview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/panelchildren.h"
@@ -28,15 +29,6 @@
 #include "source/titles/titledatabase.h"
 
 using namespace panelchildren;
-
-namespace {
-
-// Dead: a death date from year 2 on that has come.
-bool IsDead(const CCharacter* character) {
-    return character->GetDeathDate().GetYear() >= 2 && !character->IsAlive();
-}
-
-}  // namespace
 
 void CDiplomacyView::UpdateTargetPortrait() {
     CCharacter* target = ResolveTarget();
@@ -68,7 +60,7 @@ void CDiplomacyView::UpdateTargetInfo() {
     SetShownText("opinion02", self ? std::string("-") : std::to_string(player->CalcOpinionOf(target)));
     SetShownText("dynasty", target->GetDynasty()->GetName());
     std::string activity;
-    if (IsDead(target)) {
+    if (IsDeadForView(target)) {
         activity = LocalizeKey("DEAD");
     } else if (target->IsRonin()) {
         activity = LocalizeKey("alert_ronin_instant");
@@ -144,7 +136,7 @@ void CDiplomacyView::FillPanelTooltip(const std::string& name, CTooltip& tooltip
     std::string full;
     if (name == "born" || name == "icon_age") {
         tooltip.GetTitle() = LocalizeKey("LEDGER_AGE");
-        const bool dead = IsDead(target);
+        const bool dead = IsDeadForView(target);
         tooltip.GetText() =
             LocalizeKey(dead ? "CH_DIED" : "CH_BORN") + ": \xA7Y" +
             (dead ? target->GetDeathDate() : target->GetBirthDate()).ToDisplayString(false, context) +

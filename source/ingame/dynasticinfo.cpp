@@ -49,19 +49,6 @@ std::string BornOrDied(const CCharacter& character) {
                                      : DateLine("CH_BORN", character.GetBirthDate());
 }
 
-// The frame of the plot mark (1 known plotter, 3 a companion of the player's plot, 5 an objective; 0
-// none) and the key of its title.
-int32_t PlotFrame(const CCharacter& character, const CCharacter* player, const char** key) {
-    bool against = false, shared = false, ambition = false;
-    character.GetPlotStatus(player, against, shared, ambition);
-    const char* found = against    ? "KNOWN_PLOTTER"
-                        : shared   ? "PLOT_COMPANION"
-                        : ambition ? "HAS_OBJECTIVE"
-                                   : nullptr;
-    if (key) *key = found;
-    return against ? 1 : shared ? 3 : ambition ? 5 : 0;
-}
-
 struct SAttributeNames {
     const char* base;
     const char* effective;
@@ -130,7 +117,7 @@ void CDynasticView::UpdateCharacterInfo() {
         viewelements::HideAndKeep(shield);
     }
     CGuiElement* plot = viewelements::Find(info, "character_plot");
-    const int32_t frame = PlotFrame(*m_character, player, nullptr);
+    const int32_t frame = PlotMarkFrame(*m_character, player, nullptr);
     if (frame > 0) viewelements::SetFrame(plot, frame);
     viewelements::SetShown(plot, frame > 0);
     info->SetViewName(INFO_TAG);
@@ -246,7 +233,7 @@ CTooltip CDynasticView::GetCharacterInfoTooltip(const CGuiElement* element) cons
     }
     if (is("character_plot")) {
         const char* key = nullptr;
-        PlotFrame(shown, player, &key);
+        PlotMarkFrame(shown, player, &key);
         if (key) tooltip.GetTitle() = LocalizeKey(key);
         if (CCharacterBrowserView::IsAmbitionShown(shown, player, GetScreen().GetHost().IsShowingAllPlots()))
             tooltip.GetText() = shown.GetAmbition()->GetDescription();
