@@ -71,7 +71,10 @@ std::vector<uint8_t> CheckFile(int32_t count, const std::vector<std::vector<uint
 class NudgeStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = fs::temp_directory_path() / "kal_nudge_test";
+        // A folder of the test's own: CTest runs the cases side by side.
+        m_folder = fs::temp_directory_path() /
+                   ("kal_nudge_test_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_file = (m_folder / "nudge_check.bin").string();
