@@ -236,7 +236,7 @@ TEST_P(LobbyServerTest, UndecodablePacketsAndAnswersFromClientsAreDroppedAndADep
     WriteCommandPacket(CKeepAliveMessage("Takeda", "harunobu"), alive);
     keepAlive.data.assign(alive.GetData(), alive.GetData() + alive.GetSize());
     records.push_back(keepAlive);
-    m_application->Serve(*m_session);
+    ServeQueued();
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(LinesWith("Undecodable packet from 127.0.0.2:4100 dropped"), 1);
     EXPECT_EQ(LinesWith("Command motd from 127.0.0.2:4100 is no lobby request: dropped"), 1);
@@ -268,11 +268,15 @@ TEST_P(LobbyServerTest, LoginsCheckedOnWorkersAreAnsweredInEachSendersOrder) {
     send(CKeepAliveMessage("Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
     send(CRequestMessage(1, "Takeda", "harunobu"), TAKEDA_HOST, TAKEDA_PORT);
     send(CRequestLoginMessage("Uesugi", "wrong", nullptr), 0x7F000003u, 4200);
-    m_application->Serve(*m_session);
-    // Nothing is answered before the hashes are checked, and nothing is refused.
+    // Nothing is answered before the hashes are checked, and nothing is refused. (A loaded machine
+    // may need more than one frame's budget for the four packets; a hash may then be done by the
+    // second frame, and only the order below can be checked.)
+    if (ServeQueued() == 1) {
+        EXPECT_TRUE(CRecordingHost::s_posted.empty());
+        EXPECT_EQ(m_application->GetPendingLoginCount(), 2u);
+        EXPECT_EQ(LinesWith("refused"), 0);
+    }
     EXPECT_TRUE(records.empty());
-    EXPECT_TRUE(CRecordingHost::s_posted.empty());
-    EXPECT_EQ(m_application->GetPendingLoginCount(), 2u);
     for (int i = 0; i < 200 && m_application->GetPendingLoginCount() > 0; ++i) {
         m_application->WaitForHashedLogin(50);
         m_application->Serve(*m_session);

@@ -124,6 +124,17 @@ protected:
             ->Query(CLobbyStatement("SELECT idletime FROM users WHERE username = \"{0}\"").Text(name))
             .GetField(0, 0);
     }
+    // Serves frames until the received packets are all taken: a frame's time budget may leave some
+    // for the next on a slow or loaded machine. Returns the frames it took.
+    int ServeQueued(int maxFrames = 1000) {
+        const auto& records = m_session->GetEndpoint()->GetReceivedLobbyRecords();
+        int frames = 0;
+        do {
+            m_application->Serve(*m_session);
+            ++frames;
+        } while (!records.empty() && frames < maxFrames);
+        return frames;
+    }
     int LinesWith(const std::string& text) const {
         int count = 0;
         for (const std::string& line : m_log) count += line.find(text) != std::string::npos;
