@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/benchnullgui.h"
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
@@ -135,14 +136,9 @@ public:
 // bound, the top bar refreshed (a new date every frame), the GUI's update and draw calls recorded, the
 // selection of twenty units, the game running at top speed. The map and the AI have no share here.
 void BM_InGameFrameWithInterface(benchmark::State& state) {
-    CGraphicsSettings settings;
-    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
-    platform::CNullRenderSystem probed;
-    settings.DetectAdapter(&probed);
-    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
-    CGui gui(&graphics);
-    gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/main.gui");
-    gui.ResolveTypes();
+    benchnullgui::SNullGui null({"main.gui"});
+    CGraphics& graphics = null.graphics;
+    CGui& gui = null.gui;
     CCharacter player(true);
     player.SetWealth(CFixedPoint::FromRaw(123456));
     CDrawingHost host;
@@ -170,15 +166,9 @@ void BM_InGameFrameWithInterface(benchmark::State& state) {
 // The same frame with the HUD panels: the outliner open (its per-frame sync of every category) and the
 // alert row testing its conditions; it should cost at most 1.25 times the frame without them.
 void BM_InGameFrameWithHudPanels(benchmark::State& state) {
-    CGraphicsSettings settings;
-    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
-    platform::CNullRenderSystem probed;
-    settings.DetectAdapter(&probed);
-    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
-    CGui gui(&graphics);
-    for (const char* file : {"main.gui", "outliner.gui", "alerts.gui", "unitlist.gui"})
-        gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/" + file);
-    gui.ResolveTypes();
+    benchnullgui::SNullGui null({"main.gui", "outliner.gui", "alerts.gui", "armies.gui"});
+    CGraphics& graphics = null.graphics;
+    CGui& gui = null.gui;
     CCharacter player(true);
     player.SetWealth(CFixedPoint::FromRaw(123456));
     CDrawingHost host;

@@ -37,16 +37,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/benchdatabases.h"
-#include "brennagardlib/core/graphicssettings.h"
+#include "bench/benchnullgui.h"
 #include "brennagardlib/core/winsystem.h"
-#include "brennagardlib/graphics/graphics.h"
-#include "brennagardlib/gui/gui.h"
-#include "brennagardlib/gui/guityperegistry.h"
-#include "brennagardlib/platform/nullrendersystem.h"
 #include "source/application/gamestate.h"
 #include "source/application/outofdatemodifiers.h"
 #include "source/characters/character.h"
@@ -354,16 +349,9 @@ void BM_RetinuePanelFrame(benchmark::State& bench) {
     }
     // The panel on a GUI of the null back end with the sample military window types, so that its rows
     // are really refilled (the world's own screen has no GUI).
-    CGraphicsSettings settings;
-    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
-    platform::CNullRenderSystem probed;
-    settings.DetectAdapter(&probed);
-    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
-    CGui gui(&graphics);
-    gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/military.gui");
-    gui.ResolveTypes();
+    benchnullgui::SNullGui null({"military.gui"});
     CGameIdler screen(world.host, world.clock, false);
-    screen.SetGui(&gui);
+    screen.SetGui(&null.gui);
     CRecruitRetinueView panel(screen);
     panel.Open();
     panel.Update();
