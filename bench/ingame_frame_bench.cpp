@@ -5,7 +5,8 @@
 // play=<id>` plays it: the aim is at least 30 frames a second. Then the frame of the game reached through
 // the menus, with its top bar, message log and a selected army, against the bare terrain frame of the
 // same window: the aim is at least half its rate; and that frame with the province panel open instead of
-// the army: the aim is at least 0.8 of the menu route's rate.
+// the army: the aim is at least 0.8 of the menu route's rate; with the domain or the military view open,
+// at least 0.8 of the bare terrain frame's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/benchnullgui.h"
 #include "brennagardlib/core/clock.h"
 #include "brennagardlib/core/exception.h"
 #include "brennagardlib/core/gamesettings.h"
@@ -134,14 +136,9 @@ public:
 // bound, the top bar refreshed (a new date every frame), the GUI's update and draw calls recorded, the
 // selection of twenty units, the game running at top speed. The map and the AI have no share here.
 void BM_InGameFrameWithInterface(benchmark::State& state) {
-    CGraphicsSettings settings;
-    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
-    platform::CNullRenderSystem probed;
-    settings.DetectAdapter(&probed);
-    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
-    CGui gui(&graphics);
-    gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/main.gui");
-    gui.ResolveTypes();
+    benchnullgui::SNullGui null({"main.gui"});
+    CGraphics& graphics = null.graphics;
+    CGui& gui = null.gui;
     CCharacter player(true);
     player.SetWealth(CFixedPoint::FromRaw(123456));
     CDrawingHost host;
@@ -169,15 +166,9 @@ void BM_InGameFrameWithInterface(benchmark::State& state) {
 // The same frame with the HUD panels: the outliner open (its per-frame sync of every category) and the
 // alert row testing its conditions; it should cost at most 1.25 times the frame without them.
 void BM_InGameFrameWithHudPanels(benchmark::State& state) {
-    CGraphicsSettings settings;
-    settings.Read(*TextParser("size={ x=1280 y=720 } fullScreen=no"));
-    platform::CNullRenderSystem probed;
-    settings.DetectAdapter(&probed);
-    CGraphics graphics(nullptr, settings, new platform::CNullRenderSystem());
-    CGui gui(&graphics);
-    for (const char* file : {"main.gui", "outliner.gui", "alerts.gui", "unitlist.gui"})
-        gui.GetTypeRegistry().ReadFile(std::string(BRENNAGARD_SOURCE_DIR) + "/data/interface/" + file);
-    gui.ResolveTypes();
+    benchnullgui::SNullGui null({"main.gui", "outliner.gui", "alerts.gui", "armies.gui"});
+    CGraphics& graphics = null.graphics;
+    CGui& gui = null.gui;
     CCharacter player(true);
     player.SetWealth(CFixedPoint::FromRaw(123456));
     CDrawingHost host;
@@ -506,9 +497,10 @@ void BM_InGameProvincePanelFrameOpenGl(benchmark::State& state) {
     for (CSelectable* object : army) screen.Select(object);
 }
 
-// The menu route's frame with the domain view open over the map's left (the player's clan, its member
-// tree, heir and decisions): it should keep at least 0.8 of the rate without it.
-void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
+// The menu route's frame with a tab view open over the map's left: the domain view (the player's clan,
+// its member tree, heir and decisions) or the military view (his levies, the overview, his retinue). Each
+// should keep at least 0.8 of the bare terrain frame's rate.
+void RunViewFrames(benchmark::State& state, int32_t which, const char* missing) {
     if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
     CMenuRouteWorld& world = *MenuRouteWorld();
     if (!world.GetError().empty()) {
@@ -518,17 +510,17 @@ void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
     CGameScreenState& screen = world.GetScreen();
     std::vector<CSelectable*> army;
     for (CSelectable* object : screen.GetSelection()) army.push_back(object);
-    screen.OpenView(CGameIdler::VIEW_DOMAIN);
-    CView* domain = screen.GetView(CGameIdler::VIEW_DOMAIN);
-    if (!domain || !domain->IsShown()) {
-        state.SkipWithError("no domain view");
+    screen.OpenView(which);
+    CView* view = screen.GetView(which);
+    if (!view || !view->IsShown()) {
+        state.SkipWithError(missing);
         return;
     }
     CApplication& application = world.GetApplication();
     // The view's own work of a frame (its rows refreshed, nothing drawn), apart from the frame's.
     const auto start = std::chrono::steady_clock::now();
     constexpr int32_t kUpdates = 200;
-    for (int32_t i = 0; i < kUpdates; ++i) domain->Update();
+    for (int32_t i = 0; i < kUpdates; ++i) view->Update();
     const double updateSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kUpdates;
     for (auto _ : state) {
@@ -539,11 +531,20 @@ void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["view_shown"] = domain->IsShown() ? 1 : 0;
+    state.counters["view_shown"] = view->IsShown() ? 1 : 0;
     state.counters["view_update_us"] = updateSeconds * 1e6;
+    state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
     // The view closed and the army selected again: the next benchmark's frame is the menu route's.
-    screen.OpenView(CGameIdler::VIEW_DOMAIN);
+    screen.OpenView(which);
     for (CSelectable* object : army) screen.Select(object);
+}
+
+void BM_InGameDomainViewFrameOpenGl(benchmark::State& state) {
+    RunViewFrames(state, CGameIdler::VIEW_DOMAIN, "no domain view");
+}
+
+void BM_InGameMilitaryViewFrameOpenGl(benchmark::State& state) {
+    RunViewFrames(state, CGameIdler::VIEW_MILITARY, "no military view");
 }
 
 // The menu route's frame with the outliner open at the map's right (the player's provinces, armies,
@@ -622,6 +623,7 @@ BENCHMARK(BM_InGameFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_InGameMenuRouteFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameProvincePanelFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameDomainViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_InGameMilitaryViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameOutlinerFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -25,6 +25,10 @@
 //   BM_MilitarySort/KEY     the five sorts of his levy rows, each from the collection order.
 //   BM_ReligionFrame        the religion view's frame: the three factions and their followers.
 //   BM_SuccessionShow       the succession screen of a ruler with 200 titles shown.
+//   BM_RetinuePanelFrame    the retinue recruiting panel's frame (aim: under 0.1 ms) with 1,000 orders
+//                           in the queue: the top lord's order of new regiments among those of 999
+//                           other lords, on a GUI of the null back end with the sample window types
+//                           (run last: the orders stay in the world).
 //
 // The province panel's cases run on a started game: bench/province_view_bench.cpp.
 //
@@ -36,6 +40,7 @@
 #include <vector>
 
 #include "bench/benchdatabases.h"
+#include "bench/benchnullgui.h"
 #include "brennagardlib/core/winsystem.h"
 #include "source/application/gamestate.h"
 #include "source/application/outofdatemodifiers.h"
@@ -50,11 +55,14 @@
 #include "source/ingame/domainview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/militaryview.h"
+#include "source/ingame/recruitretinueview.h"
 #include "source/ingame/religionview.h"
 #include "source/ingame/successionview.h"
 #include "source/interactions/aiacceptance.h"
 #include "source/interactions/characterai.h"
 #include "source/map/province.h"
+#include "source/military/militarytypes.h"
+#include "source/military/retinuemanager.h"
 #include "source/titles/titledatabase.h"
 #include "tests/support/generatedcharacterworld.h"
 #include "tests/support/quietgameidlerhost.h"
@@ -322,6 +330,35 @@ void BM_SuccessionShow(benchmark::State& bench) {
     bench.counters["titles"] = static_cast<double>(titles.size());
 }
 BENCHMARK(BM_SuccessionShow)->Unit(benchmark::kMicrosecond);
+
+void BM_RetinuePanelFrame(benchmark::State& bench) {
+    SBenchWorld& world = World();
+    CTopLordPlays top(world);
+    CRetinueManager* manager = GetWorldRetinueManager();
+    if (!manager) {
+        bench.SkipWithError("no retinue manager in the world");
+        return;
+    }
+    CCharacter* const lord = world.host.m_player;
+    // One order of new regiments a lord: the top lord's three kinds, then 999 others'.
+    for (const int32_t kind : {REGIMENT_INFANTRY, REGIMENT_CAVALRY, REGIMENT_CAVALRY})
+        manager->QueueRegiment(kind, lord);
+    for (CCharacter* character : world.state->GetCharacterManager().GetLivingCharacters()) {
+        if (manager->GetRecruits().size() >= 1000) break;
+        if (character != lord && !character->IsFemale()) manager->QueueRegiment(REGIMENT_INFANTRY, character);
+    }
+    // The panel on a GUI of the null back end with the sample military window types, so that its rows
+    // are really refilled (the world's own screen has no GUI).
+    benchnullgui::SNullGui null({"military.gui"});
+    CGameIdler screen(world.host, world.clock, false);
+    screen.SetGui(&null.gui);
+    CRecruitRetinueView panel(screen);
+    panel.Open();
+    panel.Update();
+    for (auto _ : bench) panel.Update();
+    bench.counters["orders"] = static_cast<double>(manager->GetRecruits().size());
+}
+BENCHMARK(BM_RetinuePanelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "brennagardlib/core/fixedpoint.h"
-#include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/icon.h"
@@ -18,6 +17,7 @@
 #include "source/ingame/gameidler.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/traitentry.h"
+#include "source/ingame/viewelements.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/landedtitle.h"
@@ -205,10 +205,7 @@ CTooltip CCharacterSelectEntry::GetTooltip(const CGuiElement* element) const {
         return tooltip;
     }
     if (const CTraitEntry* trait = FindTraitEntry(element)) return trait->GetTooltip(element);
-    if (const auto* type = dynamic_cast<const CButtonType*>(element->GetType())) {
-        tooltip.GetTitle() = type->LocalizeTooltip(type->GetTooltipText());
-        tooltip.GetText() = type->LocalizeTooltip(type->GetDelayedTooltipText());
-    }
+    viewelements::GetElementTooltipText(tooltip, element);
     return tooltip;
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "brennagardlib/core/list.h"
-#include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guitype.h"
@@ -23,6 +22,7 @@
 #include "source/characters/demesne.h"
 #include "source/ingame/characterselectentry.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/viewelements.h"
 #include "source/titles/dynasty.h"
 #include "source/titles/landedtitle.h"
 
@@ -405,10 +405,7 @@ bool CCharacterSelectionView::ContainsElement(const CGuiElement* element) const 
 CTooltip CCharacterSelectionView::GetTooltip(const CGuiElement* element) const {
     if (const CCharacterSelectEntry* entry = FindEntry(element)) return entry->GetTooltip(element);
     CTooltip tooltip;
-    if (const auto* type = element ? dynamic_cast<const CButtonType*>(element->GetType()) : nullptr) {
-        tooltip.GetTitle() = type->LocalizeTooltip(type->GetTooltipText());
-        tooltip.GetText() = type->LocalizeTooltip(type->GetDelayedTooltipText());
-    }
+    viewelements::GetElementTooltipText(tooltip, element);
     return tooltip;
 }
 

@@ -6,7 +6,6 @@
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/id.h"
 #include "brennagardlib/core/list.h"
-#include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guiiconelement.h"
@@ -222,15 +221,9 @@ CTooltip CDynasticView::GetCharacterInfoTooltip(const CGuiElement* element) cons
     if (!info || !element) return tooltip;
     const CCharacter* player = GetScreen().GetPlayerCharacter();
     const CCharacter& shown = *m_character;
-    const bool dead = IsDeadForView(&shown);
     const auto is = [info, element](const char* name) { return element == info->FindChild(name); };
     // A tooltip the window type gives the element itself.
-    if (const auto* type = dynamic_cast<const CButtonType*>(element->GetType());
-        type && (!type->GetTooltipText().empty() || !type->GetDelayedTooltipText().empty())) {
-        tooltip.GetTitle() = type->LocalizeTooltip(type->GetTooltipText());
-        tooltip.GetText() = type->LocalizeTooltip(type->GetDelayedTooltipText());
-        return tooltip;
-    }
+    if (viewelements::GetElementTooltipText(tooltip, element)) return tooltip;
     if (is("character_plot")) {
         const char* key = nullptr;
         PlotMarkFrame(shown, player, &key);

@@ -292,6 +292,9 @@ void CRetinueEntry::GetTooltip(const CGuiElement* element, CTooltip& tooltip) co
         tooltip.GetTitle() = LocalizeKeyWithArgs(
             "RECRUIT_IN", "PROVINCE",
             m_band->GetProvince() ? m_band->GetProvince()->GetName() : std::string(), "", "");
+    } else {
+        // Any other element: the tooltip its ".gui" type gives it.
+        GetElementTooltipText(tooltip, element);
     }
 }
 

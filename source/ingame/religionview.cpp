@@ -95,6 +95,9 @@ CFactionMemberEntry::CFactionMemberEntry(CGameIdler& screen, CLandedTitle* membe
       m_faction(faction),
       m_shieldCallback(ClickHandler(this, &CFactionMemberEntry::OnShieldClicked)) {
     if (CClickableElement* shield = Clickable(GetWindow(), "shield")) shield->AddCallback(&m_shieldCallback);
+    // The holder's arms on the masked shield; without them the shield stays its plain sprite.
+    const CCharacter* holder = member ? member->GetHolder() : nullptr;
+    if (IsValidCharacter(holder)) ShowCoatOfArms(Find(GetWindow(), "shield"), holder->GetDynasty());
     UpdateRelation();
 }
 
@@ -179,6 +182,7 @@ void CFactionEntry::Refresh() {
     }
     if (rebuild) RebuildFollowers();
     const CLandedTitle* leader = FindLeader();
+    if (leader) ShowCoatOfArms(Find(window, "leader_shield"), leader->GetHolder()->GetDynasty());
     SetShown(window, "leader_shield", leader != nullptr);
     SetShown(window, "leader_relation", leader != nullptr);
     if (leader)

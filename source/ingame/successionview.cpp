@@ -51,6 +51,15 @@ void PortraitTooltip(const CCharacter* character, CTooltip& tooltip) {
     if (IsValidCharacter(character)) tooltip.GetText() += "\n" + LocalizeKey("RCLK_TO_INTERACT");
 }
 
+// The arms of a title's clan on the masked shield: the dynasty of its holder's clan head (titles keep no
+// arms of their own). Without them the shield keeps its plain sprite.
+void ShowClanArms(const CFixedWindow* window, const char* name, const CLandedTitle* title) {
+    const CCharacter* holder = title && title->IsValid() ? title->GetHolder() : nullptr;
+    if (!IsValidCharacter(holder)) return;
+    const CCharacter* head = holder->GetClan()->GetHolder();
+    ShowCoatOfArms(Find(window, name), (IsValidCharacter(head) ? head : holder)->GetDynasty());
+}
+
 }  // namespace
 
 // ---- Successor entry ----
@@ -86,6 +95,7 @@ void CSuccessionEntry::Fill() {
     SetText(window, "title", m_title->GetName());
     SetText(window, "name", IsValidCharacter(m_character) ? m_character->GetFullName() : std::string());
     SetText(window, "law_name", "");
+    ShowClanArms(window, "shield", m_title);
 }
 
 void CSuccessionEntry::OnPortraitClicked() {
@@ -134,6 +144,8 @@ CPretenderEntry::CPretenderEntry(CGameIdler& owner, CCharacter* character, CLand
     const int32_t opinion =
         IsValidCharacter(shown) && IsValidCharacter(newRuler) ? shown->CalcOpinionOf(newRuler) : 0;
     SetText(window, "opinion", FormatOpinion(opinion));
+    if (IsValidCharacter(shown)) ShowCoatOfArms(Find(window, "shield"), shown->GetDynasty());
+    ShowClanArms(window, "cb_shield", m_title);
 }
 
 CPretenderEntry::~CPretenderEntry() {

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "brennagardlib/core/log.h"
+#include "brennagardlib/core/tooltip.h"
 #include "brennagardlib/gui/button.h"
+#include "brennagardlib/gui/buttontype.h"
 #include "brennagardlib/gui/clickableelement.h"
 #include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/icon.h"
@@ -136,6 +138,15 @@ void SetEnabled(const CFixedWindow* window, const std::string& name, bool enable
 }
 
 void ResetLogged() { Logged().clear(); }
+
+bool GetElementTooltipText(CTooltip& tooltip, const CGuiElement* element) {
+    const auto* type = element ? dynamic_cast<const CButtonType*>(element->GetType()) : nullptr;
+    if (!type || (type->GetTooltipText().empty() && type->GetDelayedTooltipText().empty())) return false;
+    if (!type->GetTooltipText().empty()) tooltip.GetTitle() = type->LocalizeTooltip(type->GetTooltipText());
+    if (!type->GetDelayedTooltipText().empty())
+        tooltip.GetText() = type->LocalizeTooltip(type->GetDelayedTooltipText());
+    return true;
+}
 
 bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty) {
     if (!element || !dynasty || !dynasty->IsValid() || !dynasty->HasCoatOfArms()) return false;

@@ -16,6 +16,7 @@ class CFixedWindow;
 class CGuiElement;
 class CIcon;
 class CListBoxElement;
+class CTooltip;
 class CWindowButton;
 
 namespace viewelements {
@@ -47,6 +48,10 @@ void SetEnabled(const CFixedWindow* window, const std::string& name, bool enable
 // element as it was, when the dynasty has none or the arms' atlas does not hold them (a shield without
 // them would draw as a blank plate).
 bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty);
+
+// The element's own tooltip from its ".gui" type: the title from `tooltipText`, the body from
+// `delayedTooltipText`, each set only when the type names it; false when it names neither.
+bool GetElementTooltipText(CTooltip& tooltip, const CGuiElement* element);
 
 // A button or an icon (anything that takes clicks), or null.
 CClickableElement* Clickable(const CFixedWindow* window, const std::string& name);

@@ -213,8 +213,8 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordDisbandsARetinueRegimentRecruitsOneAn
 }
 
 // The succession save: the lord of Mizusawa's first day brings his last; he closes his eyes in the
-// event's window, the succession screen names him and his heir, and after it the military view is the
-// heir's.
+// event's window, the succession screen names him and his heir, the kinsman elected to his clan title and
+// the pretenders, and after it the military view is the heir's.
 TEST_P(KalgameMilitaryReplayGlTest, TheSuccessionScreenNamesBothRulersAndTheHeirTakesTheLevies) {
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_succession.kdv",
                   folder / "save games" / "akitsu_succession.kdv", fs::copy_options::overwrite_existing);
@@ -223,7 +223,10 @@ TEST_P(KalgameMilitaryReplayGlTest, TheSuccessionScreenNamesBothRulersAndTheHeir
         IntoTheGame() +
         "key Pause\nwait element EventOptionButton1 1200\nkey Pause\nclick EventOptionButton1\n"
         "wait element succession 300\nwait 10\nnote succession\nlocate desc_text\n"
-        "locate pretender_listbox/pretender_entry#0/name\nmove at 20 700\nwait 5\nscreenshot succession\n"
+        "locate successor_listbox/succession_entry#0/name\nlocate "
+        "successor_listbox/succession_entry#0/title\n"
+        "locate pretender_listbox/pretender_entry#0/name\nlocate "
+        "pretender_listbox/pretender_entry#1/name\nmove at 20 700\nwait 5\nscreenshot succession\n"
         "click proceed_button\nwait 10\nnote proceeded\nlocate succession\n"
         "click icon_topbar_military\nwait element domestic_military 300\nwait 10\nnote heir\n"
         "locate ruler_name\nlocate list/military_levy_entry#0/army_name\nmove at 20 700\nwait 5\n"
@@ -237,15 +240,21 @@ TEST_P(KalgameMilitaryReplayGlTest, TheSuccessionScreenNamesBothRulersAndTheHeir
     for (char& c : text) c = c == '|' ? ' ' : c;
     EXPECT_NE(text.find("Mizusawa Sadamune"), std::string::npos) << text;
     EXPECT_NE(text.find("Natural causes"), std::string::npos) << text;
-    // The clan title's other candidates are the pretenders.
-    EXPECT_FALSE(
-        Located(Between(log, "succession"), "pretender_listbox/pretender_entry#0/name").text.empty());
+    // The voters elected his kinsman, the lord of the north, to the clan title (and the kingdom with it,
+    // whose hereditary name he takes and which the list leaves out beside the clan title); the clan
+    // title's other nominees are the pretenders.
+    const std::string shown = Between(log, "succession");
+    EXPECT_EQ(Located(shown, "successor_listbox/succession_entry#0/name").text, "Mizusawa Michiyasu")
+        << shown;
+    EXPECT_FALSE(Located(shown, "successor_listbox/succession_entry#0/title").text.empty());
+    EXPECT_EQ(shown.find("successor_listbox/succession_entry#1"), std::string::npos);
+    EXPECT_FALSE(Located(shown, "pretender_listbox/pretender_entry#0/name").text.empty()) << shown;
+    EXPECT_FALSE(Located(shown, "pretender_listbox/pretender_entry#1/name").text.empty()) << shown;
     EXPECT_NE(Between(log, "proceeded").find("element succession is not shown"), std::string::npos);
     const std::string heir = Between(log, "heir");
-    // The heir the lines of succession chose rules now, and the screen named him.
+    // His eldest son, heir to his lands by primogeniture, rules now, and the screen named him.
     const std::string ruler = Located(heir, "ruler_name").text;
-    ASSERT_FALSE(ruler.empty()) << heir;
-    EXPECT_NE(ruler, "Mizusawa Sadamune");
+    EXPECT_EQ(ruler, "Mizusawa Sadayuki") << heir;
     EXPECT_NE(text.find(ruler), std::string::npos) << text << " / " << ruler;
     EXPECT_FALSE(Located(heir, "list/military_levy_entry#0/army_name").text.empty()) << heir;
     // The screen in the middle, over the map: it changes the picture there, and the heir's view replaces it.
@@ -255,14 +264,22 @@ TEST_P(KalgameMilitaryReplayGlTest, TheSuccessionScreenNamesBothRulersAndTheHeir
         20000);
 }
 
-// The retinue save: the lord of Mizusawa, who favours the followers of the kami, sides with them.
-TEST_P(KalgameMilitaryReplayGlTest, TheLordJoinsTheFactionHeFavoursAndTheSaveKeepsIt) {
+// The retinue save: the lord of Mizusawa finds his retinue orders on his panel, one regiment recruiting and
+// two queued, and the ronin band resting in Minase; then, as he favours the followers of the kami, he
+// sides with them.
+TEST_P(KalgameMilitaryReplayGlTest, TheLordWatchesHisRetinueOrdersAndJoinsTheFactionHeFavours) {
     const fs::path saves = folder / "save games";
     fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_retinue.kdv",
                   saves / "akitsu_retinue.kdv", fs::copy_options::overwrite_existing);
     fs::remove(saves / "akitsu_armies.kdv");
     const std::string script =
         IntoTheGame() +
+        "click icon_topbar_military\nwait element domestic_military 300\n"
+        "click construction_switch\nwait element recruit_retinue 300\nwait 10\nnote panel\n"
+        "locate personal_list/retinue#0/progress_info\nlocate personal_list/retinue#1/progress_info\n"
+        "locate personal_list/retinue#2/progress_info\nlocate recruit_retinue/list/retinue#0/name\n"
+        "locate recruit_retinue/list/retinue#0/location\nlocate recruit_retinue/list/retinue#0/inf\n"
+        "move at 900 400\nwait 5\nscreenshot panel\nclick cancel_button\n"
         "click icon_topbar_religion\nwait element domestic_religion 300\nwait 10\nnote religion\n"
         "locate factions_listbox/faction_entry#0/player_relation\n"
         "click factions_listbox/faction_entry#0/join_button\nwait element AgreeButton 300\nwait 5\n"
@@ -274,6 +291,16 @@ TEST_P(KalgameMilitaryReplayGlTest, TheLordJoinsTheFactionHeFavoursAndTheSaveKee
     EXPECT_EQ(ReplayErrors(), "");
     EXPECT_EQ(UnexpectedErrors(), "");
     const std::string log = GameLog();
+    // His order: the foot regiment recruiting, the two rider regiments queued behind it, no gunners.
+    const std::string panel = Between(log, "panel");
+    EXPECT_EQ(Located(panel, "personal_list/retinue#0/progress_info").text.rfind("Recruiting(1)", 0), 0u)
+        << panel;
+    EXPECT_EQ(Located(panel, "personal_list/retinue#1/progress_info").text, "Queued(2)");
+    EXPECT_EQ(Located(panel, "personal_list/retinue#2/progress_info").text, "");
+    // The band resting in his province is the one on offer.
+    EXPECT_EQ(Located(panel, "recruit_retinue/list/retinue#0/name").text, "Sugiura Hayato");
+    EXPECT_EQ(Located(panel, "recruit_retinue/list/retinue#0/location").text, "Minase");
+    EXPECT_EQ(Located(panel, "recruit_retinue/list/retinue#0/inf").text, "4000");
     EXPECT_EQ(Located(Between(log, "religion"), "factions_listbox/faction_entry#0/player_relation").text,
               "1");
     // His clan follows the faction now, with his relation.

@@ -61,6 +61,8 @@ const char* const kGui = R"(guitypes = {
         name = "retinue"
         size = { x = 300 y = 50 }
         guiButtonType = { name = "button" position = { x = 200 y = 10 } spriteType = "GFX_button" }
+        guiButtonType = { name = "cancel" position = { x = 240 y = 10 } spriteType = "GFX_button" tooltipText = "RECRUIT_CANCEL" delayedTooltipText = "RECRUIT_CANCEL_DESC" }
+        guiButtonType = { name = "portrait" position = { x = 0 y = 0 } spriteType = "GFX_button" }
     }
     windowType = {
         name = "military_unit_entry"
@@ -79,7 +81,8 @@ protected:
             "MIL_SORT_MORALE;Sort by morale;x\nbuddhist;Buddhists;x\nbuddhist_GEN;of the Buddhists;x\n"
             "shinto;Kami;x\nRELIGION_CHANGE_DESC;Side with $FACTION$.;x\nRELIGION_LEAVE_DESC;Leave.;x\n"
             "UPSET_RELIGION;The $FACTION$ are upset.;x\nNO_ARQUEBUS_FOR_RETINUE;Needs $COUNT$ arquebuses;x\n"
-            "RECRUIT_RECRUIT;Recruit;x\n");
+            "RECRUIT_RECRUIT;Recruit;x\nRECRUIT_CANCEL;Cancel;x\nRECRUIT_CANCEL_DESC;Takes the regiments "
+            "out.;x\n");
         MakeScreen(kGui);
         m_lord = AddCharacter(1, "Sadamune");
         m_host.player = m_lord;
@@ -309,6 +312,26 @@ TEST_F(MilitaryViewTest, TheArquebusWarningEndsWhereTheRegimentCanStartAndANewRe
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0]->GetRetinue(), -1);
     EXPECT_EQ(posted[0]->GetArquebus(), 1);
+}
+
+// Elements without a rule of their own give the tooltip of their ".gui" type, when it has one.
+TEST_F(MilitaryViewTest, ARetinueEntrysOtherElementsGiveTheTooltipsOfTheirGuiTypes) {
+    CRetinueEntry entry(*m_idler);
+    entry.Refresh(nullptr, 0, 1, 0, nullptr);
+    ASSERT_NE(entry.GetWindow(), nullptr);
+    struct Case {
+        const char* element;
+        std::string title, text;
+    };
+    const Case cases[] = {{"cancel", "Cancel", "Takes the regiments out."}, {"portrait", "", ""}};
+    for (const Case& c : cases) {
+        const CGuiElement* element = entry.GetWindow()->FindChild(c.element);
+        ASSERT_NE(element, nullptr) << c.element;
+        CTooltip tooltip;
+        entry.GetTooltip(element, tooltip);
+        EXPECT_EQ(tooltip.GetTitle(), c.title) << c.element;
+        EXPECT_EQ(tooltip.GetText(), c.text) << c.element;
+    }
 }
 
 // ---- The religion view ----
