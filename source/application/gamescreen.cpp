@@ -47,6 +47,7 @@
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/frontend/guifrontendview.h"
+#include "source/ingame/hint_manager.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
@@ -409,6 +410,12 @@ void CGameScreenState::Init() {
         graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
     }
     CGameIdler::Init();
+    // The hint windows are built with the screen, so that the first view to open finds its hint.
+    if (CGameState* game = GetGameState(); game && game->GetHintManager()) {
+        game->GetHintManager()->SetScreen(this);
+        SetHintManager(game->GetHintManager());
+        game->GetHintManager()->OnGuiReload();
+    }
     if (IsMultiplayer() && m_application.GetSession())
         m_playerLostHook = std::make_unique<CPlayerLostHook>(*m_application.GetSession());
     if (m_mapView) {

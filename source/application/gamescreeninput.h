@@ -33,6 +33,8 @@ public:
     void ConsoleHistory(bool back) override;
     void CloseBuildingPicker() override;
     void CloseProvinceView() override;
+    void ShowHint(const char* hint, CGuiElement* element) override;
+    CTooltip GetHintTooltip(const CGuiElement* element) override;
 
     // The console's window (not owned; null: no console).
     void SetConsole(CConsoleWindow* console) { m_console = console; }

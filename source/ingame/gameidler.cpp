@@ -23,6 +23,7 @@
 #include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
+#include "source/ingame/hint_manager.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
@@ -76,6 +77,7 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    if (m_hintManager && m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
     m_successionView.reset();
@@ -114,6 +116,11 @@ void CGameIdler::Deactivate() {
     SetTooltipBox(nullptr);
     m_elementUnderMouse = nullptr;
     m_endScreen.reset();
+    if (m_hintManager) {
+        m_hintManager->DestroyWindows();
+        if (m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
+        m_hintManager = nullptr;
+    }
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
@@ -188,6 +195,7 @@ void CGameIdler::Update(bool executeCommands) {
     UpdatePauseDisplay();
     UpdateTopBar();
     UpdateTabViews();
+    if (m_hintManager) m_hintManager->Update();
     m_host.UpdateOptions();
     HandleInput(IsReleaseQueued());
     m_input.clear();

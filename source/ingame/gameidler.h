@@ -47,6 +47,7 @@ class CGameInputHost;
 class CGui;
 class CGuiElement;
 class CGuiWindow;
+class CHintManager;
 class CIngameMessages;
 class CIngameWindows;
 class CLineObject;
@@ -453,6 +454,10 @@ public:
     void ShowEndScreen(CCharacter* character, bool landless);
     // Null until the game ended for the player.
     CEndScreen* GetEndScreen() const { return m_endScreen.get(); }
+    // The game's hints (not owned; null: none): the screen runs their frame and destroys their windows
+    // when it deactivates.
+    void SetHintManager(CHintManager* hints) { m_hintManager = hints; }
+    CHintManager* GetHintManager() const { return m_hintManager; }
     void RequestQuit() { m_quitRequested = true; }
     void RequestExitToMenu() { m_exitRequested = true; }
     bool HasLeft() const { return m_left; }
@@ -913,6 +918,7 @@ private:
     bool m_successionPending = false;
     const CGuiElement* m_elementUnderMouse = nullptr;
     std::unique_ptr<CEndScreen> m_endScreen;
+    CHintManager* m_hintManager = nullptr;
     std::map<std::string, std::function<CTooltip(const CGuiElement*)>> m_tooltipOwners;
     std::vector<std::unique_ptr<CUnitView>> m_armyPanels;
     std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;
