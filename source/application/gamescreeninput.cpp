@@ -123,3 +123,9 @@ CTooltip CGameScreenInput::GetHintTooltip(const CGuiElement* element) {
     CHintManager* hints = m_screen.GetHintManager();
     return hints ? hints->GetTooltip(element) : CTooltip();
 }
+
+bool CGameScreenInput::IsChatWindowShown() const { return m_screen.IsChatWindowShown(); }
+
+void CGameScreenInput::OpenChatWindow() { m_screen.OpenChatWindow(); }
+
+void CGameScreenInput::CloseChatWindow() { m_screen.CloseChatWindow(); }

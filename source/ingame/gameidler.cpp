@@ -18,6 +18,7 @@
 #include "source/characters/eventscope.h"
 #include "source/ingame/alertmanager.h"
 #include "source/ingame/buildview.h"
+#include "source/ingame/chatrelay.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/endscreen.h"
@@ -28,6 +29,7 @@
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/outliner.h"
+#include "source/ingame/playerlostwindow.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
@@ -72,14 +74,21 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
                                       CCharacter* heir,
                                       int32_t reason) { ShowSuccession(dead, titles, heir, reason); });
     InstallArmyHandlers();
+    // Every machine hears an elimination; the host alone tells the chat, so that it is said once.
+    SetPlayerChatNoteHandler([this](const std::string& text) {
+        if (m_host.IsHost()) PostChatNote(text);
+    });
 }
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    SetChat(nullptr);
+    m_playerLostWindow.reset();
     if (m_hintManager && m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
+    SetPlayerChatNoteHandler(nullptr);
     m_successionView.reset();
     m_shuttingDown = true;
     RemoveArmyHandlers();
@@ -116,6 +125,10 @@ void CGameIdler::Deactivate() {
     SetTooltipBox(nullptr);
     m_elementUnderMouse = nullptr;
     m_endScreen.reset();
+    m_playerLostWindow.reset();
+    m_chatEntries.clear();
+    m_chatLineWindows.clear();
+    m_chatLines.clear();
     if (m_hintManager) {
         m_hintManager->DestroyWindows();
         if (m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
@@ -196,6 +209,7 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateTopBar();
     UpdateTabViews();
     if (m_hintManager) m_hintManager->Update();
+    ExpireChatLines();
     m_host.UpdateOptions();
     HandleInput(IsReleaseQueued());
     m_input.clear();
