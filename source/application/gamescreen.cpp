@@ -286,9 +286,10 @@ public:
             for (const CPlayerInfo& candidate : state->GetPlayers())
                 if (!record && candidate.GetMachineId() == machine) record = &candidate;
             // A machine no record names has no seat to hand back (the default record would stand in
-            // for it and hand the null character to the computer).
+            // for it and hand the null character to the computer): a machine kicked from the lobby
+            // goes so, its record removed first.
             if (!record) {
-                Log(SOURCE, __LINE__, LOGCAT_ERROR)
+                Log(SOURCE, __LINE__, LOGCAT_GAME)
                     << "Lost machine " << machine << " plays no player of this game; skipped" << std::endl;
                 continue;
             }
