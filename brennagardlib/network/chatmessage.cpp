@@ -47,6 +47,41 @@ CChatBuffer* CChatMessage::FindBuffer() const {
 
 bool CChatMessage::IsValidHere() const { return FindBuffer() != nullptr; }
 
+namespace {
+
+CChatMessage::SenderNameQuery& SenderNames() {
+    static CChatMessage::SenderNameQuery query;
+    return query;
+}
+
+// The speaker a line names; empty for a line without one.
+std::string SpeakerOf(const CChatRecord& line) {
+    if (const auto* personal = dynamic_cast<const CPersonalMessage*>(&line)) return personal->GetUser();
+    if (const auto* standard = dynamic_cast<const CStandardChatMessage*>(&line)) return standard->GetUser();
+    return std::string();
+}
+
+}  // namespace
+
+void CChatMessage::SetSenderNameQuery(SenderNameQuery query) { SenderNames() = std::move(query); }
+
+bool CChatMessage::IsAllowedFrom(const SCommandSender& sender, std::string& reason) const {
+    if (!m_line) return true;
+    if (m_line->GetMessage().size() > MAX_TEXT_BYTES) {
+        reason = "its text has " + std::to_string(m_line->GetMessage().size()) + " bytes (at most " +
+                 std::to_string(MAX_TEXT_BYTES) + ")";
+        return false;
+    }
+    std::string name;
+    if (!SenderNames() || !SenderNames()(sender.machineId, name)) return true;
+    const std::string speaker = SpeakerOf(*m_line);
+    if (speaker != name) {
+        reason = "it speaks as \"" + speaker + "\", not as its machine's player \"" + name + "\"";
+        return false;
+    }
+    return true;
+}
+
 void CChatMessage::Execute() {
     CChatBuffer* buffer = FindBuffer();
     if (buffer && m_line) buffer->AddLine(std::move(m_line));

@@ -1,6 +1,7 @@
 // CChatMessage: the command that adds one chat line to a chat buffer on every machine.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
 protected:
     // The buffer exists on this machine.
     bool IsValidHere() const override;
+    // A line from another machine speaks only in the name of that machine's player and carries at most
+    // MAX_TEXT_BYTES of text.
+    bool IsAllowedFrom(const SCommandSender& sender, std::string& reason) const override;
 
 public:
     // Hands the line to the buffer, when both exist. The message is not recorded and runs once: the
@@ -40,6 +44,13 @@ public:
 
     const CNamedObjectRef& GetChatBuffer() const { return m_chatBuffer; }
     const CChatRecord* GetLine() const { return m_line.get(); }
+
+    // The longest text a line from another machine may carry, in bytes.
+    static constexpr size_t MAX_TEXT_BYTES = 999;
+    // The name of the player the machine plays, when one is known (false: none known). Installed by
+    // the game while it runs; null: any name is taken.
+    using SenderNameQuery = std::function<bool(int32_t machineId, std::string& name)>;
+    static void SetSenderNameQuery(SenderNameQuery query);
 
 private:
     // The buffer the reference names on this machine, or null.

@@ -35,6 +35,7 @@
 #include "source/effects/scripttitleblockmaker.h"
 #include "source/history/historydatabase.h"
 #include "source/history/historykinds.h"
+#include "source/ingame/hint_manager.h"
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/map/buildingdatabase.h"
 #include "source/map/construction.h"
@@ -246,7 +247,11 @@ const SDatabaseStep DATABASE_STEPS[] = {
     // The map-icon sprites, one per rebel type among them, are prepared in the graphics object.
     {"map icon sprites", nullptr, nullptr, [](SDatabaseLoading&) {}, nullptr, nullptr},
     // Read into the hint manager of the new game state.
-    {"hints", "\\hints.txt", nullptr, nullptr, nullptr, nullptr},
+    {"hints", "\\hints.txt",
+     [](CParser& parser) {
+         if (CGameState* state = GetGameState()) state->GetHintManager()->Read(parser);
+     },
+     nullptr, nullptr, nullptr},
 };
 
 }  // namespace

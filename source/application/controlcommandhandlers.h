@@ -48,6 +48,8 @@ public:
     virtual void OnNewMonth() {}
     // The end of a day: the screen shows the race for the shogunate.
     virtual void ShowEndGameProgress() {}
+    // A line to every player's chat in the local player's name (the lag watch's notes).
+    virtual void PostChatNote(const std::string& /*text*/) {}
 };
 
 // The game setup screen, as the commands tell it of changes. It registers an id holder under

@@ -25,6 +25,7 @@
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/network/chatbuffer.h"
+#include "brennagardlib/network/chatmessage.h"
 #include "brennagardlib/platform/window.h"
 #include "brennagardlib/session/session.h"
 #include "source/application/console.h"
@@ -38,8 +39,8 @@
 #include "source/application/gamestate.h"
 #include "source/application/gamestatefiles.h"
 #include "source/application/ingamelobbyhost.h"
+#include "source/application/playercommands.h"
 #include "source/application/playerinfo.h"
-#include "source/application/playerlosthook.h"
 #include "source/application/qz_application.h"
 #include "source/application/settingshost.h"
 #include "source/application/timecommands.h"
@@ -47,7 +48,9 @@
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
 #include "source/frontend/guifrontendview.h"
+#include "source/ingame/hint_manager.h"
 #include "source/ingame/mappicture.h"
+#include "source/ingame/playerlostwindow.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
@@ -246,6 +249,59 @@ public:
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
     }
+    std::vector<SChatPlayer> GetChatPlayers() const override {
+        std::vector<SChatPlayer> players;
+        const CGameState* state = GetGameState();
+        if (!state) return players;
+        for (const CPlayerInfo& record : state->GetPlayers()) {
+            SChatPlayer player;
+            player.name = record.GetName();
+            player.machineId = record.GetMachineId();
+            player.character = dynamic_cast<CCharacter*>(FindById(record.GetCharacterId().GetId()));
+            player.recipient = record.GetChatFlag();
+            players.push_back(player);
+        }
+        return players;
+    }
+    void SetChatRecipient(size_t index, bool recipient) override {
+        CGameState* state = GetGameState();
+        if (!state) return;
+        size_t at = 0;
+        for (CPlayerInfo& record : state->GetPlayers()) {
+            if (at++ == index) {
+                record.SetChatFlag(recipient);
+                return;
+            }
+        }
+    }
+    std::vector<std::string> TakeLostPlayers() override {
+        std::vector<std::string> names;
+        CSession* session = m_application.GetSession();
+        CGameState* state = GetGameState();
+        if (!session || !state) return names;
+        std::vector<int32_t> departed;
+        session->TakeDepartedMachines(departed);
+        for (int32_t machine : departed) {
+            const CPlayerInfo* record = nullptr;
+            for (const CPlayerInfo& candidate : state->GetPlayers())
+                if (!record && candidate.GetMachineId() == machine) record = &candidate;
+            // A machine no record names has no seat to hand back (the default record would stand in
+            // for it and hand the null character to the computer): a machine kicked from the lobby
+            // goes so, its record removed first.
+            if (!record) {
+                Log(SOURCE, __LINE__, LOGCAT_GAME)
+                    << "Lost machine " << machine << " plays no player of this game; skipped" << std::endl;
+                continue;
+            }
+            names.push_back(record->GetName());
+            // Every machine hears the loss; the host alone hands the seat back, once.
+            if (!state->IsHost()) continue;
+            auto* character = dynamic_cast<CIdHolder*>(FindById(record->GetCharacterId().GetId()));
+            CGameState::PostCommand(new CAddPlayerCommand(record->GetName(), machine, false));
+            CGameState::PostCommand(new CSetControllerCommand(CObjectRef(), CObjectRef(character), machine));
+        }
+        return names;
+    }
     void ApplyMapMode(int32_t mode) override {
         if (CGraphicalMap* map = m_application.GetGraphicalMap()) map->RefreshProvinceColors(mode);
     }
@@ -395,8 +451,10 @@ CGameScreenState::~CGameScreenState() {
         CGameEventHost::SetWindowHandler(nullptr);
         g_eventWindowScreen = nullptr;
     }
-    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
+    if (CPlayerLostWindow* lost = GetPlayerLostWindow()) lost->Detach(m_application.GetSession());
+    CChatMessage::SetSenderNameQuery(nullptr);
     m_lobby.reset();
+    SetChat(nullptr);
     SetInputHost(nullptr);
     CGameState* state = GetGameState();
     if (state && state->GetInterfaceState() == this) state->SetInterfaceState(nullptr);
@@ -409,8 +467,28 @@ void CGameScreenState::Init() {
         graphics->LoadTypesOfPhase(GFX_LOAD_INGAME);
     }
     CGameIdler::Init();
+    // The hint windows are built with the screen, so that the first view to open finds its hint.
+    if (CGameState* game = GetGameState(); game && game->GetHintManager()) {
+        game->GetHintManager()->SetScreen(this);
+        SetHintManager(game->GetHintManager());
+        game->GetHintManager()->OnGuiReload();
+    }
+    // A line from another machine speaks in the name of that machine's player only.
+    CChatMessage::SetSenderNameQuery([](int32_t machine, std::string& name) {
+        const CGameState* game = GetGameState();
+        if (!game) return false;
+        for (const CPlayerInfo& player : game->GetPlayers()) {
+            if (player.GetMachineId() != machine) continue;
+            name = player.GetName();
+            return true;
+        }
+        return false;
+    });
+    // The game's chat, on every machine under the same id.
+    if (!m_chatBuffer) m_chatBuffer = std::make_unique<CChatBuffer>(nullptr, CHAT_BUFFER_ID);
+    SetChat(m_chatBuffer.get());
     if (IsMultiplayer() && m_application.GetSession())
-        m_playerLostHook = std::make_unique<CPlayerLostHook>(*m_application.GetSession());
+        SetPlayerLostWindow(std::make_unique<CPlayerLostWindow>(*this, m_application.GetSession()));
     if (m_mapView) {
         m_mapView->SetInputDevices(GetMouse(), GetKeyboard());
         m_mapView->Init();
@@ -485,7 +563,7 @@ void CGameScreenState::OpenLobby() {
     CSession* session = m_application.GetSession();
     const CGameState* state = GetGameState();
     if (!session || !state || m_lobby) return;
-    m_chatBuffer = std::make_unique<CChatBuffer>(nullptr, CHAT_BUFFER_ID);
+    if (!m_chatBuffer) m_chatBuffer = std::make_unique<CChatBuffer>(nullptr, CHAT_BUFFER_ID);
     m_lobbyHost = std::make_unique<CGameLobbyHost>(m_application, [this] { RequestExitToMenu(); });
     m_lobby = std::make_unique<CInGameLobby>(*m_lobbyHost, GetGui(), state->GetLocalPlayer().GetName(),
                                              session->GetGameDescription(), m_chatBuffer.get());
@@ -524,8 +602,8 @@ void CGameScreenState::OnStartGameCommand() {
 }
 
 void CGameScreenState::Deactivate() {
-    if (m_playerLostHook) m_playerLostHook->Detach(m_application.GetSession());
-    m_playerLostHook.reset();
+    CChatMessage::SetSenderNameQuery(nullptr);
+    if (CPlayerLostWindow* lost = GetPlayerLostWindow()) lost->Detach(m_application.GetSession());
     m_inputHost->SetConsole(nullptr);
     m_inputHost->SetLobbyGameRunningQuery(nullptr);
     m_consoleWindow.reset();

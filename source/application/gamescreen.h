@@ -22,7 +22,6 @@ class CGameMapView;
 class CGameScreenHost;
 class CGameScreenInput;
 class CMapViewState;
-class CPlayerLostHook;
 
 // Owns what the screen needs before its CGameIdler base is built: the host and the frame clock.
 class CGameScreenParts {
@@ -83,6 +82,7 @@ public:
     bool IsMultiplayer() const override { return CGameIdler::IsMultiplayer(); }
     void OnNewMonth() override { CGameIdler::CheckAutosave(); }
     void ShowEndGameProgress() override { CGameIdler::ShowEndGameProgress(); }
+    void PostChatNote(const std::string& text) override { CGameIdler::PostChatNote(text); }
 
 private:
     // The console and its window (hidden); the console key opens it.
@@ -108,8 +108,6 @@ private:
     std::unique_ptr<CGameScreenInput> m_inputHost;
     std::unique_ptr<CConsole> m_console;
     std::unique_ptr<CConsoleWindow> m_consoleWindow;
-    // A multiplayer game's reports of lost players and of the lost host (while the screen is current).
-    std::unique_ptr<CPlayerLostHook> m_playerLostHook;
     std::unique_ptr<CChatBuffer> m_chatBuffer;
     std::unique_ptr<CGameLobbyHost> m_lobbyHost;
     std::unique_ptr<CInGameLobby> m_lobby;

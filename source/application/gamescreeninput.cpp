@@ -13,6 +13,7 @@
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/hint_manager.h"
 #include "source/map/map.h"
 #include "source/map/province.h"
 #include "source/map/selectionlist.h"
@@ -113,3 +114,18 @@ void CGameScreenInput::ConsoleHistory(bool back) {
 void CGameScreenInput::CloseBuildingPicker() { m_screen.CloseBuildingPicker(); }
 
 void CGameScreenInput::CloseProvinceView() { m_screen.CloseProvinceView(); }
+
+void CGameScreenInput::ShowHint(const char* hint, CGuiElement* element) {
+    if (CHintManager* hints = m_screen.GetHintManager(); hints && hint) hints->ShowHint(hint, element);
+}
+
+CTooltip CGameScreenInput::GetHintTooltip(const CGuiElement* element) {
+    CHintManager* hints = m_screen.GetHintManager();
+    return hints ? hints->GetTooltip(element) : CTooltip();
+}
+
+bool CGameScreenInput::IsChatWindowShown() const { return m_screen.IsChatWindowShown(); }
+
+void CGameScreenInput::OpenChatWindow() { m_screen.OpenChatWindow(); }
+
+void CGameScreenInput::CloseChatWindow() { m_screen.CloseChatWindow(); }

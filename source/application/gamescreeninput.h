@@ -33,6 +33,11 @@ public:
     void ConsoleHistory(bool back) override;
     void CloseBuildingPicker() override;
     void CloseProvinceView() override;
+    void ShowHint(const char* hint, CGuiElement* element) override;
+    bool IsChatWindowShown() const override;
+    void OpenChatWindow() override;
+    void CloseChatWindow() override;
+    CTooltip GetHintTooltip(const CGuiElement* element) override;
 
     // The console's window (not owned; null: no console).
     void SetConsole(CConsoleWindow* console) { m_console = console; }

@@ -7,6 +7,7 @@
 #include "source/characters/mission.h"
 #include "source/characters/objective.h"
 #include "source/characters/statisticsseries.h"
+#include "source/ingame/hint_manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,7 @@ void Install(CGameState* state) {
 CGameState::CGameState()
     : m_combatManager(std::make_unique<CCombatManager>()),
       m_retinueManager(std::make_unique<CRetinueManager>()),
+      m_hintManager(std::make_unique<CHintManager>()),
       m_randomCheckValues(2, 0) {
     // This machine's own generators: never kept in step between machines.
     m_localRandom.SeedFromTime();

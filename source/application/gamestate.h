@@ -34,6 +34,7 @@
 class CBorderingClanCache;
 class CCommand;
 class CGameWorldServices;
+class CHintManager;
 class CIdler;
 class CMission;
 class CObjective;
@@ -180,6 +181,8 @@ public:
     CCombatManager& GetCombatManager() const { return *m_combatManager; }
     // The ronin bands and retinue recruitments (always present).
     CRetinueManager& GetRetinueManager() const { return *m_retinueManager; }
+    // The hints of "hints.txt" (always present; a loaded game takes over the one it replaces).
+    CHintManager* GetHintManager() const { return m_hintManager.get(); }
     // The spare war (created by the reset), or null.
     CWar* GetSpareWar() const { return m_spareWar.get(); }
     // True while a reset runs; the combat code and the modifier recalculation read them.
@@ -557,6 +560,7 @@ private:
     std::vector<std::unique_ptr<CMission>> m_missions;
     std::unique_ptr<CCombatManager> m_combatManager;
     std::unique_ptr<CRetinueManager> m_retinueManager;
+    std::unique_ptr<CHintManager> m_hintManager;
     // The bordering clans' lists of pass A, kept from day to day and made again only when what they read
     // changed (made on the first day).
     std::unique_ptr<CBorderingClanCache> m_borderingClans;

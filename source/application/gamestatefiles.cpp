@@ -21,6 +21,7 @@
 #include "brennagardlib/script/writer.h"
 #include "source/application/gamestate.h"
 #include "source/application/gameworldservices.h"
+#include "source/ingame/hint_manager.h"
 #include "source/titles/landedtitle.h"
 
 const char* const SAVE_GAME_FOLDER = "save games\\";
@@ -114,6 +115,8 @@ bool LoadSaveGameFile(const std::string& path) {
         fresh->m_players = old->m_players;
         fresh->m_controllers = old->m_controllers;
         fresh->m_interfaceState = old->m_interfaceState;
+        // The hints were read at start-up, not from the save.
+        std::swap(fresh->m_hintManager, old->m_hintManager);
         fresh->m_world = old->m_world;
         fresh->m_services->SetRealmRebuildEnabled(old->m_services->IsRealmRebuildEnabled());
         fresh->m_technology = old->m_technology;
@@ -143,6 +146,7 @@ bool LoadSaveGameFile(const std::string& path) {
     }
     if (!failure.empty()) {
         ExchangeGameState(old);
+        if (old) std::swap(fresh->m_hintManager, old->m_hintManager);
         // The armies read stand in the provinces both worlds share: they go with their world, and the old
         // world's armies are listed there again.
         delete fresh;

@@ -9,6 +9,7 @@
 #include "source/application/controlcommandhandlers.h"
 #include "source/application/gamestate.h"
 #include "source/application/playerinfo.h"
+#include "source/characters/localisedtext.h"
 
 namespace {
 
@@ -151,15 +152,14 @@ void CClientPingCommand::Execute() {
     if (lag > PAUSE_LAG_DAYS) {
         if (IsLagReactionDue(g_pauseReaction, today)) {
             if (handler) handler->TogglePause();
-            // The chat message "LAG_PAUSE" (PLAYER = the player's name) is posted here once chat messages
-            // exist.
+            if (handler) handler->PostChatNote(MakeFromKeyWith1("LAG_PAUSE", "PLAYER", player->GetName()));
             Log(SOURCE, __LINE__, LOGCAT_GAME) << "Paused for the lag of " << player->GetName() << std::endl;
         }
     } else if (lag > SLOW_DOWN_LAG_DAYS) {
         if (IsLagReactionDue(g_slowDownReaction, today)) {
             if (handler) handler->OnSpeedButton();
-            // The chat message "LAG_DECREASE_SPEED" (PLAYER = the player's name) is posted here once chat
-            // messages exist.
+            if (handler)
+                handler->PostChatNote(MakeFromKeyWith1("LAG_DECREASE_SPEED", "PLAYER", player->GetName()));
             Log(SOURCE, __LINE__, LOGCAT_GAME)
                 << "Slowed down for the lag of " << player->GetName() << std::endl;
         }

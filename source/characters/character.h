@@ -1911,6 +1911,10 @@ const char* GetDeathReasonKey(int32_t reason);
 using PlayerSuccessionHandler = std::function<void(CCharacter* dead, const std::vector<CLandedTitle*>& titles,
                                                    CCharacter* heir, int32_t reason)>;
 void SetPlayerSuccessionHandler(PlayerSuccessionHandler handler);
+// Where a line for every player's chat goes (the elimination of another machine's player); installed by
+// the in-game screen while it exists (null: the line is only logged).
+using PlayerChatNoteHandler = std::function<void(const std::string& text)>;
+void SetPlayerChatNoteHandler(PlayerChatNoteHandler handler);
 
 // Reunites two clans that a civil war split, in favour of the character, who receives the other side's
 // clan title and tier-4 title: the dynasty of the split-off side merges into its counterpart and goes,

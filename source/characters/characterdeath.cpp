@@ -114,8 +114,13 @@ PlayerSuccessionHandler& SuccessionHandler() {
     return handler;
 }
 
+PlayerChatNoteHandler& ChatNoteHandler() {
+    static PlayerChatNoteHandler handler;
+    return handler;
+}
+
 // The succession view or the end screen of this machine's player, the elimination chat line of another
-// machine's: the end screen and the chat line are log lines until the interface shows them.
+// machine's (logged, and handed to the chat where a screen takes it).
 void ReportPlayerOutcome(CCharacter* dead, CCharacter* heir, int32_t reason, bool local, bool eliminated,
                          const std::string& playerName, const std::vector<CLandedTitle*>& oldTitles) {
     if (local && eliminated) {
@@ -123,10 +128,10 @@ void ReportPlayerOutcome(CCharacter* dead, CCharacter* heir, int32_t reason, boo
     } else if (local) {
         if (SuccessionHandler()) SuccessionHandler()(dead, oldTitles, heir, reason);
     } else if (eliminated) {
+        const std::string line = MakeFromKeyWith1("PLAYER_ELIMINATED", "NAME", playerName);
         Log(SOURCE, __LINE__, LOGCAT_GAME)
-            << "Player " << playerName
-            << " eliminated; chat ---: " << MakeFromKeyWith1("PLAYER_ELIMINATED", "NAME", playerName)
-            << std::endl;
+            << "Player " << playerName << " eliminated; chat ---: " << line << std::endl;
+        if (ChatNoteHandler()) ChatNoteHandler()(line);
     }
 }
 
@@ -140,6 +145,8 @@ CFixedPoint GetInheritedHonor(CFixedPoint honor, int32_t reason) {
 const char* GetDeathReasonKey(int32_t reason) { return DeathReasonKey(reason); }
 
 void SetPlayerSuccessionHandler(PlayerSuccessionHandler handler) { SuccessionHandler() = std::move(handler); }
+
+void SetPlayerChatNoteHandler(PlayerChatNoteHandler handler) { ChatNoteHandler() = std::move(handler); }
 
 std::string GetDeathReasonText(int32_t reason) {
     const char* key = DeathReasonKey(reason);

@@ -10,6 +10,7 @@
 #include "brennagardlib/gui/guitooltipbox.h"
 #include "source/characters/character.h"
 #include "source/frontend/connectioninfo.h"
+#include "source/frontend/creditspanel.h"
 #include "source/frontend/frontendhost.h"
 #include "source/frontend/frontendsettings.h"
 #include "source/frontend/frontendview.h"
@@ -95,7 +96,7 @@ void CFrontEnd::BuildPanels() {
     m_panels[PANEL_SETTINGS]->Hide();
     m_panels[PANEL_LOBBY] = std::make_unique<CMetaServerWindows>(*this);
     m_panels[PANEL_LOBBY]->Hide();
-    m_panels[PANEL_CREDITS] = std::make_unique<CPlaceholderPanel>(*this, "credits");
+    m_panels[PANEL_CREDITS] = std::make_unique<CCreditsPanel>(*this);
     m_panels[PANEL_CREDITS]->Hide();
     m_view.SetText(std::string(CMainMenuPanel::WINDOW) + "/version_label", m_host.GetVersionText());
     m_randomSeeded = false;

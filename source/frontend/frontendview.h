@@ -64,6 +64,8 @@ public:
     virtual void SetChecked(const std::string& /*path*/, bool /*checked*/) {}
     // Brings the window of the type in front of the others.
     virtual void BringToFront(const std::string& /*type*/) {}
+    // Moves the element within its window (a window: on the screen).
+    virtual void SetPosition(const std::string& /*path*/, int32_t /*x*/, int32_t /*y*/) {}
     // A sprite button's frame.
     virtual void SetFrame(const std::string& path, int32_t frame) = 0;
     // A button's user value.

@@ -333,6 +333,15 @@ void CGuiFrontEndView::BringToFront(const std::string& type) {
     if (window != m_windows.end() && m_gui.IsLive(window->second)) window->second->BringToFront();
 }
 
+void CGuiFrontEndView::SetPosition(const std::string& path, int32_t x, int32_t y) {
+    CGuiElement* element = Find(path);
+    if (auto* box = dynamic_cast<CInstantTextBox*>(element)) {
+        box->SetPosition(x, y);
+    } else if (auto* window = dynamic_cast<CGuiWindow*>(element)) {
+        window->SetPosition(PackGuiPoint(x, y));
+    }
+}
+
 void CGuiFrontEndView::SetUserValue(const std::string& path, int32_t value) {
     if (CGuiElement* element = Find(path)) m_values[element] = value;
 }

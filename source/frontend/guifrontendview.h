@@ -48,6 +48,7 @@ public:
     bool IsChecked(const std::string& path) const override;
     void SetChecked(const std::string& path, bool checked) override;
     void BringToFront(const std::string& type) override;
+    void SetPosition(const std::string& path, int32_t x, int32_t y) override;
     void SetUserValue(const std::string& path, int32_t value) override;
     void SetBarValue(const std::string&, int32_t) override {}
     void ClearList(const std::string& path) override;

@@ -43,7 +43,7 @@ protected:
     CFrontEnd& m_owner;
 };
 
-// The settings, lobby and credits panels until they are built: the panel's window (when
+// A panel not yet built: the panel's window (when
 // the interface has it) is shown and hidden, and its "back_button" returns to the main menu.
 class CPlaceholderPanel : public CMenuPanel {
 public:

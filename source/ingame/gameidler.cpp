@@ -18,15 +18,18 @@
 #include "source/characters/eventscope.h"
 #include "source/ingame/alertmanager.h"
 #include "source/ingame/buildview.h"
+#include "source/ingame/chatrelay.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
 #include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
+#include "source/ingame/hint_manager.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/outliner.h"
+#include "source/ingame/playerlostwindow.h"
 #include "source/ingame/provinceview.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/savegamenames.h"
@@ -71,13 +74,21 @@ CGameIdler::CGameIdler(CGameIdlerHost& host, CClock& frameClock, bool multiplaye
                                       CCharacter* heir,
                                       int32_t reason) { ShowSuccession(dead, titles, heir, reason); });
     InstallArmyHandlers();
+    // Every machine hears an elimination; the host alone tells the chat, so that it is said once.
+    SetPlayerChatNoteHandler([this](const std::string& text) {
+        if (m_host.IsHost()) PostChatNote(text);
+    });
 }
 
 void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host : &g_noInput; }
 
 CGameIdler::~CGameIdler() {
+    SetChat(nullptr);
+    m_playerLostWindow.reset();
+    if (m_hintManager && m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
+    SetPlayerChatNoteHandler(nullptr);
     m_successionView.reset();
     m_shuttingDown = true;
     RemoveArmyHandlers();
@@ -114,6 +125,15 @@ void CGameIdler::Deactivate() {
     SetTooltipBox(nullptr);
     m_elementUnderMouse = nullptr;
     m_endScreen.reset();
+    m_playerLostWindow.reset();
+    m_chatEntries.clear();
+    m_chatLineWindows.clear();
+    m_chatLines.clear();
+    if (m_hintManager) {
+        m_hintManager->DestroyWindows();
+        if (m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
+        m_hintManager = nullptr;
+    }
     DestroySelectionBox();
     m_mainInterface.reset();
     m_menu = nullptr;
@@ -188,6 +208,8 @@ void CGameIdler::Update(bool executeCommands) {
     UpdatePauseDisplay();
     UpdateTopBar();
     UpdateTabViews();
+    if (m_hintManager) m_hintManager->Update();
+    ExpireChatLines();
     m_host.UpdateOptions();
     HandleInput(IsReleaseQueued());
     m_input.clear();

@@ -47,6 +47,10 @@ class CGameInputHost;
 class CGui;
 class CGuiElement;
 class CGuiWindow;
+class CChatBuffer;
+class CChatRecord;
+class CPlayerLostWindow;
+class CHintManager;
 class CIngameMessages;
 class CIngameWindows;
 class CLineObject;
@@ -97,6 +101,16 @@ struct SRenderSwitches {
     CCharacter* aiCharacter = nullptr;
     // The settings' master volume; at -0.01 or below the terrain ambience is not updated.
     float masterVolume = 1.0f;
+};
+
+// A player of the game as the chat window lists him.
+struct SChatPlayer {
+    std::string name;
+    int32_t machineId = -1;
+    // The player's character; null for none.
+    CCharacter* character = nullptr;
+    // He receives the local player's lines.
+    bool recipient = true;
 };
 
 // What the in-game screen asks of the game it shows. The application implements it on its game state
@@ -249,6 +263,16 @@ public:
     virtual CCharacter* GetVictor() const { return nullptr; }
     // Every player of the game with the date his machine last reported (year.month.day), in list order.
     virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
+
+    // ---- Chat and lost players (defaults: no players) ----
+    // The game's players in list order.
+    virtual std::vector<SChatPlayer> GetChatPlayers() const { return {}; }
+    // Sets the chat-recipient flag of the player at the index of that list.
+    virtual void SetChatRecipient(size_t /*index*/, bool /*recipient*/) {}
+    // Takes the machines the session lost: the names of their players in order (a machine that no
+    // player record names is logged and skipped). On the host each of them is handed back to the
+    // computer (addplayer, then set_controller).
+    virtual std::vector<std::string> TakeLostPlayers() { return {}; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -453,6 +477,10 @@ public:
     void ShowEndScreen(CCharacter* character, bool landless);
     // Null until the game ended for the player.
     CEndScreen* GetEndScreen() const { return m_endScreen.get(); }
+    // The game's hints (not owned; null: none): the screen runs their frame and destroys their windows
+    // when it deactivates.
+    void SetHintManager(CHintManager* hints) { m_hintManager = hints; }
+    CHintManager* GetHintManager() const { return m_hintManager; }
     void RequestQuit() { m_quitRequested = true; }
     void RequestExitToMenu() { m_exitRequested = true; }
     bool HasLeft() const { return m_left; }
@@ -594,6 +622,43 @@ public:
     void OpenCharacter(CCharacter* character);
     // The character view on the character of the id: OpenView(0), which closes a shown view.
     void OpenCharacterById(int32_t characterId);
+    // ---- Chat ----
+    // The game's chat (not owned; null: none). The screen listens to it while set.
+    void SetChat(CChatBuffer* chat);
+    CChatBuffer* GetChat() const { return m_chat; }
+    // Tab: the chat window with an entry per player and the typing line focused (multiplayer only).
+    void OpenChatWindow();
+    void CloseChatWindow();
+    bool IsChatWindowShown() const;
+    // The selection buttons of the chat window.
+    void OnChatAllies();
+    void OnChatEnemies();
+    void OnChatAll();
+    void OnChatNone();
+    void OnChatNameClicked(CGuiElement* element);
+    void OnChatShieldClicked();
+    // Enter in `chat_message`: the typed line goes out as chatmessage to the players selected.
+    void SendChat();
+    // A line of the chat on this machine: shown in `chat_list` when it concerns the local player.
+    void OnChatReceived(const CChatRecord& line);
+    // Every frame: a line beyond the maximum, or the oldest after 10 seconds' rest, goes.
+    void ExpireChatLines();
+    // A line to everybody in the local player's name (the notes of the game itself).
+    void PostChatNote(const std::string& text);
+    // The tooltip of a player's shield in the chat window.
+    CTooltip GetChatShieldTooltip(const CGuiElement* element) const;
+    // The lines shown in `chat_list`, oldest first.
+    const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
+    // The most lines `chat_list` keeps.
+    static constexpr int32_t MAX_CHAT_LINES = 10;
+    // The player-lost window of a multiplayer game (owned from here on; null: none).
+    void SetPlayerLostWindow(std::unique_ptr<CPlayerLostWindow> window);
+    CPlayerLostWindow* GetPlayerLostWindow() const { return m_playerLostWindow.get(); }
+    // The host is gone: paused for good, no pausegame lifts it.
+    void HoldForcedPause() {
+        m_paused = true;
+        m_forcedPause = true;
+    }
     // Moves the chat list to its home position.
     void ResetChatListPosition();
     // The chat list window (not owned; may be null) and its home position, recorded by the main
@@ -913,6 +978,17 @@ private:
     bool m_successionPending = false;
     const CGuiElement* m_elementUnderMouse = nullptr;
     std::unique_ptr<CEndScreen> m_endScreen;
+    CHintManager* m_hintManager = nullptr;
+    // The chat: the buffer, the relay that tells the screen of its lines, the player entries of the
+    // chat window, the lines of `chat_list` (their windows and texts) and the time of its last change.
+    class CChatRelay;
+    CChatBuffer* m_chat = nullptr;
+    std::unique_ptr<CChatRelay> m_chatRelay;
+    std::vector<CFixedWindow*> m_chatEntries;
+    std::vector<CFixedWindow*> m_chatLineWindows;
+    std::vector<std::string> m_chatLines;
+    double m_lastChatChange = 0.0;
+    std::unique_ptr<CPlayerLostWindow> m_playerLostWindow;
     std::map<std::string, std::function<CTooltip(const CGuiElement*)>> m_tooltipOwners;
     std::vector<std::unique_ptr<CUnitView>> m_armyPanels;
     std::unique_ptr<CSingleUnitPanel> m_singleUnitPanel;

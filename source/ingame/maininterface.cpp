@@ -444,6 +444,8 @@ void CMainInterface::ShowEndGameProgress() {
 void CGameIdler::BindMainInterface() {
     if (!m_mainInterface) m_mainInterface = std::make_unique<CMainInterface>(*this, m_host);
     m_mainInterface->Bind();
+    // The chat window opens by Tab only.
+    CloseChatWindow();
 }
 
 void CGameIdler::UpdateTopBar() {

@@ -9,6 +9,7 @@
 
 #include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/network/chatmessage.h"
+#include "brennagardlib/script/chatrecord.h"
 #include "brennagardlib/script/tokenregistry.h"
 #include "source/application/gamesetupcommands.h"
 #include "source/application/playerinfo.h"
@@ -114,6 +115,45 @@ TEST_F(SenderCheckTest, TheHostAcceptsWhatTheSenderRuleAndTheActingCharacterAllo
             }
         }
     }
+}
+
+TEST_F(SenderCheckTest, AChatLineSpeaksOnlyForItsMachinesPlayerAndStaysShort) {
+    m_state->SetSessionRole(true, 1);
+    // The game's query, as the in-game screen installs it.
+    CChatMessage::SetSenderNameQuery([this](int32_t machine, std::string& name) {
+        for (const CPlayerInfo& player : m_state->GetPlayers()) {
+            if (player.GetMachineId() != machine) continue;
+            name = player.GetName();
+            return true;
+        }
+        return false;
+    });
+    struct SCase {
+        const char* speaker;
+        size_t length;
+        ESender sender;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {"Aki", 5, ACTOR_MACHINE, true},
+        {"Ken", 5, ACTOR_MACHINE, false},
+        {"", 5, ACTOR_MACHINE, false},
+        {"Aki", 999, ACTOR_MACHINE, true},
+        {"Aki", 1000, ACTOR_MACHINE, false},
+        // This machine's own lines are its own affair.
+        {"Ken", 1000, HERE, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.speaker) + ", " + std::to_string(c.length) + " bytes, from " +
+                     Describe(c.sender));
+        CChatMessage message(CCountryChat(-1, "", std::string(c.length, 'a'), c.speaker, CStringList(), true),
+                             nullptr);
+        SendFrom(message, c.sender);
+        m_log.clear();
+        EXPECT_EQ(message.IsSenderAllowed(), c.accepted);
+        EXPECT_EQ(Errors().size(), c.accepted ? 0u : 1u);
+    }
+    CChatMessage::SetSenderNameQuery(nullptr);
 }
 
 }  // namespace

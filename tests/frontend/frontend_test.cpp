@@ -90,9 +90,9 @@ TEST_F(FrontEndTest, MainMenuButtons) {
     }
 }
 
-TEST_F(FrontEndTest, EveryPlaceholderPanelLeadsBackToTheMainMenu) {
+TEST_F(FrontEndTest, TheCreditsLeadBackToTheMainMenu) {
     const std::pair<int32_t, const char*> panels[] = {
-        {PANEL_CREDITS, "credits"},
+        {PANEL_CREDITS, "CreditsWindow"},
     };
     for (const auto& panel : panels) {
         m_frontEnd->SwitchPanel(panel.first);

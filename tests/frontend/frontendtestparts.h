@@ -195,6 +195,7 @@ public:
     void SetEditMask(const std::string& path, const std::string& mask) override { masks[path] = mask; }
     void RequestFocus(const std::string& path) override { focus.push_back(path); }
     void BringToFront(const std::string& type) override { fronts.push_back(type); }
+    void SetPosition(const std::string& path, int32_t x, int32_t y) override { positions[path] = {x, y}; }
     void ScrollListToEnd(const std::string& path) override { scrolledToEnd.push_back(path); }
     // Cuts the text into rows of wrapChars characters (0: one row).
     std::vector<std::string> WrapText(const std::string&, const std::string&,
@@ -241,6 +242,7 @@ public:
     std::vector<std::string> created;
     std::vector<std::string> destroyed;
     std::map<std::string, bool> shown;
+    std::map<std::string, std::pair<int32_t, int32_t>> positions;
     std::map<std::string, bool> closed;
     std::map<std::string, std::string> texts;
     std::map<std::string, int32_t> states;

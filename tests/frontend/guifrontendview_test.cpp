@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "frontend.gui"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "options.gui"));
         ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "settings.gui"));
+        ASSERT_TRUE(m_gui->GetTypeRegistry().ReadFile(data + "credits.gui"));
         m_gui->ResolveTypes();
         CSystem::ReleaseInstance();
         CSystem::SetInstance(new CStopwatchFileSystem);
@@ -81,7 +82,7 @@ TEST_F(GuiFrontEndViewTest, TheInterfaceFilesHoldEveryElementTheScreensName) {
           "lobby/left_window/save_games/save_games_list", "lobby/left_window/save_games/save_characters",
           "lobby/banner/year_label", "lobby/singleplayer/selected_ruler", "lobby/multiplayer/checksum",
           "menu_settings/BackButton", "menu_settings/menu_settings_AUDIO/mastervolume_slider",
-          "menu_settings/menu_settings_GAME/hints_checkbox", "credits/back_button"})
+          "menu_settings/menu_settings_GAME/hints_checkbox", "CreditsWindow/back_button"})
         EXPECT_NE(m_view->Find(path), nullptr) << path;
     EXPECT_EQ(m_view->Find("lobby/no_such_element"), nullptr);
     EXPECT_EQ(m_view->Find("no_such_window/back_button"), nullptr);
