@@ -27,8 +27,11 @@ protected:
             if (std::getenv("BRENNAGARD_REQUIRE_GL")) FAIL() << "no display";
             GTEST_SKIP() << "no display";
         }
-        folder = fs::temp_directory_path() / ("kalgame_characters_" + std::to_string(GetParam().width) + "x" +
-                                              std::to_string(GetParam().height));
+        // A folder of each test's own: run as separate processes, two tests of one size may run at once.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::temp_directory_path() /
+                 ("kalgame_characters_" + test.substr(0, test.find('/')) + "_" +
+                  std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
         fs::remove_all(folder);
         CopySampleWorld(folder);
         fs::create_directories(folder / "save games");
