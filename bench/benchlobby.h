@@ -159,6 +159,8 @@ struct SClients {
             parameters.address = "127.0.0.1";
             parameters.mode = SESSION_MODE_CLIENT;
             parameters.port = port;
+            // One server, as the lobby windows' session has.
+            parameters.peerLimit = 1;
             auto session = std::make_unique<CSession>(parameters);
             if (auto* client = dynamic_cast<CNetClient*>(session->GetEndpoint())) client->SetLimits(limits);
             g_current = i;
@@ -170,12 +172,29 @@ struct SClients {
     // Runs every client's frame until the condition holds or the time is over; false then.
     template <class Done>
     bool PumpUntil(Done done, int seconds) {
+        return PumpUntil(done, seconds, 0, sessions.size());
+    }
+    // The same for the clients [first, last) that wait for answers; the others (whose connections only
+    // need their acknowledgements and pings) get their frame every SWEEP_MS. Serving all 1,000 sockets
+    // at every turn made this process, not the server, the measure of the waves.
+    template <class Done>
+    bool PumpUntil(Done done, int seconds, size_t first, size_t last) {
+        constexpr int SWEEP_MS = 50;
         const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            for (size_t i = 0; i < sessions.size(); ++i) {
+        auto sweep = Clock::now() + std::chrono::milliseconds(SWEEP_MS);
+        const auto run = [this](size_t from, size_t to) {
+            for (size_t i = from; i < to && i < sessions.size(); ++i) {
                 g_current = static_cast<int>(i);
                 sessions[i]->ExecuteCommands();
             }
+        };
+        while (Clock::now() < end) {
+            if (Clock::now() >= sweep) {
+                run(0, first);
+                run(last, sessions.size());
+                sweep = Clock::now() + std::chrono::milliseconds(SWEEP_MS);
+            }
+            run(first, last);
             if (done()) return true;
         }
         return false;

@@ -97,7 +97,7 @@ double InWaves(SClients& clients, Send send, Answered answered, int seconds) {
                 }
                 return true;
             },
-            seconds);
+            seconds, static_cast<size_t>(first), static_cast<size_t>(last));
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -76,8 +76,8 @@ void CNetClient::InitializeTransport() {
         const bool bound = platform::GetBindOverride(bind);
         const uint32_t incoming = static_cast<uint32_t>(std::max(m_session->GetIncomingBandwidth(), 0));
         const uint32_t outgoing = static_cast<uint32_t>(std::max(m_session->GetOutgoingBandwidth(), 0));
-        if (!m_transport->Create(bound ? &bind : nullptr, 0, NET_FALLBACK_PEERS, incoming, outgoing,
-                                 NET_CLIENT_PACKET_CAP)) {
+        if (!m_transport->Create(bound ? &bind : nullptr, 0, ClientPeerSlots(m_session->GetPeerLimit()),
+                                 incoming, outgoing, NET_CLIENT_PACKET_CAP)) {
             Log(SOURCE, __LINE__, LOGCAT_ERROR) << "Could not create the network host" << std::endl;
         }
     }

@@ -59,6 +59,17 @@ constexpr uint32_t NET_PEER_TIMEOUT_MAXIMUM_MS = 60000;
 constexpr int32_t NET_MAX_PEERS = 4095;
 // Peers of an unbound client host and of a server host that could not bind.
 constexpr int32_t NET_FALLBACK_PEERS = 255;
+// The fewest peer slots of a client's host: its server, and room for the connections that a probe or a
+// reconnection leaves behind while they time out.
+constexpr int32_t NET_CLIENT_MIN_PEERS = 4;
+// The peer slots of a client's host: as many as its session's peer limit asks (a lobby client talks to
+// one server), within NET_CLIENT_MIN_PEERS and NET_FALLBACK_PEERS; no limit, the fallback. Every slot
+// costs each service of the host a look, used or not: a process with many clients felt 255 of them.
+constexpr int32_t ClientPeerSlots(int32_t peerLimit) {
+    return peerLimit <= 0 || peerLimit >= NET_FALLBACK_PEERS
+               ? NET_FALLBACK_PEERS
+               : (peerLimit < NET_CLIENT_MIN_PEERS ? NET_CLIENT_MIN_PEERS : peerLimit);
+}
 // The largest packet a host takes in: a server takes commands and control messages, a client also
 // the game state. Larger ones are logged with their sender and dropped.
 constexpr size_t NET_SERVER_PACKET_CAP = 64 * 1024;

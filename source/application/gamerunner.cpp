@@ -97,6 +97,11 @@ bool CGameRunner::Run(std::string& error) {
         return false;
     }
     state->SetInterfaceState(m_interfaceState.get());
+    // No frame is drawn inside a day, on any machine of a run. A day that lasted past the smoothing
+    // interval (a loaded computer, a sanitizer build) ran the application's frame, and with it the switch
+    // to the main menu that waits since the start: its set-up cleared the players, a joined machine's
+    // own among them, and from then on its pings named no machine and the host refused them.
+    CGameState::SetSmoothingEnabled(false);
     if (!m_options.orders.empty() && !ReadOrdersFile(m_options.orders, m_orders, error)) return false;
     if (!m_options.join.empty()) return RunClient(error);
     if (!m_options.playLog.empty()) return RunPlayLog(error);
@@ -116,8 +121,6 @@ bool CGameRunner::Run(std::string& error) {
     CEventManager::ClearStatistics();
     CEventManager::SetStatisticsEnabled(true);
 
-    // The top speed; no frame is drawn inside a day.
-    CGameState::SetSmoothingEnabled(false);
     if (!m_options.bookmark.empty() && m_options.load.empty()) {
         if (!StartThroughSetup(error)) return false;
     } else if (!Start(m_options.randomGiven || m_options.load.empty(), error)) {

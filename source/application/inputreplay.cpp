@@ -1,11 +1,13 @@
 // CInputReplay: the script reader and the steps, played through synthetic window-system events.
 #include "source/application/inputreplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -73,6 +75,9 @@ CMapViewState* ShownMapView(CApplication& application) {
 constexpr int32_t DEFAULT_WAIT_LIMIT = 3000;
 // The seconds a wait for another machine's file gives it.
 constexpr int32_t MACHINE_WAIT_SECONDS = 120;
+// The seconds a wait for a line of this program's game log gives it: what it waits for may take another
+// machine's whole work (a save sent, stored and loaded there), however loaded the computer.
+constexpr int32_t LOG_WAIT_SECONDS = 600;
 // How far from the window's edges the replay puts the cursor on the map: nearer, the camera scrolls.
 constexpr int32_t EDGE_CLEARANCE = 40;
 // The frames a picture taken by the in-game picture key may take to appear.
@@ -201,7 +206,7 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         if (a.size() >= 2 && a[0] == "screen" && (a[1] == "frontend" || a[1] == "ingame") &&
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
-        if (a.size() >= 2 && (a[0] == "file" || a[0] == "machine")) return std::string();
+        if (a.size() >= 2 && (a[0] == "file" || a[0] == "machine" || a[0] == "log")) return std::string();
         if (a.size() == 2 && a[0] == "seconds" && ReadCount(a[1], 1, number) && number <= 30)
             return std::string();
         if (!a.empty() && a[0] == "camera" &&
@@ -214,8 +219,8 @@ std::string CheckStep(const CInputReplay::SStep& step) {
             (a.size() == 2 || (a.size() == 3 && ReadCount(a[2], 1, number))))
             return std::string();
         return "'wait' needs frames, 'date', 'camera', 'empty PROVINCE', 'screen frontend|ingame' or "
-               "'element PATH' (each with an optional frame limit), 'file PATH', 'machine PATH' or "
-               "'seconds 1..30'";
+               "'element PATH' (each with an optional frame limit), 'file PATH', 'machine PATH', 'log TEXT' "
+               "or 'seconds 1..30'";
     }
     if (step.command == "screenshot") {
         if (a.size() != 1 || !IsPictureName(a[0]))
@@ -452,8 +457,10 @@ struct CInputReplay::SState {
     CDate date{0};
     std::set<std::string> pictures;
     bool pictureWanted = false;
-    // When the step began (wait machine).
+    // When the step began (wait machine, wait log).
     std::chrono::steady_clock::time_point started;
+    // How far the game log was read (wait log).
+    std::streamoff logRead = 0;
 };
 
 CInputReplay::CInputReplay(CApplication& application)
@@ -931,6 +938,25 @@ bool CInputReplay::RunWait(const SStep& step) {
         if (fs::exists(step.rest.substr(step.rest.find_first_not_of(" \t", 7)), ignored)) return true;
         if (std::chrono::steady_clock::now() - state.started >= std::chrono::seconds(MACHINE_WAIT_SECONDS)) {
             Fail(step, "the wait gave up after " + std::to_string(MACHINE_WAIT_SECONDS) + " seconds");
+            return true;
+        }
+        return false;
+    }
+    if (a[0] == "log") {
+        // A line of this program's game log, written before the step or during it: read on from where the
+        // last frame stopped (a piece as long as the text again, for a line the last read cut).
+        const std::string text = step.rest.substr(step.rest.find_first_not_of(" \t", 3));
+        std::ifstream in(fs::path("logs") / "game.log", std::ios::binary);
+        if (in) {
+            const std::streamoff from =
+                std::max<std::streamoff>(0, state.logRead - std::streamoff(text.size()));
+            in.seekg(from);
+            std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (read.find(text) != std::string::npos) return true;
+            state.logRead = from + std::streamoff(read.size());
+        }
+        if (std::chrono::steady_clock::now() - state.started >= std::chrono::seconds(LOG_WAIT_SECONDS)) {
+            Fail(step, "the wait gave up after " + std::to_string(LOG_WAIT_SECONDS) + " seconds");
             return true;
         }
         return false;

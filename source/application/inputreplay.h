@@ -49,6 +49,9 @@ class CApplication;
 //   wait machine PATH                 until another program's file exists (another machine's picture,
 //                                     the path the rest of the line): at most 120 seconds, however
 //                                     many frames pass
+//   wait log TEXT                     until a line of this program's "game.log" holds TEXT (the rest of
+//                                     the line), written before the step or during it: at most 600
+//                                     seconds, however many frames pass
 //   screenshot NAME                   a picture of the frame, "Screenshots/NAME.bmp" (in game: by F11)
 //   note TEXT                         a line in "game.log": the date, screen, speed, pause, selection
 //   locate PATH                       a line in "game.log": the element's place and size (and a

@@ -73,11 +73,13 @@ void InstallLogs() {
 
 std::unique_ptr<CDatabase> OpenDatabase(const std::string& choice,
                                         const CMetaServerConfiguration& configuration) {
-    if (choice == "postgres") {
+    if (choice == "postgres" || choice.rfind("postgres:", 0) == 0) {
         SPostgresSettings settings;
         settings.host = configuration.GetAddress();
         settings.port = configuration.GetPort();
-        settings.database = configuration.GetGame();
+        // The database the game's word names, unless the command line names another ("postgres:NAME").
+        const std::string named = choice.size() > 9 ? choice.substr(9) : std::string();
+        settings.database = named.empty() ? configuration.GetGame() : named;
         settings.user = configuration.GetUser();
         settings.password = configuration.GetPassword();
         return OpenPostgresDatabase(settings);

@@ -336,6 +336,9 @@ TEST_P(KalgameInGameLobbyGlTest, ASavePickedByTheHostReachesTheOtherMachineAndBo
                              "wait 60\n"
                              "screenshot saved\n"
                              "click save_characters/character_list_entry#0 right\n"
+                             // The other machine's share (the file received, stored and loaded) may
+                             // take long on a loaded computer: its end is this machine's line.
+                             "wait log Game setup: SAVE_TRANSFER_DONE\n"
                              "wait machine " +
                              Picture(m_client, "joined") +
                              "\n"

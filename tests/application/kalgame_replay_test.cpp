@@ -65,11 +65,12 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
         "release\n"
         "resize 1200 650\n"
         "wait machine /tmp/the other/Screenshots/ready.bmp\n"
+        "wait log Game setup: SAVE_TRANSFER_DONE\n"
         "quit\n";
     std::vector<std::string> problems;
     const std::vector<CInputReplay::SStep> steps = CInputReplay::Parse(script, "good.txt", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(steps.size(), 33u);
+    ASSERT_EQ(steps.size(), 34u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].command, "click");
     EXPECT_EQ(steps[7].rest, "Keypad +");
@@ -78,6 +79,7 @@ TEST(InputReplayScriptTest, GoodLinesBecomeStepsAndBadOnesAreReportedWithFileAnd
     EXPECT_EQ(steps[26].rest, "the date runs");
     EXPECT_EQ(steps[28].arguments[0], "lobby/play_button");
     EXPECT_EQ(steps[31].rest, "machine /tmp/the other/Screenshots/ready.bmp");
+    EXPECT_EQ(steps[32].rest, "log Game setup: SAVE_TRANSFER_DONE");
 }
 
 TEST(InputReplayScriptTest, BadLinesAreSkipped) {
@@ -97,6 +99,7 @@ TEST(InputReplayScriptTest, BadLinesAreSkipped) {
         {"wait -3", "'wait' needs"},
         {"wait screen lobby", "'wait' needs"},
         {"wait machine", "'wait' needs"},
+        {"wait log", "'wait' needs"},
         {"screenshot ../outside", "'screenshot' needs a name"},
         {"screenshot a/b", "'screenshot' needs a name"},
         {"type", "'type' needs a text"},

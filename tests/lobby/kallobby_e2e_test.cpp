@@ -89,9 +89,10 @@ protected:
         if (!HasFailure()) fs::remove_all(m_folder);
     }
 
-    // Starts kallobby on a fresh database of the back end (`check` opened on it for PostgreSQL), with the
-    // sample users and channels, and waits until it serves; 0 when the back end is not available here.
-    pid_t StartServer(std::unique_ptr<CDatabase>& check) {
+    // Starts kallobby on a fresh database of the back end (`check` opened on it for PostgreSQL: the
+    // database the tables' word names, or the one given), with the sample users and channels, and waits
+    // until it serves; 0 when the back end is not available here.
+    pid_t StartServer(std::unique_ptr<CDatabase>& check, const std::string& postgresDatabase = "") {
         std::vector<std::string> arguments = {"config=lobby.txt", "port=" + std::to_string(m_port),
                                               "users=" + SRC + "/data/lobby/sample_users.txt",
                                               "motd=" + SRC + "/data/lobby/motd.txt", "hashcost=minimum"};
@@ -100,10 +101,18 @@ protected:
             arguments.push_back("db=sqlite:lobby.db");
         } else {
             if (lobbytest::PostgresDirectory().empty()) return 0;
-            check = OpenPostgresDatabase(lobbytest::PostgresSettings("ostrel"));
+            if (!postgresDatabase.empty()) {
+                // A database of its own, made afresh: the tests run side by side on the one server.
+                std::unique_ptr<CDatabase> server =
+                    OpenPostgresDatabase(lobbytest::PostgresSettings("postgres"));
+                server->Query(CLobbyStatement("DROP DATABASE IF EXISTS " + postgresDatabase));
+                server->Query(CLobbyStatement("CREATE DATABASE " + postgresDatabase));
+            }
+            check = OpenPostgresDatabase(
+                lobbytest::PostgresSettings(postgresDatabase.empty() ? "ostrel" : postgresDatabase));
             lobbytest::DropLobbyTables(*check, "ostrel");
             config += "address = \"" + lobbytest::PostgresDirectory() + "\"\nport = 5432\n";
-            arguments.push_back("db=postgres");
+            arguments.push_back(postgresDatabase.empty() ? "db=postgres" : "db=postgres:" + postgresDatabase);
         }
         std::ofstream(m_folder / "lobby.txt") << config;
 
@@ -224,13 +233,13 @@ TEST_P(KallobbyEndToEndTest, TwoClientsLogInChatInChannelsAndLogOut) {
 // joined with it, launched once with its saved game, its result reported alike by its three players;
 // on the way every request the clients may not make (forged creators, others' games, stale identities,
 // bad statuses, a saved game that is no Base64 or unpacks to 9 MiB, a ban from an ordinary session),
-// each logged with its sender and refused. The PostgreSQL case needs a database of its own, which the
-// server names after its tables' word: the first test runs there, this one on SQLite.
+// each logged with its sender and refused. On PostgreSQL the server is given a database of its own: the
+// first test's runs beside it in the one named after the tables' word.
 class KallobbyGamesEndToEndTest : public KallobbyEndToEndTest {};
 
 TEST_P(KallobbyGamesEndToEndTest, ThreePlayersHostJoinLaunchAndReportADrawAndEveryForbiddenRequestIsRefused) {
     std::unique_ptr<CDatabase> check;
-    const pid_t server = StartServer(check);
+    const pid_t server = StartServer(check, "ostrel_games_e2e");
     if (server == 0) GTEST_SKIP() << lobbytest::PostgresSkipReason();
     if (HasFailure()) return;
     const std::string driver = BIN + "/tests/lobby/lobby_client_driver";
@@ -298,7 +307,7 @@ TEST_P(KallobbyGamesEndToEndTest, ThreePlayersHostJoinLaunchAndReportADrawAndEve
     };
     for (const char* line : refusals) EXPECT_TRUE(Contains(system, line)) << line;
 
-    check = OpenSqliteDatabase((m_folder / "lobby.db").string());
+    if (!check) check = OpenSqliteDatabase((m_folder / "lobby.db").string());
     auto rows = [&check](const std::string& sql) {
         const CDatabaseResult result = check->Query(CLobbyStatement(sql));
         std::string text;
@@ -332,7 +341,7 @@ TEST_P(KallobbyGamesEndToEndTest, ThreePlayersHostJoinLaunchAndReportADrawAndEve
     EXPECT_EQ(rows("SELECT status FROM users WHERE username = \"Takeda\""), "normal,;");
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, KallobbyGamesEndToEndTest, testing::Values("sqlite"),
+INSTANTIATE_TEST_SUITE_P(BackEnds, KallobbyGamesEndToEndTest, testing::Values("sqlite", "postgres"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, KallobbyEndToEndTest, testing::Values("sqlite", "postgres"),

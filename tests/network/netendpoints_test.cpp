@@ -688,4 +688,15 @@ TEST_F(NetEndpointsTest, AListedGameWhoseHostGoesIsDroppedFromTheSearch) {
     setenv("BRENNAGARD_NET_BIND", "127.0.0.1", 1);
 }
 
+// A client's host has the slots its session asks for (a lobby client's one server, with room for
+// connections that time out), not the 255 whose look at every service made a process of many clients
+// slow; a session that names no limit, or too large a one, keeps the fallback.
+TEST(NetClientPeerSlotsTest, FollowTheSessionsPeerLimitWithinBounds) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {0, NET_FALLBACK_PEERS},   {-3, NET_FALLBACK_PEERS},    {1, NET_CLIENT_MIN_PEERS}, {32, 32},
+        {255, NET_FALLBACK_PEERS}, {10000, NET_FALLBACK_PEERS},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClientPeerSlots(c.first), c.second) << c.first;
+}
+
 }  // namespace
