@@ -585,8 +585,9 @@ void CAIKing::CollectFunding(SFunding& funding) const {
         } else {
             // A clan worth attacking asks for strength and wealth: a hundredth of the first war
             // target's value.
-            const std::vector<CAIRecordView::STitleEntry> targets = CAIRecordView::GetWarTargets(m_character);
-            if (!targets.empty()) weights[FUND_STRENGTH_WEALTH] += targets.front().m_value / 100;
+            CAIRecordView::STitleEntry first{};
+            if (CAIRecordView::GetFirstWarTarget(m_character, first))
+                weights[FUND_STRENGTH_WEALTH] += first.m_value / 100;
             if (!HasOwnRegiments(m_character, 2)) weights[FUND_ARMY] += 1;
             weights[FUND_COURT] += 1;
         }

@@ -17,6 +17,12 @@ public:
             entries.push_back({entry.m_key, entry.m_value});
         return entries;
     }
+    bool GetFirstWarTarget(const CCharacter* owner, CAIRecordView::STitleEntry& first) const override {
+        const auto& entries = owner->GetAIData().GetWarTargets().GetEntries();
+        if (entries.empty()) return false;
+        first = {entries.front().m_key, entries.front().m_value};
+        return true;
+    }
     std::vector<CAIRecordView::SCharacterEntry> GetThreats(const CCharacter* owner) const override {
         std::vector<CAIRecordView::SCharacterEntry> entries;
         for (const auto& entry : owner->GetAIData().GetThreats())
@@ -58,6 +64,10 @@ bool CAIRecordView::IsBuilt(const CCharacter* owner) { return g_reader && owner 
 
 std::vector<CAIRecordView::STitleEntry> CAIRecordView::GetWarTargets(const CCharacter* owner) {
     return g_reader && owner ? g_reader->GetWarTargets(owner) : std::vector<STitleEntry>();
+}
+
+bool CAIRecordView::GetFirstWarTarget(const CCharacter* owner, STitleEntry& first) {
+    return g_reader && owner && g_reader->GetFirstWarTarget(owner, first);
 }
 
 std::vector<CAIRecordView::SCharacterEntry> CAIRecordView::GetThreats(const CCharacter* owner) {

@@ -27,6 +27,14 @@ public:
         virtual ~IReader() = default;
         virtual bool IsBuilt(const CCharacter* owner) const = 0;
         virtual std::vector<STitleEntry> GetWarTargets(const CCharacter* owner) const = 0;
+        // The first war target, into `first`; false when there is none. By default the first of
+        // GetWarTargets: a reader that keeps the list whole answers without the copy.
+        virtual bool GetFirstWarTarget(const CCharacter* owner, STitleEntry& first) const {
+            const std::vector<STitleEntry> targets = GetWarTargets(owner);
+            if (targets.empty()) return false;
+            first = targets.front();
+            return true;
+        }
         virtual std::vector<SCharacterEntry> GetThreats(const CCharacter* owner) const = 0;
         virtual int32_t GetWarTargetValue(const CCharacter* owner, const CLandedTitle* title) const = 0;
         virtual int32_t GetThreatValue(const CCharacter* owner, const CCharacter* other) const = 0;
@@ -46,6 +54,9 @@ public:
     static bool IsBuilt(const CCharacter* owner);
     // The war targets, highest value first.
     static std::vector<STitleEntry> GetWarTargets(const CCharacter* owner);
+    // The highest war target (GetWarTargets' first), into `first`; false when there is none. The AI asks it
+    // of every lord at peace every day, whose whole list the copy would read.
+    static bool GetFirstWarTarget(const CCharacter* owner, STitleEntry& first);
     // The threats, highest value first.
     static std::vector<SCharacterEntry> GetThreats(const CCharacter* owner);
     static int32_t GetWarTargetValue(const CCharacter* owner, const CLandedTitle* title);

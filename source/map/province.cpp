@@ -485,8 +485,16 @@ void CProvince::PrefetchForDailyStep(CProvince* const* provinces, size_t i, size
     // revolt risk reads) last. The links are read as they stand now, never kept from an earlier step, so
     // that a step that changed them (a revolt) leaves no stale pointer behind.
     if (i + DAILY_PREFETCH_AHEAD < count) {
-        if (const CProvince* ahead = provinces[i + DAILY_PREFETCH_AHEAD])
+        if (const CProvince* ahead = provinces[i + DAILY_PREFETCH_AHEAD]) {
             prefetch::Range(ahead, ahead->m_castle.GetDailyStepEnd());
+            // The castle's levy reads its maximum from the sum every day (the levy size and the three
+            // shares), on lines of the sum far behind the castle: missed, they cost the walk as much as
+            // the rest of its step.
+            const CFixedPoint* sum = ahead->m_modifiers.GetValues();
+            __builtin_prefetch(sum + MODIFIER_LEVY_SIZE);
+            __builtin_prefetch(sum + MODIFIER_INFANTRY_LEVY);
+            __builtin_prefetch(sum + MODIFIER_ARTILLERY_LEVY);
+        }
     }
     const size_t half = i + DAILY_PREFETCH_AHEAD / 2;
     if (half < count && provinces[half]) __builtin_prefetch(provinces[half]->GetCountyTitle());

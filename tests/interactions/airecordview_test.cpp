@@ -8,6 +8,7 @@
 #include "brennagardlib/script/parser.h"
 #include "source/characters/characteraidata.h"
 #include "source/interactions/airecordview.h"
+#include "tests/interactions/fixedrecords.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/worldfixture.h"
 
@@ -48,6 +49,36 @@ TEST_F(AIRecordViewTest, TheViewShowsNoCharacterWhoDiedSinceTheRebuild) {
     EXPECT_EQ(threats(), std::vector<CCharacter*>{living});
     EXPECT_EQ(values(), std::vector<int32_t>(5, 0));
     EXPECT_EQ(CAIRecordView::GetThreatValue(owner, living), 40);
+}
+
+// The first war target is the first of the whole list, through the characters' own records and through a
+// reader that answers with whole lists alone; an owner without targets has none.
+TEST_F(AIRecordViewTest, TheFirstWarTargetIsTheFirstOfTheList) {
+    CCharacter* owner = AddCharacter(1, "Owner");
+    CCharacter* bare = AddCharacter(2, "Bare");
+    CLandedTitle* lower = AddClan("k_lower", nullptr);
+    CLandedTitle* higher = AddClan("k_higher", nullptr);
+    std::unique_ptr<CParser> parser =
+        TextParser("ai={ war={ id=k_lower value=40 } war={ id=k_higher value=90 } }\n", "save.txt");
+    ASSERT_TRUE(parser->Next());
+    parser->ReadObject(owner->GetAIData());
+    owner->GetAIData().ResolveReadEntries("save.txt");
+    CFixedRecords fixed;
+    fixed.m_warTargets[owner] = {{higher, 90}, {lower, 40}};
+    const CAIRecordView::IReader* const readers[] = {CAIRecordView::GetCharacterRecordReader(), &fixed};
+    const CAIRecordView::IReader* const before = CAIRecordView::GetReader();
+    for (const CAIRecordView::IReader* reader : readers) {
+        CAIRecordView::SetReader(reader);
+        const std::vector<CAIRecordView::STitleEntry> targets = CAIRecordView::GetWarTargets(owner);
+        ASSERT_EQ(targets.size(), 2u);
+        CAIRecordView::STitleEntry first{nullptr, 0};
+        ASSERT_TRUE(CAIRecordView::GetFirstWarTarget(owner, first));
+        EXPECT_EQ(first.m_title, targets.front().m_title);
+        EXPECT_EQ(first.m_value, targets.front().m_value);
+        EXPECT_FALSE(CAIRecordView::GetFirstWarTarget(bare, first));
+        EXPECT_FALSE(CAIRecordView::GetFirstWarTarget(nullptr, first));
+    }
+    CAIRecordView::SetReader(before);
 }
 
 }  // namespace
