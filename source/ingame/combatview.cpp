@@ -234,6 +234,8 @@ void CCombatView::RefreshSide(const CCombatSide& side, SSide& panel) {
             if (!counter) continue;
             counter->SetColor(CounterColour(regiment, player, foreign));
             if (regiment) counter->SetFrameValue(regiment->GetType()->GetCategory());
+            // An empty slot's counter is invisible: hidden, it costs the frame no drawing either.
+            viewelements::SetShown(counter, regiment != nullptr);
         }
     }
     for (CFixedWindow* entry : panel.modifiers) {

@@ -76,8 +76,7 @@ TEST_P(KalgameBattleReplayGlTest, TheBattleWindowShowsTheLinesInTheirOwnersColou
         "screenshot battle\nlocate combat\nlocate unitpanel\nlocate phase_name\nlocate label_battlename\n"
         "locate attacker/leader_name\nlocate defender/leader_name\n"
         "locate attacker/shield\nlocate defender/shield\n"
-        "locate attacker/counter#0\nlocate attacker/counter#59\n"
-        "locate defender/counter#0\nlocate defender/counter#59\nquit\n";
+        "locate attacker\nlocate defender\nquit\n";
     ASSERT_EQ(RunKalgame("", script, ""), 0) << ReadText(folder / "stderr.txt");
     EXPECT_EQ(ReplayErrors(), "");
     const std::string log = GameLog();
@@ -91,15 +90,13 @@ TEST_P(KalgameBattleReplayGlTest, TheBattleWindowShowsTheLinesInTheirOwnersColou
     const SRect window = Located(located, "combat");
     EXPECT_GT(window.width, 300);
     EXPECT_LE(window.x + window.width, Located(located, "unitpanel").x);
-    // The counters of a side (front_0 the first, back_29 the last of its sixty): the lord's own
-    // regiments green, the enemy's red, as much as their strength leaves of them.
+    // The counters' rows of a side (from 100 to 134 pixels below its top): the lord's own regiments
+    // green, the enemy's red, as much as their strength leaves of them.
     for (const char* side : {"attacker", "defender"}) {
         SCOPED_TRACE(side);
-        const SRect first = Located(located, std::string(side) + "/counter#0");
-        const SRect last = Located(located, std::string(side) + "/counter#59");
-        ASSERT_GT(first.width, 0);
-        const SRect band{first.x, first.y, last.x + last.width - first.x, last.Bottom() - first.y};
-        ASSERT_GT(band.width, 200) << "thirty counters side by side";
+        const SRect panel = Located(located, side);
+        ASSERT_GT(panel.width, 200);
+        const SRect band{panel.x, panel.y + 98, panel.width, 38};
         const bool own = std::string(side) == "defender";
         const int32_t green = Tinted(battle, band, true), red = Tinted(battle, band, false);
         EXPECT_GT(own ? green : red, 20) << green << " green, " << red << " red";

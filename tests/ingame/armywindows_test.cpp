@@ -639,6 +639,8 @@ TEST_F(ArmyWindowsTest, CountersAreColouredByWhoseTheyAreWithStrengthAsOpacity) 
         }
         EXPECT_EQ(view.GetCounterRegiment(0, 0, 0), own->GetId());
         EXPECT_EQ(view.GetCounter(0, 0, 30), nullptr) << "slot 30 has no counter";
+        EXPECT_TRUE(view.GetCounter(0, 0, 0)->IsShown());
+        EXPECT_FALSE(view.GetCounter(0, 0, 5)->IsShown()) << "an empty slot's counter is not drawn";
         // The two modifiers of the list, packed from the start in list order; the others hidden.
         const CFixedWindow* side = dynamic_cast<CFixedWindow*>(view.GetWindow()->FindSubWindow("attacker"));
         ASSERT_NE(side, nullptr);
