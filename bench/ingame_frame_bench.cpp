@@ -6,7 +6,9 @@
 // the menus, with its top bar, message log and a selected army, against the bare terrain frame of the
 // same window: the aim is at least half its rate; and that frame with the province panel open instead of
 // the army: the aim is at least 0.8 of the menu route's rate; with the domain or the military view open,
-// at least 0.8 of the bare terrain frame's.
+// at least 0.8 of the bare terrain frame's. Last, the battle save reached the same way with the lord's
+// host picked and the battle window open, against the same screen with nothing picked: the aim is at
+// least 0.8 of that bare rate.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,6 +35,7 @@
 #include "brennagardlib/core/musicplayer.h"
 #include "brennagardlib/core/winsystem.h"
 #include "brennagardlib/graphics/graphics.h"
+#include "brennagardlib/gui/fixedwindow.h"
 #include "brennagardlib/gui/gui.h"
 #include "brennagardlib/gui/guieventqueue.h"
 #include "brennagardlib/gui/guityperegistry.h"
@@ -51,6 +54,7 @@
 #include "source/application/timecommands.h"
 #include "source/characters/character.h"
 #include "source/characters/demesne.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/provinceview.h"
@@ -387,26 +391,37 @@ void BM_InGameFrameOpenGl(benchmark::State& state) {
 // not the days'.
 class CMenuRouteWorld : public CSampleProgram {
 public:
-    CMenuRouteWorld() : CSampleProgram("brennagard_ingame_menu_bench", Prepare) {
-        if (m_error.empty()) Reach();
-    }
+    CMenuRouteWorld() : CMenuRouteWorld("brennagard_ingame_menu_bench", Prepare) {}
 
-private:
-    // The armies save in the save folder and the script of the way into the game.
-    static void Prepare(const fs::path& folder) {
+protected:
+    // The save in the save folder and the script "menu_route.txt": the menus into it as the lord of
+    // Minase, then the steps.
+    static void PrepareRoute(const fs::path& folder, const std::string& save, const std::string& steps) {
         fs::create_directories(folder / "save games");
-        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / "akitsu_armies.kdv",
-                      folder / "save games" / "akitsu_armies.kdv");
+        fs::copy_file(fs::path(BRENNAGARD_SOURCE_DIR) / "data" / "save games" / (save + ".kdv"),
+                      folder / "save games" / (save + ".kdv"));
         std::ofstream(folder / "menu_route.txt", std::ios::binary)
             << "wait element single_player_button 600\nclick single_player_button\n"
                "wait element savedgame_tab 600\nclick savedgame_tab\n"
                "wait element save_games_list/save_game#0 600\nclick save_games_list/save_game#0\n"
                "wait element save_characters/frame#3 600\nclick save_characters/frame#3\n"
                "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n"
-               "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
-               "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
-               "move at 400 300\nkey Home\nwait camera 600\ndrag army 9\nwait 5\nmove at 400 300\n"
-               "wait camera 600\n";
+            << steps;
+    }
+    // Another save and way into the game: `prepare` writes the save and the script "menu_route.txt".
+    CMenuRouteWorld(const std::string& folderName, const std::function<void(const fs::path&)>& prepare)
+        : CSampleProgram(folderName, prepare) {
+        if (m_error.empty()) Reach();
+    }
+
+private:
+    // The armies save in the save folder and the script of the way into the game.
+    static void Prepare(const fs::path& folder) {
+        PrepareRoute(folder, "akitsu_armies",
+                     "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
+                     "move at 400 300\nclick minimap_zoomin\nwait 5\nwait camera 600\n"
+                     "move at 400 300\nkey Home\nwait camera 600\ndrag army 9\nwait 5\nmove at 400 300\n"
+                     "wait camera 600\n");
     }
     void Reach() {
         CInputReplay replay(*m_application);
@@ -434,6 +449,29 @@ private:
 std::unique_ptr<CMenuRouteWorld>& MenuRouteWorld() {
     static std::unique_ptr<CMenuRouteWorld> world;
     if (!world) PlayedWorld().reset();
+    return world;
+}
+
+// The battle save reached through the menus as the lord of Minase, whose host fights the Isonami host
+// at Kiriyama: his host is picked, which opens the battle window; the game stays paused.
+class CBattleRouteWorld : public CMenuRouteWorld {
+public:
+    CBattleRouteWorld() : CMenuRouteWorld("brennagard_ingame_battle_bench", Prepare) {}
+
+private:
+    static void Prepare(const fs::path& folder) {
+        PrepareRoute(folder, "akitsu_battle",
+                     "click army 2\nwait element combat 100\nwait 10\nmove at 4 4\nwait 3\n");
+    }
+};
+
+// The world of the battle route; the other worlds end before it starts.
+std::unique_ptr<CBattleRouteWorld>& BattleRouteWorld() {
+    static std::unique_ptr<CBattleRouteWorld> world;
+    if (!world) {
+        PlayedWorld().reset();
+        MenuRouteWorld().reset();
+    }
     return world;
 }
 
@@ -612,6 +650,65 @@ void BM_InGameBareTerrainFrameOpenGl(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The battle route's frame with the battle window open over the map (the lord's host picked: both sides'
+// commanders, troops, sixty counters each and the roll modifiers refreshed every frame), against the
+// same screen with nothing picked, measured first: it should keep at least 0.8 of that bare rate.
+void BM_InGameBattleWindowFrameOpenGl(benchmark::State& state) {
+    if (!BattleRouteWorld()) BattleRouteWorld() = std::make_unique<CBattleRouteWorld>();
+    CBattleRouteWorld& world = *BattleRouteWorld();
+    if (!world.GetError().empty()) {
+        state.SkipWithError(world.GetError().c_str());
+        return;
+    }
+    CGameScreenState& screen = world.GetScreen();
+    std::vector<CSelectable*> army;
+    for (CSelectable* object : screen.GetSelection()) army.push_back(object);
+    CApplication& application = world.GetApplication();
+    // The bare frames: the same screen with nothing picked (no battle window, no army panels).
+    screen.ClearSelection();
+    constexpr int32_t kBareFrames = 600;
+    for (int32_t frame = 0; frame < 30; ++frame) application.RunFrame(true);
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t frame = 0; frame < kBareFrames; ++frame) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    const double bareSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kBareFrames;
+    for (CSelectable* object : army) screen.Select(object);
+    for (int32_t frame = 0; frame < 30; ++frame) application.RunFrame(true);
+    CCombatView* battle = screen.GetCombatView();
+    const bool shown = battle && battle->GetWindow() && battle->GetWindow()->IsShown();
+    // The window's own work of a frame (both sides refreshed, nothing drawn), apart from the frame's.
+    double updateSeconds = 0.0;
+    if (battle) {
+        constexpr int32_t kUpdates = 1000;
+        const auto updates = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < kUpdates; ++i) battle->Update();
+        updateSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - updates).count() / kUpdates;
+    }
+    const auto framesStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!application.RunFrame(true)) {
+            state.SkipWithError("the program ended during the frames");
+            return;
+        }
+    }
+    const double windowSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStart).count() /
+        static_cast<double>(state.iterations());
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bare_frames_per_s"] = 1.0 / bareSeconds;
+    state.counters["rate_of_bare"] = bareSeconds / windowSeconds;
+    state.counters["window_shown"] = shown ? 1 : 0;
+    state.counters["window_update_us"] = updateSeconds * 1e6;
+    state.counters["nodes_2d"] = static_cast<double>(application.GetGraphics()->GetDrawCount(1));
+}
+
 }  // namespace
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond);
@@ -626,6 +723,8 @@ BENCHMARK(BM_InGameDomainViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_InGameMilitaryViewFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameOutlinerFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_InGameBareTerrainFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// The battle window's frame against the bare frame of its own screen, last: its world ends the others.
+BENCHMARK(BM_InGameBattleWindowFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The played world ends, in order, after the last benchmark and before the library shuts down.
 int main(int argc, char** argv) {
@@ -634,6 +733,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     PlayedWorld().reset();
     MenuRouteWorld().reset();
+    BattleRouteWorld().reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1098,12 +1098,12 @@ def army_windows_art():
 
 
 def combat_counter(x, y):
-    """Four 12x16 frames of a battle counter, white so that the owner's tint colours it: none, infantry
-    (a bar), cavalry (a diagonal), arquebusiers (a dot)."""
+    """Three 12x16 frames of a battle counter, one per regiment category in the order the battle window
+    numbers them (its frame 1 the first), white so that the owner's tint colours it: infantry (a bar),
+    cavalry (a diagonal), arquebusiers (a dot). An empty slot is not drawn at all."""
     frame, fx = divmod(x, 12)
+    frame += 1
     edge = fx in (0, 11) or y in (0, 15)
-    if frame == 0:
-        return (0, 0, 0, 0)
     mark = ((frame == 1 and 6 <= y <= 9) or (frame == 2 and abs(fx - y * 11 // 15) <= 1)
             or (frame == 3 and (fx - 6) ** 2 + (y - 8) ** 2 <= 6))
     c = 255 if edge or not mark else 90
@@ -1136,8 +1136,8 @@ def combat_window_art():
     def sprite(name, path, frames):
         sprites.append('\tspriteType = {\n\t\tname = "%s"\n\t\ttextureFile = "%s"\n\t\tnoOfFrames = %d\n'
                        '\t\tnorefcount = yes\n\t}\n' % (name, path, frames))
-    write("gfx/interface/combat_counter.dds", argb32(combat_counter, 48, 16))
-    sprite("GFX_combat_counter", "gfx/interface/combat_counter.dds", 4)
+    write("gfx/interface/combat_counter.dds", argb32(combat_counter, 36, 16))
+    sprite("GFX_combat_counter", "gfx/interface/combat_counter.dds", 3)
     modifier = [(60, 50, 45), (230, 230, 230), (200, 70, 50), (110, 160, 80), (80, 150, 220), (60, 110, 200)]
     write("gfx/interface/combat_modifier.dds", strip(6, 16, lambda f: modifier[f]))
     sprite("GFX_combat_modifier", "gfx/interface/combat_modifier.dds", 6)

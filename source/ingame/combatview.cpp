@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "brennagardlib/core/fixedpoint.h"
 #include "brennagardlib/core/luadefines.h"
@@ -17,6 +18,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/unitview.h"
 #include "source/ingame/viewelements.h"
@@ -116,6 +118,7 @@ CCombatView::CCombatView(CCombat* battle, CGameIdler& screen)
         if (battle) SetText(m_window, "label_battlename", battle->GetName());
     }
     m_random.SeedFromTime();
+    if (m_window) screen.GetInputHost().ShowHint("combat", m_window);
     if (CSoundSystem* sound = CSoundSystem::GetInstance()) {
         const int32_t id = CSoundSystem::FindSound(BACKGROUND_SOUND, true);
         if (id >= 0 && (!sound->IsPlaying(id) || sound->IsFading(id))) sound->Play(id, 1);
@@ -198,6 +201,11 @@ void CCombatView::RefreshSide(const CCombatSide& side, SSide& panel) {
             UpdatePortrait(m_screen.GetGraphics(), portrait, GetNullCharacter(), false);
         SetText(window, "leader_name", LocalizeKey("NO_COMMANDER"));
     }
+    // The clan's arms of the side's first participant; a side without one (or arms) shows no shield.
+    const std::vector<CCharacter*>& participants = side.GetParticipants();
+    CGuiElement* shield = Find(window, "shield");
+    viewelements::SetShown(shield,
+                           !participants.empty() && viewelements::ShowClanArms(shield, participants.front()));
     SetText(window, "position_info", std::string());
     SetText(window, "morale_label", LocalizeKey("MORALE"));
     SetFrame(window, "morale", static_cast<int32_t>(GetSideMoralePercent(*m_battle, side)));
@@ -226,6 +234,8 @@ void CCombatView::RefreshSide(const CCombatSide& side, SSide& panel) {
             if (!counter) continue;
             counter->SetColor(CounterColour(regiment, player, foreign));
             if (regiment) counter->SetFrameValue(regiment->GetType()->GetCategory());
+            // An empty slot's counter is invisible: hidden, it costs the frame no drawing either.
+            viewelements::SetShown(counter, regiment != nullptr);
         }
     }
     for (CFixedWindow* entry : panel.modifiers) {

@@ -16,10 +16,12 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/textscopecontext.h"
+#include "source/ingame/combatview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/minimap.h"
+#include "source/ingame/siegeview.h"
 #include "source/ingame/view.h"
 #include "source/map/province.h"
 #include "source/map/selectable.h"
@@ -245,6 +247,10 @@ CTooltip CGameIdler::GetTooltip(CGuiElement* element) {
                IsOneOf(type, {"EventWindowMainCharPortrait", "EventWindowFromCharPortrait",
                               "FirstCharPortrait", "SecondCharPortrait"})) {
         tooltip = GetEventTooltip(element);
+    } else if (scope == CCombatView::OWNER_TAG || scope == "navy_option") {
+        if (m_combatView) tooltip = m_combatView->GetTooltip(element);
+    } else if (scope == CSiegeView::OWNER_TAG) {
+        if (m_siegeView && m_siegeView->Contains(element)) tooltip = m_siegeView->GetTooltip(element);
     } else if (scope == "CharacterInteractionWindow") {
         KeepInteractionWindowOpen(element);
     } else if (!scope.empty()) {

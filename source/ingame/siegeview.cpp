@@ -14,12 +14,15 @@
 #include "source/characters/character.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/gameidler.h"
+#include "source/ingame/gameinputhost.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/unitview.h"
 #include "source/ingame/viewelements.h"
+#include "source/map/modifiertype.h"
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/combatside.h"
+#include "source/military/settlementlevy.h"
 #include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -51,6 +54,25 @@ CFixedPoint MeanMorale(const CCombatSide& side) {
         }
     }
     return count > 0 ? CFixedPoint::FromRaw(static_cast<int32_t>(total / count)) : CFixedPoint();
+}
+
+// The clan's arms of the character on the shield, hidden without a character or arms.
+void ShowShield(CGuiElement* shield, const CCharacter* character) {
+    viewelements::SetShown(shield, viewelements::ShowClanArms(shield, character));
+}
+
+// Regiments (thousandths) in men, the whole part.
+std::string Men(CFixedPoint regiments) {
+    const int64_t raw = static_cast<int64_t>(regiments.GetRaw()) * NDefines::NMilitary::REGIMENT_SIZE;
+    return FixedToStringDecimals(CFixedPoint::FromRaw(static_cast<int32_t>(raw)), 0);
+}
+
+// The portrait's tooltip: the commander's name and martial skill (empty without a commander).
+void CommanderTooltip(const CCharacter* commander, CTooltip& tooltip) {
+    if (!IsValidCharacter(commander)) return;
+    std::string name;
+    tooltip.GetTitle() = GetCharacterFullName(commander, name);
+    tooltip.GetText() = LocalizeKey("STAT_MARTIAL") + " " + IntToString(commander->GetEffectiveAttribute(1));
 }
 
 }  // namespace
@@ -135,6 +157,7 @@ CSiege* CSiegeView::GetSiege() const {
 }
 
 void CSiegeView::SetProvince(CProvince* province) {
+    const std::shared_ptr<CCombat> previous = m_siege.lock();
     m_province = province;
     const std::shared_ptr<CCombat> siege = province ? province->GetSiege() : nullptr;
     m_siege = siege;
@@ -143,6 +166,8 @@ void CSiegeView::SetProvince(CProvince* province) {
     if (CWindowButton* button = viewelements::Button(m_window, "assault_button"))
         button->SetText(LocalizeKey(IsSortieMode() ? "SIEGE_SORTIE" : "COMBAT_ASSAULT"));
     Refresh();
+    // The hint once per siege: the window follows its army from siege to siege every frame.
+    if (siege != previous) m_screen.GetInputHost().ShowHint("siege", m_window);
 }
 
 void CSiegeView::Show() {
@@ -185,6 +210,15 @@ void CSiegeView::Refresh() {
         if (CGuiElement* portrait = viewelements::Find(window, name))
             UpdatePortrait(m_screen.GetGraphics(), portrait, side->GetCommander(), false);
     }
+    // The besiegers' shield: their commander's clan, else their first participant's; the defence's: its
+    // commander's clan, else the province owner's. A shield without arms is hidden.
+    const CCharacter* besieger = siege->GetAttacker()->GetCommander();
+    if (!IsValidCharacter(besieger) && !besiegers.GetParticipants().empty())
+        besieger = besiegers.GetParticipants().front();
+    ShowShield(viewelements::Find(window, "attacker_shield"), besieger);
+    const CCharacter* defender = siege->GetDefender()->GetCommander();
+    if (!IsValidCharacter(defender)) defender = m_province->GetOwner();
+    ShowShield(viewelements::Find(window, "defender_shield"), defender);
     SetText(window, "wall_size", IntToString(m_province->GetFortLevel()));
     SetText(window, "attacker_morale_text", LocalizeKey("MORALE"));
     SetText(window, "defender_morale_text", LocalizeKey("MORALE"));
@@ -239,17 +273,7 @@ bool CSiegeView::Update() {
         if (enabled && button->IsDisabled()) button->Enable();
         if (!enabled && !button->IsDisabled()) button->Disable();
     }
-    const CCombatSide& besiegers = *siege->GetAttacker();
-    const CCharacter* commander = besiegers.GetCommander();
-    int32_t controller = 4;
-    if (player && CommandersArmyOwner(besiegers) == player)
-        controller = 1;
-    else if (IsValidCharacter(commander) && IsValidCharacter(player) &&
-             commander->GetClan() == player->GetClan() && player->GetClan()->IsValid())
-        controller = 2;
-    else if (IsValidCharacter(commander) && IsValidCharacter(player) && player->IsHostileTo(commander))
-        controller = 3;
-    SetFrame(window, "siege_controller_icon", controller);
+    SetFrame(window, "siege_controller_icon", GetController());
     SetFrame(window, "siege_town", GetSiegeTownFrame(siege->GetResult()));
     if (CSoundSystem* sound = CSoundSystem::GetInstance()) {
         const int32_t n = BattleSoundDraw(m_random.NextUInt());
@@ -308,7 +332,7 @@ CTooltip CSiegeView::GetTooltip(const CGuiElement* element) const {
     CSiege* siege = GetSiege();
     if (!element || !siege || !Contains(element)) return tooltip;
     const std::string type = element->GetName();
-    if (type != "assault_button") return tooltip;
+    if (type != "assault_button") return GetFigureTooltip(*siege, type);
     const auto* button = dynamic_cast<const CWindowButton*>(element);
     const bool sortie = IsSortieMode();
     tooltip.GetTitle() = LocalizeKey(sortie ? "SIEGE_SORTIE" : "COMBAT_ASSAULT");
@@ -333,4 +357,70 @@ CTooltip CSiegeView::GetTooltip(const CGuiElement* element) const {
                                               : "EASY_ASSAULT";
     tooltip.GetText() = LocalizeKey("COMBAT_ASSAULT_DELAYED") + "\n" + LocalizeKey(key);
     return tooltip;
+}
+
+CTooltip CSiegeView::GetFigureTooltip(const CSiege& siege, const std::string& type) const {
+    CTooltip tooltip;
+    const CCombatSide* besiegers = siege.GetAttacker();
+    const CCombatSide* defence = siege.GetDefender();
+    const CProvince& province = *m_province;
+    if (type == "attacker_morale_text") {
+        tooltip.GetTitle() = LocalizeKey("NON_CAVALRY_MORALE");
+    } else if (type == "defender_portrait" || type == "attacker_portrait") {
+        const CCombatSide* side = type == "defender_portrait" ? defence : besiegers;
+        if (side) CommanderTooltip(side->GetCommander(), tooltip);
+    } else if (type == "fort_icon" || type == "wall_size" || type == "seige_town") {
+        tooltip.GetTitle() = province.GetName() + " " + LocalizeKey("CASTLE");
+        const CFixedPoint scale = CFixedPoint::FromRaw(1000);
+        std::string body =
+            LocalizeKeyWithArgs("FORT_LEVEL_TOOLTIP", "LEVEL", IntToString(province.GetFortLevel()), "", "");
+        body +=
+            "\n" + province.GetModifiers().GetValueBreakdown(MODIFIER_LOCAL_DEFENSIVE, scale, 2, 0) + "\n";
+        const CCharacter* owner = province.GetOwner();
+        if (IsValidCharacter(owner))
+            body += owner->GetModifierTotal().GetValueBreakdown(MODIFIER_GLOBAL_DEFENSIVE, scale, 2, 0);
+        tooltip.GetText() = body + "\n";
+    } else if (type == "defender_status" || type == "siege_frame") {
+        tooltip.GetTitle() = siege.GetStatusText();
+        tooltip.GetText() = siege.GetTooltip();
+    } else if (type == "defender_unit_type_1" || type == "garrison_value") {
+        tooltip.GetTitle() = LocalizeKey("DEFENDERS") + ": " + Men(province.GetBattleGarrison());
+        const CSettlementLevy& levy = province.GetCastle().GetLevy();
+        tooltip.GetText() = LocalizeKey("GARRISON") + ": " + Men(province.GetGarrison()) + "\n" +
+                            LocalizeKey("LEVY") + ": " +
+                            (levy.IsRaised() ? std::string("0") : Men(levy.GetTotal()));
+    } else if (type == "unit_type_1" || type == "attacker_unit1_value") {
+        tooltip.GetTitle() = LocalizeKey("CAVALRY");
+    } else if (type == "unit_type_2" || type == "attacker_unit2_value") {
+        tooltip.GetTitle() = LocalizeKey("INFANTRY");
+    } else if (type == "unit_type_3" || type == "attacker_unit3_value") {
+        tooltip.GetTitle() = LocalizeKey("ARQUEBUSIERS");
+    } else if (type == "siege_controller_icon" && besiegers) {
+        const CCharacter* commander = besiegers->GetCommander();
+        static const char* const KEYS[] = {"SIEGE_CONTROLLED_BY_PLAYER", "SIEGE_CONTROLLED_BY_VASSAL",
+                                           "SIEGE_CONTROLLED_BY_ENEMY", "SIEGE_CONTROLLED_BY_NEUTRAL"};
+        const int32_t controller = GetController();
+        if (controller == 1) {
+            tooltip.GetTitle() = LocalizeKey(KEYS[0]);
+        } else {
+            tooltip.GetTitle() = LocalizeKeyWithArgs(
+                KEYS[controller - 1], "NAME",
+                IsValidCharacter(commander) ? commander->GetFullName() : std::string(), "", "");
+        }
+    }
+    return tooltip;
+}
+
+int32_t CSiegeView::GetController() const {
+    const CSiege* siege = GetSiege();
+    const CCombatSide* besiegers = siege ? siege->GetAttacker() : nullptr;
+    if (!besiegers) return 4;
+    const CCharacter* player = m_screen.GetPlayerCharacter();
+    const CCharacter* commander = besiegers->GetCommander();
+    if (player && CommandersArmyOwner(*besiegers) == player) return 1;
+    if (IsValidCharacter(commander) && IsValidCharacter(player) && player->GetClan()->IsValid() &&
+        commander->GetClan() == player->GetClan())
+        return 2;
+    if (IsValidCharacter(commander) && IsValidCharacter(player) && player->IsHostileTo(commander)) return 3;
+    return 4;
 }

@@ -63,11 +63,16 @@ public:
     void OnCloseButton(CGuiElement* element);
     bool Contains(const CGuiElement* element) const;
     CTooltip GetTooltip(const CGuiElement* element) const;
+    // Who controls the siege as the player sees it: 1 he, 2 his clan, 3 an enemy, 4 anyone else.
+    int32_t GetController() const;
     // The siege while it is still the province's current one, else null.
     CSiege* GetSiege() const;
     CFixedWindow* GetWindow() const;
 
 private:
+    // The tooltips of every element but the assault button, told apart by their type's name.
+    CTooltip GetFigureTooltip(const CSiege& siege, const std::string& type) const;
+
     CGameIdler& m_screen;
     CFixedWindow* m_window = nullptr;
     std::weak_ptr<CCombat> m_siege;

@@ -15,9 +15,11 @@
 #include "brennagardlib/gui/listboxelement.h"
 #include "brennagardlib/gui/windowbutton.h"
 #include "brennagardlib/gui/windowtype.h"
+#include "source/characters/character.h"
 #include "source/mapgraphics/flagtexturemap.h"
 #include "source/mapgraphics/maskedshieldobject.h"
 #include "source/titles/dynasty.h"
+#include "source/titles/landedtitle.h"
 
 namespace viewelements {
 
@@ -162,6 +164,13 @@ bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty) {
     if (!atlas || !atlas->HasTexture() || slot < 0 || atlas->GetSlotKey(slot) < 0) return false;
     masked->SetSlot(slot);
     return true;
+}
+
+bool ShowClanArms(CGuiElement* element, const CCharacter* member) {
+    if (!IsValidCharacter(member)) return false;
+    const CLandedTitle* clan = member->GetClan();
+    const CCharacter* head = clan && clan->IsValid() ? clan->GetHolder() : nullptr;
+    return ShowCoatOfArms(element, IsValidCharacter(head) ? head->GetDynasty() : member->GetDynasty());
 }
 
 }  // namespace viewelements

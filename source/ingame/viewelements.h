@@ -9,6 +9,7 @@
 #include "brennagardlib/gui/membercallback.h"
 
 class CButton;
+class CCharacter;
 class CClickableElement;
 class CGuiCallback;
 class CDynasty;
@@ -48,6 +49,9 @@ void SetEnabled(const CFixedWindow* window, const std::string& name, bool enable
 // element as it was, when the dynasty has none or the arms' atlas does not hold them (a shield without
 // them would draw as a blank plate).
 bool ShowCoatOfArms(CGuiElement* element, const CDynasty* dynasty);
+// The same with the arms of the character's clan: those of its head's dynasty (titles keep no arms of
+// their own), the character's own dynasty's while the clan has no head.
+bool ShowClanArms(CGuiElement* element, const CCharacter* member);
 
 // The element's own tooltip from its ".gui" type: the title from `tooltipText`, the body from
 // `delayedTooltipText`, each set only when the type names it; false when it names neither.

@@ -15,6 +15,7 @@
 #include "source/characters/character.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/disbanddialogs.h"
+#include "source/ingame/gameinputhost.h"
 #include "source/ingame/regimentgroup.h"
 #include "source/ingame/reorgwindow.h"
 #include "source/ingame/siegeview.h"
@@ -24,6 +25,7 @@
 #include "source/military/army.h"
 #include "source/military/battleside.h"
 #include "source/military/combat.h"
+#include "source/military/diplomaticrelation.h"
 #include "source/military/landbattle.h"
 #include "source/military/retinuecommands.h"
 #include "source/military/settlementlevy.h"
@@ -33,6 +35,7 @@
 #include "source/military/unitcommands.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/titledatabase.h"
+#include "source/titles/titlerelations.h"
 #include "tests/ingame/realmviewfixture.h"
 #include "tests/map/mapfolder.h"
 
@@ -127,6 +130,21 @@ const char* const kGui = R"(guitypes = {
         iconType = { name = "combat_may_retreat" position = { x = 280 y = 10 } spriteType = "GFX_panel" }
         instantTextBoxType = { name = "phase_name" position = { x = 250 y = 30 } maxWidth = 100 maxHeight = 18 }
         guiButtonType = { name = "closebutton" position = { x = 580 y = 0 } spriteType = "GFX_panel" }
+    }
+    windowType = {
+        name = "siege"
+        size = { x = 460 y = 300 }
+        guiButtonType = { name = "assault_button" position = { x = 10 y = 260 } spriteType = "GFX_panel" }
+        guiButtonType = { name = "closebutton" position = { x = 440 y = 0 } spriteType = "GFX_panel" }
+        guiButtonType = { name = "attacker_portrait" position = { x = 10 y = 10 } spriteType = "GFX_panel" }
+        guiButtonType = { name = "defender_portrait" position = { x = 400 y = 10 } spriteType = "GFX_panel" }
+        iconType = { name = "siege_controller_icon" position = { x = 220 y = 10 } spriteType = "GFX_panel" }
+        iconType = { name = "unit_type_1" position = { x = 10 y = 100 } spriteType = "GFX_panel" }
+        instantTextBoxType = { name = "attacker_morale_text" position = { x = 10 y = 80 } maxWidth = 80 maxHeight = 18 }
+        instantTextBoxType = { name = "attacker_unit1_value" position = { x = 30 y = 100 } maxWidth = 60 maxHeight = 18 }
+        instantTextBoxType = { name = "wall_size" position = { x = 220 y = 60 } maxWidth = 40 maxHeight = 18 }
+        instantTextBoxType = { name = "garrison_value" position = { x = 300 y = 100 } maxWidth = 60 maxHeight = 18 }
+        instantTextBoxType = { name = "defender_status" position = { x = 220 y = 200 } maxWidth = 200 maxHeight = 40 }
     }
     vx3dialogtype = {
         name = "DefaultConfirm"
@@ -621,6 +639,8 @@ TEST_F(ArmyWindowsTest, CountersAreColouredByWhoseTheyAreWithStrengthAsOpacity) 
         }
         EXPECT_EQ(view.GetCounterRegiment(0, 0, 0), own->GetId());
         EXPECT_EQ(view.GetCounter(0, 0, 30), nullptr) << "slot 30 has no counter";
+        EXPECT_TRUE(view.GetCounter(0, 0, 0)->IsShown());
+        EXPECT_FALSE(view.GetCounter(0, 0, 5)->IsShown()) << "an empty slot's counter is not drawn";
         // The two modifiers of the list, packed from the start in list order; the others hidden.
         const CFixedWindow* side = dynamic_cast<CFixedWindow*>(view.GetWindow()->FindSubWindow("attacker"));
         ASSERT_NE(side, nullptr);
@@ -746,6 +766,107 @@ TEST_F(ArmyWindowsTest, TheAssaultIsRefusedForTheFirstTestItFails) {
     m_where->SetCountyTitle(nullptr);
     EXPECT_STREQ(GetAssaultBlockKey(EAssaultBlock::NO_INFANTRY), "COMBAT_ASSAULT_NO_INFANTRY");
     EXPECT_STREQ(GetAssaultBlockKey(EAssaultBlock::NONE), "");
+}
+
+// The host that counts the hints the windows ask for.
+class CHintCounter : public CGameInputHost {
+public:
+    void ShowHint(const char* hint, CGuiElement* /*element*/) override { hints.emplace_back(hint); }
+    std::vector<std::string> hints;
+};
+
+TEST_F(ArmyWindowsTest, TheSiegeWindowExplainsItsFiguresAndHintsOncePerSiege) {
+    gametest::UseEnglishTexts(
+        "NON_CAVALRY_MORALE;Morale of the foot;x\nSTAT_MARTIAL;Martial;x\nCASTLE;Castle;x\n"
+        "FORT_LEVEL_TOOLTIP;Fort level $LEVEL$;x\nDEFENDERS;Defenders;x\nGARRISON;Garrison;x\n"
+        "SIEGE_CONTROLLED_BY_PLAYER;Your siege;x\nSIEGE_CONTROLLED_BY_ENEMY;The siege of $NAME$;x\n"
+        "STATUS_QUO;Status quo;x\nLEVY;Levy;x\nCAVALRY;Cavalry;x\nINFANTRY;Infantry;x\n");
+    CHintCounter input;
+    m_idler->SetInputHost(&input);
+    CCharacter* enemy = AddCharacter(4, "Yoshimoto");
+    CLandedTitle* imagawa = AddClan("c_imagawa", enemy);
+    CWar* war = AddWar("Tokaido War", {m_lord->GetClan()}, {imagawa});
+    m_lord->GetOrCreateRelationWith(enemy)->SetWar(war);
+    for (CLandedTitle* clan : {m_lord->GetClan(), imagawa}) clan->GetRelationTable()->RebuildEnemies();
+    ASSERT_TRUE(enemy->IsHostileTo(m_lord));
+    CCharacter* general = AddCharacter(5, "Katsuie");
+    general->SetEmployer(m_lord);
+    general->SetHost(m_lord);
+    general->SetClan(m_lord->GetClan());
+    general->UpdateAge();
+    CLandedTitle* county = GetTitleDatabase()->CreateLandedTitle("c_sunpu", 1);
+    county->AssignHolder(enemy);
+    m_where->SetCountyTitle(county);
+    m_where->SetName("Sunpu");
+    CSettlementLevy& levy = m_where->GetCastle().GetLevy();
+    levy.ClearRaisedRegiments();
+    levy.SetCurrent(0, CFixedPoint::FromRaw(1500));
+    CUnit* army = Army(m_lord, m_where, {Regiment("foot", m_lord), Regiment("horse", m_lord)});
+    CUnit::AssignUnitLeader(army, general);
+    auto siege = std::make_shared<CSiege>();
+    siege->Init();
+    siege->SetLocation(m_where);
+    siege->AddAttacker(army);
+    m_where->SetSiege(siege);
+    {
+        CSiegeView view(*m_idler);
+        ASSERT_NE(view.GetWindow(), nullptr);
+        view.SetProvince(m_where);
+        view.SetProvince(m_where);
+        view.Show();
+        ASSERT_TRUE(view.Update());
+        EXPECT_EQ(input.hints, std::vector<std::string>{"siege"}) << "once for the one siege";
+        const CFixedWindow* window = view.GetWindow();
+        const struct {
+            const char* element;
+            std::string title, body;
+        } cases[] = {
+            {"attacker_morale_text", "Morale of the foot", ""},
+            {"attacker_portrait", "Katsuie", "Martial " + std::to_string(general->GetEffectiveAttribute(1))},
+            {"defender_portrait", "", ""},
+            {"unit_type_1", "Cavalry", ""},
+            {"attacker_unit1_value", "Cavalry", ""},
+            {"siege_controller_icon", "Your siege", ""},
+            {"garrison_value",
+             "Defenders: " + FixedToStringDecimals(CFixedPoint::FromRaw(static_cast<int32_t>(
+                                                       m_where->GetBattleGarrison().GetRaw() * 1000LL)),
+                                                   0),
+             "Garrison: 0\nLevy: 1500"},
+            {"defender_status", "Status quo", siege->GetTooltip()},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.element);
+            const CGuiElement* element = window->FindChild(c.element);
+            ASSERT_NE(element, nullptr);
+            const CTooltip tooltip = view.GetTooltip(element);
+            EXPECT_EQ(tooltip.GetTitle().find(c.title), 0u) << tooltip.GetTitle();
+            if (c.title.empty()) EXPECT_EQ(tooltip.GetTitle(), "");
+            EXPECT_EQ(tooltip.GetText(), c.body);
+        }
+        const CTooltip castle = view.GetTooltip(window->FindChild("wall_size"));
+        EXPECT_EQ(castle.GetTitle(), "Sunpu Castle");
+        EXPECT_EQ(castle.GetText().find("Fort level " + std::to_string(m_where->GetFortLevel()) + "\n"), 0u)
+            << castle.GetText();
+        // Seen by the besieged lord: another's siege, by his enemy.
+        m_host.player = enemy;
+        EXPECT_EQ(view.GetTooltip(window->FindChild("siege_controller_icon")).GetTitle(),
+                  "The siege of " + general->GetFullName());
+        m_host.player = m_lord;
+        // A new siege of the province asks for the hint again.
+        siege->ReleaseAll();
+        auto next = std::make_shared<CSiege>();
+        next->Init();
+        next->SetLocation(m_where);
+        next->AddAttacker(army);
+        m_where->SetSiege(next);
+        view.SetProvince(m_where);
+        EXPECT_EQ(input.hints.size(), 2u);
+        next->ReleaseAll();
+    }
+    m_where->ClearSiege();
+    CUnit::AssignUnitLeader(army, nullptr);
+    m_idler->SetInputHost(nullptr);
+    m_where->SetCountyTitle(nullptr);
 }
 
 // ---- The disband questions ----
