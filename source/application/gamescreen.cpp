@@ -46,6 +46,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/characters/statisticsseries.h"
 #include "source/frontend/guifrontendview.h"
 #include "source/ingame/mappicture.h"
 #include "source/map/map.h"
@@ -223,6 +224,22 @@ public:
         CGameEventHost::GetInstance()->PostOptionOrder(event, scope, option);
     }
     void PostCommand(CCommand* command) override { CGameState::PostCommand(command); }
+    const std::vector<std::unique_ptr<CStatisticsSeries>>* GetStatistics() const override {
+        const CGameState* state = GetGameState();
+        return state ? &state->GetStatistics() : nullptr;
+    }
+    int32_t GetStatisticsSampleCount() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetStatisticsSampleIndex() : 0;
+    }
+    void GetGameStartDate(CDate& date) const override {
+        if (const CGameState* state = GetGameState()) date = state->GetGameStartDate();
+    }
+    CCharacter* GetTopRuler() const override {
+        const CGameState* state = GetGameState();
+        CCharacter* top = state ? state->GetStandingsLeader() : nullptr;
+        return IsValidCharacter(top) ? top : nullptr;
+    }
     bool IsAllWestern() const override {
         const CGameState* state = GetGameState();
         return state && state->IsWesternComplete();

@@ -25,6 +25,7 @@
 #include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/provinceview.h"
@@ -79,6 +80,7 @@ CGameIdler::~CGameIdler() {
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
     m_successionView.reset();
+    m_ledger.reset();
     m_shuttingDown = true;
     RemoveArmyHandlers();
     DestroyArmyWindows();
@@ -189,6 +191,7 @@ void CGameIdler::Update(bool executeCommands) {
     UpdateTopBar();
     UpdateTabViews();
     m_host.UpdateOptions();
+    UpdateLedger();
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();

@@ -39,6 +39,8 @@ class CDynasticView;
 class CEndScreen;
 class CFixedWindow;
 class CGotoProvinceBox;
+class CLedger;
+class CStatisticsSeries;
 class CGraphics;
 class CMainInterface;
 class CMapViewState;
@@ -249,6 +251,16 @@ public:
     virtual CCharacter* GetVictor() const { return nullptr; }
     // Every player of the game with the date his machine last reported (year.month.day), in list order.
     virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
+
+    // ---- The ledger's world statistics (defaults: none recorded) ----
+    // The game state's yearly series of the dynasties' provinces, in their sorted order; null for none.
+    virtual const std::vector<std::unique_ptr<CStatisticsSeries>>* GetStatistics() const { return nullptr; }
+    // The samples taken so far (sample k is of the start year + k).
+    virtual int32_t GetStatisticsSampleCount() const { return 0; }
+    // The date the game started on (left unchanged without a game).
+    virtual void GetGameStartDate(CDate& /*date*/) const {}
+    // The greatest ruler, the first of the clan standings; null when none.
+    virtual CCharacter* GetTopRuler() const { return nullptr; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -645,6 +657,13 @@ public:
     // The minimap's ledger button: nothing while a tutorial runs; a ledger just shown clears the
     // selection and closes the province panel, the tab views and the interaction window.
     void ToggleLedger();
+    // The frame's ledger work while it is shown: the frame's double clicks, then its refresh.
+    void UpdateLedger();
+    // Hides the ledger (what opening a view and the screen's other windows do).
+    void CloseLedger();
+    bool IsLedgerShown() const;
+    // The screen's ledger (made with the tab views), or null before them.
+    CLedger* GetLedger() const { return m_ledger.get(); }
     // Closes every shown tab view and the character interaction window.
     void CloseTabViews();
     // Closes the province panel and the building picker.
@@ -932,6 +951,7 @@ private:
     // under siege picked alone; true while it is shown.
     bool UpdateSiegeView(const std::vector<CUnit*>& armies);
     std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CLedger> m_ledger;
     std::unique_ptr<CAlertManager> m_alerts;
     CFixedWindow* m_unitList = nullptr;
     void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
