@@ -563,6 +563,8 @@ void CGameScreenState::DispatchInput() {
     // line) takes the record.
     if (CMouseDevice* mouse = GetMouse()) mouse->Update();
     records.emplace_back(CKeyInput());
+    // A double click on a row of the shown ledger is the ledger's, whatever element lies under it.
+    OfferInputToLedger(records);
     CGui* gui = GetGui();
     if (gui && GetMouse() && GetKeyboard()) {
         // Every frame, with or without records: the elements follow the hover and the held buttons.

@@ -657,8 +657,10 @@ public:
     // The minimap's ledger button: nothing while a tutorial runs; a ledger just shown clears the
     // selection and closes the province panel, the tab views and the interaction window.
     void ToggleLedger();
-    // The frame's ledger work while it is shown: the frame's double clicks, then its refresh.
+    // The frame's refresh of the shown ledger.
     void UpdateLedger();
+    // The frame's records, before the GUI takes them: the shown ledger's double clicks on its rows.
+    void OfferInputToLedger(std::vector<CInputEvent>& records);
     // Hides the ledger (what opening a view and the screen's other windows do).
     void CloseLedger();
     bool IsLedgerShown() const;

@@ -48,9 +48,11 @@ void CGameIdler::CloseLedger() {
 bool CGameIdler::IsLedgerShown() const { return m_ledger && m_ledger->IsShown(); }
 
 void CGameIdler::UpdateLedger() {
-    if (!m_ledger || !m_ledger->IsShown()) return;
-    m_ledger->HandleInput(m_input);
-    m_ledger->Refresh();
+    if (IsLedgerShown()) m_ledger->Refresh();
+}
+
+void CGameIdler::OfferInputToLedger(std::vector<CInputEvent>& records) {
+    if (IsLedgerShown()) m_ledger->HandleInput(records);
 }
 
 CGotoProvinceBox* CGameIdler::GetGotoProvinceBox() {

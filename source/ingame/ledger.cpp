@@ -294,8 +294,16 @@ void CLedger::Refresh() {
     BuildPage();
 }
 
+void CLedger::HideSortButtons() {
+    if (!m_window) return;
+    for (int32_t k = 0; k < MAX_COLUMNS; ++k) {
+        if (CWindowButton* button = m_window->GetButton("b" + IntToString(k))) button->Hide();
+    }
+}
+
 void CLedger::BuildPage() {
     ++m_builds;
+    HideSortButtons();
     if (CurrentPage().IsGraph()) {
         if (m_window) {
             if (CFixedWindow* sorts = SubWindow(SORT_BUTTONS)) sorts->Hide();
@@ -534,10 +542,12 @@ void CLedger::BuildHeader(int32_t unit, const std::vector<int32_t>& lastKinds) {
         CInstantTextBox* text = ChildOrMade<CInstantTextBox>(sorts, gui, TwoDigits("t", k), HEADER_TEXT_TYPE,
                                                              &CGui::CreateInstantTextBox);
         if (text) {
-            text->SetMaxWidth(std::max(width, 1));
+            // The text stands beside its button: after it, or before it in a right-aligned column.
+            const int32_t beside = button ? Width(button) + 2 : 0;
+            text->SetMaxWidth(std::max(width - beside, 1));
             text->SetText(LocalizeKey(page.columns[k].header));
             text->SetFormat(right ? 1 : lastKinds[k] == 6 ? 2 : 0);
-            Place(text, right ? edge + 1 - width : start * unit + 1, 10);
+            Place(text, right ? edge + 1 - width : start * unit + 1 + beside, 10);
             text->Show();
         }
         start += page.columns[k].width;

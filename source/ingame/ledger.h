@@ -130,6 +130,8 @@ public:
     static constexpr int32_t LEGEND_COLUMN = 2147483647;
     // The graph shows at most this many series, the player's among them.
     static constexpr size_t MAX_SERIES = 20;
+    // More columns than any page has.
+    static constexpr int32_t MAX_COLUMNS = 16;
 
     // Hidden; without a GUI it has no window, but its pages collect, sort and fill all the same.
     CLedger(CGameIdler& screen, bool interactive);
@@ -208,6 +210,8 @@ private:
     };
 
     void BuildWindow();
+    // Hides the header buttons (the graph has none; a page of fewer columns leaves some over).
+    void HideSortButtons();
     void DefinePages();
     void SortRows();
     void BuildTablePage();
