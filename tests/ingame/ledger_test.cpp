@@ -64,6 +64,8 @@ public:
     int32_t GetStatisticsSampleCount() const override { return samples; }
     void GetGameStartDate(CDate& date) const override { date = CDate("1560.1.1"); }
     CCharacter* GetTopRuler() const override { return top; }
+    void PostPauseGame(const std::string&, bool, bool) override { ++pausePosts; }
+    int32_t pausePosts = 0;
     std::vector<std::unique_ptr<CStatisticsSeries>> series;
     int32_t samples = 0;
     CCharacter* top = nullptr;
@@ -219,13 +221,18 @@ TEST_F(LedgerTest, OpeningPausesASinglePlayerGameAndClosingResumesOnlyWhatItPaus
     EXPECT_TRUE(m_idler->IsPaused());
 }
 
-TEST_F(LedgerTest, AMultiplayerLedgerNeverPauses) {
+TEST_F(LedgerTest, AMultiplayerLedgerNeverPausesNorLiftsAnotherPlayersPause) {
     MakeLedgerScreen(true);
     m_idler->ToggleLedger();
     EXPECT_TRUE(m_idler->IsLedgerShown());
     EXPECT_FALSE(m_idler->IsPaused());
+    EXPECT_EQ(m_ledgerHost.pausePosts, 0);
+    // Another player pauses while the ledger is open: closing it leaves his pause alone.
+    m_idler->OnPauseCommand(false, "Hideyoshi");
+    ASSERT_TRUE(m_idler->IsPaused());
     m_idler->ToggleLedger();
-    EXPECT_FALSE(m_idler->IsPaused());
+    EXPECT_TRUE(m_idler->IsPaused());
+    EXPECT_EQ(m_ledgerHost.pausePosts, 0) << "no pausegame posted on closing";
 }
 
 TEST_F(LedgerTest, ADoubleClickOnAClanRowOpensDiplomacyOnlyWhenInteractive) {
