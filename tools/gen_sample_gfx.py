@@ -1197,6 +1197,32 @@ def main():
     combat_window_art()
     lobby_art()
     hud_panels_art()
+    ledger_art()
+
+
+def ledger_art():
+    """The ledger's legend spot (a white disc the legend tints with the series' colour), the graph's plot
+    frame (a dark field with four grid lines) and the line chart the series are drawn with."""
+    spot = art.Canvas(12, 12)
+    spot.fill(art.disc(6, 6, 5.5), (255, 255, 255))
+    write("gfx/interface/ledger_legend_spot.dds", argb32(spot.image(), 12, 12))
+    width, height = 560, 250
+
+    def plot(x, y):
+        if x < 2 or y < 2 or x >= width - 2 or y >= height - 2:
+            return (170, 140, 90, 255)
+        if (y - 2) % 50 == 0:
+            return (70, 62, 52, 255)
+        return (28, 24, 20, 235)
+    write("gfx/interface/ledger_plot.dds", argb32(plot, width, height))
+    write("interface/ledger.gfx", "# The ledger's legend spot, plot frame and line chart, written by "
+          "tools/gen_sample_gfx.py.\nspriteTypes = {\n"
+          "\tspriteType = {\n\t\tname = \"GFX_ledger_legend_spot\"\n"
+          "\t\ttextureFile = \"gfx/interface/ledger_legend_spot.dds\"\n\t\tnorefcount = yes\n\t}\n"
+          "\tspriteType = {\n\t\tname = \"GFX_ledger_plot\"\n"
+          "\t\ttextureFile = \"gfx/interface/ledger_plot.dds\"\n\t\tnorefcount = yes\n\t}\n"
+          "\tLineChartType = {\n\t\tname = \"GFX_ledger_line_chart\"\n\t\tsize = { x = 544 y = 230 }\n"
+          "\t\tlinewidth = 2\n\t}\n}\n")
 
 
 def hud_panels_art():

@@ -39,12 +39,16 @@ void CGuiList::InsertItem(CGuiEntry* item, CGuiEntry* position, bool relayout) {
 }
 
 void CGuiList::RemoveItem(CGuiEntry* item, bool relayout) {
+    if (TakeItem(item, relayout)) delete item;
+}
+
+bool CGuiList::TakeItem(CGuiEntry* item, bool relayout) {
     auto found = std::find(m_items.begin(), m_items.end(), item);
-    if (found == m_items.end()) return;
+    if (found == m_items.end()) return false;
     m_choice.Remove(item);
     m_items.erase(found);
-    delete item;
     if (relayout) Relayout();
+    return true;
 }
 
 void CGuiList::RemoveItemsFrom(CGuiEntry* item) {

@@ -36,6 +36,9 @@ public:
     virtual void InsertItem(CGuiEntry* item, CGuiEntry* position, bool relayout);
     // Removes and deletes the item.
     virtual void RemoveItem(CGuiEntry* item, bool relayout);
+    // Removes the item without deleting it: the caller owns it again (a pool of rows keeps it for the
+    // next fill). False when the item is not in the list.
+    virtual bool TakeItem(CGuiEntry* item, bool relayout);
     // Deletes the item and every item after it.
     virtual void RemoveItemsFrom(CGuiEntry* item);
     // Deletes every item, then lays out again.

@@ -89,12 +89,12 @@ void CGuiScrollList::AddItem(CGuiEntry* item, bool relayout) {
     CGuiStackList::AddItem(item, relayout);
 }
 
-void CGuiScrollList::RemoveItem(CGuiEntry* item, bool relayout) {
-    if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) return;
+bool CGuiScrollList::TakeItem(CGuiEntry* item, bool relayout) {
+    if (std::find(m_items.begin(), m_items.end(), item) == m_items.end()) return false;
     --m_count;
     m_hiddenByPixels.erase(std::remove(m_hiddenByPixels.begin(), m_hiddenByPixels.end(), item),
                            m_hiddenByPixels.end());
-    CGuiStackList::RemoveItem(item, relayout);
+    return CGuiStackList::TakeItem(item, relayout);
 }
 
 void CGuiScrollList::RemoveItemsFrom(CGuiEntry* item) {

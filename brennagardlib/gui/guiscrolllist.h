@@ -33,7 +33,7 @@ public:
 
     // ---- Items ----
     void AddItem(CGuiEntry* item, bool relayout) override;
-    void RemoveItem(CGuiEntry* item, bool relayout) override;
+    bool TakeItem(CGuiEntry* item, bool relayout) override;
     void RemoveItemsFrom(CGuiEntry* item) override;
     void Clear() override;
     void Relayout() override;

@@ -40,7 +40,7 @@ bool PushMouseMotion(int32_t x, int32_t y) {
     return Push(event);
 }
 
-bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y) {
+bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y, int32_t clicks) {
     SDL_Window* window = MainNativeWindow();
     if (!window) return false;
     SDL_Event event;
@@ -51,7 +51,7 @@ bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y) {
                           : button == EMouseButton::Right ? SDL_BUTTON_RIGHT
                                                           : SDL_BUTTON_MIDDLE;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
+    event.button.clicks = static_cast<uint8_t>(clicks < 1 ? 1 : clicks > 255 ? 255 : clicks);
     event.button.x = x;
     event.button.y = y;
     return Push(event);
@@ -111,7 +111,7 @@ bool PushText(const std::string& text) {
 
 bool CanPushSyntheticInput() { return false; }
 bool PushMouseMotion(int32_t, int32_t) { return false; }
-bool PushMouseButton(EMouseButton, bool, int32_t, int32_t) { return false; }
+bool PushMouseButton(EMouseButton, bool, int32_t, int32_t, int32_t) { return false; }
 bool PushMouseWheel(int32_t) { return false; }
 bool IsKnownKeyName(const std::string&) { return false; }
 bool PushKey(const std::string&, bool) { return false; }

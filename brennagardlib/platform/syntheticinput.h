@@ -14,8 +14,9 @@ enum class EMouseButton { Left, Right, Middle };
 bool CanPushSyntheticInput();
 // The cursor moves to (x, y) in the main window's client area.
 bool PushMouseMotion(int32_t x, int32_t y);
-// A press or release of the button at (x, y) in the main window's client area.
-bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y);
+// A press or release of the button at (x, y) in the main window's client area; `clicks` is the count of
+// quick presses it belongs to (2 on the second press of a double click).
+bool PushMouseButton(EMouseButton button, bool down, int32_t x, int32_t y, int32_t clicks = 1);
 // The wheel turned by the notches (positive: away from the user) with the cursor where it stands.
 bool PushMouseWheel(int32_t notches);
 // Whether the key name ("F11", "Space", "Return", "Escape", "A", "Keypad +"...) names a key.

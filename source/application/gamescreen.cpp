@@ -47,6 +47,7 @@
 #include "source/characters/character.h"
 #include "source/characters/characterstypes.h"
 #include "source/characters/demesne.h"
+#include "source/characters/statisticsseries.h"
 #include "source/frontend/guifrontendview.h"
 #include "source/ingame/hint_manager.h"
 #include "source/ingame/mappicture.h"
@@ -226,6 +227,22 @@ public:
         CGameEventHost::GetInstance()->PostOptionOrder(event, scope, option);
     }
     void PostCommand(CCommand* command) override { CGameState::PostCommand(command); }
+    const std::vector<std::unique_ptr<CStatisticsSeries>>* GetStatistics() const override {
+        const CGameState* state = GetGameState();
+        return state ? &state->GetStatistics() : nullptr;
+    }
+    int32_t GetStatisticsSampleCount() const override {
+        const CGameState* state = GetGameState();
+        return state ? state->GetStatisticsSampleIndex() : 0;
+    }
+    void GetGameStartDate(CDate& date) const override {
+        if (const CGameState* state = GetGameState()) date = state->GetGameStartDate();
+    }
+    CCharacter* GetTopRuler() const override {
+        const CGameState* state = GetGameState();
+        CCharacter* top = state ? state->GetStandingsLeader() : nullptr;
+        return IsValidCharacter(top) ? top : nullptr;
+    }
     bool IsAllWestern() const override {
         const CGameState* state = GetGameState();
         return state && state->IsWesternComplete();
@@ -624,6 +641,8 @@ void CGameScreenState::DispatchInput() {
     // line) takes the record.
     if (CMouseDevice* mouse = GetMouse()) mouse->Update();
     records.emplace_back(CKeyInput());
+    // A double click on a row of the shown ledger is the ledger's, whatever element lies under it.
+    OfferInputToLedger(records);
     CGui* gui = GetGui();
     if (gui && GetMouse() && GetKeyboard()) {
         // Every frame, with or without records: the elements follow the hover and the held buttons.

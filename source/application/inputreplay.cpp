@@ -150,6 +150,10 @@ std::string CheckStep(const CInputReplay::SStep& step) {
         return std::string();
     }
     if (step.command == "release") return a.empty() ? std::string() : "'release' takes nothing";
+    if (step.command == "dclick") {
+        if (a.size() != 1) return "'dclick' needs an element path";
+        return std::string();
+    }
     if (step.command == "click" || step.command == "rclick" || step.command == "move") {
         // A last word "now" moves, presses and releases in one frame.
         const size_t count = !a.empty() && a.back() == "now" ? a.size() - 1 : a.size();
@@ -571,7 +575,7 @@ void CInputReplay::OnFrame(bool afterUpdate) {
 }
 
 bool CInputReplay::RunStep(const SStep& step) {
-    if (step.command == "click") return RunClick(step, false);
+    if (step.command == "click" || step.command == "dclick") return RunClick(step, false);
     if (step.command == "rclick") return RunClick(step, true);
     if (step.command == "hover" || step.command == "press") return RunClick(step, false);
     if (step.command == "release") {
@@ -780,6 +784,18 @@ bool CInputReplay::RunClick(const SStep& step, bool right, bool move) {
     }
     if (state.phase == 2) {
         platform::PushMouseButton(button, false, state.x, state.y);
+        if (step.command != "dclick") return true;
+        // The second press of a double click, a frame later: its click count is 2.
+        state.phase = 4;
+        return false;
+    }
+    if (state.phase == 4) {
+        platform::PushMouseButton(button, true, state.x, state.y, 2);
+        state.phase = 5;
+        return false;
+    }
+    if (state.phase == 5) {
+        platform::PushMouseButton(button, false, state.x, state.y, 2);
         return true;
     }
     if (state.phase == 3) {

@@ -21,6 +21,8 @@ class CApplication;
 //                                     a point of the map inside the province (and, for click, on no army)
 //   click army PROVINCE               the first army standing in the province
 //   click at X Y | rclick at X Y      a point of the window
+//   dclick PATH                       a double click of the left button on the element (the second
+//                                     press a frame after the first click, with a click count of 2)
 //   hover PATH                        the pointer moved onto the element and left there
 //   press PATH                        the left button pressed on the element and held (a click or press
 //                                     on a disabled button waits until it is enabled)

@@ -27,6 +27,7 @@
 #include "source/ingame/hint_manager.h"
 #include "source/ingame/ingamemessages.h"
 #include "source/ingame/ingamewindows.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/playerlostwindow.h"
@@ -90,6 +91,7 @@ CGameIdler::~CGameIdler() {
     SetPlayerSuccessionHandler(nullptr);
     SetPlayerChatNoteHandler(nullptr);
     m_successionView.reset();
+    m_ledger.reset();
     m_shuttingDown = true;
     RemoveArmyHandlers();
     DestroyArmyWindows();
@@ -211,6 +213,7 @@ void CGameIdler::Update(bool executeCommands) {
     if (m_hintManager) m_hintManager->Update();
     ExpireChatLines();
     m_host.UpdateOptions();
+    UpdateLedger();
     HandleInput(IsReleaseQueued());
     m_input.clear();
     UpdateProvincePanels();

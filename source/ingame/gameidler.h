@@ -39,6 +39,8 @@ class CDynasticView;
 class CEndScreen;
 class CFixedWindow;
 class CGotoProvinceBox;
+class CLedger;
+class CStatisticsSeries;
 class CGraphics;
 class CMainInterface;
 class CMapViewState;
@@ -273,6 +275,15 @@ public:
     // player record names is logged and skipped). On the host each of them is handed back to the
     // computer (addplayer, then set_controller).
     virtual std::vector<std::string> TakeLostPlayers() { return {}; }
+    // ---- The ledger's world statistics (defaults: none recorded) ----
+    // The game state's yearly series of the dynasties' provinces, in their sorted order; null for none.
+    virtual const std::vector<std::unique_ptr<CStatisticsSeries>>* GetStatistics() const { return nullptr; }
+    // The samples taken so far (sample k is of the start year + k).
+    virtual int32_t GetStatisticsSampleCount() const { return 0; }
+    // The date the game started on (left unchanged without a game).
+    virtual void GetGameStartDate(CDate& /*date*/) const {}
+    // The greatest ruler, the first of the clan standings; null when none.
+    virtual CCharacter* GetTopRuler() const { return nullptr; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -710,6 +721,15 @@ public:
     // The minimap's ledger button: nothing while a tutorial runs; a ledger just shown clears the
     // selection and closes the province panel, the tab views and the interaction window.
     void ToggleLedger();
+    // The frame's refresh of the shown ledger.
+    void UpdateLedger();
+    // The frame's records, before the GUI takes them: the shown ledger's double clicks on its rows.
+    void OfferInputToLedger(std::vector<CInputEvent>& records);
+    // Hides the ledger (what opening a view and the screen's other windows do).
+    void CloseLedger();
+    bool IsLedgerShown() const;
+    // The screen's ledger (made with the tab views), or null before them.
+    CLedger* GetLedger() const { return m_ledger.get(); }
     // Closes every shown tab view and the character interaction window.
     void CloseTabViews();
     // Closes the province panel and the building picker.
@@ -1008,6 +1028,7 @@ private:
     // under siege picked alone; true while it is shown.
     bool UpdateSiegeView(const std::vector<CUnit*>& armies);
     std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CLedger> m_ledger;
     std::unique_ptr<CAlertManager> m_alerts;
     CFixedWindow* m_unitList = nullptr;
     void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }

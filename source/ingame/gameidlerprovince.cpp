@@ -40,7 +40,7 @@ void CGameIdler::ShowProvince(CProvince* province) {
     for (const auto& view : m_views) {
         if (view->IsShown()) CloseView(*view);
     }
-    m_inputHost->CloseLedger();
+    CloseLedger();
     m_provinceView->SetProvince(province);
     m_provinceView->Open();
     m_provinceView->GetBackgroundPosition();

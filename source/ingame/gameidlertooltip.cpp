@@ -19,6 +19,7 @@
 #include "source/ingame/combatview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/maininterface.h"
 #include "source/ingame/minimap.h"
 #include "source/ingame/siegeview.h"
@@ -184,7 +185,7 @@ CTooltip CGameIdler::BuildTooltip(float x, float y, CGuiElement* element) {
         return tooltip;
     }
     // The map: nothing while the camera glides or the ledger is open.
-    if (m_inputHost->IsCameraMoving() || m_inputHost->IsLedgerShown()) return tooltip;
+    if (m_inputHost->IsCameraMoving() || IsLedgerShown()) return tooltip;
     const auto px = static_cast<int32_t>(x);
     const auto py = static_cast<int32_t>(y);
     CSelectable* picked = m_inputHost->PickObjectAt(px, py, m_selection);
@@ -211,6 +212,8 @@ CTooltip CGameIdler::GetTooltip(CGuiElement* element) {
     const std::string type = element->GetName();
     const std::string& scope = element->GetOwnerTag();
     CCharacter* player = GetPlayerCharacter();
+    // The shown ledger's header texts and cells answer first.
+    if (IsLedgerShown() && m_ledger->GetTooltip(element, tooltip)) return tooltip;
 
     // ---- Phase 1: owners and views ----
     if (type == "button_close") {

@@ -14,6 +14,7 @@
 #include "source/ingame/dynasticview.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/militaryview.h"
 #include "source/ingame/ninjaview.h"
 #include "source/ingame/plotview.h"
@@ -42,6 +43,8 @@ void CGameIdler::CreateTabViews() {
     m_views.push_back(std::make_unique<CCharacterBrowserView>(*this));
     m_views.push_back(std::make_unique<CReligionView>(*this));
     m_views.push_back(std::make_unique<CNinjaView>(*this));
+    m_ledger.reset();
+    m_ledger = std::make_unique<CLedger>(*this, true);
 }
 
 void CGameIdler::ReplaceTabView(int32_t index, std::unique_ptr<CView> view) {
@@ -82,7 +85,7 @@ void CGameIdler::OpenView(int32_t index) {
     CView* target = GetView(index);
     if (!target) return;
     m_inputHost->CloseProvinceView();
-    m_inputHost->CloseLedger();
+    CloseLedger();
     m_inputHost->CloseInteractionWindow();
     CloseInteractionWindow();
     bool wasShown = false;
@@ -123,7 +126,7 @@ void CGameIdler::ToggleCurrentView() {
     }
     ClearSelection();
     m_inputHost->CloseMenu();
-    m_inputHost->CloseLedger();
+    CloseLedger();
 }
 
 void CGameIdler::OpenRulerCharacter() {

@@ -8,6 +8,7 @@
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
 #include "source/ingame/ingamemessages.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/messagelog.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/view.h"
@@ -30,13 +31,28 @@ void CGameIdler::CloseInfoPanels() {
 }
 
 void CGameIdler::ToggleLedger() {
-    if (m_host.IsTutorialActive()) return;
-    if (!m_inputHost->ToggleLedger()) return;
+    if (m_host.IsTutorialActive() || !m_ledger) return;
+    m_ledger->SetShown(!m_ledger->IsShown());
+    if (!m_ledger->IsShown()) return;
     // Just shown: the ledger stands alone.
+    m_ledger->BringToFront();
     ClearSelection();
-    m_inputHost->RefreshLedger();
     CloseProvinceView();
     CloseTabViews();
+}
+
+void CGameIdler::CloseLedger() {
+    if (m_ledger) m_ledger->SetShown(false);
+}
+
+bool CGameIdler::IsLedgerShown() const { return m_ledger && m_ledger->IsShown(); }
+
+void CGameIdler::UpdateLedger() {
+    if (IsLedgerShown()) m_ledger->Refresh();
+}
+
+void CGameIdler::OfferInputToLedger(std::vector<CInputEvent>& records) {
+    if (IsLedgerShown()) m_ledger->HandleInput(records);
 }
 
 CGotoProvinceBox* CGameIdler::GetGotoProvinceBox() {

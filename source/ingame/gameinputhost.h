@@ -63,25 +63,18 @@ public:
     virtual void OpenChatWindow() {}
     virtual void CloseChatWindow() {}
     virtual void CloseBuildingPicker() {}
-    // What opening or toggling a tab view closes around it: the province view, the ledger, the
-    // character interaction window, the siege window once it has no siege left to show, the in-game
-    // menu.
+    // What opening or toggling a tab view closes around it (the screen hides its ledger itself): the
+    // province view, the character interaction window, the siege window once it has no siege left to
+    // show, the in-game menu.
     virtual void CloseProvinceView() {}
-    virtual void CloseLedger() {}
-    // Shows the ledger when hidden and hides it when shown: true when it was just shown (false while
-    // the game has no ledger).
-    virtual bool ToggleLedger() { return false; }
-    // Fills the shown ledger anew.
-    virtual void RefreshLedger() {}
     virtual void CloseInteractionWindow() {}
     virtual void CloseFinishedSiegeWindow() {}
     virtual void CloseMenu() {}
     // Shows the named hint at the element (null: where the hint is placed).
     virtual void ShowHint(const char* /*hint*/, CGuiElement* /*element*/) {}
     // ---- Tooltips ----
-    // The map camera still glides towards its target; the ledger is shown (the map then has no tooltip).
+    // The map camera still glides towards its target (the map then has no tooltip).
     virtual bool IsCameraMoving() const { return false; }
-    virtual bool IsLedgerShown() const { return false; }
     // The tooltip of an element of an army or battle panel on the map; empty by default.
     virtual CTooltip GetMapIconTooltip(const CGuiElement* element);
     // The hint windows' tooltip for their element; empty by default.

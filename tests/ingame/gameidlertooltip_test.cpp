@@ -13,6 +13,7 @@
 #include "source/characters/character.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/gameinputhost.h"
+#include "source/ingame/ledger.h"
 #include "source/ingame/maininterface.h"
 #include "source/map/selectable.h"
 #include "tests/gui/windowtestkit.h"
@@ -54,10 +55,8 @@ class CMapInput : public CGameInputHost {
 public:
     CSelectable* PickObjectAt(int32_t, int32_t, const CSelectionList&) override { return picked; }
     bool IsCameraMoving() const override { return moving; }
-    bool IsLedgerShown() const override { return ledger; }
     CSelectable* picked = nullptr;
     bool moving = false;
-    bool ledger = false;
 };
 
 class GameIdlerTooltipTest : public WindowTest {
@@ -198,8 +197,12 @@ TEST_F(GameIdlerTooltipTest, TheMapsTooltipHangsByTheMinimapAndNotWhileTheCamera
     m_input.moving = true;
     EXPECT_TRUE(m_screen->BuildTooltip(500.0f, 300.0f, nullptr).IsEmpty());
     m_input.moving = false;
-    m_input.ledger = true;
+    m_screen->CreateTabViews();
+    ASSERT_NE(m_screen->GetLedger(), nullptr);
+    m_screen->GetLedger()->SetShown(true);
     EXPECT_TRUE(m_screen->BuildTooltip(500.0f, 300.0f, nullptr).IsEmpty());
+    m_screen->GetLedger()->SetShown(false);
+    EXPECT_FALSE(m_screen->BuildTooltip(500.0f, 300.0f, nullptr).IsEmpty());
 }
 
 TEST_F(GameIdlerTooltipTest, AnOwnerRegisteredForItsScopeAnswersItsElements) {

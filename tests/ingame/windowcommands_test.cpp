@@ -27,20 +27,6 @@ public:
     bool tutorial = false;
 };
 
-// A ledger that opens and closes, counted.
-class CLedgerInput : public CGameInputHost {
-public:
-    bool ToggleLedger() override {
-        shown = !shown;
-        ++toggles;
-        return shown;
-    }
-    void RefreshLedger() override { ++refreshes; }
-    bool shown = false;
-    int32_t toggles = 0;
-    int32_t refreshes = 0;
-};
-
 // A bare view.
 class CPlainView : public CView {
 public:
@@ -56,7 +42,6 @@ protected:
         ReadGui(VIEWS);
         m_host.gui = m_gui.get();
         m_idler = std::make_unique<CGameIdler>(m_host, m_clock, false);
-        m_idler->SetInputHost(&m_ledger);
         m_idler->CreateTabViews();
         for (int32_t index :
              {CGameIdler::VIEW_MILITARY, CGameIdler::VIEW_RELIGION, CGameIdler::VIEW_GOVERNMENT})
@@ -70,7 +55,6 @@ protected:
     bool Shown(int32_t index) const { return m_idler->GetView(index)->IsShown(); }
 
     CHost m_host;
-    CLedgerInput m_ledger;
     testclock::CTestClock m_clock;
     std::unique_ptr<CGameIdler> m_idler;
 };
@@ -105,19 +89,22 @@ TEST_F(WindowCommandsTest, ViewWordsToggleAndOtherWordsDoNothing) {
 TEST_F(WindowCommandsTest, TheLedgerOpensAloneAndNotDuringATutorial) {
     m_idler->HandleWindowCommand("military", "", "", 0);
     m_host.tutorial = true;
+    ASSERT_NE(m_idler->GetLedger(), nullptr);
     m_idler->HandleWindowCommand("ledger", "", "", 0);
-    EXPECT_EQ(m_ledger.toggles, 0);
+    EXPECT_FALSE(m_idler->IsLedgerShown());
     EXPECT_TRUE(Shown(CGameIdler::VIEW_MILITARY));
 
     m_host.tutorial = false;
     m_idler->HandleWindowCommand("ledger", "", "", 0);
-    EXPECT_TRUE(m_ledger.shown);
-    EXPECT_EQ(m_ledger.refreshes, 1);
+    EXPECT_TRUE(m_idler->IsLedgerShown());
     EXPECT_FALSE(m_idler->IsAnyTabViewShown()) << "a ledger just shown closes the views";
-    // Closed again: nothing else happens.
+    // Opening a view hides it; the command shows it again and toggles it off.
+    m_idler->HandleWindowCommand("military", "", "", 0);
+    EXPECT_FALSE(m_idler->IsLedgerShown());
     m_idler->ToggleLedger();
-    EXPECT_FALSE(m_ledger.shown);
-    EXPECT_EQ(m_ledger.refreshes, 1);
+    EXPECT_TRUE(m_idler->IsLedgerShown());
+    m_idler->ToggleLedger();
+    EXPECT_FALSE(m_idler->IsLedgerShown());
 }
 
 }  // namespace

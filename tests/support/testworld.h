@@ -35,6 +35,7 @@ public:
     CCharacterManager& GetCharacterManager() { return m_characters; }
     CDate GetDate() const { return m_services.m_context.GetDate(); }
     void SetDate(CDate date) { m_services.m_context.SetDate(date); }
+    void SetLandProvinceCount(int32_t count) { m_services.m_context.SetLandProvinceCount(count); }
     bool IsGameStarted() const { return m_services.m_context.IsGameStarted(); }
     void SetGameStarted(bool started) { m_services.m_context.SetGameStarted(started); }
     bool IsRealmRebuildEnabled() const { return m_services.IsRealmRebuildEnabled(); }
