@@ -29,6 +29,8 @@ class CClock;
 class CCourtView;
 class CDate;
 class CDialog;
+class CDiploMessageIcons;
+class CDiploOfferDialog;
 class CEvent;
 class CEventScope;
 class CMapModeSubject;
@@ -97,6 +99,14 @@ struct SRenderSwitches {
     CCharacter* aiCharacter = nullptr;
     // The settings' master volume; at -0.01 or below the terrain ambience is not updated.
     float masterVolume = 1.0f;
+};
+
+// A player of the game as the screen lists him: the record that stands for him (compared only), his name
+// and his character (null when he has none).
+struct SPlayerRecord {
+    const void* key = nullptr;
+    std::string name;
+    CCharacter* character = nullptr;
 };
 
 // What the in-game screen asks of the game it shows. The application implements it on its game state
@@ -249,6 +259,8 @@ public:
     virtual CCharacter* GetVictor() const { return nullptr; }
     // Every player of the game with the date his machine last reported (year.month.day), in list order.
     virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
+    // Every player of the game's player list, in list order.
+    virtual std::vector<SPlayerRecord> GetPlayers() const { return {}; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -661,6 +673,13 @@ public:
     // Null before CreateHudPanels.
     COutliner* GetOutliner() const { return m_outliner.get(); }
     CAlertManager* GetAlertManager() const { return m_alerts.get(); }
+    // The row of offers waiting for the player's answer; null before CreateHudPanels and without a GUI.
+    CDiploMessageIcons* GetOfferIcons() const { return m_offerIcons.get(); }
+    // Every offer queued at the player that he has not been shown yet gets its dialog
+    // (CCharacterInteraction::CreateDialog), handed to ShowInteractionPopup with its arrival date.
+    void ShowWaitingOffers();
+    // A new offer's dialog goes to the row of offer icons (deleted without a row).
+    virtual void ShowInteractionPopup(CDiploOfferDialog* dialog, CDate arrival);
     // An alert's left click: the selection emptied, then the view or character the alert points at.
     void OnAlertClicked(const std::string& name);
     // The top bar's outliner button (see COutliner::OnTopBarButton).
@@ -933,6 +952,7 @@ private:
     bool UpdateSiegeView(const std::vector<CUnit*>& armies);
     std::unique_ptr<COutliner> m_outliner;
     std::unique_ptr<CAlertManager> m_alerts;
+    std::unique_ptr<CDiploMessageIcons> m_offerIcons;
     CFixedWindow* m_unitList = nullptr;
     void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
     CMemberCallback<CGameIdler> m_mergeCallback{this, [] {
