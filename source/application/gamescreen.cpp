@@ -228,6 +228,16 @@ public:
         return state && state->IsWesternComplete();
     }
     bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    std::vector<SPlayerRecord> GetPlayers() const override {
+        std::vector<SPlayerRecord> players;
+        const CGameState* state = GetGameState();
+        if (!state) return players;
+        for (const CPlayerInfo& player : state->GetPlayers()) {
+            CCharacter* character = GetCharacterById(player.GetCharacterId().GetId());
+            players.push_back({&player, player.GetName(), IsValidCharacter(character) ? character : nullptr});
+        }
+        return players;
+    }
     bool IsShowingAllPlots() const override { return GetConsoleSwitches().showAllPlots; }
     // The map centres on the province's first army place (the go-to box, the home button and the
     // messages' go-to ask for it; it used to be left to the empty default, so they moved nothing).
