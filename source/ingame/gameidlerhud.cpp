@@ -151,6 +151,8 @@ void CGameIdler::UpdateSelectionPanels() {
     if (!m_unitList->IsShown()) {
         CloseProvinceView();
         m_unitList->Show();
+        // In front of the message log it stands over, or its buttons would take no click.
+        m_unitList->BringToFront();
         viewelements::SetText(m_unitList, "desc", FormatUnitListText(units));
     }
     CList<CUnit*> list;
