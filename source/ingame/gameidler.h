@@ -773,9 +773,10 @@ public:
     // One panel per selected army in selection order: the first ones reused, missing ones made, surplus
     // ones destroyed (which commits a typed name).
     void UpdateArmyPanels();
-    // Places the panels from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the second
-    // and later ones while the reorganisation window is open) and updates them.
-    void LayoutArmyPanels();
+    // The unit list's entries are the army panels, one per selected army beside the unit list window of
+    // several: places them from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the
+    // second and later ones while the reorganisation window is open) and updates them.
+    void LayoutUnitList();
     const std::vector<std::unique_ptr<CUnitView>>& GetArmyPanels() const { return m_armyPanels; }
     // Made at the first call with a GUI; null without one.
     CSingleUnitPanel* GetSingleUnitPanel();
