@@ -1198,6 +1198,7 @@ def main():
     lobby_art()
     hud_panels_art()
     ledger_art()
+    offer_icons_art()
 
 
 def ledger_art():
@@ -1223,6 +1224,28 @@ def ledger_art():
           "\t\ttextureFile = \"gfx/interface/ledger_plot.dds\"\n\t\tnorefcount = yes\n\t}\n"
           "\tLineChartType = {\n\t\tname = \"GFX_ledger_line_chart\"\n\t\tsize = { x = 544 y = 230 }\n"
           "\t\tlinewidth = 2\n\t}\n}\n")
+
+
+def offer_icons_art():
+    """The offer icons: a letter on a transparent field, sealed in one colour per kind of offer (frame 0
+    unused, 3 any kind without its own picture)."""
+    seals = [(90, 90, 90), (230, 190, 60), (200, 60, 50), (150, 150, 150), (80, 150, 220), (150, 70, 180),
+             (60, 170, 160), (220, 130, 40), (250, 250, 250), (140, 20, 20), (230, 110, 170), (70, 180, 80)]
+    size = 32
+
+    def pixel(x, y):
+        frame, fx = divmod(x, size)
+        if not (5 <= fx <= 26 and 8 <= y <= 23):
+            return (0, 0, 0, 0)
+        if fx in (5, 26) or y in (8, 23) or (y <= 16 and abs(abs(fx - 15.5) - (16 - y) * 10.5 / 8) < 0.8):
+            return (70, 50, 30, 255)
+        if (fx - 16) ** 2 + (y - 17) ** 2 <= 16:
+            return seals[frame] + (255,)
+        return (240, 228, 200, 255)
+    write("gfx/interface/offer_icons.dds", argb32(pixel, size * len(seals), size))
+    write("interface/offer_icons.gfx", "# The offer icons, written by tools/gen_sample_gfx.py.\nspriteTypes = {\n"
+          "\tspriteType = {\n\t\tname = \"GFX_offer_icons\"\n\t\ttextureFile = \"gfx/interface/offer_icons.dds\"\n"
+          "\t\tnoOfFrames = 12\n\t\tnorefcount = yes\n\t}\n}\n")
 
 
 def hud_panels_art():

@@ -248,6 +248,17 @@ public:
         return state && state->IsWesternComplete();
     }
     bool IsFogOfWarOn() const override { return GetConsoleSwitches().fogOfWar; }
+    std::vector<SPlayerRecord> GetPlayers() const override {
+        std::vector<SPlayerRecord> players;
+        const CGameState* state = GetGameState();
+        if (!state) return players;
+        for (const CPlayerInfo& player : state->GetPlayers()) {
+            CCharacter* character = GetCharacterById(player.GetCharacterId().GetId());
+            players.push_back({&player, player.GetName(), player.GetMachineId(),
+                               IsValidCharacter(character) ? character : nullptr, player.GetChatFlag()});
+        }
+        return players;
+    }
     bool IsShowingAllPlots() const override { return GetConsoleSwitches().showAllPlots; }
     // The map centres on the province's first army place (the go-to box, the home button and the
     // messages' go-to ask for it; it used to be left to the empty default, so they moved nothing).
@@ -265,20 +276,6 @@ public:
     }
     void PlayInterfaceSound(const std::string& name) override {
         if (CSoundSystem* sounds = CSoundSystem::GetInstance()) sounds->PlayIfIdleByName(name);
-    }
-    std::vector<SChatPlayer> GetChatPlayers() const override {
-        std::vector<SChatPlayer> players;
-        const CGameState* state = GetGameState();
-        if (!state) return players;
-        for (const CPlayerInfo& record : state->GetPlayers()) {
-            SChatPlayer player;
-            player.name = record.GetName();
-            player.machineId = record.GetMachineId();
-            player.character = dynamic_cast<CCharacter*>(FindById(record.GetCharacterId().GetId()));
-            player.recipient = record.GetChatFlag();
-            players.push_back(player);
-        }
-        return players;
     }
     void SetChatRecipient(size_t index, bool recipient) override {
         CGameState* state = GetGameState();

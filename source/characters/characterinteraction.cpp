@@ -34,7 +34,7 @@ std::map<int, CCharacterInteraction::Factory>& Factories() {
 
 CCharacterInteraction::Sender g_sender = nullptr;
 CCharacterInteraction::Resolver g_resolver = nullptr;
-CCharacterInteraction::WindowMaker g_windowMaker = nullptr;
+CCharacterInteraction::DialogMaker g_dialogMaker = nullptr;
 
 CCharacter* Resolved(CNamedObjectRef& reference) {
     CIdHolder* holder = reference.Resolve();
@@ -224,14 +224,12 @@ bool CCharacterInteraction::ResolveAtOnce(int keywordToken, CCharacter* actor, C
 
 void CCharacterInteraction::SetResolver(Resolver resolver) { g_resolver = resolver; }
 
-CInteractionWindow* CCharacterInteraction::CreateWindow() {
-    CInteractionWindow* window = CreateCustomWindow();
-    if (!window && g_windowMaker) window = g_windowMaker(*this);
+CDiploOfferDialog* CCharacterInteraction::CreateDialog(CGameIdler& screen) {
     m_window = true;
-    return window;
+    return g_dialogMaker ? g_dialogMaker(screen, *this) : nullptr;
 }
 
-void CCharacterInteraction::SetWindowMaker(WindowMaker maker) { g_windowMaker = maker; }
+void CCharacterInteraction::SetDialogMaker(DialogMaker maker) { g_dialogMaker = maker; }
 
 void CCharacterInteraction::FireAnswerOnAction(bool accepted) const {
     // Fired on every machine alike whenever a player's character made the offer (events change the

@@ -11,7 +11,8 @@
 #include "brennagardlib/script/persistent.h"
 
 class CCharacter;
-class CInteractionWindow;
+class CDiploOfferDialog;
+class CGameIdler;
 class CLandedTitle;
 class CTextParameterList;
 
@@ -75,7 +76,8 @@ public:
     void SetInteractionId(int32_t id) { m_interactionId = id; }
     int32_t GetAnswer() const { return m_answer; }
     void SetAnswer(int32_t answer) { m_answer = answer; }
-    // Set once an answer window was opened for this object; never saved, cleared in copies.
+    // Set once the offer was shown to its recipient's player (its dialog made); never saved, cleared in
+    // copies.
     bool HasWindow() const { return m_window; }
     void SetWindow(bool window) { m_window = window; }
 
@@ -176,13 +178,12 @@ public:
     static bool ResolveAtOnce(int keywordToken, CCharacter* actor, CCharacter* recipient);
     typedef void (*Resolver)(CCharacterInteraction* interaction);
     static void SetResolver(Resolver resolver);
-    // The kind's own answer window (none: no kind has one).
-    virtual CInteractionWindow* CreateCustomWindow() { return nullptr; }
-    // CreateCustomWindow, else a new answer window of the installed maker (the interactions' default
-    // window; none without a maker); sets the window flag in both cases. The caller owns the window.
-    CInteractionWindow* CreateWindow();
-    typedef CInteractionWindow* (*WindowMaker)(CCharacterInteraction& interaction);
-    static void SetWindowMaker(WindowMaker maker);
+    // Marks the offer shown and makes its answer dialog on the screen through the installed maker (the
+    // in-game interface's offer dialog on "DefaultInteractionWindow"); null without a maker. The caller
+    // owns the dialog.
+    CDiploOfferDialog* CreateDialog(CGameIdler& screen);
+    typedef CDiploOfferDialog* (*DialogMaker)(CGameIdler& screen, CCharacterInteraction& interaction);
+    static void SetDialogMaker(DialogMaker maker);
     // The answer's on-action GetName + "_ACCEPT_EVENT" or + "_DECLINE_EVENT", fired with the actor's
     // scope (its FROM the recipient's, its ROOT the kind's further object).
     void FireAnswerOnAction(bool accepted) const;

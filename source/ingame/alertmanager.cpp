@@ -54,6 +54,14 @@ bool IsLiving(const CCharacter* character) { return IsValidCharacter(character) 
 
 }  // namespace
 
+void SlideAxis(float& current, float target, float delta) {
+    const float d = target - current;
+    if (std::fabs(d) <= 0.5f) return;
+    const float speed = std::fabs(d) > 16.0f ? 192.0f : 92.0f;
+    const float move = std::min(std::fabs(d), speed * delta);
+    current += d > 0 ? move : -move;
+}
+
 int32_t CAlertManager::IconsPerRow(int32_t screenWidth) {
     const int32_t n = (screenWidth - 1024) / 64 + 4;
     const int32_t places = n > 7 ? n - 4 : (n >= 6 ? n - 3 : n - 2);
@@ -214,15 +222,8 @@ void CAlertManager::Clear() {
 }
 
 void CAlertManager::Slide(SSlot& slot, float delta) {
-    const auto step = [delta](float& current, float target) {
-        const float d = target - current;
-        if (std::fabs(d) <= 0.5f) return;
-        const float speed = std::fabs(d) > 16.0f ? 192.0f : 92.0f;
-        const float move = std::min(std::fabs(d), speed * delta);
-        current += d > 0 ? move : -move;
-    };
-    step(slot.x, static_cast<float>(PlaceX(slot.place)));
-    step(slot.y, static_cast<float>(PlaceY(slot.place)));
+    SlideAxis(slot.x, static_cast<float>(PlaceX(slot.place)), delta);
+    SlideAxis(slot.y, static_cast<float>(PlaceY(slot.place)), delta);
     slot.icon->SetPosition(PackGuiPoint(static_cast<int16_t>(slot.x), static_cast<int16_t>(slot.y)));
     const float fade = 3.0f * delta;
     slot.buttonOpacity = std::clamp(slot.buttonOpacity + (slot.buttonsWanted ? fade : -fade), 0.0f, 1.0f);

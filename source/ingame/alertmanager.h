@@ -18,6 +18,10 @@ class CGameIdler;
 class CGui;
 class CGuiElement;
 
+// One axis of a sliding HUD icon moved toward its place for a frame of delta seconds: never past it,
+// 192 pixels a second while farther than 16, 92 closer; nothing within half a pixel.
+void SlideAxis(float& current, float target, float delta);
+
 class CAlertManager {
 public:
     static constexpr int32_t ALERT_COUNT = 15;

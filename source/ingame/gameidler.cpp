@@ -21,6 +21,7 @@
 #include "source/ingame/chatrelay.h"
 #include "source/ingame/combatview.h"
 #include "source/ingame/dialog.h"
+#include "source/ingame/diploicons.h"
 #include "source/ingame/endscreen.h"
 #include "source/ingame/gameinputhost.h"
 #include "source/ingame/gotoprovincebox.h"
@@ -146,6 +147,7 @@ void CGameIdler::Deactivate() {
     DestroyArmyWindows();
     m_outliner.reset();
     m_alerts.reset();
+    m_offerIcons.reset();
     if (m_unitList) m_unitList->Close();
     m_unitList = nullptr;
     m_messages->Uninstall();

@@ -29,6 +29,8 @@ class CClock;
 class CCourtView;
 class CDate;
 class CDialog;
+class CDiploMessageIcons;
+class CDiploOfferDialog;
 class CEvent;
 class CEventScope;
 class CMapModeSubject;
@@ -105,13 +107,14 @@ struct SRenderSwitches {
     float masterVolume = 1.0f;
 };
 
-// A player of the game as the chat window lists him.
-struct SChatPlayer {
+// A player of the game as the screen lists him (the outliner, the chat window): the record that stands
+// for him (compared only), his name, machine and character (null when he has none), and whether he
+// receives the local player's chat lines.
+struct SPlayerRecord {
+    const void* key = nullptr;
     std::string name;
     int32_t machineId = -1;
-    // The player's character; null for none.
     CCharacter* character = nullptr;
-    // He receives the local player's lines.
     bool recipient = true;
 };
 
@@ -267,9 +270,7 @@ public:
     virtual std::vector<std::pair<std::string, std::string>> GetPlayerDates() const { return {}; }
 
     // ---- Chat and lost players (defaults: no players) ----
-    // The game's players in list order.
-    virtual std::vector<SChatPlayer> GetChatPlayers() const { return {}; }
-    // Sets the chat-recipient flag of the player at the index of that list.
+    // Sets the chat-recipient flag of the player at the index of the players' list (GetPlayers).
     virtual void SetChatRecipient(size_t /*index*/, bool /*recipient*/) {}
     // Takes the machines the session lost: the names of their players in order (a machine that no
     // player record names is logged and skipped). On the host each of them is handed back to the
@@ -284,6 +285,8 @@ public:
     virtual void GetGameStartDate(CDate& /*date*/) const {}
     // The greatest ruler, the first of the clan standings; null when none.
     virtual CCharacter* GetTopRuler() const { return nullptr; }
+    // Every player of the game's player list, in list order.
+    virtual std::vector<SPlayerRecord> GetPlayers() const { return {}; }
 };
 
 // The in-game screen. Each frame (Update) it measures the frame time, executes commands when allowed,
@@ -746,6 +749,13 @@ public:
     // Null before CreateHudPanels.
     COutliner* GetOutliner() const { return m_outliner.get(); }
     CAlertManager* GetAlertManager() const { return m_alerts.get(); }
+    // The row of offers waiting for the player's answer; null before CreateHudPanels and without a GUI.
+    CDiploMessageIcons* GetOfferIcons() const { return m_offerIcons.get(); }
+    // Every offer queued at the player that he has not been shown yet gets its dialog
+    // (CCharacterInteraction::CreateDialog), handed to ShowInteractionPopup with its arrival date.
+    void ShowWaitingOffers();
+    // A new offer's dialog goes to the row of offer icons (deleted without a row).
+    virtual void ShowInteractionPopup(CDiploOfferDialog* dialog, CDate arrival);
     // An alert's left click: the selection emptied, then the view or character the alert points at.
     void OnAlertClicked(const std::string& name);
     // The top bar's outliner button (see COutliner::OnTopBarButton).
@@ -839,9 +849,10 @@ public:
     // One panel per selected army in selection order: the first ones reused, missing ones made, surplus
     // ones destroyed (which commits a typed name).
     void UpdateArmyPanels();
-    // Places the panels from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the second
-    // and later ones while the reorganisation window is open) and updates them.
-    void LayoutArmyPanels();
+    // The unit list's entries are the army panels, one per selected army beside the unit list window of
+    // several: places them from "unitlist_start" by "unitlist_offset" ("reorg_offset" further for the
+    // second and later ones while the reorganisation window is open) and updates them.
+    void LayoutUnitList();
     const std::vector<std::unique_ptr<CUnitView>>& GetArmyPanels() const { return m_armyPanels; }
     // Made at the first call with a GUI; null without one.
     CSingleUnitPanel* GetSingleUnitPanel();
@@ -1030,6 +1041,7 @@ private:
     std::unique_ptr<COutliner> m_outliner;
     std::unique_ptr<CLedger> m_ledger;
     std::unique_ptr<CAlertManager> m_alerts;
+    std::unique_ptr<CDiploMessageIcons> m_offerIcons;
     CFixedWindow* m_unitList = nullptr;
     void OnMergeClicked(CGuiElement* /*button*/) { OnMergeButton(); }
     CMemberCallback<CGameIdler> m_mergeCallback{this, [] {

@@ -147,7 +147,7 @@ void CGameIdler::UpdateArmyWindows() {
     else
         UpdateCombatView(armies);
     UpdateArmyPanels();
-    LayoutArmyPanels();
+    LayoutUnitList();
 }
 
 void CGameIdler::UpdateCombatView(const std::vector<CUnit*>& armies) {
@@ -229,7 +229,7 @@ void CGameIdler::UpdateArmyPanels() {
         m_armyPanels.push_back(std::make_unique<CUnitView>(armies[i], *this));
 }
 
-void CGameIdler::LayoutArmyPanels() {
+void CGameIdler::LayoutUnitList() {
     const CGui* gui = GetGui();
     int32_t x = 0, y = 0, dx = 0, dy = 0, rx = 0, ry = 0;
     PositionOf(gui, "unitlist_start", x, y);

@@ -119,14 +119,14 @@ void CGameIdler::OpenChatWindow() {
         entry->Close();
     }
     m_chatEntries.clear();
-    const std::vector<SChatPlayer> players = m_host.GetChatPlayers();
+    const std::vector<SPlayerRecord> players = m_host.GetPlayers();
     const bool shortEntries = players.size() > 4;
     const char* type = shortEntries ? "short_player_entry" : "player_entry";
     int32_t x = 0, y = 0, stepX = 0, stepY = 0;
     PositionOf(*gui, shortEntries ? "chat_shield_offset" : "chat_shield_offset_long", stepX, stepY);
     PositionOf(*gui, "chat_shield_start", x, y);
     if (gui->GetType(type)) {
-        for (const SChatPlayer& player : players) {
+        for (const SPlayerRecord& player : players) {
             CFixedWindow* entry = gui->CreateWindow(type, window->GetSceneNode());
             if (!entry) break;
             if (CGuiElement* name = entry->FindChild("name")) {
@@ -174,7 +174,7 @@ void CGameIdler::CloseChatWindow() {
 namespace {
 
 template <class Choose>
-void SelectPlayers(const std::vector<CFixedWindow*>& entries, const std::vector<SChatPlayer>& players,
+void SelectPlayers(const std::vector<CFixedWindow*>& entries, const std::vector<SPlayerRecord>& players,
                    CGameIdlerHost& host, Choose choose) {
     const size_t count = std::min(entries.size(), players.size());
     for (size_t i = 0; i < count; ++i) {
@@ -198,7 +198,7 @@ namespace {
 // The local player himself, and every player whose character's relation with him passes the test.
 template <class Test>
 auto ByRelation(CCharacter* me, Test test) {
-    return [me, test](size_t, const SChatPlayer& player, CButton*) {
+    return [me, test](size_t, const SPlayerRecord& player, CButton*) {
         if (player.character == me) return true;
         const CDiplomaticRelation* relation =
             IsValidCharacter(me) ? me->GetRelationWith(player.character) : nullptr;
@@ -209,29 +209,29 @@ auto ByRelation(CCharacter* me, Test test) {
 }  // namespace
 
 void CGameIdler::OnChatAllies() {
-    SelectPlayers(m_chatEntries, m_host.GetChatPlayers(), m_host,
+    SelectPlayers(m_chatEntries, m_host.GetPlayers(), m_host,
                   ByRelation(m_host.GetPlayerCharacter(),
                              [](const CDiplomaticRelation& relation) { return relation.IsAlliance(); }));
 }
 
 void CGameIdler::OnChatEnemies() {
-    SelectPlayers(m_chatEntries, m_host.GetChatPlayers(), m_host,
+    SelectPlayers(m_chatEntries, m_host.GetPlayers(), m_host,
                   ByRelation(m_host.GetPlayerCharacter(),
                              [](const CDiplomaticRelation& relation) { return relation.HasWar(); }));
 }
 
 void CGameIdler::OnChatAll() {
-    SelectPlayers(m_chatEntries, m_host.GetChatPlayers(), m_host,
-                  [](size_t, const SChatPlayer&, CButton*) { return true; });
+    SelectPlayers(m_chatEntries, m_host.GetPlayers(), m_host,
+                  [](size_t, const SPlayerRecord&, CButton*) { return true; });
 }
 
 void CGameIdler::OnChatNone() {
-    SelectPlayers(m_chatEntries, m_host.GetChatPlayers(), m_host,
-                  [](size_t, const SChatPlayer&, CButton*) { return false; });
+    SelectPlayers(m_chatEntries, m_host.GetPlayers(), m_host,
+                  [](size_t, const SPlayerRecord&, CButton*) { return false; });
 }
 
 void CGameIdler::OnChatNameClicked(CGuiElement* element) {
-    const std::vector<SChatPlayer> players = m_host.GetChatPlayers();
+    const std::vector<SPlayerRecord> players = m_host.GetPlayers();
     const size_t count = std::min(m_chatEntries.size(), players.size());
     for (size_t i = 0; i < count; ++i) {
         if (!element || m_chatEntries[i]->FindChild("name") != element) continue;
@@ -249,7 +249,7 @@ void CGameIdler::OnChatNameClicked(CGuiElement* element) {
 }
 
 void CGameIdler::OnChatShieldClicked() {
-    const std::vector<SChatPlayer> players = m_host.GetChatPlayers();
+    const std::vector<SPlayerRecord> players = m_host.GetPlayers();
     const size_t count = std::min(m_chatEntries.size(), players.size());
     for (size_t i = 0; i < count; ++i) {
         const CButton* shield = ShieldOf(m_chatEntries[i]);
@@ -282,7 +282,7 @@ void CGameIdler::SendChat() {
     }
     CStringList recipients;
     size_t count = 0;
-    const std::vector<SChatPlayer> players = m_host.GetChatPlayers();
+    const std::vector<SPlayerRecord> players = m_host.GetPlayers();
     const size_t common = std::min(m_chatEntries.size(), players.size());
     for (size_t i = 0; i < common; ++i) {
         const CButton* shield = ShieldOf(m_chatEntries[i]);
@@ -376,7 +376,7 @@ void CGameIdler::ExpireChatLines() {
 
 CTooltip CGameIdler::GetChatShieldTooltip(const CGuiElement* element) const {
     CTooltip tooltip;
-    const std::vector<SChatPlayer> players = m_host.GetChatPlayers();
+    const std::vector<SPlayerRecord> players = m_host.GetPlayers();
     const size_t count = std::min(m_chatEntries.size(), players.size());
     for (size_t i = 0; i < count; ++i) {
         if (!element || ShieldOf(m_chatEntries[i]) != element) continue;

@@ -18,7 +18,7 @@ void CGameIdler::UpdateFogOfWar() {
     const int32_t count = lists->GetProvinceSlotCount();
     if (!provinces || count <= 0) return;
     if (!m_host.IsFogOfWarOn()) {
-        ApplyFogOfWar(provinces, count, CFogBits(0), false);
+        if (ApplyFogOfWar(provinces, count, CFogBits(0), false) > 0) RequestMapModeRefresh();
         return;
     }
     const CCharacter* player = m_host.GetPlayerCharacter();
@@ -36,5 +36,7 @@ void CGameIdler::UpdateFogOfWar() {
             }
         }
     }
-    ApplyFogOfWar(provinces, count, ComputeFogOfWar(provinces, count, standings, armies), true);
+    // The map's colours show the fog: they are rebuilt when a province came out of it or went in.
+    if (ApplyFogOfWar(provinces, count, ComputeFogOfWar(provinces, count, standings, armies), true) > 0)
+        RequestMapModeRefresh();
 }

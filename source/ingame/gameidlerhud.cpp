@@ -1,5 +1,6 @@
 // CGameIdler's HUD panels: the outliner made at the game's start, its frame and its top-bar button; the
-// unit list window of a selection of several armies and its merge button.
+// alert row and the row of offers waiting for the player's answer; the unit list window of a selection
+// of several armies and its merge button.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/attributes.h"
 #include "source/characters/character.h"
+#include "source/characters/characterinteraction.h"
+#include "source/characters/incomingaction.h"
 #include "source/ingame/alertmanager.h"
+#include "source/ingame/diploicons.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/outliner.h"
 #include "source/ingame/viewelements.h"
@@ -24,6 +28,7 @@
 namespace {
 
 const char* const UNIT_LIST_WINDOW = "multi_unitpanel";
+const char* const OFFER_ROW_WINDOW = "diplomessageicons_window";
 
 // The merge strength of an army: its owner's martial skill, never below 0.
 int32_t MartialOf(const CUnit* unit) {
@@ -42,15 +47,30 @@ void SetButtonEnabled(CFixedWindow* window, const char* name, bool enabled) {
 void CGameIdler::CreateHudPanels() {
     m_outliner.reset();
     m_alerts.reset();
+    m_offerIcons.reset();
     if (m_unitList) m_unitList->Close();
     m_unitList = nullptr;
     CGui* gui = GetGui();
     if (!gui) return;
+    InstallOfferDialogMaker();
     m_outliner = std::make_unique<COutliner>(*this);
     m_outliner->Build();
     int32_t width = 0, height = 0;
-    if (CGraphics* graphics = GetGraphics()) graphics->GetResolution(width, height);
+    CGraphics* graphics = GetGraphics() ? GetGraphics() : gui->GetGraphics();
+    if (graphics) graphics->GetResolution(width, height);
     m_alerts = std::make_unique<CAlertManager>(*this, gui, width);
+    CFixedWindow* offers = gui->GetType(OFFER_ROW_WINDOW) ? gui->CreateTopWindow(OFFER_ROW_WINDOW) : nullptr;
+    m_offerIcons = std::make_unique<CDiploMessageIcons>(*this, offers, width, GetClockSeconds());
+    SetTooltipOwner(CDiploMessageIcons::SCOPE, [this](const CGuiElement* element) {
+        return m_offerIcons ? m_offerIcons->GetTooltip(element) : CTooltip();
+    });
+    SetTooltipOwner(CDiploOfferDialog::SCOPE, [this](const CGuiElement* element) {
+        for (CPopup* popup : m_popups) {
+            auto* dialog = dynamic_cast<CDiploOfferDialog*>(popup);
+            if (dialog && dialog->ContainsElement(element)) return dialog->GetTooltip(nullptr);
+        }
+        return CTooltip();
+    });
     if (gui->GetType(UNIT_LIST_WINDOW)) {
         m_unitList = gui->CreateTopWindow(UNIT_LIST_WINDOW);
         if (m_unitList) {
@@ -64,6 +84,32 @@ void CGameIdler::CreateHudPanels() {
 void CGameIdler::UpdateHudPanels() {
     if (m_outliner) m_outliner->Update();
     if (m_alerts) m_alerts->Update();
+    ShowWaitingOffers();
+    if (m_offerIcons) m_offerIcons->Update(GetClockSeconds());
+}
+
+void CGameIdler::ShowWaitingOffers() {
+    // Without the row nothing is marked shown: the offers wait for a screen that can show them.
+    if (!m_offerIcons) return;
+    CCharacter* player = GetPlayerCharacter();
+    if (!IsValidCharacter(player)) return;
+    // Collected first: a dialog made for one offer must not see the queue change under the walk.
+    std::vector<std::pair<CCharacterInteraction*, CDate>> waiting;
+    for (const auto& record : player->GetIncomingActions()) {
+        CCharacterInteraction* offer = record ? record->GetInteraction() : nullptr;
+        if (offer && !offer->HasWindow()) waiting.emplace_back(offer, record->GetAdded());
+    }
+    for (const auto& entry : waiting) {
+        if (CDiploOfferDialog* dialog = entry.first->CreateDialog(*this))
+            ShowInteractionPopup(dialog, entry.second);
+    }
+}
+
+void CGameIdler::ShowInteractionPopup(CDiploOfferDialog* dialog, CDate arrival) {
+    std::unique_ptr<CDiploOfferDialog> owned(dialog);
+    if (!owned || !m_offerIcons) return;
+    m_host.PlayInterfaceSound("diplomatic_message");
+    m_offerIcons->AddOffer(std::move(owned), arrival);
 }
 
 void CGameIdler::OnOutlinerButton(bool rightClick) {
@@ -105,6 +151,8 @@ void CGameIdler::UpdateSelectionPanels() {
     if (!m_unitList->IsShown()) {
         CloseProvinceView();
         m_unitList->Show();
+        // In front of the message log it stands over, or its buttons would take no click.
+        m_unitList->BringToFront();
         viewelements::SetText(m_unitList, "desc", FormatUnitListText(units));
     }
     CList<CUnit*> list;

@@ -21,6 +21,8 @@
 #include "source/ingame/viewelements.h"
 #include "source/map/province.h"
 #include "source/military/combat.h"
+#include "source/military/retinuemanager.h"
+#include "source/military/retinuerecruit.h"
 #include "source/military/unit.h"
 #include "source/world/worldcontext.h"
 #include "source/world/worldlists.h"
@@ -345,7 +347,18 @@ void COutliner::Update() {
     std::vector<CNamedObjectRef> followed;
     std::vector<CNamedObjectRef> ignored;
     std::vector<CProvince*> demesne;
+    std::vector<const void*> recruitments;
+    std::vector<int32_t> recruitmentIds;
+    const std::vector<SPlayerRecord> players =
+        m_multiplayer ? m_screen.GetHost().GetPlayers() : std::vector<SPlayerRecord>();
     if (IsValidCharacter(player)) {
+        if (const CRetinueManager* manager = GetWorldRetinueManager()) {
+            for (const auto& order : manager->GetRecruits()) {
+                if (!order || order->GetOwner() != player) continue;
+                recruitmentIds.push_back(order->GetId());
+                recruitments.push_back(COutlinerRecruitmentEntry::SubjectOf(order->GetId()));
+            }
+        }
         demesne = player->GetDemesne().GetProvinces();
         for (CProvince* province : demesne) {
             if (COutlinerConstructionEntry::HasBuildingConstruction(province))
@@ -422,6 +435,18 @@ void COutliner::Update() {
                         case COURT:
                             keep = std::find(council.begin(), council.end(), subject) != council.end();
                             break;
+                        case RECRUITMENTS:
+                            keep = std::find(recruitments.begin(), recruitments.end(), subject) !=
+                                   recruitments.end();
+                            break;
+                        case PLAYERS: {
+                            const auto found =
+                                std::find_if(players.begin(), players.end(),
+                                             [subject](const SPlayerRecord& p) { return p.key == subject; });
+                            keep = found != players.end();
+                            if (keep) static_cast<COutlinerPlayerEntry*>(entry)->SetRecord(*found);
+                            break;
+                        }
                         default:
                             break;
                     }
@@ -513,8 +538,18 @@ void COutliner::Update() {
                         add(std::make_unique<COutlinerCouncilEntry>(m_screen, character));
                 }
                 break;
-            // Recruitment orders and the players' list come with the retinue recruiting and the
-            // multiplayer player records of the screen.
+            case RECRUITMENTS:
+                for (int32_t id : recruitmentIds) {
+                    if (!isPresent(COutlinerRecruitmentEntry::SubjectOf(id)))
+                        add(std::make_unique<COutlinerRecruitmentEntry>(m_screen, id));
+                }
+                break;
+            case PLAYERS:
+                for (const SPlayerRecord& record : players) {
+                    if (record.key && !isPresent(record.key))
+                        add(std::make_unique<COutlinerPlayerEntry>(m_screen, record));
+                }
+                break;
             default:
                 break;
         }

@@ -9,6 +9,7 @@
 #include "brennagardlib/script/internationalizedtext.h"
 #include "source/characters/character.h"
 #include "source/characters/characteraction.h"
+#include "source/characters/demesne.h"
 #include "source/ingame/gameidler.h"
 #include "source/ingame/viewelements.h"
 #include "source/map/building.h"
@@ -16,6 +17,9 @@
 #include "source/map/province.h"
 #include "source/map/settlement.h"
 #include "source/military/militarytypes.h"
+#include "source/military/retinue.h"
+#include "source/military/retinuemanager.h"
+#include "source/military/retinuerecruit.h"
 #include "source/military/siege.h"
 #include "source/military/subunit.h"
 #include "source/military/unit.h"
@@ -296,4 +300,130 @@ void COutlinerCouncilEntry::OnStandardClick() {
         return;
     }
     if (CProvince* target = FindWorldProvince(m_character->GetActionProvinceId())) SelectProvince(target);
+}
+
+// ---- Retinue recruitments ----
+
+namespace {
+
+// REGIMENT_SIZE men a regiment, in whole regiments of 1.000.
+std::string RegimentsAsMen(int64_t regiments) {
+    return FormatTroopCount(CFixedPoint::FromRaw(static_cast<int32_t>(regiments * 1000)));
+}
+
+const CRetinueRecruit* FindRecruitOrder(int32_t id) {
+    const CRetinueManager* manager = GetWorldRetinueManager();
+    return manager ? manager->FindRecruit(id) : nullptr;
+}
+
+}  // namespace
+
+COutlinerRecruitmentEntry::COutlinerRecruitmentEntry(CGameIdler& screen, int32_t orderId)
+    : COutlinerEntry(screen, "outliner_buildarmy_entry"), m_orderId(orderId) {
+    BindStandardButton();
+    if (const CRetinueRecruit* order = FindRecruitOrder(orderId)) {
+        m_days = order->GetDays();
+        m_queued = order->GetQueue().size();
+        SetText("entry_text", FormatName(*order));
+    }
+    SetText("info_text", std::to_string(m_days) + "d");
+}
+
+const void* COutlinerRecruitmentEntry::SubjectOf(int32_t orderId) {
+    return reinterpret_cast<const void*>(static_cast<intptr_t>(orderId));
+}
+
+std::string COutlinerRecruitmentEntry::FormatName(const CRetinueRecruit& order) {
+    if (const CRetinue* band = order.GetBand()) {
+        const CCharacter* leader = band->GetLeader();
+        const std::string name = IsValidCharacter(leader) ? leader->GetFullName() : std::string();
+        return name + "(" + RegimentsAsMen(int64_t{band->GetInfantry()} + band->GetCavalry()) + ")";
+    }
+    const size_t queued = order.GetQueue().size();
+    const std::string extra =
+        queued >= 2 ? " +" + RegimentsAsMen(static_cast<int64_t>(queued) - 1) : std::string();
+    return LocalizeKey("RETINUE_PERSONAL") + "(" + RegimentsAsMen(1) + extra + ")";
+}
+
+void COutlinerRecruitmentEntry::Update() {
+    // The order is looked up among the recruitments (not the wandering bands, whose ids are another
+    // count's).
+    const CRetinueRecruit* order = FindRecruitOrder(m_orderId);
+    if (!order || order->GetOwner() != m_screen.GetPlayerCharacter()) return;
+    if (order->GetDays() != m_days) {
+        m_days = order->GetDays();
+        SetText("info_text", std::to_string(m_days) + "d");
+    }
+    if (!order->GetBand() && order->GetQueue().size() != m_queued) {
+        m_queued = order->GetQueue().size();
+        SetText("entry_text", FormatName(*order));
+    }
+}
+
+bool COutlinerRecruitmentEntry::OwnsElement(const CGuiElement* element) const {
+    return IsOneOf(element, {"entry_text", "outliner_standard", "info_text", "unit_type"});
+}
+
+CTooltip COutlinerRecruitmentEntry::GetTooltip(const CGuiElement* element) const {
+    CTooltip tooltip;
+    const CRetinueRecruit* order = FindRecruitOrder(m_orderId);
+    if (!order || !OwnsElement(element)) return tooltip;
+    int64_t counts[3] = {0, 0, 0};
+    if (const CRetinue* band = order->GetBand()) {
+        counts[0] = band->GetInfantry();
+        counts[1] = band->GetCavalry();
+        counts[2] = band->GetArquebus();
+    } else {
+        const std::vector<int32_t>& queue = order->GetQueue();
+        for (size_t i = 1; i < queue.size(); ++i) {
+            if (queue[i] >= 0 && queue[i] < 3) ++counts[queue[i]];
+        }
+    }
+    const char* const keys[3] = {"LEVY_INF", "LEVY_CAV", "MIL_MUSKET"};
+    for (int32_t i = 0; i < 3; ++i)
+        tooltip.GetTitle() += LocalizeKey(keys[i]) + ": " + RegimentsAsMen(counts[i]) + "\n";
+    return tooltip;
+}
+
+void COutlinerRecruitmentEntry::OnStandardClick() { m_screen.OpenView(CGameIdler::VIEW_MILITARY); }
+
+// ---- Players ----
+
+COutlinerPlayerEntry::COutlinerPlayerEntry(CGameIdler& screen, const SPlayerRecord& player)
+    : COutlinerEntry(screen, "outliner_mp_playerlist_entry"),
+      m_key(player.key),
+      m_name(player.name),
+      m_character(player.character) {
+    BindStandardButton();
+    SetText("entry_text", m_name);
+    Update();
+}
+
+void COutlinerPlayerEntry::SetRecord(const SPlayerRecord& player) {
+    if (player.name != m_name) {
+        m_name = player.name;
+        SetText("entry_text", m_name);
+    }
+    m_character = player.character;
+}
+
+void COutlinerPlayerEntry::Update() {
+    SetText("info_text", IsValidCharacter(m_character) ? m_character->GetFullName() : std::string());
+}
+
+bool COutlinerPlayerEntry::OwnsElement(const CGuiElement* element) const {
+    return IsOneOf(element, {"entry_text", "outliner_standard", "info_text"});
+}
+
+CTooltip COutlinerPlayerEntry::GetTooltip(const CGuiElement* element) const {
+    CTooltip tooltip;
+    if (!OwnsElement(element)) return tooltip;
+    tooltip.GetTitle() = m_name;
+    tooltip.GetText() = IsValidCharacter(m_character) ? m_character->GetFullName() : std::string();
+    return tooltip;
+}
+
+void COutlinerPlayerEntry::OnStandardClick() {
+    if (!IsValidCharacter(m_character)) return;
+    SelectProvince(m_character->GetDemesne().GetFirstProvince());
 }

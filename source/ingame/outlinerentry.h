@@ -16,6 +16,8 @@ class CCharacter;
 class CGameIdler;
 class CGuiElement;
 class CProvince;
+class CRetinueRecruit;
+struct SPlayerRecord;
 class CUnit;
 
 // A row: a list entry made from its own window type. Rows read their subject every frame and write a
@@ -134,6 +136,48 @@ public:
 
 private:
     void OnStandardClick() override;
+    CCharacter* m_character;
+};
+
+// A retinue recruitment of the player: a hired band (its commander and men) or his queue of single
+// regiments, with the days left of the item paid for. The order is found again by its id every frame.
+class COutlinerRecruitmentEntry : public COutlinerEntry {
+public:
+    COutlinerRecruitmentEntry(CGameIdler& screen, int32_t orderId);
+    int32_t GetCategory() const override { return 5; }
+    void Update() override;
+    CTooltip GetTooltip(const CGuiElement* element) const override;
+    bool OwnsElement(const CGuiElement* element) const override;
+    // The order id as a value.
+    const void* GetSubject() const override { return SubjectOf(m_orderId); }
+    static const void* SubjectOf(int32_t orderId);
+    // The row's name text for an order: the band's commander and men, or the personal retinue's first
+    // regiment and the men queued behind it.
+    static std::string FormatName(const CRetinueRecruit& order);
+
+private:
+    void OnStandardClick() override;
+    int32_t m_orderId;
+    int32_t m_days = 0;
+    size_t m_queued = 0;
+};
+
+// A player of a multiplayer game and his character.
+class COutlinerPlayerEntry : public COutlinerEntry {
+public:
+    COutlinerPlayerEntry(CGameIdler& screen, const SPlayerRecord& player);
+    int32_t GetCategory() const override { return 10; }
+    void Update() override;
+    CTooltip GetTooltip(const CGuiElement* element) const override;
+    bool OwnsElement(const CGuiElement* element) const override;
+    const void* GetSubject() const override { return m_key; }
+    // The record again (the host's list is read anew every frame).
+    void SetRecord(const SPlayerRecord& player);
+
+private:
+    void OnStandardClick() override;
+    const void* m_key;
+    std::string m_name;
     CCharacter* m_character;
 };
 

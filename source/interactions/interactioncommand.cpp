@@ -22,7 +22,6 @@
 #include "source/characters/incomingaction.h"
 #include "source/characters/playermessage.h"
 #include "source/interactions/aiacceptance.h"
-#include "source/interactions/interactionwindow.h"
 #include "source/interactions/offerpeaceinteraction.h"
 #include "source/titles/landedtitle.h"
 #include "source/world/worldcontext.h"
@@ -313,16 +312,11 @@ void ResolveAtOnce(CCharacterInteraction* interaction) {
     command.Resolve(false);
 }
 
-CInteractionWindow* MakeAnswerWindow(CCharacterInteraction& interaction) {
-    return new CInteractionWindow(interaction);
-}
-
 }  // namespace
 
 void InstallInteractionCommandHooks() {
     CCharacterInteraction::SetSender(&SendInteraction);
     CCharacterInteraction::SetResolver(&ResolveAtOnce);
-    CCharacterInteraction::SetWindowMaker(&MakeAnswerWindow);
     CCharacter::SetInteractionHooks(&ExecuteAnswer, &SendAnswer, nullptr);
     InstallAIAcceptanceHooks();
     RegisterPeaceMaker();

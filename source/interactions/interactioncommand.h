@@ -77,5 +77,5 @@ private:
 
 // Installs the interactions' part of the characters' offer queues and of CCharacterInteraction: an
 // answer or a decline is executed through this command, a decided answer and CCharacterInteraction::Send
-// post one through the session, and answer windows are the default window (interactionwindow.h).
+// post one through the session.
 void InstallInteractionCommandHooks();

@@ -203,6 +203,8 @@ std::vector<uint32_t> CProvinceColoring::BuildColorTable(const CMap& map, int32_
         }
         uint32_t color = COLOR_NONE;
         if (ColorLandProvince(*province, coloringType, subject, color)) entry = color;
+        // The fog of war: what the player cannot see is drawn at half its brightness.
+        if (province->IsInFogOfWar()) entry = (entry & 0xFF000000u) | ((entry >> 1) & 0x007F7F7Fu);
     }
     return table;
 }

@@ -58,14 +58,7 @@ protected:
     void TearDown() override {
         if (!HasFailure() && !folder.empty()) fs::remove_all(folder);
     }
-    static std::string SaveAs(const std::string& name) {
-        std::string steps =
-            "click minimap_menu\nwait element menu_save_button 300\nclick menu_save_button\n"
-            "wait element game_name 300\nclick game_name\n";
-        for (int i = 0; i < 64; ++i) steps += "key Backspace\n";
-        return steps + "type " + name + "\nclick menu_save/save\nwait file save games/" + name +
-               ".kdv\nwait 5\n";
-    }
+    static std::string SaveAs(const std::string& name) { return SaveGameSteps(name); }
 };
 
 TEST_P(KalgameArmiesReplayGlTest, TheLordsArmyIsRenamedSplitAndDisbanded) {

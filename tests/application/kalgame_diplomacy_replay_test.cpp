@@ -76,14 +76,7 @@ protected:
             steps += std::string("wait element ") + element + " 600\nclick " + element + "\n";
         return steps + "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n";
     }
-    static std::string SaveAs(const std::string& name) {
-        std::string steps =
-            "click minimap_menu\nwait element menu_save_button 300\nclick menu_save_button\n"
-            "wait element game_name 300\nclick game_name\n";
-        for (int i = 0; i < 64; ++i) steps += "key Backspace\n";
-        return steps + "type " + name + "\nclick menu_save/save\nwait file save games/" + name +
-               ".kdv\nwait 5\n";
-    }
+    static std::string SaveAs(const std::string& name) { return SaveGameSteps(name); }
     std::string UnexpectedErrors() const {
         std::istringstream in(ErrorLog());
         std::string line, found;

@@ -253,6 +253,15 @@ inline std::string IntoSavedGame(int32_t save, int32_t character) {
     return steps + "wait 5\nclick play_button\nwait screen ingame 1200\nwait 10\n";
 }
 
+// The script steps of a save through the game menu under the name, until its file exists.
+inline std::string SaveGameSteps(const std::string& name) {
+    std::string steps =
+        "click minimap_menu\nwait element menu_save_button 300\nclick menu_save_button\n"
+        "wait element game_name 300\nclick game_name\n";
+    for (int i = 0; i < 64; ++i) steps += "key Backspace\n";
+    return steps + "type " + name + "\nclick menu_save/save\nwait file save games/" + name + ".kdv\nwait 5\n";
+}
+
 // The text of the last "locate" line of the element, "" when none gave one.
 inline std::string LocatedText(const std::string& log, const std::string& element) {
     const std::regex pattern("Replay: element " +

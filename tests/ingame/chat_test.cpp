@@ -30,7 +30,7 @@ namespace {
 class CChatHost : public CStubIdlerHost {
 public:
     std::string GetLocalPlayerName() const override { return "Kenji"; }
-    std::vector<SChatPlayer> GetChatPlayers() const override { return players; }
+    std::vector<SPlayerRecord> GetPlayers() const override { return players; }
     void SetChatRecipient(size_t index, bool recipient) override {
         if (index < players.size()) players[index].recipient = recipient;
     }
@@ -46,7 +46,7 @@ public:
     void PlayInterfaceSound(const std::string& name) override { sounds.push_back(name); }
     CGui* GetGui() const override { return gui; }
 
-    std::vector<SChatPlayer> players;
+    std::vector<SPlayerRecord> players;
     std::vector<std::string> lost;
     std::vector<std::string> pauses;
     std::vector<std::unique_ptr<CCommand>> commands;
@@ -74,7 +74,7 @@ protected:
     void Start(bool multiplayer, const std::vector<std::string>& names) {
         m_host.players.clear();
         for (size_t i = 0; i < names.size(); ++i) {
-            SChatPlayer player;
+            SPlayerRecord player;
             player.name = names[i];
             player.machineId = static_cast<int32_t>(i);
             m_host.players.push_back(player);
@@ -156,9 +156,9 @@ TEST_F(ChatTest, ASentLineCarriesItsRecipientsAndABlankLineClosesTheWindow) {
     EXPECT_EQ(Names(LastLine()->GetRecipients()), (std::vector<std::string>{"Kenji", "Aiko"}));
     // None, then all.
     m_screen->OnChatNone();
-    for (const SChatPlayer& player : m_host.players) EXPECT_FALSE(player.recipient);
+    for (const SPlayerRecord& player : m_host.players) EXPECT_FALSE(player.recipient);
     m_screen->OnChatAll();
-    for (const SChatPlayer& player : m_host.players) EXPECT_TRUE(player.recipient);
+    for (const SPlayerRecord& player : m_host.players) EXPECT_TRUE(player.recipient);
     // Blanks send nothing and close the window.
     const size_t posted = m_host.commands.size();
     Edit()->SetText("   ");

@@ -18,20 +18,11 @@
 #include "source/ingame/dialogwindow.h"
 #include "source/ingame/gameidler.h"
 #include "tests/gui/windowtestkit.h"
+#include "tests/ingame/dialoggui.h"
 #include "tests/ingame/idlerhoststub.h"
 
 namespace windowtest {
 namespace {
-
-// The GUI of the game as far as dialogs go: it knows "vx3dialogtype".
-class CDialogGui : public CGui {
-public:
-    explicit CDialogGui(CGraphics* graphics) : CGui(graphics) {}
-    std::unique_ptr<CGuiTypeBase> CreateOwnType(CParser&, int keyId) override {
-        if (keyId != TOKEN_VX3DIALOGTYPE) return nullptr;
-        return std::make_unique<CDialogType>(GetGraphics(), this);
-    }
-};
 
 class CDialogHost : public CStubIdlerHost {
 public:

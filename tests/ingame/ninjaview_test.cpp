@@ -17,6 +17,7 @@
 #include "source/interactions/ninjaclanmanager.h"
 #include "source/interactions/ninjamission.h"
 #include "tests/gui/windowtestkit.h"
+#include "tests/ingame/dialoggui.h"
 #include "tests/ingame/idlerhoststub.h"
 #include "tests/support/scriptmemoryio.h"
 #include "tests/support/testclock.h"
@@ -45,16 +46,6 @@ const char* const GUI = R"(guitypes = {
         instantTextBoxType = { name = "text" position = { x = 20 y = 0 } maxWidth = 100 maxHeight = 16 }
         instantTextBoxType = { name = "cost" position = { x = 200 y = 0 } maxWidth = 60 maxHeight = 16 } }
 })";
-
-// The GUI of the game as far as dialogs go: it knows "vx3dialogtype".
-class CDialogGui : public CGui {
-public:
-    explicit CDialogGui(CGraphics* graphics) : CGui(graphics) {}
-    std::unique_ptr<CGuiTypeBase> CreateOwnType(CParser&, int keyId) override {
-        if (keyId != TOKEN_VX3DIALOGTYPE) return nullptr;
-        return std::make_unique<CDialogType>(GetGraphics(), this);
-    }
-};
 
 class CNinjaHost : public CStubIdlerHost {
 public:

@@ -22,6 +22,7 @@
 #include "source/ingame/outlinerentry.h"
 #include "source/map/province.h"
 #include "source/military/army.h"
+#include "source/military/retinuemanager.h"
 #include "source/titles/jobtitle.h"
 #include "source/titles/titledatabase.h"
 #include "tests/ingame/realmviewfixture.h"
@@ -61,6 +62,21 @@ const char* const kGui = R"(guitypes = {
         instantTextBoxType = { name = "info_text" position = { x = 200 y = 0 } font = "vera_20" maxWidth = 50 maxHeight = 20 }
     }
     windowType = {
+        name = "outliner_buildarmy_entry"
+        size = { x = 256 y = 30 }
+        guiButtonType = { name = "outliner_standard" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+        iconType = { name = "unit_type" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+        instantTextBoxType = { name = "entry_text" position = { x = 20 y = 0 } font = "vera_20" maxWidth = 180 maxHeight = 20 }
+        instantTextBoxType = { name = "info_text" position = { x = 200 y = 0 } font = "vera_20" maxWidth = 50 maxHeight = 20 }
+    }
+    windowType = {
+        name = "outliner_mp_playerlist_entry"
+        size = { x = 256 y = 30 }
+        guiButtonType = { name = "outliner_standard" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
+        instantTextBoxType = { name = "entry_text" position = { x = 0 y = 0 } font = "vera_20" maxWidth = 100 maxHeight = 20 }
+        instantTextBoxType = { name = "info_text" position = { x = 100 y = 0 } font = "vera_20" maxWidth = 150 maxHeight = 20 }
+    }
+    windowType = {
         name = "outliner_unit_entry"
         size = { x = 256 y = 30 }
         guiButtonType = { name = "outliner_standard" position = { x = 0 y = 0 } spriteType = "GFX_panel" }
@@ -87,7 +103,8 @@ protected:
         gametest::UseEnglishTexts(
             "DEMESNE;Demesne;x\nARMIES;Armies;x\nMASTERSCOURT;Court;x\nIDLE;Idle;x\n"
             "MESSAGERULES;Rules;x\nMESSAGESETTING_VASSALS_SHORT0;Vassals none;x\n"
-            "MESSAGESETTING_VASSALS_SHORT1;Vassals direct;x\n");
+            "MESSAGESETTING_VASSALS_SHORT1;Vassals direct;x\n"
+            "RETINUE_PERSONAL;Personal;x\nLEVY_INF;Foot;x\nLEVY_CAV;Horse;x\nMIL_MUSKET;Guns;x\n");
         MakeScreen(kGui);
         m_lord = AddCharacter(1, "Nobunaga");
         m_host.player = m_lord;
@@ -340,6 +357,75 @@ TEST_F(OutlinerTest, LevelRulesCycleThroughThreeLevelsAndCharacterRulesFollowThe
     m_outliner->Update();
     EXPECT_EQ(Layout(), "h8 8 8 8 ");
     CMessageHandler::GetInstance()->SetInterestLevel(CMessageHandler::INTEREST_VASSALS, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string RowText(const COutlinerEntry* row, const char* name) {
+    return row->GetWindow()->GetInstantTextBox(name)->GetText();
+}
+
+TEST_F(OutlinerTest, RecruitmentRowsFollowThePlayersOrdersAndTheirQueues) {
+    Settings().GetOutlinerToggles()[8] = false;
+    CRetinueManager manager;
+    SetWorldRetinueManager(&manager);
+    m_outliner->Build();
+    m_outliner->Open();
+    manager.QueueRegiment(0, AddCharacter(7, "Rival"));
+    manager.QueueRegiment(0, m_lord);
+    m_outliner->Update();
+    ASSERT_EQ(Layout(), "h1 1 1 h5 5 ") << "the rival's order is not the player's";
+    const COutlinerEntry* row = m_outliner->GetListed().back();
+    const std::string one = RowText(row, "entry_text");
+    EXPECT_EQ(one.rfind("Personal(", 0), 0u) << one;
+    EXPECT_EQ(one.find('+'), std::string::npos) << one;
+    // A second regiment queued behind the first: the row says so, and its tooltip counts it.
+    manager.QueueRegiment(1, m_lord);
+    m_outliner->Update();
+    EXPECT_EQ(Layout(), "h1 1 1 h5 5 ");
+    EXPECT_NE(RowText(row, "entry_text").find(" +"), std::string::npos) << RowText(row, "entry_text");
+    const std::string tip = row->GetTooltip(row->GetWindow()->FindChild("info_text")).GetTitle();
+    EXPECT_NE(tip.find("Horse: "), std::string::npos) << tip;
+    // Its click opens the military view.
+    m_idler->CreateTabViews();
+    realmviewtest::CClickAccess::Click(viewelements::Clickable(row->GetWindow(), "outliner_standard"));
+    EXPECT_EQ(m_idler->GetCurrentViewIndex(), CGameIdler::VIEW_MILITARY);
+    SetWorldRetinueManager(nullptr);
+    m_outliner->Update();
+    EXPECT_EQ(Layout(), "h1 1 1 ") << "no orders without the manager";
+}
+
+TEST_F(OutlinerTest, PlayerRowsFollowTheHostsPlayersInMultiplayerOnly) {
+    Settings().GetOutlinerToggles()[8] = false;
+    CCharacter* ally = AddCharacter(8, "Ieyasu");
+    const int first = 0, second = 0;
+    m_host.players = {{&first, "anna", 1, m_lord}, {&second, "bert", 2, ally}};
+    m_outliner->Build();
+    m_outliner->Open();
+    m_outliner->Update();
+    EXPECT_EQ(Layout(), "h1 1 1 ") << "a single-player game lists no players";
+
+    CGameIdler multiplayer(m_host, m_clock, true);
+    multiplayer.SetGui(m_gui.get());
+    multiplayer.CreateTabViews();
+    COutliner outliner(multiplayer);
+    outliner.Build();
+    outliner.Open();
+    outliner.Update();
+    ASSERT_EQ(outliner.GetListed().size(), 6u);
+    const COutlinerEntry* bert = outliner.GetListed().back();
+    EXPECT_EQ(bert->GetCategory(), 10);
+    EXPECT_EQ(RowText(bert, "entry_text"), "bert");
+    EXPECT_EQ(RowText(bert, "info_text"), ally->GetFullName());
+    m_host.players.pop_back();
+    outliner.Update();
+    EXPECT_EQ(outliner.GetListed().size(), 5u);
+    // A player's row centres on his first province: the lord's seat.
+    realmviewtest::CClickAccess::Click(
+        viewelements::Clickable(outliner.GetListed().back()->GetWindow(), "outliner_standard"));
+    EXPECT_EQ(m_host.centred, (std::vector<int32_t>{3}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brennagardlib/core/graphicssettings.h"
+#include "brennagardlib/core/gregoriandate.h"
 #include "brennagardlib/core/log.h"
 #include "brennagardlib/core/system.h"
 #include "brennagardlib/graphics/graphics.h"
@@ -44,7 +45,13 @@ public:
     void ShowCharacter(CCharacter* character) override { shown = character; }
     void CenterMapOnProvince(int32_t provinceId) override { centred.push_back(provinceId); }
     void SaveSettings() override { ++saves; }
+    void GetDate(CDate& date) const override { date = today; }
+    void PlayInterfaceSound(const std::string& name) override { sounds.push_back(name); }
+    std::vector<SPlayerRecord> GetPlayers() const override { return players; }
     CCharacter* player = nullptr;
+    std::vector<SPlayerRecord> players;
+    CDate today;
+    std::vector<std::string> sounds;
     std::vector<int32_t> centred;
     int32_t saves = 0;
     std::vector<std::unique_ptr<CCommand>> posted;

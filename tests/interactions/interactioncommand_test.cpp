@@ -18,7 +18,6 @@
 #include "source/effects/onactionmanager.h"
 #include "source/interactions/interactioncommand.h"
 #include "source/interactions/interactionfactory.h"
-#include "source/interactions/interactionwindow.h"
 #include "source/titles/landedtitle.h"
 #include "source/titles/opinionmodifierdatabase.h"
 #include "tests/support/testinteraction.h"
@@ -77,7 +76,6 @@ public:
         CInteractionCommand::SetResolvedListener(nullptr);
         CCharacterInteraction::RegisterType(GIFT, nullptr);
         CCharacterInteraction::SetSender(nullptr);
-        CCharacterInteraction::SetWindowMaker(nullptr);
         CCharacter::SetInteractionHooks(nullptr, nullptr, nullptr);
         WorldTest::TearDown();
     }
@@ -321,37 +319,6 @@ TEST_F(InteractionCommandTest, TheQueueDeclinesTheImpossibleThroughTheCommandAnd
     ASSERT_NE(posted, nullptr);
     // The AI accepts this kind always (its rule gives 100).
     EXPECT_EQ(posted->GetInteraction()->GetAnswer(), CCharacterInteraction::ANSWER_ACCEPTED);
-}
-
-TEST_F(InteractionCommandTest, APlayersWaitingOffersEachOpenOneWindowWhosePickIsSent) {
-    Services().m_localPlayer = m_recipient;
-    Services().m_commandSink = true;
-    CInteractionCommand(Gift()).Execute();
-    CInteractionCommand(Gift(AddCharacter(3, "Hideyori"))).Execute();
-    std::vector<std::unique_ptr<CInteractionWindow>> windows = OpenAnswerWindows(*m_recipient);
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0]->GetInteraction()->GetActor(), m_actor);
-    // Each offer opens its window once.
-    EXPECT_TRUE(OpenAnswerWindows(*m_recipient).empty());
-    EXPECT_TRUE(windows[0]->Accept());
-    EXPECT_TRUE(windows[1]->Decline());
-    EXPECT_EQ(windows[0]->GetInteraction(), nullptr);
-    EXPECT_FALSE(windows[0]->Accept());
-    ASSERT_EQ(Services().m_posted.size(), 2u);
-    const auto answer = [this](size_t i) {
-        return dynamic_cast<const CInteractionCommand&>(*Services().m_posted[i])
-            .GetInteraction()
-            ->GetAnswer();
-    };
-    EXPECT_EQ(answer(0), CCharacterInteraction::ANSWER_ACCEPTED);
-    EXPECT_EQ(answer(1), CCharacterInteraction::ANSWER_DECLINED);
-    // The answers are the recipient's to send, and equal to what waits at him.
-    for (const auto& posted : Services().m_posted) {
-        int connection = 0;
-        posted->SetSender(reinterpret_cast<CNetConnection*>(&connection));
-        Services().m_machineCharacter = m_recipient;
-        EXPECT_TRUE(posted->IsValid());
-    }
 }
 
 // The answer's on-action fires on every machine alike whenever a player's character made the offer (its

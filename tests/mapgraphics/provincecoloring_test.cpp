@@ -244,4 +244,23 @@ TEST(ProvinceColoringTableTest, TableHasBlackFirstGreyLastAndSeaInLightBlue) {
     EXPECT_EQ(Hex(Rgb(127, 127, 127)), Hex(CProvinceColoring::BuildColorTable(*map, 18, nullptr)[1]));
 }
 
+TEST(ProvinceColoringTableTest, ALandProvinceInTheFogIsDrawnAtHalfItsBrightness) {
+    maptest::CMapFolder folder("provincecoloring_fog");
+    folder.DrawProvinces({"1267"}, 8);
+    std::unique_ptr<CMap> map(folder.Load());
+    CBlueSubject subject;
+    map->GetProvince(1)->SetFogOfWar(true);
+    map->GetProvince(6)->SetFogOfWar(true);
+    const std::vector<uint32_t> table = CProvinceColoring::BuildColorTable(*map, 18, &subject);
+    EXPECT_EQ(Hex(Rgb(3, 0, 100)), Hex(table[1]));
+    EXPECT_EQ(Hex(Rgb(7, 5, 200)), Hex(table[5])) << "a province in sight keeps its colour";
+    EXPECT_EQ(Hex(Rgb(170, 200, 230)), Hex(table[6])) << "the sea is not fogged";
+    // With the fog switched off (the console's "debug fow") every province shows its colour.
+    CProvince::SetFogOfWarEnabled(false);
+    EXPECT_EQ(Hex(Rgb(7, 1, 200)), Hex(CProvinceColoring::BuildColorTable(*map, 18, &subject)[1]));
+    CProvince::SetFogOfWarEnabled(true);
+    map->GetProvince(1)->SetFogOfWar(false);
+    map->GetProvince(6)->SetFogOfWar(false);
+}
+
 }  // namespace
