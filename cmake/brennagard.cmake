@@ -125,6 +125,34 @@ function(brennagard_test_pch target libraries)
   endif()
 endfunction()
 
+# A test program's files are compiled in batches (a unity build: one compiler run for several files),
+# which spares each file what the others of its batch also instantiate and emit: the checks' templates,
+# the fixtures' inline functions. The files of a batch share one scope, so two files of a program must
+# not give a helper of their own (in an unnamed namespace or static) the same name; the files listed in
+# tests/compiled_alone.txt do, and are compiled alone. Each case still registers and runs by itself.
+# -DBRENNAGARD_TEST_UNITY_BATCH=-1 compiles every test file alone (with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# it shows a file that lacks an include of its own); 0 puts all the files of a program in one batch, the
+# check that no two files of a program clash whatever their batches.
+set(BRENNAGARD_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled in one batch (-1: each alone)")
+file(STRINGS "${PROJECT_SOURCE_DIR}/tests/compiled_alone.txt" BRENNAGARD_TESTS_COMPILED_ALONE REGEX "^[^#]")
+list(TRANSFORM BRENNAGARD_TESTS_COMPILED_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/compiled_alone.txt")
+
+# brennagard_test_batches(<target> <sources>): the target's files in batches, but those listed alone.
+function(brennagard_test_batches target sources)
+  if(BRENNAGARD_TEST_UNITY_BATCH LESS 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRENNAGARD_TEST_UNITY_BATCH})
+  # A fixture class of an unnamed namespace is no fault in a file that is part of a batch.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(source IN LISTS sources)
+    if(source IN_LIST BRENNAGARD_TESTS_COMPILED_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # brennagard_test_executable(<name> <sources> <libraries>): one GoogleTest executable registered with CTest.
 function(brennagard_test_executable name sources libraries)
   add_executable(${name} ${sources})
@@ -140,6 +168,7 @@ function(brennagard_test_executable name sources libraries)
     endif()
   endforeach()
   target_precompile_headers(${name} REUSE_FROM ${pch})
+  brennagard_test_batches(${name} "${sources}")
   # Each build tree has a temporary folder of its own, so test runs of two trees never share the
   # fixed folder names the tests make there.
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/tmp")
