@@ -17,12 +17,70 @@ function(brennagard_library target)
     endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    brennagard_library_pch(${target} brennagard_library_pch)
   else()
     # A directory whose classes are still to come.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The libraries' precompiled header: the standard headers that most of their files include, which are
+# most of what the compiler reads for a file. It is compiled once (in an object library of its own, with
+# the libraries' flags) and reused by every library; the game-rule libraries reuse one that begins with
+# lockstep.h (brennagard_game_rules). A file's own headers are not in it: a change of one recompiles only
+# the files that include it, as before.
+set(BRENNAGARD_LIBRARY_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory> <ostream> <set>
+  <sstream> <string> <unordered_map> <utility> <vector>)
+
+# brennagard_pch_ccache(<target>): the target's files compiled with a precompiled header go through
+# ccache with the sloppiness it needs for them: ccache caches a file compiled with a precompiled header
+# only where it may overlook what it cannot see through one (__DATE__ and __TIME__, and the #defines
+# before the header: the project uses neither) and the header's being newer than the files (it is made
+# in the same build). The other targets keep the strict checks.
+find_program(ENV_PROGRAM env)
+function(brennagard_pch_ccache target)
+  if(CCACHE_PROGRAM AND ENV_PROGRAM AND "${CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "${CCACHE_PROGRAM}")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      "${ENV_PROGRAM}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# brennagard_pch_donor(<target> <headers...>): an object library that compiles the headers into a
+# precompiled header for the libraries to reuse, with their flags.
+function(brennagard_pch_donor target)
+  set(source "${PROJECT_BINARY_DIR}/pch/${target}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own file: it has nothing else.\n")
+  add_library(${target} OBJECT "${source}")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  brennagard_pch_ccache(${target})
+  # Clang writes the time into a precompiled header unless told not to, which ccache would see as a
+  # new header every build.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# brennagard_library_pch(<target> <donor>): the library reuses the donor's precompiled header (made on
+# first use).
+function(brennagard_library_pch target donor)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(NOT TARGET ${donor})
+    if(donor STREQUAL "brennagard_game_rules_pch")
+      brennagard_pch_donor(${donor} <brennagardlib/core/lockstep.h> ${BRENNAGARD_LIBRARY_PCH_HEADERS})
+    else()
+      brennagard_pch_donor(${donor} ${BRENNAGARD_LIBRARY_PCH_HEADERS})
+    endif()
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
+  add_dependencies(${target} ${donor})
+  brennagard_pch_ccache(${target})
 endfunction()
 
 # brennagard_layer(<target> MEMBERS <object libraries...> [DEPS <targets...>])
@@ -66,11 +124,7 @@ function(brennagard_tests name)
 endfunction()
 
 # brennagard_test_flags(<target>): the definitions every test file is compiled with, and its compiler
-# launcher. ccache caches a file compiled with a precompiled header only where it may overlook what it
-# cannot see through one (__DATE__ and __TIME__, and the #defines before the header: the tests use
-# neither) and the header's being newer than the files (it is made in the same build): the test files
-# are compiled through ccache with that sloppiness, the others keep the strict checks.
-find_program(ENV_PROGRAM env)
+# launcher (brennagard_pch_ccache: the test files are compiled with precompiled headers).
 function(brennagard_test_flags target)
   target_compile_definitions(${target} PRIVATE
     BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -79,11 +133,7 @@ function(brennagard_test_flags target)
   # longer to compile than at -O1, for no gain. The code under test is in the libraries, compiled as
   # the programs are.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-  if(CCACHE_PROGRAM AND ENV_PROGRAM AND "${CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "${CCACHE_PROGRAM}")
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-      "${ENV_PROGRAM}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      "${CCACHE_PROGRAM}")
-  endif()
+  brennagard_pch_ccache(${target})
 endfunction()
 
 # The test programs' precompiled headers. Every test file begins with GoogleTest, whose headers take
@@ -236,12 +286,17 @@ endfunction()
 set(BRENNAGARD_LOCKSTEP_HEADER "${PROJECT_SOURCE_DIR}/brennagardlib/core/lockstep.h")
 
 # brennagard_game_rules(<targets...>)
-# The libraries whose code computes the game's rules: every file of theirs is compiled after lockstep.h.
+# The libraries whose code computes the game's rules: every file of theirs is compiled after lockstep.h,
+# the first header of their precompiled header (a forced include would come before the precompiled
+# header, which the compiler then could not use), or forced without one.
 function(brennagard_game_rules)
   foreach(target ${ARGN})
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(type STREQUAL "INTERFACE_LIBRARY")
+    elseif(CMAKE_DISABLE_PRECOMPILE_HEADERS)
       target_compile_options(${target} PRIVATE "SHELL:-include ${BRENNAGARD_LOCKSTEP_HEADER}")
+    else()
+      brennagard_library_pch(${target} brennagard_game_rules_pch)
     endif()
   endforeach()
 endfunction()
