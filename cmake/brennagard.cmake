@@ -17,12 +17,70 @@ function(brennagard_library target)
     endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    brennagard_library_pch(${target} brennagard_library_pch)
   else()
     # A directory whose classes are still to come.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The libraries' precompiled header: the standard headers that most of their files include, which are
+# most of what the compiler reads for a file. It is compiled once (in an object library of its own, with
+# the libraries' flags) and reused by every library; the game-rule libraries reuse one that begins with
+# lockstep.h (brennagard_game_rules). A file's own headers are not in it: a change of one recompiles only
+# the files that include it, as before.
+set(BRENNAGARD_LIBRARY_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory> <ostream> <set>
+  <sstream> <string> <unordered_map> <utility> <vector>)
+
+# brennagard_pch_ccache(<target>): the target's files compiled with a precompiled header go through
+# ccache with the sloppiness it needs for them: ccache caches a file compiled with a precompiled header
+# only where it may overlook what it cannot see through one (__DATE__ and __TIME__, and the #defines
+# before the header: the project uses neither) and the header's being newer than the files (it is made
+# in the same build). The other targets keep the strict checks.
+find_program(ENV_PROGRAM env)
+function(brennagard_pch_ccache target)
+  if(CCACHE_PROGRAM AND ENV_PROGRAM AND "${CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "${CCACHE_PROGRAM}")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      "${ENV_PROGRAM}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# brennagard_pch_donor(<target> <headers...>): an object library that compiles the headers into a
+# precompiled header for the libraries to reuse, with their flags.
+function(brennagard_pch_donor target)
+  set(source "${PROJECT_BINARY_DIR}/pch/${target}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own file: it has nothing else.\n")
+  add_library(${target} OBJECT "${source}")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  brennagard_pch_ccache(${target})
+  # Clang writes the time into a precompiled header unless told not to, which ccache would see as a
+  # new header every build.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# brennagard_library_pch(<target> <donor>): the library reuses the donor's precompiled header (made on
+# first use).
+function(brennagard_library_pch target donor)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(NOT TARGET ${donor})
+    if(donor STREQUAL "brennagard_game_rules_pch")
+      brennagard_pch_donor(${donor} <brennagardlib/core/lockstep.h> ${BRENNAGARD_LIBRARY_PCH_HEADERS})
+    else()
+      brennagard_pch_donor(${donor} ${BRENNAGARD_LIBRARY_PCH_HEADERS})
+    endif()
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
+  add_dependencies(${target} ${donor})
+  brennagard_pch_ccache(${target})
 endfunction()
 
 # brennagard_layer(<target> MEMBERS <object libraries...> [DEPS <targets...>])
@@ -66,11 +124,7 @@ function(brennagard_tests name)
 endfunction()
 
 # brennagard_test_flags(<target>): the definitions every test file is compiled with, and its compiler
-# launcher. ccache caches a file compiled with a precompiled header only where it may overlook what it
-# cannot see through one (__DATE__ and __TIME__, and the #defines before the header: the tests use
-# neither) and the header's being newer than the files (it is made in the same build): the test files
-# are compiled through ccache with that sloppiness, the others keep the strict checks.
-find_program(ENV_PROGRAM env)
+# launcher (brennagard_pch_ccache: the test files are compiled with precompiled headers).
 function(brennagard_test_flags target)
   target_compile_definitions(${target} PRIVATE
     BRENNAGARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -79,11 +133,7 @@ function(brennagard_test_flags target)
   # longer to compile than at -O1, for no gain. The code under test is in the libraries, compiled as
   # the programs are.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-  if(CCACHE_PROGRAM AND ENV_PROGRAM AND "${CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "${CCACHE_PROGRAM}")
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-      "${ENV_PROGRAM}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      "${CCACHE_PROGRAM}")
-  endif()
+  brennagard_pch_ccache(${target})
 endfunction()
 
 # The test programs' precompiled headers. Every test file begins with GoogleTest, whose headers take
@@ -125,6 +175,34 @@ function(brennagard_test_pch target libraries)
   endif()
 endfunction()
 
+# A test program's files are compiled in batches (a unity build: one compiler run for several files),
+# which spares each file what the others of its batch also instantiate and emit: the checks' templates,
+# the fixtures' inline functions. The files of a batch share one scope, so two files of a program must
+# not give a helper of their own (in an unnamed namespace or static) the same name; the files listed in
+# tests/compiled_alone.txt do, and are compiled alone. Each case still registers and runs by itself.
+# -DBRENNAGARD_TEST_UNITY_BATCH=-1 compiles every test file alone (with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# it shows a file that lacks an include of its own); 0 puts all the files of a program in one batch, the
+# check that no two files of a program clash whatever their batches.
+set(BRENNAGARD_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled in one batch (-1: each alone)")
+file(STRINGS "${PROJECT_SOURCE_DIR}/tests/compiled_alone.txt" BRENNAGARD_TESTS_COMPILED_ALONE REGEX "^[^#]")
+list(TRANSFORM BRENNAGARD_TESTS_COMPILED_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/compiled_alone.txt")
+
+# brennagard_test_batches(<target> <sources>): the target's files in batches, but those listed alone.
+function(brennagard_test_batches target sources)
+  if(BRENNAGARD_TEST_UNITY_BATCH LESS 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRENNAGARD_TEST_UNITY_BATCH})
+  # A fixture class of an unnamed namespace is no fault in a file that is part of a batch.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(source IN LISTS sources)
+    if(source IN_LIST BRENNAGARD_TESTS_COMPILED_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # brennagard_test_executable(<name> <sources> <libraries>): one GoogleTest executable registered with CTest.
 function(brennagard_test_executable name sources libraries)
   add_executable(${name} ${sources})
@@ -140,6 +218,7 @@ function(brennagard_test_executable name sources libraries)
     endif()
   endforeach()
   target_precompile_headers(${name} REUSE_FROM ${pch})
+  brennagard_test_batches(${name} "${sources}")
   # Each build tree has a temporary folder of its own, so test runs of two trees never share the
   # fixed folder names the tests make there.
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/tmp")
@@ -207,12 +286,17 @@ endfunction()
 set(BRENNAGARD_LOCKSTEP_HEADER "${PROJECT_SOURCE_DIR}/brennagardlib/core/lockstep.h")
 
 # brennagard_game_rules(<targets...>)
-# The libraries whose code computes the game's rules: every file of theirs is compiled after lockstep.h.
+# The libraries whose code computes the game's rules: every file of theirs is compiled after lockstep.h,
+# the first header of their precompiled header (a forced include would come before the precompiled
+# header, which the compiler then could not use), or forced without one.
 function(brennagard_game_rules)
   foreach(target ${ARGN})
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(type STREQUAL "INTERFACE_LIBRARY")
+    elseif(CMAKE_DISABLE_PRECOMPILE_HEADERS)
       target_compile_options(${target} PRIVATE "SHELL:-include ${BRENNAGARD_LOCKSTEP_HEADER}")
+    else()
+      brennagard_library_pch(${target} brennagard_game_rules_pch)
     endif()
   endforeach()
 endfunction()

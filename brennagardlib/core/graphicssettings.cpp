@@ -76,12 +76,19 @@ void CGraphicsSettings::RaiseToMinimum() {
 void CGraphicsSettings::ReadSize(CParser& parser) {
     // A single value where the block belongs is reported by the point reader and leaves the size.
     const bool block = parser.GetValueToken().Is(TOKEN_OPEN_BRACE);
+    const int line = parser.GetLineNumber();
     int32_t width = 0;
     int32_t height = 0;
     parser.ReadIntPoint(width, height);
     if (!block) return;
     m_width = width > MAX_SIZE ? MAX_SIZE : width;
     m_height = height > MAX_SIZE ? MAX_SIZE : height;
+    if (m_width != width || m_height != height) {
+        Log(SOURCE, __LINE__, LOGCAT_BRENNAGARD_ERROR)
+            << "Size " << width << "x" << height << " of " << parser.GetKeyText()
+            << " lies past the largest window of " << MAX_SIZE << " a side, clamped to " << m_width << "x"
+            << m_height << ", in file " << parser.GetFileName() << " : " << line << std::endl;
+    }
     RaiseToMinimum();
 }
 

@@ -83,9 +83,11 @@ SRecordTable CSystemSettings::Table() {
         // The volumes are percentages: a value past them is clamped (and logged with its line).
         RecordField<&S::m_soundFxVolume>(TOKEN_SOUND_FX_VOLUME).Within(0, 100),
         RecordField<&S::m_musicVolume>(TOKEN_MUSIC_VOLUME).Within(0, 100),
-        RecordField<&S::m_scrollSpeed>(TOKEN_SCROLL_SPEED),
+        // The scroll and zoom speeds are held to their sliders' range (the setters' lower limits are
+        // not applied to the file's values).
+        RecordField<&S::m_scrollSpeed>(TOKEN_SCROLL_SPEED).Within(0, 100),
         RecordField<&S::m_cameraRotationSpeed>(TOKEN_CAMERA_ROTATION_SPEED),
-        RecordField<&S::m_zoomSpeed>(TOKEN_ZOOM_SPEED),
+        RecordField<&S::m_zoomSpeed>(TOKEN_ZOOM_SPEED).Within(0, 100),
         RecordField<&S::m_mouseSpeed>(TOKEN_MOUSE_SPEED),
         // A master volume below 0 is kept (down to -1): it switches the terrain ambience off.
         RecordField<&S::m_masterVolume>(TOKEN_MASTER_VOLUME).Within(-1, 100),

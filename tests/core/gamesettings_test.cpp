@@ -263,6 +263,18 @@ TEST_F(GameSettingsTest, OutOfRangeValuesAreClampedAndLoggedWithTheirLine) {
     auto music = [](const CGameSettings& s) { return s.GetMusicVolume(); };
     auto master = [](const CGameSettings& s) { return s.GetMasterVolume(); };
     auto ambient = [](const CGameSettings& s) { return s.GetAmbientVolume(); };
+    auto scroll = [](const CGameSettings& s) { return s.GetScrollSpeed(); };
+    auto zoom = [](const CGameSettings& s) { return s.GetZoomSpeed(); };
+    auto width = [](const CGameSettings& s) {
+        int32_t w = 0, h = 0;
+        s.GetGraphicsSettings().GetResolution(w, h);
+        return static_cast<float>(w);
+    };
+    auto height = [](const CGameSettings& s) {
+        int32_t w = 0, h = 0;
+        s.GetGraphicsSettings().GetResolution(w, h);
+        return static_cast<float>(h);
+    };
     const SCase cases[] = {
         {"graphics={\ngamma=250\n}\n", "gamma", gamma, 100.0f, true},
         {"graphics={\ngamma=-4\n}\n", "gamma", gamma, 0.0f, true},
@@ -279,6 +291,16 @@ TEST_F(GameSettingsTest, OutOfRangeValuesAreClampedAndLoggedWithTheirLine) {
         {"master_volume=-1\n", "master_volume", master, -1.0f, false},
         {"master_volume=-30\n", "master_volume", master, -1.0f, true},
         {"master_volume=1e9\n", "master_volume", master, 100.0f, true},
+        // The speeds keep the sliders' range; below the setters' limits they stay as read.
+        {"scroll_speed=500\n", "scroll_speed", scroll, 100.0f, true},
+        {"scroll_speed=2\n", "scroll_speed", scroll, 2.0f, false},
+        {"zoom_speed=-3\n", "zoom_speed", zoom, 0.0f, true},
+        {"zoom_speed=0.5\n", "zoom_speed", zoom, 0.5f, false},
+        // A window larger than any screen: each side clamped, the other kept.
+        {"graphics={\nsize={ x=20000 y=900 }\n}\n", "size", width, 16384.0f, true},
+        {"graphics={\nsize={ x=1920 y=99999 }\n}\n", "size", height, 16384.0f, true},
+        {"graphics={\nsize={ x=1920 y=99999 }\n}\n", "size", width, 1920.0f, true},
+        {"graphics={\nsize={ x=16384 y=1080 }\n}\n", "size", width, 16384.0f, false},
     };
     for (const SCase& c : cases) {
         m_lines.clear();
