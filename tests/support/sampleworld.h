@@ -2,11 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 // Copies the repository's data/ folder into `destination`, leaving out the folders the game writes
 // while it runs ("logs", "save games"), so that a game played in data/ does not change what tests see.
+// The copy's settings turn the views' hints off: a hint's window, which stands beside the view it
+// explains, would cover what a script clicks or a picture checks there. A test of the hints turns them
+// on in its copy.
 inline void CopySampleWorld(const std::filesystem::path& destination) {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(BRENNAGARD_SOURCE_DIR) / "data";
@@ -15,6 +20,15 @@ inline void CopySampleWorld(const std::filesystem::path& destination) {
         const std::string name = entry.path().filename().string();
         if (name == "logs" || name == "save games") continue;
         fs::copy(entry.path(), destination / name, fs::copy_options::recursive);
+    }
+    const fs::path settings = destination / "settings.txt";
+    std::ifstream in(settings, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string::size_type at = text.find("\nhints=yes");
+    if (at != std::string::npos) {
+        text.replace(at, 10, "\nhints=no");
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
     }
 }
 
