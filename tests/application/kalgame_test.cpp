@@ -85,6 +85,7 @@ protected:
 
 TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     CopySampleData();
+    const std::string settings = ReadFile(folder / "settings.txt");
     const SRun run = Run("");
     EXPECT_TRUE(run.reachedMainLoop) << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -99,7 +100,7 @@ TEST_F(KalgameTest, SampleWorldRunsHeadlessUntilTerminatedAndEndsWithZero) {
     const std::string setup = ReadFile(folder / "logs" / "setup.log");
     EXPECT_NE(setup.find("Checksum is Kaldera v1.04 ("), std::string::npos) << setup;
     // The settings are not saved at the end.
-    EXPECT_EQ(ReadFile(folder / "settings.txt"), ReadFile(BRENNAGARD_SOURCE_DIR "/data/settings.txt"));
+    EXPECT_EQ(ReadFile(folder / "settings.txt"), settings);
 }
 
 // Without a window the menus' music does not play: a test or a tool must not be heard.
