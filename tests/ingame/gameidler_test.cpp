@@ -571,7 +571,10 @@ protected:
         GameIdlerTest::SetUp();
         CSystem::SetInstance(new CWinSystem);
         CTokenRegistry::EnsureBuilt();
-        m_folder = std::filesystem::temp_directory_path() / "gameidler_tutorial_test";
+        // A folder of each test's own: ctest runs the tests of this fixture at once, as processes.
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("gameidler_tutorial_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         Write("a.txt", "title = FIRST\npage = { text1 = A_ONE }\n");
