@@ -87,7 +87,12 @@ void CGameIdler::SetInputHost(CGameInputHost* host) { m_inputHost = host ? host 
 CGameIdler::~CGameIdler() {
     SetChat(nullptr);
     m_playerLostWindow.reset();
-    if (m_hintManager && m_hintManager->GetScreen() == this) m_hintManager->SetScreen(nullptr);
+    // The hints' windows are this screen's GUI's: they go with the screen, while that GUI still lives
+    // (the game state that holds the hints may outlive both).
+    if (m_hintManager && m_hintManager->GetScreen() == this) {
+        m_hintManager->DestroyWindows();
+        m_hintManager->SetScreen(nullptr);
+    }
     SetTutorial(false, 0);
     SetPlayerSuccessionHandler(nullptr);
     SetPlayerChatNoteHandler(nullptr);

@@ -165,6 +165,9 @@ CHintManager::CHintManager()
 
 CHintManager::~CHintManager() {
     if (CGameSettings::GetHintSettingsHook() == this) CGameSettings::SetHintSettingsHook(nullptr);
+    // The screen may outlive the game state that holds the hints (a test, or a state deleted before
+    // its screen): it forgets them rather than reach into a deleted manager.
+    if (m_screen && m_screen->GetHintManager() == this) m_screen->SetHintManager(nullptr);
 }
 
 void CHintManager::Read(CParser& parser) {
