@@ -331,6 +331,18 @@ private:
     }
 };
 
+// The world of a benchmark, made at its first use; null, with the benchmark skipped, when it could not
+// be made.
+template <class World>
+World* ReadyWorld(std::unique_ptr<World>& slot, benchmark::State& state) {
+    if (!slot) slot = std::make_unique<World>();
+    if (!slot->GetError().empty()) {
+        state.SkipWithError(slot->GetError().c_str());
+        return nullptr;
+    }
+    return slot.get();
+}
+
 std::unique_ptr<CPlayedSampleWorld>& PlayedWorld() {
     static std::unique_ptr<CPlayedSampleWorld> world;
     return world;
@@ -342,12 +354,9 @@ std::unique_ptr<CPlayedSampleWorld>& PlayedWorld() {
 // the frames a second by the wall clock, the days played during the run and the 3D objects and 2D nodes
 // of the last frame.
 void BM_InGameFrameOpenGl(benchmark::State& state) {
-    if (!PlayedWorld()) PlayedWorld() = std::make_unique<CPlayedSampleWorld>();
-    CPlayedSampleWorld& world = *PlayedWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CPlayedSampleWorld* const ready = ReadyWorld(PlayedWorld(), state);
+    if (!ready) return;
+    CPlayedSampleWorld& world = *ready;
     CApplication& application = world.GetApplication();
     const CGameState* game = GetGameState();
     const int32_t firstDay = game->GetDate().GetDayNumber();
@@ -478,12 +487,9 @@ std::unique_ptr<CBattleRouteWorld>& BattleRouteWorld() {
 // Whole frames of the main loop on the menu route's screen: the top bar, the message log and the minimap
 // over the map with its names, castles, shields, the selected army's figure, ring, arrow and panel.
 void BM_InGameMenuRouteFrameOpenGl(benchmark::State& state) {
-    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
-    CMenuRouteWorld& world = *MenuRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CMenuRouteWorld* const ready = ReadyWorld(MenuRouteWorld(), state);
+    if (!ready) return;
+    CMenuRouteWorld& world = *ready;
     CApplication& application = world.GetApplication();
     for (auto _ : state) {
         if (!application.RunFrame(true)) {
@@ -500,12 +506,9 @@ void BM_InGameMenuRouteFrameOpenGl(benchmark::State& state) {
 // The menu route's frame with the province panel of Minase open beside the map (picked as a player
 // picks it, which drops the army's selection): it should keep at least 0.8 of the rate without it.
 void BM_InGameProvincePanelFrameOpenGl(benchmark::State& state) {
-    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
-    CMenuRouteWorld& world = *MenuRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CMenuRouteWorld* const ready = ReadyWorld(MenuRouteWorld(), state);
+    if (!ready) return;
+    CMenuRouteWorld& world = *ready;
     CGameScreenState& screen = world.GetScreen();
     CProvince* minase = GetGameState()->GetProvince(9);
     if (!minase || !screen.GetProvinceView()) {
@@ -539,12 +542,9 @@ void BM_InGameProvincePanelFrameOpenGl(benchmark::State& state) {
 // its member tree, heir and decisions) or the military view (his levies, the overview, his retinue). Each
 // should keep at least 0.8 of the bare terrain frame's rate.
 void RunViewFrames(benchmark::State& state, int32_t which, const char* missing) {
-    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
-    CMenuRouteWorld& world = *MenuRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CMenuRouteWorld* const ready = ReadyWorld(MenuRouteWorld(), state);
+    if (!ready) return;
+    CMenuRouteWorld& world = *ready;
     CGameScreenState& screen = world.GetScreen();
     std::vector<CSelectable*> army;
     for (CSelectable* object : screen.GetSelection()) army.push_back(object);
@@ -588,12 +588,9 @@ void BM_InGameMilitaryViewFrameOpenGl(benchmark::State& state) {
 // The menu route's frame with the outliner open at the map's right (the player's provinces, armies,
 // court and message rules): it should keep at least 0.8 of the rate without it.
 void BM_InGameOutlinerFrameOpenGl(benchmark::State& state) {
-    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
-    CMenuRouteWorld& world = *MenuRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CMenuRouteWorld* const ready = ReadyWorld(MenuRouteWorld(), state);
+    if (!ready) return;
+    CMenuRouteWorld& world = *ready;
     CGameScreenState& screen = world.GetScreen();
     COutliner* outliner = screen.GetOutliner();
     if (!outliner) {
@@ -618,12 +615,9 @@ void BM_InGameOutlinerFrameOpenGl(benchmark::State& state) {
 // update, drawing, present) with the water, borders, trees, rivers and sky off, no names, no armies and no
 // GUI. The menu route's frame should keep at least half this rate.
 void BM_InGameBareTerrainFrameOpenGl(benchmark::State& state) {
-    if (!MenuRouteWorld()) MenuRouteWorld() = std::make_unique<CMenuRouteWorld>();
-    CMenuRouteWorld& world = *MenuRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CMenuRouteWorld* const ready = ReadyWorld(MenuRouteWorld(), state);
+    if (!ready) return;
+    CMenuRouteWorld& world = *ready;
     CMapViewState* view = world.GetScreen().GetMapView();
     if (!view) {
         state.SkipWithError("the screen shows no map");
@@ -654,12 +648,9 @@ void BM_InGameBareTerrainFrameOpenGl(benchmark::State& state) {
 // commanders, troops, sixty counters each and the roll modifiers refreshed every frame), against the
 // same screen with nothing picked, measured first: it should keep at least 0.8 of that bare rate.
 void BM_InGameBattleWindowFrameOpenGl(benchmark::State& state) {
-    if (!BattleRouteWorld()) BattleRouteWorld() = std::make_unique<CBattleRouteWorld>();
-    CBattleRouteWorld& world = *BattleRouteWorld();
-    if (!world.GetError().empty()) {
-        state.SkipWithError(world.GetError().c_str());
-        return;
-    }
+    CBattleRouteWorld* const ready = ReadyWorld(BattleRouteWorld(), state);
+    if (!ready) return;
+    CBattleRouteWorld& world = *ready;
     CGameScreenState& screen = world.GetScreen();
     std::vector<CSelectable*> army;
     for (CSelectable* object : screen.GetSelection()) army.push_back(object);
